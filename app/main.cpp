@@ -1,0 +1,34 @@
+// Entry point: answers the version switches without a window, else starts the Qt program.
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+int main(int argc, char* argv[]) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& a : args) {
+    if (a == "--version") {
+      std::puts("Borvenda 1.10");
+      return 0;
+    }
+  }
+  const app::CommandLine commandLine(app::JoinArguments(args));
+  if (commandLine.Has("/version")) {
+    std::string out;
+    app::WriteVersionOutput(out);
+    if (!out.empty()) std::fputs(out.c_str(), stdout);
+    return 0;
+  }
+
+  QApplication application(argc, argv);
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("Borvenda"));
+  window.showMaximized();
+  return application.exec();
+}

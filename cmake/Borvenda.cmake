@@ -1,0 +1,50 @@
+# Shared build settings of every target.
+
+add_library(borvenda_warnings INTERFACE)
+target_compile_options(borvenda_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local)
+if(BORVENDA_WERROR)
+  target_compile_options(borvenda_warnings INTERFACE -Werror)
+endif()
+
+if(BORVENDA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds each listed folder that exists (folders arrive one by one as the layers are written).
+function(borvenda_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# borvenda_library(NAME SOURCES... [LIBS ...]) : a static library of one layer, included from the repo root.
+function(borvenda_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE borvenda_warnings)
+endfunction()
+
+# borvenda_test(NAME SOURCES... [LIBS ...] [QT]) : one GoogleTest program registered with CTest.
+# QT tests run on the offscreen platform with a fixed locale.
+function(borvenda_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock borvenda_warnings)
+  if(NOT ARG_QT)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    BORVENDA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    BORVENDA_PROGRAM_DIR="${BORVENDA_PROGRAM_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "LC_ALL=C.UTF-8;TZ=Europe/Berlin")
+  if(ARG_QT)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

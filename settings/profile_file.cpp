@@ -1,0 +1,201 @@
+#include "settings/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "text/cp1252.h"
+
+namespace settings {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// One line of the content: [begin, end) without its line end, `next` where the following line starts.
+struct Line {
+  size_t begin = 0;
+  size_t end = 0;
+  size_t next = 0;
+};
+
+Line LineAt(std::string_view content, size_t pos) {
+  Line l;
+  l.begin = pos;
+  const size_t nl = content.find('\n', pos);
+  l.next = nl == std::string_view::npos ? content.size() : nl + 1;
+  l.end = nl == std::string_view::npos ? content.size() : nl;
+  if (l.end > l.begin && content[l.end - 1] == '\r') --l.end;
+  return l;
+}
+
+// The section name of a header line, or nullopt for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  line.remove_prefix(1);
+  const size_t close = line.find(']');
+  if (close != std::string_view::npos) line = line.substr(0, close);
+  return Trim(line);
+}
+
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+std::optional<KeyLine> ParseKeyLine(std::string_view line) {
+  const std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#') return std::nullopt;
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+struct Location {
+  bool sectionFound = false;
+  bool keyFound = false;
+  Line keyLine;          // when keyFound
+  size_t insertAt = 0;   // where a new key of the section goes (after its last non-blank line)
+};
+
+Location Locate(std::string_view content, std::string_view section, std::string_view key) {
+  Location loc;
+  bool inSection = false;
+  for (size_t pos = 0; pos < content.size();) {
+    const Line l = LineAt(content, pos);
+    const std::string_view line = content.substr(l.begin, l.end - l.begin);
+    if (const auto name = SectionName(line)) {
+      if (inSection) break;  // the first matching section ends here
+      inSection = text::EqualsNoCase(*name, section);
+      if (inSection) {
+        loc.sectionFound = true;
+        loc.insertAt = l.next;
+      }
+    } else if (inSection) {
+      if (!Trim(line).empty()) loc.insertAt = l.next;
+      if (const auto kl = ParseKeyLine(line); kl && text::EqualsNoCase(kl->key, key)) {
+        loc.keyFound = true;
+        loc.keyLine = l;
+        return loc;
+      }
+    }
+    pos = l.next;
+  }
+  return loc;
+}
+
+std::string LineEndOf(std::string_view content) {
+  const size_t nl = content.find('\n');
+  if (nl == std::string_view::npos) return "\r\n";
+  return (nl > 0 && content[nl - 1] == '\r') ? "\r\n" : "\n";
+}
+
+std::string CleanValue(std::string_view value) {
+  std::string v(value.substr(0, value.find('\0')));
+  for (char& c : v) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return v;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
+                                            std::string_view key) {
+  const Location loc = Locate(content, section, key);
+  if (!loc.keyFound) return std::nullopt;
+  const auto kl = ParseKeyLine(content.substr(loc.keyLine.begin, loc.keyLine.end - loc.keyLine.begin));
+  // The reading API hands back a C string: a NUL byte ends the value.
+  const std::string_view v = kl->value;
+  return std::string(v.substr(0, v.find('\0')));
+}
+
+std::string SetProfileValue(std::string_view content, std::string_view section, std::string_view key,
+                            std::string_view value) {
+  const std::string eol = LineEndOf(content);
+  const std::string clean = CleanValue(value);
+  const Location loc = Locate(content, section, key);
+  std::string out;
+  out.reserve(content.size() + key.size() + clean.size() + section.size() + 8);
+  if (loc.keyFound) {
+    const std::string_view line = content.substr(loc.keyLine.begin, loc.keyLine.end - loc.keyLine.begin);
+    const auto kl = ParseKeyLine(line);
+    out.append(content.substr(0, loc.keyLine.begin));
+    out.append(kl->key);  // the key keeps its spelling in the file
+    out += '=';
+    out += clean;
+    out.append(content.substr(loc.keyLine.end));
+    return out;
+  }
+  if (loc.sectionFound) {
+    out.append(content.substr(0, loc.insertAt));
+    // The last line of the section may be the file's last line without a line end.
+    if (!out.empty() && out.back() != '\n') out += eol;
+    out.append(key);
+    out += '=';
+    out += clean;
+    out += eol;
+    out.append(content.substr(loc.insertAt));
+    return out;
+  }
+  out.append(content);
+  if (!out.empty() && out.back() != '\n') out += eol;
+  out += '[';
+  out.append(section);
+  out += ']';
+  out += eol;
+  out.append(key);
+  out += '=';
+  out += clean;
+  out += eol;
+  return out;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  content.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  content = buffer.str();
+  return !in.bad();
+}
+
+bool WriteWholeFileAtomic(const std::string& path, std::string_view content) {
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  struct stat st {};
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  const char* p = content.data();
+  size_t left = content.size();
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace settings

@@ -1,0 +1,60 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(GetCommandLineValue, Cases) {
+  const struct { const char* line; const char* value; } cases[] = {
+      {"/import:\"c:/daten/auftrag.txt\"", "c:/daten/auftrag.txt"},
+      {"/import:   c:/a b/c.txt /version", "c:/a b/c.txt /version"},
+      {"/import:c:/ordner\\", "c:/ordner"},
+      {"/import:c:/ordner\\\\", "c:/ordner\\"},
+      {"x /import:", ""},
+      {"/import: \"", ""},
+      {"nothing here", ""},
+      {"/import:a\"b", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::GetCommandLineValue(c.line, "/import:"), c.value) << c.line;
+}
+
+TEST(CommandLine, SwitchesIgnoreCaseValuesKeepIt) {
+  const app::CommandLine cl(app::JoinArguments({"/IMPORT:", "/home/Shop/Auftrag 1.txt"}));
+  EXPECT_TRUE(cl.Has("/import:"));
+  EXPECT_EQ(cl.Value("/import:"), "/home/Shop/Auftrag 1.txt");
+  // The shell may hand the switch and a path with a blank over as one argument.
+  const app::CommandLine one(app::JoinArguments({"/Import:/tmp/Mein Auftrag.txt"}));
+  EXPECT_EQ(one.Value("/import:"), "/tmp/Mein Auftrag.txt");
+  EXPECT_TRUE(app::CommandLine("xx/VERSIONyy").Has("/version"));
+  EXPECT_FALSE(app::CommandLine("/versio").Has("/version"));
+  EXPECT_EQ(app::CommandLine("").Value("/import:"), "");
+}
+
+TEST(VersionOutput, WritesFileThenTheLineAndNothingWhenThePathFails) {
+  const auto dir = std::filesystem::temp_directory_path() / "borvenda_version_test";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "version.htm";
+  setenv(app::kVersionPathVariable, file.c_str(), 1);
+  std::string out;
+  app::WriteVersionOutput(out);
+  EXPECT_EQ(out, "Version 110");
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "110");
+
+  setenv(app::kVersionPathVariable, (dir / "missing" / "version.htm").c_str(), 1);
+  out.clear();
+  app::WriteVersionOutput(out);
+  EXPECT_EQ(out, "");
+  unsetenv(app::kVersionPathVariable);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
