@@ -1,7 +1,8 @@
 # Shared build settings of every target.
 
 add_library(borvenda_warnings INTERFACE)
-target_compile_options(borvenda_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local)
+target_compile_options(borvenda_warnings INTERFACE -Wall -Wextra -Wpedantic
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(BORVENDA_WERROR)
   target_compile_options(borvenda_warnings INTERFACE -Werror)
 endif()
@@ -48,3 +49,9 @@ function(borvenda_test name)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
+
+if(BORVENDA_FUZZ)
+  # Instrument every library for coverage so the fuzzers see into the parsers.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
