@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "output/headless.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
     if (!out.empty()) std::fputs(out.c_str(), stdout);
     return 0;
   }
+
+  if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
 
   QApplication application(argc, argv);
   QMainWindow window;

@@ -1,0 +1,51 @@
+#include "output/form_ctrl.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "output/print_job.h"
+
+namespace output {
+
+CFormCtrl::CFormCtrl(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  // The buffer covers the whole control; nothing below needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  preview_.SetClientSize(width(), height());
+}
+
+void CFormCtrl::SetBackground(const std::string& path) { preview_.SetBackground(path); }
+
+void CFormCtrl::SetLayout(FormLayout* layout) { preview_.SetLayout(layout); }
+
+void CFormCtrl::Refresh() { repaint(); }
+
+void CFormCtrl::FitToA4() {
+  const int h = height();
+  if (h == 0) return;
+  resize(FormPreview::A4WidthForHeight(h), h);
+}
+
+void CFormCtrl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  platform::Canvas canvas(painter);
+  OnEraseBkgnd(canvas);
+  DrawItem(canvas);
+}
+
+void CFormCtrl::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  preview_.SetClientSize(event->size().width(), event->size().height());
+  update();
+}
+
+bool CFormCtrl::PrintForm() {
+  if (!GetLayout()) return false;
+  CPrintJob job;
+  if (!job.BeginDocument("Formular", 0) || !job.NewPage()) return false;
+  PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
+  job.Finish();
+  return true;
+}
+
+}  // namespace output

@@ -1,0 +1,37 @@
+#pragma once
+// Putting a layout's texts into their boxes: shared by the preview and the printed page.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "form/layout.h"
+#include "platform/canvas.h"
+
+namespace output {
+
+class CPrintJob;
+
+// The two keys whose texts go one character per cell.
+bool IsDigitBoxKey(std::string_view key);
+
+// A text with "<br>" becomes lines, word-wrapped and centred vertically unless it fills the box
+// nearly to the bottom; any other text is one line centred vertically. `align` is 0 or 1.
+void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align);
+// Each character alone in a cell of box width / character count; leading blanks stay empty.
+void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align);
+
+// Point sizes tried on paper, largest first, as tenths of a point.
+inline constexpr int32_t kPrintFontTenths[] = {120, 100, 90, 80, 60};
+inline constexpr const char* kPrintFontFace = "Courier New";
+inline constexpr int32_t kPreviewFontTenths = 70;
+inline constexpr const char* kPreviewFontFace = "Small Fonts";
+
+// Whether the row is drawn while the control's mode is `mode`.
+inline bool RowIsDrawn(const LayoutRow& row, int32_t mode) { return row.mode == 0 || row.mode == mode; }
+
+// Draws the rows of the layout onto the job's started page: no picture, boxes shifted by the
+// offsets in millimetres, the largest print font whose line fits each box.
+void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
+
+}  // namespace output

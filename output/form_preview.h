@@ -1,0 +1,87 @@
+#pragma once
+// The on-screen picture of a form without the window: background buffer with the form picture
+// scaled and centred, the mapping of millimetres into it, and the field texts drawn over it.
+// CFormCtrl shows it in a window; the headless PNG output draws it into an image.
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "form/layout.h"
+#include "platform/canvas.h"
+
+namespace output {
+
+class FormPreview {
+ public:
+  void SetBackground(const std::string& path) {
+    backgroundPath_ = path;
+    rendered_ = false;
+  }
+  void SetLayout(FormLayout* layout) {
+    layout_ = layout;
+    rendered_ = false;
+    mode_ = 0;
+  }
+  FormLayout* GetLayout() const { return layout_; }
+  void SetMode(int32_t mode) { mode_ = mode; }
+  int32_t GetMode() const { return mode_; }
+  void SetFillColor(platform::ColorRef color) { fillColor_ = color; }
+  platform::ColorRef GetFillColor() const { return fillColor_; }
+  void SetOffsets(int32_t offsetX, int32_t offsetY) {
+    offsetX_ = offsetX;
+    offsetY_ = offsetY;
+  }
+  int32_t GetOffsetX() const { return offsetX_; }
+  int32_t GetOffsetY() const { return offsetY_; }
+
+  // The client area changed size: the background is rendered again.
+  void SetClientSize(int width, int height);
+  int ClientWidth() const { return clientWidth_; }
+  int ClientHeight() const { return clientHeight_; }
+  bool IsRendered() const { return rendered_; }
+  void Invalidate() { rendered_ = false; }
+
+  // Decodes the picture and draws it scaled and centred into a new buffer of the client size.
+  // A picture that cannot be loaded keeps the previous buffer and scale.
+  void RenderBackground(const platform::Canvas& compatible);
+  // The erase step: renders when needed, then copies the buffer.
+  void PaintBackground(platform::Canvas& canvas);
+  // The field texts (and the black box of the mode) over the background.
+  void DrawItem(platform::Canvas& canvas);
+
+  // Millimetres to control pixels; unchanged when no picture was ever scaled.
+  platform::Rect MapToPreview(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // The width of an A4 page in portrait for a height; 0 for height 0.
+  static int A4WidthForHeight(int height);
+  static int A4HeightForWidth(int width);
+
+  double GetScale() const { return scale_; }
+  int32_t GetPictureWidth() const { return pictureWidth_; }
+  int32_t GetPictureHeight() const { return pictureHeight_; }
+  int32_t GetPictureLeft() const { return pictureLeft_; }
+  int32_t GetPictureTop() const { return pictureTop_; }
+  const QImage& GetBuffer() const { return buffer_; }
+  // How often the picture file was decoded; the erase alone must not decode it.
+  int GetRenderCount() const { return renderCount_; }
+
+ private:
+  bool rendered_ = false;
+  std::string backgroundPath_;
+  platform::ColorRef fillColor_ = platform::Rgb(255, 255, 255);
+  QImage buffer_;
+  int32_t mode_ = 0;
+  double scale_ = 0.0;
+  int32_t pictureWidth_ = 0;
+  int32_t pictureHeight_ = 0;
+  int32_t pictureLeft_ = 0;
+  int32_t pictureTop_ = 0;
+  int32_t offsetX_ = 0;
+  int32_t offsetY_ = 0;
+  FormLayout* layout_ = nullptr;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  int renderCount_ = 0;
+};
+
+}  // namespace output

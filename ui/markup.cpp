@@ -1,0 +1,254 @@
+#include "ui/markup.h"
+
+#include "text/cconv.h"
+#include "text/cp1252.h"
+
+namespace ui {
+namespace {
+
+// The position in this table is the tag kind. Entries with "x" match only when written
+// literally, and then with the number 0.
+constexpr std::string_view kTagTable[] = {
+    "<br>",     "<strong>", "</strong>",   "<red>",  "</red>",   "<hr>",     "<yellowline>",
+    "<tabx>",   "<imgx>",   "<bmpx>",      "<h1>",   "</h1>",    "<rtabx>",  "<smallhr>",
+    "<newlinex>", "<hbmp>", "<button>",    "</button>",
+};
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && text::EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+bool DigitOrMinusAfter(std::string_view tag, std::string_view prefix) {
+  if (tag.size() <= prefix.size()) return false;
+  char c = tag[prefix.size()];
+  return (c >= '0' && c <= '9') || c == '-';
+}
+
+}  // namespace
+
+std::string_view NextMarkupToken(std::string_view& remaining) {
+  if (remaining.empty()) return {};
+  if (remaining.front() == '<') {
+    size_t close = remaining.find('>');
+    if (close == std::string_view::npos) {
+      remaining = {};
+      return "[Syntax Error]";
+    }
+    std::string_view token = remaining.substr(0, close + 1);
+    remaining.remove_prefix(close + 1);
+    return token;
+  }
+  size_t i = 0;
+  while (i < remaining.size() && remaining[i] != ' ' && remaining[i] != '<') ++i;
+  // A word keeps the spaces that follow it, so its measured width includes them.
+  while (i < remaining.size() && remaining[i] == ' ') ++i;
+  std::string_view token = remaining.substr(0, i);
+  remaining.remove_prefix(i);
+  return token;
+}
+
+MarkupTag ClassifyMarkupTag(std::string_view tag) {
+  for (int kind = 0; kind < static_cast<int>(std::size(kTagTable)); ++kind) {
+    if (text::EqualsNoCase(tag, kTagTable[kind])) return {kind, 0};
+  }
+  auto numberAfter = [&](std::string_view prefix) { return text::Atoi(tag.substr(prefix.size())); };
+  if (StartsWithNoCase(tag, "<tab")) {
+    int32_t n = numberAfter("<tab");
+    if (n > 0) return {kTagTab, n};
+  }
+  if (StartsWithNoCase(tag, "<img") && DigitOrMinusAfter(tag, "<img")) return {kTagImg, numberAfter("<img")};
+  if (StartsWithNoCase(tag, "<bmp") && DigitOrMinusAfter(tag, "<bmp")) return {kTagBmp, numberAfter("<bmp")};
+  if (StartsWithNoCase(tag, "<rtab")) {
+    int32_t n = numberAfter("<rtab");
+    if (n > 0) return {kTagRTab, n};
+  }
+  if (StartsWithNoCase(tag, "<newline")) {
+    int32_t n = numberAfter("<newline");
+    if (n > 0) return {kTagNewline, n};
+  }
+  return {};
+}
+
+int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string_view markup, bool measureOnly,
+                     int points, MarkupControlState& control) {
+  MarkupFont normalFont = surface.CreateFont(kMarkupFontFace, points);
+  MarkupFont boldFont = surface.DeriveFont(normalFont, 700, false);
+  MarkupFont linkFont = surface.DeriveFont(normalFont, 400, true);
+  MarkupFont headingFont = surface.CreateFont(kMarkupFontFace, kMarkupHeadingPoints);
+  for (LinkSlot& slot : control.links) slot = LinkSlot{};
+  int linkCount = 0;
+  surface.SaveState();
+
+  if (!measureOnly) surface.FillRect(rect, control.backgroundColor, true);
+
+  const int32_t left = rect.left + 3;
+  const int32_t right = rect.right - 3;
+  const int32_t top = rect.top + 2;
+  surface.SelectFont(normalFont);
+  surface.SetTextColor(kMarkupBlack);
+
+  int32_t penX = left;
+  int32_t lineTop = top;
+  int32_t h = surface.MeasureText("Abq").cy;
+  const int32_t baseLineHeight = h + h / 4;
+  control.pageStep = baseLineHeight;
+  int32_t lineHeight = baseLineHeight;
+  int32_t hangingIndent = 0;
+  int32_t rightTab = 0;
+  MarkupRect button;
+
+  auto breakLine = [&](int32_t advance) {
+    lineTop += advance;
+    penX = left;
+    lineHeight = baseLineHeight;
+    hangingIndent = 0;
+    rightTab = 0;
+  };
+
+  std::string_view remaining = markup;
+  while (!remaining.empty()) {
+    std::string_view token = NextMarkupToken(remaining);
+    if (token.empty()) continue;
+    if (token.front() == '<') {
+      MarkupTag tag = ClassifyMarkupTag(token);
+      switch (tag.kind) {
+        case kTagBr:
+          breakLine(lineHeight);
+          break;
+        case kTagNewline:
+          breakLine(tag.number);
+          break;
+        case kTagStrong: {
+          surface.SelectFont(boldFont);
+          int32_t bh = surface.MeasureText("Abq").cy;
+          if (bh + bh / 4 > lineHeight) lineHeight = bh + bh / 4;
+          break;
+        }
+        case kTagStrongEnd:
+        case kTagH1End:
+          surface.SelectFont(normalFont);
+          break;
+        case kTagRed:
+          surface.SetTextColor(kMarkupRed);
+          break;
+        case kTagRedEnd:
+          surface.SetTextColor(kMarkupBlack);
+          break;
+        case kTagHr:
+        case kTagSmallHr:
+          if (penX > left) {
+            // A rule always stands on a line of its own; the pending right tab survives this break.
+            penX = left;
+            lineTop += lineHeight;
+            lineHeight = baseLineHeight;
+            hangingIndent = 0;
+          }
+          if (tag.kind == kTagHr) {
+            surface.DrawLine(penX, lineTop + baseLineHeight / 2, right);
+            lineTop += baseLineHeight;
+          } else {
+            surface.DrawLine(penX, lineTop + 2, right);
+            lineTop += 5;
+          }
+          break;
+        case kTagYellowLine:
+          surface.FillRect({left - 1, lineTop - 1, right + 1, lineTop + lineHeight + 1}, kMarkupYellowBand, false);
+          break;
+        case kTagTab:
+          if (penX < left + tag.number) penX = left + tag.number;
+          hangingIndent = tag.number;
+          break;
+        case kTagRTab:
+          rightTab = tag.number;
+          break;
+        case kTagImg:
+          if (tag.number >= 0) {
+            if (penX + control.imageWidth > right) {
+              penX = left;
+              lineTop += lineHeight;
+            }
+            surface.DrawImageListImage(tag.number, penX, lineTop);
+            penX += control.imageWidth + 4;
+          }
+          break;
+        case kTagBmp:
+          if (tag.number >= 0) surface.DrawResourceBitmap(tag.number, penX, lineTop);
+          break;
+        case kTagHBmp:
+          surface.DrawHeaderBitmap(penX, lineTop);
+          break;
+        case kTagH1: {
+          surface.SelectFont(headingFont);
+          int32_t hh = surface.MeasureText("Abq").cy;
+          if (hh > lineHeight) lineHeight = hh;
+          break;
+        }
+        case kTagButton:
+          button = {penX, lineTop, 0, 0};
+          break;
+        case kTagButtonEnd:
+          button.bottom = lineTop + lineHeight;
+          if (linkCount < kLinkSlotCount) {
+            control.links[linkCount] = {button, LinkKind::Button, {}};
+            ++linkCount;
+          }
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+
+    MarkupSize size = surface.MeasureText(token);
+    const int32_t w = size.cx;
+    if (penX > left && penX + w > right) {
+      lineTop += lineHeight;
+      lineHeight = baseLineHeight;
+      penX = hangingIndent > 0 ? left + hangingIndent : left;
+    }
+    if (size.cy > lineHeight) lineHeight = size.cy;
+    surface.SetTransparentBackground();
+
+    LinkKind link = LinkKind::None;
+    std::string_view shown = token;
+    if (linkCount < kTextLinkSlotCount) {
+      if (token.size() >= 7 && StartsWithNoCase(token, "http://")) {
+        link = LinkKind::Web;
+      } else if (token.size() >= 8 && StartsWithNoCase(token, "mailto:")) {
+        link = LinkKind::Mail;
+        shown.remove_prefix(7);
+      }
+    }
+    MarkupColor previousColor = 0;
+    MarkupFont previousFont = 0;
+    if (link != LinkKind::None) {
+      previousColor = surface.SetTextColor(kMarkupLinkBlue);
+      previousFont = surface.SelectFont(linkFont);
+    }
+    if (rightTab > 0) {
+      surface.DrawText(shown, {penX, lineTop, left + rightTab, lineTop + lineHeight}, true);
+      penX = left + rightTab - w;
+      rightTab = 0;
+    } else {
+      surface.DrawText(shown, {penX, lineTop, right, lineTop + lineHeight}, false);
+    }
+    if (link != LinkKind::None) {
+      surface.SetTextColor(previousColor);
+      surface.SelectFont(previousFont);
+      // Width and height as measured in the font before the link styling, on the token as written.
+      control.links[linkCount] = {{penX, lineTop, penX + w, lineTop + size.cy}, link, std::string(shown)};
+      ++linkCount;
+    }
+    penX += w;
+    if (penX > button.right) button.right = penX;
+  }
+
+  surface.RestoreState();
+  surface.ReleaseFont(headingFont);
+  surface.ReleaseFont(linkFont);
+  surface.ReleaseFont(boldFont);
+  surface.ReleaseFont(normalFont);
+  return lineTop + lineHeight;
+}
+
+}  // namespace ui
