@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide look of the skinned windows: colours, pictures and resource numbers.
-// Set once at start-up, read by every skinned window and control on the UI thread.
+// Process-wide values of the in-house look, set once at start-up before the first window and
+// read by every skinned window and control on the UI thread.
 
 #include <string>
 
@@ -35,15 +35,15 @@ struct SkinSettings {
                   platform::Rgb(0, 64, 164), platform::Rgb(255, 255, 255),
                   platform::Rgb(192, 192, 192)};
 
-  int linkCursor = 0;       // cursor resource of markup links
-  int checkMarkBitmap = 0;  // bitmap resource of the check box images
-  int fieldCursor = 0;      // cursor resource over link boxes of field controls
-  platform::ColorRef tabColor = platform::Rgb(192, 192, 192);
+  int linkCursorId = 0;       // cursor over links of the markup view; 132 after start-up
+  int checkMarkBitmapId = 0;  // check box pictures; 131 after start-up
+  int fieldCursorId = 0;      // cursor over link boxes of field controls; start-up leaves it
+  platform::ColorRef tabColor = platform::Rgb(192, 192, 192);  // a skinned sheet sets its colour
 
   // What start-up sets: the program colour for every family (the child dialog keeps its white
   // outer fill and button face; pages get no picture), the picture and the two numbers.
   void ApplyStartup(platform::ColorRef programColor, const std::string& picturePath,
-                    int linkCursorId, int checkMarkBitmapId) {
+                    int linkCursor, int checkMarkBitmap) {
     for (SkinFamily* f : {&dialog, &sheet, &page}) {
       f->familyColor = programColor;
       f->outerFillColor = programColor;
@@ -53,15 +53,11 @@ struct SkinSettings {
     dialog.backgroundPicture = picturePath;
     childDialog.backgroundPicture = picturePath;
     sheet.backgroundPicture = picturePath;
-    linkCursor = linkCursorId;
-    checkMarkBitmap = checkMarkBitmapId;
+    linkCursorId = linkCursor;
+    checkMarkBitmapId = checkMarkBitmap;
   }
 };
 
-// The one instance of the process.
-inline SkinSettings& Skin() {
-  static SkinSettings settings;
-  return settings;
-}
+SkinSettings& GetSkinSettings();
 
 }  // namespace ui
