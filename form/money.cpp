@@ -8,19 +8,19 @@
 
 namespace {
 
-// Code page 1252: \xFC is ü, \xF6 is ö.
+// Code page 1252 bytes: \xFC and \xF6 are the umlauts of u and o.
 constexpr const char* kUnitWords[21] = {
-    "",         "eins",     "zwei",     "drei",          "vier",     "f\xFC" "nf",      "sechs",
-    "sieben",   "acht",     "neun",     "zehn",          "elf",      "zw\xF6" "lf",     "dreizehn",
-    "vierzehn", "f\xFC" "nfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn", "zwanzig",
+    "",         "eins",     "zwei",     "drei",          "vier",     "f\xFCnf",      "sechs",
+    "sieben",   "acht",     "neun",     "zehn",          "elf",      "zw\xF6lf",     "dreizehn",
+    "vierzehn", "f\xFCnfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn", "zwanzig",
 };
 // "dreissig" with a double s, as printed on the forms.
 constexpr const char* kTensWords[10] = {
-    "", "zehn", "zwanzig", "dreissig", "vierzig", "f\xFC" "nfzig", "sechzig", "siebzig", "achtzig", "neunzig",
+    "", "zehn", "zwanzig", "dreissig", "vierzig", "f\xFCnfzig", "sechzig", "siebzig", "achtzig", "neunzig",
 };
 // Before "und" and "hundert": "ein", not "eins".
 constexpr const char* kPrefixWords[10] = {
-    "", "ein", "zwei", "drei", "vier", "f\xFC" "nf", "sechs", "sieben", "acht", "neun",
+    "", "ein", "zwei", "drei", "vier", "f\xFCnf", "sechs", "sieben", "acht", "neun",
 };
 
 Cents Saturate(int64_t value) {
