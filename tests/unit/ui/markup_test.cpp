@@ -379,5 +379,28 @@ TEST(MarkupLayout, YellowBandImagesAndBitmaps) {
   EXPECT_EQ(wrap.Text("x").rect, (MarkupRect{23, 34, 197, 66}));
 }
 
+TEST(MarkupLayout, HugeTagNumbersDoNotOverflow) {
+  // Markup can come from what a user typed into the sender fields.
+  Pass p = Layout("<tab2147483647>x<rtab2147483647>y<newline2147483647><newline2147483647>z<button>w</button>");
+  EXPECT_EQ(p.Text("x").rect.left, INT32_MAX);
+  EXPECT_EQ(p.Text("z").rect.top, INT32_MAX);
+  EXPECT_EQ(p.bottom, INT32_MAX);
+  EXPECT_EQ(p.control.links[0].rect.bottom, INT32_MAX);
+}
+
+TEST(MailRecipients, SplitAtSemicolons) {
+  EXPECT_EQ(SplitMailRecipients("a@b.de"), (V{"a@b.de"}));
+  EXPECT_EQ(SplitMailRecipients("a@b.de;c@d.de"), (V{"a@b.de", "c@d.de"}));
+  EXPECT_EQ(SplitMailRecipients("a@b.de;c@d.de;"), (V{"a@b.de", "c@d.de"}));
+  EXPECT_EQ(SplitMailRecipients("a@b.de;;c@d.de"), (V{"a@b.de", "", "c@d.de"}));
+  EXPECT_EQ(SplitMailRecipients(";"), (V{""}));
+  EXPECT_EQ(SplitMailRecipients(""), (V{}));
+  EXPECT_EQ(SplitMailRecipients(std::string(25, ';') + "x").size(), 20u);
+  std::string many;
+  for (int i = 0; i < 19; ++i) many += "r" + std::to_string(i) + ";";
+  EXPECT_EQ(SplitMailRecipients(many + "last;extra").back(), "last");
+  EXPECT_EQ(SplitMailRecipients(many + "last").back(), "last");
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,0 +1,198 @@
+#include "store/record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "store/record_file.h"
+
+CRecordBuffer::CRecordBuffer(size_t capacity, Direction direction)
+    : data_(new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity]()),
+      capacity_(data_ ? capacity : 0),
+      direction_(direction) {}
+
+void CRecordBuffer::Reset(Direction direction) {
+  direction_ = direction;
+  position_ = 0;
+}
+
+void CRecordBuffer::ResetZeroed(Direction direction) {
+  Reset(direction);
+  if (data_) std::memset(data_.get(), 0, capacity_);
+}
+
+void CRecordBuffer::ExchangeByte(int32_t& value) {
+  if (!Fits(1)) return;
+  if (IsStoring()) {
+    data_[position_] = static_cast<uint8_t>(value);
+  } else {
+    value = static_cast<int8_t>(data_[position_]);
+  }
+  position_ += 1;
+}
+
+void CRecordBuffer::ExchangeInt32(int32_t& value) {
+  if (!Fits(4)) return;
+  uint8_t* p = data_.get() + position_;
+  if (IsStoring()) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  } else {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    value = static_cast<int32_t>(v);
+  }
+  position_ += 4;
+}
+
+void CRecordBuffer::ExchangeInt16(int32_t& value) {
+  if (!Fits(2)) return;
+  uint8_t* p = data_.get() + position_;
+  if (IsStoring()) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+  } else {
+    value = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+  }
+  position_ += 2;
+}
+
+void CRecordBuffer::ExchangeBytes(char* field, size_t width) {
+  if (!Fits(width)) return;
+  if (IsStoring()) {
+    std::memcpy(data_.get() + position_, field, width);
+  } else {
+    std::memcpy(field, data_.get() + position_, width);
+  }
+  position_ += width;
+}
+
+void CRecordBuffer::ExchangeDate(CDate& date) {
+  if (!Fits(4)) return;
+  int32_t packed = static_cast<int32_t>(date.Pack());
+  ExchangeInt32(packed);
+  date.SetPacked(static_cast<uint32_t>(packed));
+}
+
+std::string GetFieldText(const char* field, size_t width) {
+  const void* zero = std::memchr(field, 0, width);
+  return std::string(field, zero ? static_cast<const char*>(zero) - field : width);
+}
+
+void SetFieldText(char* field, size_t width, std::string_view text) {
+  if (width == 0) return;
+  const size_t n = std::min(text.size(), width - 1);
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+void CRecord::Clear() {
+  Belegt = 0;
+  Dnr = 0;
+}
+
+void CRecord::Exchange(CRecordBuffer& buffer) { buffer.ExchangeByte(Belegt); }
+
+bool CRecord::IsValid() const { return Belegt == 0 || Belegt == 1; }
+
+bool CRecord::Repair() {
+  if (Belegt != 0) Belegt = 1;
+  return true;
+}
+
+bool CRecord::Update() {
+  CRecordFile* file = GetFile();
+  return file && file->Write(*this);
+}
+
+bool CRecord::Insert() {
+  CRecordFile* file = GetFile();
+  return file && file->Append(*this);
+}
+
+bool CRecord::Delete(int32_t) { return false; }
+
+bool CRecord::Save() { return Belegt == 1 ? Update() : Insert(); }
+
+bool CRecord::FindByNummer(int32_t nummer) {
+  CRecordFile* file = GetFile();
+  return file && file->FindByNummer(nummer, this);
+}
+
+bool CRecord::Iterate(bool includeFree) {
+  CRecordFile* file = GetFile();
+  return file && file->Iterate(*this, includeFree);
+}
+
+void CNumberedRecord::Clear() {
+  CRecord::Clear();
+  Nummer = 0;
+  Extern = 0;
+}
+
+void CNumberedRecord::Exchange(CRecordBuffer& buffer) {
+  CRecord::Exchange(buffer);
+  buffer.ExchangeInt32(Nummer);
+  buffer.ExchangeInt32(Extern);
+}
+
+bool CNumberedRecord::IsValid() const {
+  return CRecord::IsValid() && Nummer >= 0 && Extern >= -1 && Extern <= 999999;
+}
+
+bool CNumberedRecord::Repair() {
+  CRecord::Repair();
+  if (Nummer < -1) Nummer = 0;
+  if (Extern < -1 || Extern > 999999) Extern = -1;
+  return true;
+}
+
+bool CNumberedRecord::Delete(int32_t nummer) {
+  CRecordFile* file = GetFile();
+  if (!file || !file->Open()) return false;
+  if (nummer == -1) {
+    Belegt = 0;
+    file->Write(*this);
+    file->Close();
+    return true;
+  }
+  CNumberedRecord found;
+  if (!file->FindByNummer(nummer, &found)) {
+    file->Close();
+    return false;
+  }
+  // Only the first 9 bytes are rewritten: the texts of a deleted record stay in the file.
+  found.Belegt = 0;
+  file->Write(found);
+  file->Close();
+  Belegt = 0;
+  return true;
+}
+
+void CNamedRecord::Clear() {
+  CNumberedRecord::Clear();
+  std::memset(Name, 0, sizeof Name);
+  Typ = 0;
+  Symbol = -1;
+}
+
+void CNamedRecord::Exchange(CRecordBuffer& buffer) {
+  CNumberedRecord::Exchange(buffer);
+  buffer.ExchangeBytes(Name, kNameWidth);
+  buffer.ExchangeInt16(Typ);
+  buffer.ExchangeInt16(Symbol);
+}
+
+bool CNamedRecord::IsValid() const {
+  return CNumberedRecord::IsValid() && std::memchr(Name, 0, kNameWidth) != nullptr && Typ >= 0 &&
+         Symbol >= -1 && Symbol <= 999;
+}
+
+bool CNamedRecord::Repair() {
+  CNumberedRecord::Repair();
+  if (!std::memchr(Name, 0, kNameWidth)) Name[kNameWidth - 1] = '\0';
+  if (Typ < 0) Typ = 0;
+  if (Symbol < -1 || Symbol > 999) Symbol = -1;
+  return true;
+}

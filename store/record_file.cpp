@@ -1,0 +1,597 @@
+#include "store/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <set>
+#include <thread>
+
+#include "settings/folders.h"
+#include "store/feedback.h"
+
+namespace {
+
+constexpr int32_t kNummerLimit = 30000000;
+
+const char* const kCauseTexts[] = {
+    "Keine Fehlerinformation",
+    "Unbekannter Fehler",
+    "Datei nicht gefunden",
+    "Ung\xFCltiger Dateiname",
+    "Maximale Anzahl an offenen Dateien \xFC" "berschritten",
+    "Zugriff verweigert",
+    "Ung\xFCltiges Filehandle",
+    "Aktuelles Arbeitsverzeichnis kann nicht gel\xF6scht werden",
+    "Maximale Anzahl an Verzeichniseintr\xE4gen \xFC" "berschritten",
+    "Positionszeiger konnte nicht gesetzt werden",
+    "Hardwarefehler",
+    "mehrere Zugriffe auf den gleichen Bereich",
+    "Ein Bereich der bereits gesperrt ist, sollte noch einmal gesperrt werden",
+    "Festplatte voll",
+    "Zugriff hinter Dateiende",
+};
+
+// The Extern values of a file, answering "smallest value from a start upwards that no record
+// holds" for many new records in a row without walking the same run of used values each time.
+class ExternPool {
+ public:
+  void Add(int32_t value) {
+    ++counts_[value];
+    holes_.erase(value);
+  }
+  void Remove(int32_t value) {
+    const auto it = counts_.find(value);
+    if (it == counts_.end() || --it->second > 0) return;
+    counts_.erase(it);
+    if (cached_ && value >= start_ && value < answer_) holes_.insert(value);
+  }
+  int32_t SmallestUnused(int32_t start) {
+    if (cached_ && start == start_) {
+      if (!holes_.empty()) return *holes_.begin();
+    } else {
+      cached_ = true;
+      start_ = answer_ = start;
+      holes_.clear();
+    }
+    // Every value from start_ to answer_ - 1 is held (holes aside), so the walk goes on from answer_.
+    for (auto it = counts_.lower_bound(answer_); it != counts_.end() && it->first == answer_ && answer_ < INT32_MAX;
+         ++it) {
+      ++answer_;
+    }
+    return answer_;
+  }
+
+ private:
+  std::map<int32_t, int> counts_;
+  std::set<int32_t> holes_;
+  bool cached_ = false;
+  int32_t start_ = 0;
+  int32_t answer_ = 0;
+};
+
+}  // namespace
+
+int ErrorCauseFromErrno(int error) {
+  switch (error) {
+    case 0: return kNoErrorInfo;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kBadPath;
+    case EMFILE: case ENFILE: return kTooManyOpenFiles;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return kAccessDenied;
+    case EBADF: return kInvalidFile;
+    case EBUSY: return kRemoveCurrentDir;
+    case EMLINK: return kDirectoryFull;
+    case ESPIPE: case EOVERFLOW: case EINVAL: return kBadSeek;
+    case EIO: return kHardIO;
+    case ETXTBSY: return kSharingViolation;
+    case EAGAIN: case EDEADLK: case ENOLCK: return kLockViolation;
+    case ENOSPC: case EDQUOT: return kDiskFull;
+    case EFBIG: return kEndOfFile;
+    default: return kGenericError;
+  }
+}
+
+std::string FileErrorText(const std::string& path, int cause) {
+  std::string text = "Der folgende Fehler ist aufgetreten:\n";
+  if (cause >= 0 && cause < static_cast<int>(std::size(kCauseTexts))) {
+    text += kCauseTexts[cause];
+  } else {
+    char other[40];
+    std::snprintf(other, sizeof other, " Diskerror : %d ", cause);
+    text += other;
+  }
+  return text + "\n" + path;
+}
+
+void ShowFileError(const std::string& path, int cause) { store::GetMessageOutput().ShowError(FileErrorText(path, cause)); }
+
+CRecordFile::~CRecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string CRecordFile::GetFilePath() const { return GetDataFilePath(fileName_); }
+
+void CRecordFile::Setup(CRecord& prototype, size_t bufferSize, const std::string& fileName, bool keepNumbers,
+                        bool appendOnly) {
+  CRecordBuffer buffer(bufferSize, CRecordBuffer::Direction::kStore);
+  if (!buffer.IsAllocated()) return;
+  prototype.Exchange(buffer);
+  recordSize_ = static_cast<uint32_t>(buffer.Position());
+  fileName_ = fileName;
+  keepNumbers_ = keepNumbers;
+  appendOnly_ = appendOnly;
+  CheckControlSize(recordSize_);
+}
+
+bool CRecordFile::CheckControlSize(uint32_t size) {
+  if (size == controlSize_) return true;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "WARNUNG!!\nControlSize stimmt nicht \xFC" "berein.\nSize=%lu ControlSize=%lu\n"
+                "Daten k\xF6nnen besch\xE4" "digt werden!!Datei %s",
+                static_cast<unsigned long>(size), static_cast<unsigned long>(controlSize_), fileName_.c_str());
+  store::GetMessageOutput().ShowWarning(text);
+  return false;
+}
+
+bool CRecordFile::Open() {
+  if (openCount_ > 0) {
+    ++openCount_;
+    return true;
+  }
+  const std::string path = GetFilePath();
+  // Created empty when missing, never truncated.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    // With O_CREAT a missing entry can only be a missing folder on the way.
+    ShowFileError(path, error == ENOENT ? kBadPath : ErrorCauseFromErrno(error));
+    return false;
+  }
+  fd_ = fd;
+  openCount_ = 1;
+  return true;
+}
+
+void CRecordFile::Close() {
+  if (openCount_ <= 0) return;
+  if (--openCount_ == 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+uint32_t CRecordFile::GetCount() {
+  if (recordSize_ == 0) return 0;
+  struct stat status {};
+  if (openCount_ > 0) {
+    if (::fstat(fd_, &status) != 0) return 0;
+  } else if (::stat(GetFilePath().c_str(), &status) != 0) {
+    return 0;
+  }
+  const uint64_t size = static_cast<uint64_t>(status.st_size);
+  const uint64_t count = (size + recordSize_ - 1) / recordSize_;
+  return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
+}
+
+bool CRecordFile::TryLock(uint64_t offset, uint64_t count, bool lock, int& error) {
+  struct flock range {};
+  range.l_type = lock ? F_WRLCK : F_UNLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(offset);
+  range.l_len = static_cast<off_t>(count);
+  range.l_pid = 0;
+  if (::fcntl(fd_, F_OFD_SETLK, &range) == 0) return true;
+  error = errno;
+  return false;
+}
+
+namespace {
+
+// Tries to take a lock until the time limit, waiting retryMs between attempts.
+template <typename TryOnce>
+bool RetryLock(TryOnce tryOnce, unsigned retryMs) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    int error = 0;
+    if (tryOnce(error)) return true;
+    // Anything but "held by someone else" will not go away by waiting.
+    if (error != EAGAIN && error != EACCES) return false;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (waited.count() >= CRecordFile::kLockTimeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(retryMs));
+  }
+}
+
+}  // namespace
+
+bool CRecordFile::LockRecords(uint64_t offset, uint64_t count) {
+  return RetryLock([&](int& error) { return TryLock(offset, count, true, error); }, kLockRetryMs);
+}
+
+bool CRecordFile::LockAppend() {
+  return RetryLock([&](int& error) { return TryLock(kAppendLockOffset, 1, true, error); }, kAppendLockRetryMs);
+}
+
+bool CRecordFile::UnlockRecords(uint64_t offset, uint64_t count) {
+  int error = 0;
+  if (TryLock(offset, count, false, error)) return true;
+  ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+  return false;
+}
+
+bool CRecordFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error) {
+  // Fewer bytes at the end of the file are no error; the rest of the block stays zero.
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CRecordFile::WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (n == 0) {
+      error = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CRecordFile::Read(uint32_t dnr, CRecord& record) {
+  if (!Open()) return false;
+  if (dnr >= GetCount()) {
+    Close();
+    return false;
+  }
+  const uint64_t offset = uint64_t{dnr} * recordSize_;
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kLoad);
+  if (!buffer.IsAllocated() || !LockRecords(offset, recordSize_)) {
+    Close();
+    return false;
+  }
+  int error = 0;
+  if (!ReadAt(offset, buffer.Data(), recordSize_, error)) {
+    UnlockRecords(offset, recordSize_);
+    Close();
+    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+    return false;
+  }
+  record.Dnr = dnr;
+  record.Exchange(buffer);
+  if (!record.IsValid()) {
+    if (!record.Repair()) {
+      UnlockRecords(offset, recordSize_);
+      Close();
+      return false;
+    }
+    buffer.Reset(CRecordBuffer::Direction::kStore);
+    record.Exchange(buffer);
+    if (!WriteAt(offset, buffer.Data(), buffer.Position(), error)) {
+      UnlockRecords(offset, recordSize_);
+      Close();
+      ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+      return false;
+    }
+  }
+  UnlockRecords(offset, recordSize_);
+  Close();
+  if (indexEnabled_) UpdateIndex(record);
+  return true;
+}
+
+bool CRecordFile::Write(CRecord& record) {
+  if (!Open()) return false;
+  const uint64_t offset = uint64_t{record.Dnr} * recordSize_;
+  if (!LockRecords(offset, recordSize_)) {
+    Close();
+    return false;
+  }
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kStore);
+  if (!buffer.IsAllocated() || (!record.IsValid() && !record.Repair())) {
+    UnlockRecords(offset, recordSize_);
+    Close();
+    return false;
+  }
+  record.Exchange(buffer);
+  // Only the exchanged bytes: the rest of the stored record stays as it is.
+  int error = 0;
+  if (!WriteAt(offset, buffer.Data(), buffer.Position(), error)) {
+    UnlockRecords(offset, recordSize_);
+    Close();
+    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+    return false;
+  }
+  UnlockRecords(offset, recordSize_);
+  Close();
+  if (indexEnabled_) UpdateIndex(record);
+  return true;
+}
+
+bool CRecordFile::PlaceNew(CRecord& record, const Placement& placement) {
+  record.Dnr = placement.dnr;
+  if (auto* numbered = dynamic_cast<CNumberedRecord*>(&record); numbered && !keepNumbers_) {
+    numbered->Nummer = placement.nummer;
+    numbered->Extern = placement.externNr;
+  }
+  record.Belegt = 1;
+  return Write(record);
+}
+
+bool CRecordFile::Append(CRecord& record) {
+  if (!Open()) return false;
+  if (!LockAppend()) {
+    Close();
+    return false;
+  }
+  const auto* numbered = dynamic_cast<const CNumberedRecord*>(&record);
+  Placement placement{0, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0};
+  if (appendOnly_) {
+    placement.dnr = GetCount();
+  } else {
+    AssignNumbers(placement.nummer, placement.externNr, placement.dnr);
+  }
+  const bool written = PlaceNew(record, placement);
+  UnlockRecords(kAppendLockOffset, 1);
+  Close();
+  return written;
+}
+
+int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t& dnr) {
+  if (!Open()) {
+    dnr = GetCount();
+    nummer = static_cast<int32_t>(GetCount() + 1);
+    return externNr;
+  }
+  const uint32_t count = GetCount();
+  dnr = count;
+  nummer = static_cast<int32_t>(count + 1);
+  if (externNr < 1) externNr = 1;
+  std::vector<int32_t> externs;
+  CNumberedRecord scan;
+  scan.Clear();
+  while (Iterate(scan, true)) {
+    if (scan.Belegt != 1 && dnr == count) dnr = scan.Dnr;
+    if (scan.Nummer < kNummerLimit && scan.Nummer >= nummer) nummer = scan.Nummer + 1;
+    externs.push_back(scan.Extern);
+  }
+  Close();
+  if (nummer < 1) {
+    nummer = 1;
+    CNumberedRecord probe;
+    while (FindByNummer(nummer, &probe)) ++nummer;
+  }
+  // The smallest value from the starting value upwards that no record holds, free ones included.
+  std::sort(externs.begin(), externs.end());
+  for (auto it = std::lower_bound(externs.begin(), externs.end(), externNr); it != externs.end() && *it <= externNr;
+       ++it) {
+    if (*it == externNr) ++externNr;
+  }
+  return externNr;
+}
+
+size_t CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
+  if (records.empty()) return 0;
+  if (!Open()) return 0;
+  if (!LockAppend()) {
+    Close();
+    return 0;
+  }
+  size_t written = 0;
+  uint32_t count = GetCount();
+  if (appendOnly_) {
+    for (CRecord* record : records) {
+      const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
+      if (!PlaceNew(*record, {count, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0})) break;
+      ++count;
+      ++written;
+    }
+  } else {
+    // One pass collects what one Append per record would see: the free places in file order with
+    // their numbers, every Nummer that counts and every Extern.
+    struct FreePlace {
+      uint32_t dnr;
+      int32_t nummer;
+      int32_t externNr;
+    };
+    std::vector<FreePlace> freePlaces;
+    std::multiset<int32_t> nummers;  // those below the limit
+    ExternPool externs;
+    CNumberedRecord scan;
+    scan.Clear();
+    while (Iterate(scan, true)) {
+      if (scan.Belegt != 1) freePlaces.push_back({scan.Dnr, scan.Nummer, scan.Extern});
+      if (scan.Nummer < kNummerLimit) nummers.insert(scan.Nummer);
+      externs.Add(scan.Extern);
+    }
+    if (LastIterationFailed()) {
+      UnlockRecords(kAppendLockOffset, 1);
+      Close();
+      return 0;
+    }
+    count = GetCount();
+    size_t nextFree = 0;
+    for (CRecord* record : records) {
+      const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
+      Placement placement{count, 0, numbered && numbered->Extern > 1 ? numbered->Extern : 1};
+      const FreePlace* reused = nextFree < freePlaces.size() ? &freePlaces[nextFree] : nullptr;
+      if (reused) placement.dnr = reused->dnr;
+      int64_t nummer = int64_t{count} + 1;
+      if (!nummers.empty() && *nummers.rbegin() >= nummer) nummer = int64_t{*nummers.rbegin()} + 1;
+      // Beyond 2^31 records, which no file reaches; keep the value in range all the same.
+      placement.nummer = nummer > INT32_MAX ? INT32_MAX : static_cast<int32_t>(nummer);
+      placement.externNr = externs.SmallestUnused(placement.externNr);
+      if (!PlaceNew(*record, placement)) break;
+      ++written;
+      const auto* stored = dynamic_cast<const CNumberedRecord*>(record);
+      const int32_t newNummer = stored ? stored->Nummer : placement.nummer;
+      const int32_t newExtern = stored ? stored->Extern : placement.externNr;
+      if (reused) {
+        // The reused place no longer holds its old numbers.
+        if (reused->nummer < kNummerLimit) nummers.erase(nummers.find(reused->nummer));
+        externs.Remove(reused->externNr);
+        ++nextFree;
+      } else {
+        ++count;
+      }
+      if (newNummer < kNummerLimit) nummers.insert(newNummer);
+      externs.Add(newExtern);
+    }
+  }
+  UnlockRecords(kAppendLockOffset, 1);
+  Close();
+  return written;
+}
+
+bool CRecordFile::Iterate(CRecord& record, bool includeFree) {
+  if (chunkSize_ == 0) {
+    Open();
+    readAhead_.clear();
+    nextDnr_ = 0;
+    chunkFirst_ = 1;
+    chunkSize_ = recordSize_ ? kChunkBytes / recordSize_ : 0;
+    total_ = IsOpen() ? GetCount() : 0;
+    stopRequested_ = false;
+    iterationFailed_ = false;
+    progressShown_ = store::StartProgress(total_);
+    if (chunkSize_ == 0) {
+      EndIteration();
+      return false;
+    }
+  }
+  if (!stopRequested_ && ReadNext(record, includeFree)) return true;
+  EndIteration();
+  return false;
+}
+
+void CRecordFile::EndIteration() {
+  readAhead_.clear();
+  readAhead_.shrink_to_fit();
+  chunkSize_ = 0;
+  nextDnr_ = 0;
+  total_ = 0;
+  stopRequested_ = false;
+  Close();
+  if (progressShown_) store::EndProgress();
+  progressShown_ = false;
+}
+
+bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
+  if (!IsOpen()) return false;
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kLoad);
+  if (!buffer.IsAllocated()) {
+    iterationFailed_ = true;
+    return false;
+  }
+  for (;;) {
+    if (nextDnr_ >= total_) return false;
+    if (nextDnr_ < chunkFirst_ || nextDnr_ - chunkFirst_ >= chunkSize_) {
+      chunkFirst_ = nextDnr_;
+      chunkSize_ = std::min(chunkSize_, total_ - nextDnr_);
+      const uint64_t offset = uint64_t{chunkFirst_} * recordSize_;
+      const size_t bytes = size_t{chunkSize_} * recordSize_;
+      try {
+        readAhead_.assign(bytes, 0);
+      } catch (const std::bad_alloc&) {
+        iterationFailed_ = true;
+        return false;
+      }
+      if (!LockRecords(offset, bytes)) {
+        iterationFailed_ = true;
+        return false;
+      }
+      int error = 0;
+      const bool read = ReadAt(offset, readAhead_.data(), bytes, error);
+      int unlockError = 0;
+      TryLock(offset, bytes, false, unlockError);
+      if (!read) {
+        iterationFailed_ = true;
+        return false;
+      }
+    }
+    buffer.ResetZeroed(CRecordBuffer::Direction::kLoad);
+    std::memcpy(buffer.Data(), readAhead_.data() + size_t{nextDnr_ - chunkFirst_} * recordSize_, recordSize_);
+    record.Dnr = nextDnr_;
+    record.Exchange(buffer);
+    const bool accepted = includeFree || record.Belegt == 1;
+    if (record.Belegt == 1 && !record.IsValid()) {
+      record.Repair();
+      Write(record);
+    }
+    if (progressShown_) store::StepProgress(nextDnr_);
+    if (indexEnabled_) UpdateIndex(record);
+    ++nextDnr_;
+    if (accepted) return true;
+  }
+}
+
+bool CRecordFile::Find(int32_t value, bool byExtern, CRecord* record) {
+  if (indexEnabled_ && !byExtern) {
+    for (size_t dnr = 0; dnr < index_.size(); ++dnr) {
+      if (index_[dnr] != value) continue;
+      CNumberedRecord probe;
+      CRecord& target = record ? *record : static_cast<CRecord&>(probe);
+      if (Read(static_cast<uint32_t>(dnr), target)) {
+        const auto* numbered = dynamic_cast<const CNumberedRecord*>(&target);
+        if (numbered && numbered->Nummer == value && target.Belegt == 1) return true;
+        UpdateIndex(target);
+      }
+      break;
+    }
+  }
+  CNumberedRecord scan;
+  scan.Clear();
+  bool found = false;
+  uint32_t foundDnr = 0;
+  while (Iterate(scan, false)) {
+    if ((byExtern ? scan.Extern : scan.Nummer) == value) {
+      found = true;
+      foundDnr = scan.Dnr;
+      StopIteration();
+    }
+  }
+  if (found && record) Read(foundDnr, *record);
+  return found;
+}
+
+bool CRecordFile::UpdateIndex(const CRecord& record) {
+  if (!indexEnabled_ || record.Dnr > kMaxIndexedDnr || record.Dnr > index_.size()) return true;
+  const auto* numbered = dynamic_cast<const CNumberedRecord*>(&record);
+  const int32_t entry = record.Belegt == 1 && numbered ? numbered->Nummer : 0;
+  try {
+    if (record.Dnr == index_.size()) {
+      index_.push_back(entry);
+    } else {
+      index_[record.Dnr] = entry;
+    }
+  } catch (const std::bad_alloc&) {
+    index_.clear();
+    return false;
+  }
+  return true;
+}

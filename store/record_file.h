@@ -1,0 +1,127 @@
+#pragma once
+// A data file of fixed-size records without header, shared for reading and writing by every
+// running copy of the program. Each record transfer holds an exclusive byte-range lock on the
+// record's bytes (open-file-description locks, so two opens in one process exclude each other
+// too, and closing another descriptor of the file releases nothing).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/record.h"
+
+// Causes of a failed file operation, as the error box names them.
+enum ErrorCause : int {
+  kNoErrorInfo = 0,
+  kGenericError = 1,
+  kFileNotFound = 2,
+  kBadPath = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidFile = 6,
+  kRemoveCurrentDir = 7,
+  kDirectoryFull = 8,
+  kBadSeek = 9,
+  kHardIO = 10,
+  kSharingViolation = 11,
+  kLockViolation = 12,
+  kDiskFull = 13,
+  kEndOfFile = 14,
+};
+
+// The system's error number as one of the causes above.
+int ErrorCauseFromErrno(int error);
+// "Der folgende Fehler ist aufgetreten:\n" + cause text + "\n" + path (code page 1252).
+std::string FileErrorText(const std::string& path, int cause);
+// Shows FileErrorText through the store's message output.
+void ShowFileError(const std::string& path, int cause);
+
+class CRecordFile {
+ public:
+  static constexpr uint32_t kChunkBytes = 262144;
+  static constexpr uint32_t kMaxIndexedDnr = 99999;
+  static constexpr unsigned kLockTimeoutMs = 5000;
+  static constexpr unsigned kLockRetryMs = 500;
+  static constexpr unsigned kAppendLockRetryMs = 2;
+
+  CRecordFile() = default;
+  virtual ~CRecordFile();
+  CRecordFile(const CRecordFile&) = delete;
+  CRecordFile& operator=(const CRecordFile&) = delete;
+
+  // Locks the byte range exclusively, trying every 500 ms for up to 5 s. A time-out is not shown.
+  virtual bool LockRecords(uint64_t offset, uint64_t count);
+  virtual bool UnlockRecords(uint64_t offset, uint64_t count);
+  virtual bool ReadNext(CRecord& record, bool includeFree);
+  // Chooses the place and numbers of a new record; returns the Extern.
+  virtual int32_t AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t& dnr);
+  // The first occupied record with that Nummer (or Extern); record may be null.
+  virtual bool Find(int32_t value, bool byExtern, CRecord* record);
+  virtual bool UpdateIndex(const CRecord& record);
+  virtual void Setup(CRecord& prototype, size_t bufferSize, const std::string& fileName, bool keepNumbers,
+                     bool appendOnly);
+  virtual bool CheckControlSize(uint32_t size);
+  virtual bool Open();
+  virtual bool IsOpen() const { return openCount_ > 0; }
+  virtual void Close();
+  virtual bool Read(uint32_t dnr, CRecord& record);
+  virtual bool Write(CRecord& record);
+  virtual bool Append(CRecord& record);
+  virtual bool FindByNummer(int32_t nummer, CRecord* record) { return Find(nummer, false, record); }
+  virtual uint32_t GetCount();
+  virtual bool Iterate(CRecord& record, bool includeFree);
+  virtual void StopIteration() { stopRequested_ = true; }
+  virtual std::string GetFilePath() const;
+
+  // Stores all records as new ones with the result of one Append per record, in one pass over
+  // the file and under one append lock. Returns how many were written (all of them on success).
+  size_t AppendAll(const std::vector<CRecord*>& records);
+
+  // Whether the last iteration ended early because a chunk could not be locked or read.
+  bool LastIterationFailed() const { return iterationFailed_; }
+
+  void SetControlSize(uint32_t size) { controlSize_ = size; }
+  uint32_t GetControlSize() const { return controlSize_; }
+  uint32_t GetRecordSize() const { return recordSize_; }
+  void EnableIndex(bool enable) { indexEnabled_ = enable; }
+  const std::vector<int32_t>& GetIndex() const { return index_; }
+  const std::string& GetFileName() const { return fileName_; }
+
+ private:
+  struct Placement {
+    uint32_t dnr;
+    int32_t nummer;
+    int32_t externNr;
+  };
+  // A byte range beyond any record, held across choosing a new record's place and writing it,
+  // so that two copies appending at once never pick the same place or number.
+  static constexpr uint64_t kAppendLockOffset = uint64_t{1} << 62;
+
+  // The append lock is re-taken within microseconds by a copy that appends row after row, so a
+  // waiting copy looks for it far more often than for a record's lock.
+  bool LockAppend();
+  bool TryLock(uint64_t offset, uint64_t count, bool lock, int& error);
+  bool ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error);
+  bool WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error);
+  void EndIteration();
+  bool PlaceNew(CRecord& record, const Placement& placement);
+
+  std::string fileName_;
+  int openCount_ = 0;
+  int fd_ = -1;
+  uint32_t recordSize_ = 0;
+  uint32_t controlSize_ = 0;
+  bool keepNumbers_ = false;
+  bool appendOnly_ = false;
+  bool indexEnabled_ = false;
+  std::vector<int32_t> index_;
+
+  std::vector<uint8_t> readAhead_;
+  uint32_t chunkFirst_ = 0;
+  uint32_t chunkSize_ = 0;  // records; 0 = no iteration in progress
+  uint32_t nextDnr_ = 0;
+  uint32_t total_ = 0;
+  bool stopRequested_ = false;
+  bool progressShown_ = false;
+  bool iterationFailed_ = false;
+};

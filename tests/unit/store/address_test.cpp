@@ -1,0 +1,152 @@
+#include "store/address.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/store/store_test_util.h"
+
+namespace {
+
+class AddressTest : public ::testing::Test {
+ protected:
+  AddressTest() {
+    SetChangeQuestion([this](int id, const std::string& text, unsigned style) {
+      questions.push_back({id, text, style});
+      return answer;
+    });
+  }
+  ~AddressTest() override { SetChangeQuestion(nullptr); }
+
+  struct Question {
+    int id;
+    std::string text;
+    unsigned style;
+  };
+  TempProgramFolder folder;
+  RecordedMessages messages;
+  std::vector<Question> questions;
+  int answer = 7;
+
+  static AddressEntry Entry(const std::string& name, const std::string& strasse) {
+    return {name, "Frau M\xFCller", strasse, "12345 Stadt", "Deutschland", "Rechnung 1", "Kunde 2", "12.03.2015"};
+  }
+  static CAddressRecord Load(int32_t nummer) {
+    CAddressRecord r;
+    EXPECT_TRUE(r.FindByNummer(nummer));
+    return r;
+  }
+};
+
+TEST_F(AddressTest, FirstPrintStoresANewRecord) {
+  EXPECT_EQ(StoreEntry(Entry("Firma", "Hauptstra\xDF" "e 5"), 0), 1);
+  const CAddressRecord r = Load(1);
+  CDate today;
+  today.SetToday();
+  EXPECT_EQ(r.Dnr, 0u);
+  EXPECT_EQ(r.Extern, 1);
+  EXPECT_TRUE(r.Angelegt.Equals(today));
+  EXPECT_TRUE(r.Gedruckt.Equals(today));
+  EXPECT_EQ(r.GetStrasse(), "Hauptstra\xDF" "e 5");
+  EXPECT_EQ(r.GetLand(), "Deutschland");
+  EXPECT_EQ(r.GetEinlieferungsdatum(), "12.03.2015");
+  EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(AddressTest, TextsAreCutToTheirFields) {
+  AddressEntry e{std::string(50, 'n'), std::string(50, 'm'), std::string(50, 's'), std::string(50, 't'),
+                 std::string(50, 'l'), std::string(50, 'v'), std::string(50, 'w'), std::string(50, 'd')};
+  const CAddressRecord r = Load(StoreEntry(e, 0));
+  EXPECT_EQ(r.GetName(), std::string(39, 'n'));
+  EXPECT_EQ(r.GetStadt(), std::string(39, 't'));
+  EXPECT_EQ(r.GetLand(), std::string(29, 'l'));
+  EXPECT_EQ(r.GetVerwendung2(), std::string(27, 'w'));
+  EXPECT_EQ(r.GetEinlieferungsdatum(), std::string(19, 'd'));
+}
+
+TEST_F(AddressTest, RecalledEntryWithoutChangesOnlyGetsThePrintDate) {
+  const int32_t nummer = StoreEntry(Entry("M\xFCller GmbH", "Weg 1"), 0);
+  // Stored with an old print date, so that the update is visible.
+  CAddressRecord old = Load(nummer);
+  old.Gedruckt.Set(1, 1, 2001);
+  ASSERT_TRUE(old.Save());
+  // Only the letter case differs (umlauts included): no change, nothing asked, stored texts kept.
+  EXPECT_EQ(StoreEntry(Entry("M\xDCLLER gmbh", "WEG 1"), nummer), nummer);
+  const CAddressRecord r = Load(nummer);
+  EXPECT_EQ(r.GetName(), "M\xFCller GmbH");
+  EXPECT_EQ(r.GetStrasse(), "Weg 1");
+  CDate today;
+  today.SetToday();
+  EXPECT_TRUE(r.Gedruckt.Equals(today));
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(GetAddressFile().GetCount(), 1u);
+}
+
+TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
+  const int32_t nummer = StoreEntry(Entry("Firma", "Weg 1"), 0);
+  CAddressRecord before = Load(nummer);
+  before.Angelegt.Set(2, 2, 2002);
+  before.Gedruckt.Set(1, 1, 2001);
+  ASSERT_TRUE(before.Save());
+
+  answer = 7;  // No
+  EXPECT_EQ(StoreEntry(Entry("Firma", "Weg 2"), nummer), nummer);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].id, 134);
+  EXPECT_EQ(questions[0].text, "Wollen Sie die \xC4nderungen in den Daten speichern?");
+  EXPECT_EQ(questions[0].style, 4u);
+  CAddressRecord r = Load(nummer);
+  EXPECT_EQ(r.GetStrasse(), "Weg 1");
+  EXPECT_FALSE(r.Gedruckt.Equals(CDate(1, 1, 2001)));
+
+  answer = 6;  // Yes
+  AddressEntry changed = Entry("Firma neu", "Weg 2");
+  changed.land = "";
+  EXPECT_EQ(StoreEntry(changed, nummer), nummer);
+  EXPECT_EQ(questions.size(), 2u);
+  r = Load(nummer);
+  EXPECT_EQ(r.GetName(), "Firma neu");
+  EXPECT_EQ(r.GetStrasse(), "Weg 2");
+  EXPECT_EQ(r.GetLand(), "");
+  EXPECT_EQ(r.Dnr, 0u);
+  EXPECT_TRUE(r.Angelegt.Equals(CDate(2, 2, 2002)));
+  EXPECT_EQ(GetAddressFile().GetCount(), 1u);
+
+  // Without a connected question nothing changed is stored.
+  SetChangeQuestion(nullptr);
+  StoreEntry(Entry("Firma anders", "Weg 3"), nummer);
+  EXPECT_EQ(Load(nummer).GetStrasse(), "Weg 2");
+}
+
+TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
+  const int32_t first = StoreEntry(Entry("Eins", "Weg 1"), 0);
+  StoreEntry(Entry("Zwei", "Weg 2"), 0);
+  CAddressRecord r;
+  ASSERT_TRUE(r.Delete(first));
+  const int32_t again = StoreEntry(Entry("Eins", "Weg 1"), first);
+  EXPECT_EQ(again, 3);
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(Load(again).Dnr, 0u);  // the freed place
+}
+
+TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
+  CAddressRecord r;
+  r.SetName("STRAUB GmbH");
+  r.SetName2("Frau M\xFCller");
+  r.SetStrasse("Hauptstra\xDF" "e 5");
+  r.SetStadt("12345 \xC4rzen");
+  r.SetLand("\xD6sterreich");
+  r.SetVerwendung("Rechnung  42");
+  r.SetVerwendung2("Kunde 7");
+  r.SetEinlieferungsdatum("12.03.2015");
+  const struct { const char* term; bool match; } cases[] = {
+      {"str", true},         {"straub", true},        {"hauptstra\xDF" "e", true}, {"m\xFCller", true},
+      {"\xE4rzen", true},    {"\xF6sterreich", true}, {"12.03", true},             {"  ", true},
+      {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", false},
+      {"mueller", false},    {"gmbh frau", false}};
+  for (const auto& c : cases) EXPECT_EQ(r.Matches(c.term), c.match) << c.term;
+  CAddressRecord onlyLand;
+  onlyLand.SetLand("Schweiz");
+  EXPECT_TRUE(onlyLand.Matches("schweiz"));
+  EXPECT_FALSE(onlyLand.Matches("x"));
+}
+
+}  // namespace
