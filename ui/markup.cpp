@@ -251,4 +251,18 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
   return lineTop + lineHeight;
 }
 
+std::vector<std::string> SplitMailRecipients(std::string_view addresses) {
+  constexpr size_t kMaxRecipients = 20;
+  std::vector<std::string> recipients;
+  size_t start = 0;
+  for (size_t i = 0; i < addresses.size() && recipients.size() < kMaxRecipients; ++i) {
+    if (addresses[i] == ';') {
+      recipients.emplace_back(addresses.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (recipients.size() < kMaxRecipients && start < addresses.size()) recipients.emplace_back(addresses.substr(start));
+  return recipients;
+}
+
 }  // namespace ui

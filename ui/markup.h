@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -134,5 +135,9 @@ inline constexpr int kMarkupHeadingPoints = 16;
 // With measureOnly the background is not filled; everything else, links included, happens.
 int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string_view text, bool measureOnly,
                      int points, MarkupControlState& control);
+
+// Recipients of a mail link: each ";" closes one recipient (an empty one too); the text after
+// the last ";" counts only when it is not empty; at most 20.
+std::vector<std::string> SplitMailRecipients(std::string_view addresses);
 
 }  // namespace ui

@@ -36,6 +36,24 @@ TEST(CommandLine, SwitchesIgnoreCaseValuesKeepIt) {
   EXPECT_EQ(app::CommandLine("").Value("/import:"), "");
 }
 
+TEST(CommandLine, HostileInputIsReadWithoutHarm) {
+  std::string junk;
+  for (int i = 0; i < 100000; ++i) junk += static_cast<char>((i * 131) % 256);
+  const std::string nul("/import:a\0b", 11);
+  const struct { std::string line; std::string value; } cases[] = {
+      {std::string(100000, 'x') + "/IMPORT:" + std::string(100000, 'y'), std::string(100000, 'y')},
+      {nul, nul.substr(8)},
+      {"/import:\\", ""},
+      {"/import:\\\\", "\\"},
+      {"\"/import:\"\"\"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::CommandLine(c.line).Value("/import:"), c.value);
+  const app::CommandLine hostile(junk);
+  EXPECT_EQ(hostile.Line(), junk);
+  EXPECT_EQ(hostile.LowerCopy().size(), junk.size());
+  EXPECT_LE(hostile.Value("/import:").size(), junk.size());
+}
+
 TEST(VersionOutput, WritesFileThenTheLineAndNothingWhenThePathFails) {
   const auto dir = std::filesystem::temp_directory_path() / "borvenda_version_test";
   std::filesystem::create_directories(dir);

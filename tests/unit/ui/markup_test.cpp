@@ -379,5 +379,19 @@ TEST(MarkupLayout, YellowBandImagesAndBitmaps) {
   EXPECT_EQ(wrap.Text("x").rect, (MarkupRect{23, 34, 197, 66}));
 }
 
+TEST(MailRecipients, SplitAtSemicolons) {
+  EXPECT_EQ(SplitMailRecipients("a@b.de"), (V{"a@b.de"}));
+  EXPECT_EQ(SplitMailRecipients("a@b.de;c@d.de"), (V{"a@b.de", "c@d.de"}));
+  EXPECT_EQ(SplitMailRecipients("a@b.de;c@d.de;"), (V{"a@b.de", "c@d.de"}));
+  EXPECT_EQ(SplitMailRecipients("a@b.de;;c@d.de"), (V{"a@b.de", "", "c@d.de"}));
+  EXPECT_EQ(SplitMailRecipients(";"), (V{""}));
+  EXPECT_EQ(SplitMailRecipients(""), (V{}));
+  EXPECT_EQ(SplitMailRecipients(std::string(25, ';') + "x").size(), 20u);
+  std::string many;
+  for (int i = 0; i < 19; ++i) many += "r" + std::to_string(i) + ";";
+  EXPECT_EQ(SplitMailRecipients(many + "last;extra").back(), "last");
+  EXPECT_EQ(SplitMailRecipients(many + "last").back(), "last");
+}
+
 }  // namespace
 }  // namespace ui

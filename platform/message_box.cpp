@@ -1,0 +1,70 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "platform/qt_text.h"
+
+namespace platform {
+namespace {
+
+MessageBoxHook& Hook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+
+}  // namespace
+
+int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
+  if (Hook()) return Hook()(text, type);
+
+  QMessageBox box(parent ? parent : QApplication::activeWindow());
+  box.setWindowTitle(QApplication::applicationDisplayName());
+  box.setText(ToQString(text));
+  switch (type & 0xF0) {
+    case mb::kIconStop: box.setIcon(QMessageBox::Critical); break;
+    case mb::kIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case mb::kIconExclamation: box.setIcon(QMessageBox::Warning); break;
+    case mb::kIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Choice {
+    QPushButton* button;
+    int id;
+  };
+  std::vector<Choice> choices;
+  auto add = [&](const char* caption, QMessageBox::ButtonRole role, int id) {
+    choices.push_back({box.addButton(QString::fromUtf8(caption), role), id});
+  };
+  switch (type & 0xF) {
+    case mb::kOkCancel:
+      add("OK", QMessageBox::AcceptRole, kIdOk);
+      add("Abbrechen", QMessageBox::RejectRole, kIdCancel);
+      break;
+    case mb::kYesNoCancel:
+      add("Ja", QMessageBox::YesRole, kIdYes);
+      add("Nein", QMessageBox::NoRole, kIdNo);
+      add("Abbrechen", QMessageBox::RejectRole, kIdCancel);
+      break;
+    case mb::kYesNo:
+      add("Ja", QMessageBox::YesRole, kIdYes);
+      add("Nein", QMessageBox::NoRole, kIdNo);
+      break;
+    default:
+      add("OK", QMessageBox::AcceptRole, kIdOk);
+      break;
+  }
+  box.setDefaultButton(choices.front().button);
+  box.exec();
+  for (const Choice& c : choices)
+    if (box.clickedButton() == c.button) return c.id;
+  // Closed with Escape or the window's close box.
+  return (type & 0xF) == mb::kYesNo ? kIdNo : ((type & 0xF) == mb::kOk ? kIdOk : kIdCancel);
+}
+
+void SetMessageBoxHookForTesting(MessageBoxHook hook) { Hook() = std::move(hook); }
+
+}  // namespace platform
