@@ -199,6 +199,9 @@ TEST_F(HtmlCtrlTest, WebLinkOpensTheBrowserAndNotTheButton) {
 
   Move(ctrl, Inside(ctrl, 0));
   EXPECT_TRUE(HandShown(ctrl));
+  // Our own 32 x 32 hand, pointing with the tip of its finger.
+  EXPECT_EQ(ctrl.cursor().pixmap().size(), QSize(32, 32));
+  EXPECT_EQ(ctrl.cursor().hotSpot(), QPoint(5, 0));
   Move(ctrl, QPoint(290, 50));
   EXPECT_FALSE(HandShown(ctrl));
 
