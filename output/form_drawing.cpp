@@ -49,12 +49,25 @@ void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const s
   }
 }
 
-void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
-  platform::Canvas& canvas = job.GetCanvas();
-  canvas.Save();
+std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas) {
   std::vector<platform::Font> fonts;
   for (int32_t tenths : kPrintFontTenths)
     fonts.push_back(platform::Font::CreatePointFont(tenths, kPrintFontFace, canvas).WithWeight(platform::kFontWeightBold));
+  return fonts;
+}
+
+size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
+                       int height) {
+  size_t f = 0;
+  canvas.SetFont(fonts[f]);
+  while (canvas.GetTextExtent(text).cy > height && f + 1 < fonts.size()) canvas.SetFont(fonts[++f]);
+  return f;
+}
+
+void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
+  platform::Canvas& canvas = job.GetCanvas();
+  canvas.Save();
+  const std::vector<platform::Font> fonts = CreatePrintFonts(canvas);
   canvas.SetBkMode(platform::BkMode::kTransparent);
   canvas.SetTextColor(platform::Rgb(0, 0, 0));
 
@@ -70,9 +83,7 @@ void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t
     }
     const std::string value = layout.GetValue(i);
     // The whole text counts as one line here, "<br>" marks included.
-    size_t f = 0;
-    canvas.SetFont(fonts[f]);
-    while (canvas.GetTextExtent(value).cy > rect.Height() && f + 1 < fonts.size()) canvas.SetFont(fonts[++f]);
+    SelectPrintFont(canvas, fonts, value, rect.Height());
     if (IsDigitBoxKey(row.key))
       DrawDigitBoxes(canvas, rect, value, row.align);
     else

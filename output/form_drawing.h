@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/layout.h"
 #include "platform/canvas.h"
@@ -29,6 +30,13 @@ inline constexpr const char* kPreviewFontFace = "Small Fonts";
 
 // Whether the row is drawn while the control's mode is `mode`.
 inline bool RowIsDrawn(const LayoutRow& row, int32_t mode) { return row.mode == 0 || row.mode == mode; }
+
+// The five print fonts (bold, largest first) for the canvas's resolution.
+std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas);
+// Selects into the canvas the first of `fonts` whose line height (of the whole text measured as
+// one line) fits `height`, else the last one; returns its index.
+size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
+                       int height);
 
 // Draws the rows of the layout onto the job's started page: no picture, boxes shifted by the
 // offsets in millimetres, the largest print font whose line fits each box.

@@ -9,6 +9,7 @@ packages=(
   libgif-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xdotool xclip poppler-utils imagemagick
+  cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "ui/html_ctrl.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -39,7 +38,7 @@ std::string TrimRight(std::string s) {
 
 }  // namespace
 
-CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QAbstractButton(parent) {
+CHtmlCtrl::CHtmlCtrl(QWidget* parent, int controlId) : platform::OwnerDrawButton(parent, controlId) {
   handCursor_ = res::LoadCursor(GetSkinSettings().linkCursorId);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -51,11 +50,6 @@ CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QAbstractButton(parent) {
 }
 
 CHtmlCtrl::~CHtmlCtrl() = default;
-
-void CHtmlCtrl::SetWindowText(std::string_view markup) {
-  windowText_ = std::string(markup);
-  update();
-}
 
 void CHtmlCtrl::SetBackgroundColor(platform::ColorRef color) {
   state_.backgroundColor = color;
@@ -72,8 +66,9 @@ QRect CHtmlCtrl::ClientRect() const {
   return QRect(0, 0, std::max(width() - barWidth, 0), height());
 }
 
-void CHtmlCtrl::paintEvent(QPaintEvent*) {
-  std::string text = windowText_;
+// Button states (focus, pressed, disabled) do not change the look.
+void CHtmlCtrl::DrawItem(platform::Canvas& canvas, const platform::DrawItemState&) {
+  std::string text = GetWindowText();
   std::replace(text.begin(), text.end(), '\n', ' ');
   if (text != drawnText_ || !contentValid_) {
     Render(ClientRect(), text);
@@ -82,9 +77,14 @@ void CHtmlCtrl::paintEvent(QPaintEvent*) {
   }
   drawnText_ = text;
 
-  const QRect client = ClientRect();
-  QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), content_, QRect(0, scrollPosition_, client.width(), client.height()));
+  // The content image is exactly as wide as the client area; the control clips the rest.
+  canvas.DrawImage(content_, 0, -scrollPosition_);
+}
+
+void CHtmlCtrl::OnDestroy() {
+  imageList_.clear();
+  content_ = QImage();
+  contentValid_ = false;
 }
 
 void CHtmlCtrl::Render(const QRect& client, const std::string& text) {
@@ -140,7 +140,7 @@ void CHtmlCtrl::resizeEvent(QResizeEvent* event) {
   if (size() != lastSize_) contentValid_ = false;
   lastSize_ = size();
   PlaceScrollBar();
-  QAbstractButton::resizeEvent(event);
+  platform::OwnerDrawButton::resizeEvent(event);
 }
 
 void CHtmlCtrl::VScroll(int code, int position) {
@@ -208,13 +208,13 @@ void CHtmlCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CHtmlCtrl::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    QAbstractButton::mousePressEvent(event);
+    platform::OwnerDrawButton::mousePressEvent(event);
     return;
   }
   clickedRegion_ = -1;
   const int slot = HitSlot(event->position().toPoint());
   if (slot < 0) {
-    QAbstractButton::mousePressEvent(event);
+    platform::OwnerDrawButton::mousePressEvent(event);
     return;
   }
   SetHandCursor();
@@ -230,7 +230,7 @@ void CHtmlCtrl::mousePressEvent(QMouseEvent* event) {
       return;
     default:
       clickedRegion_ = slot;
-      QAbstractButton::mousePressEvent(event);
+      platform::OwnerDrawButton::mousePressEvent(event);
       return;
   }
 }
@@ -243,7 +243,7 @@ void CHtmlCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QAbstractButton::mouseDoubleClickEvent(event);
+  platform::OwnerDrawButton::mouseDoubleClickEvent(event);
 }
 
 void CHtmlCtrl::OpenWebLink(const std::string& link) {

@@ -1,9 +1,9 @@
 #pragma once
-// A push button that shows its window text as markup: the text is laid out into an image as
-// tall as the content, scrolled with a vertical bar when taller than the control, with web and
-// mail links and click regions under the mouse.
+// An owner-drawn push button that shows its window text as markup: the text is laid out into an
+// image as tall as the content, scrolled with a vertical bar when taller than the control, with
+// web and mail links and click regions under the mouse. A click outside the links reaches the
+// parent as a plain button click.
 
-#include <QAbstractButton>
 #include <QCursor>
 #include <QImage>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/widgets/owner_draw_button.h"
 #include "ui/markup.h"
 
 class QScrollBar;
@@ -28,14 +29,12 @@ enum ScrollCode : int {
   kSbThumbTrack = 5,
 };
 
-class CHtmlCtrl : public QAbstractButton {
+class CHtmlCtrl : public platform::OwnerDrawButton {
  public:
-  explicit CHtmlCtrl(QWidget* parent = nullptr);
+  // The window text (SetWindowText, code page 1252) is the markup; it is laid out again only
+  // when it changed, the control was resized or the background colour was set.
+  explicit CHtmlCtrl(QWidget* parent = nullptr, int controlId = 0);
   ~CHtmlCtrl() override;
-
-  // The markup text, code page 1252. Setting it repaints; the layout runs only when it changed.
-  void SetWindowText(std::string_view markup);
-  const std::string& GetWindowText() const { return windowText_; }
 
   // Takes effect at the next repaint, which lays the text out again.
   void SetBackgroundColor(platform::ColorRef color);
@@ -61,7 +60,8 @@ class CHtmlCtrl : public QAbstractButton {
   int LayoutCount() const { return layoutCount_; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void DrawItem(platform::Canvas& canvas, const platform::DrawItemState& state) override;
+  void OnDestroy() override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -81,7 +81,6 @@ class CHtmlCtrl : public QAbstractButton {
   std::vector<QImage> imageList_;
   QImage content_;
   bool contentValid_ = false;
-  std::string windowText_;
   std::string drawnText_;
   int scrollPosition_ = 0;
   MarkupRect contentRect_;

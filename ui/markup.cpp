@@ -1,5 +1,8 @@
 #include "ui/markup.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "text/cconv.h"
 #include "text/cp1252.h"
 
@@ -22,6 +25,18 @@ bool DigitOrMinusAfter(std::string_view tag, std::string_view prefix) {
   if (tag.size() <= prefix.size()) return false;
   char c = tag[prefix.size()];
   return (c >= '0' && c <= '9') || c == '-';
+}
+
+// Layout positions are kept in 64 bits: tag numbers up to the 32-bit limit, added up over a
+// long text, must not overflow. Whatever reaches the surface is clamped to 32 bits.
+using Pos = int64_t;
+
+int32_t ToPixel(Pos v) {
+  return static_cast<int32_t>(std::clamp<Pos>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+MarkupRect ToRect(Pos left, Pos top, Pos right, Pos bottom) {
+  return {ToPixel(left), ToPixel(top), ToPixel(right), ToPixel(bottom)};
 }
 
 }  // namespace
@@ -81,23 +96,23 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
 
   if (!measureOnly) surface.FillRect(rect, control.backgroundColor, true);
 
-  const int32_t left = rect.left + 3;
-  const int32_t right = rect.right - 3;
-  const int32_t top = rect.top + 2;
+  const Pos left = Pos{rect.left} + 3;
+  const Pos right = Pos{rect.right} - 3;
+  const Pos top = Pos{rect.top} + 2;
   surface.SelectFont(normalFont);
   surface.SetTextColor(kMarkupBlack);
 
-  int32_t penX = left;
-  int32_t lineTop = top;
-  int32_t h = surface.MeasureText("Abq").cy;
-  const int32_t baseLineHeight = h + h / 4;
-  control.pageStep = baseLineHeight;
-  int32_t lineHeight = baseLineHeight;
-  int32_t hangingIndent = 0;
-  int32_t rightTab = 0;
-  MarkupRect button;
+  Pos penX = left;
+  Pos lineTop = top;
+  Pos h = surface.MeasureText("Abq").cy;
+  const Pos baseLineHeight = h + h / 4;
+  control.pageStep = ToPixel(baseLineHeight);
+  Pos lineHeight = baseLineHeight;
+  Pos hangingIndent = 0;
+  Pos rightTab = 0;
+  Pos buttonLeft = 0, buttonTop = 0, buttonRight = 0, buttonBottom = 0;
 
-  auto breakLine = [&](int32_t advance) {
+  auto breakLine = [&](Pos advance) {
     lineTop += advance;
     penX = left;
     lineHeight = baseLineHeight;
@@ -120,7 +135,7 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
           break;
         case kTagStrong: {
           surface.SelectFont(boldFont);
-          int32_t bh = surface.MeasureText("Abq").cy;
+          Pos bh = surface.MeasureText("Abq").cy;
           if (bh + bh / 4 > lineHeight) lineHeight = bh + bh / 4;
           break;
         }
@@ -144,15 +159,15 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
             hangingIndent = 0;
           }
           if (tag.kind == kTagHr) {
-            surface.DrawLine(penX, lineTop + baseLineHeight / 2, right);
+            surface.DrawLine(ToPixel(penX), ToPixel(lineTop + baseLineHeight / 2), ToPixel(right));
             lineTop += baseLineHeight;
           } else {
-            surface.DrawLine(penX, lineTop + 2, right);
+            surface.DrawLine(ToPixel(penX), ToPixel(lineTop + 2), ToPixel(right));
             lineTop += 5;
           }
           break;
         case kTagYellowLine:
-          surface.FillRect({left - 1, lineTop - 1, right + 1, lineTop + lineHeight + 1}, kMarkupYellowBand, false);
+          surface.FillRect(ToRect(left - 1, lineTop - 1, right + 1, lineTop + lineHeight + 1), kMarkupYellowBand, false);
           break;
         case kTagTab:
           if (penX < left + tag.number) penX = left + tag.number;
@@ -167,29 +182,32 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
               penX = left;
               lineTop += lineHeight;
             }
-            surface.DrawImageListImage(tag.number, penX, lineTop);
+            surface.DrawImageListImage(tag.number, ToPixel(penX), ToPixel(lineTop));
             penX += control.imageWidth + 4;
           }
           break;
         case kTagBmp:
-          if (tag.number >= 0) surface.DrawResourceBitmap(tag.number, penX, lineTop);
+          if (tag.number >= 0) surface.DrawResourceBitmap(tag.number, ToPixel(penX), ToPixel(lineTop));
           break;
         case kTagHBmp:
-          surface.DrawHeaderBitmap(penX, lineTop);
+          surface.DrawHeaderBitmap(ToPixel(penX), ToPixel(lineTop));
           break;
         case kTagH1: {
           surface.SelectFont(headingFont);
-          int32_t hh = surface.MeasureText("Abq").cy;
+          Pos hh = surface.MeasureText("Abq").cy;
           if (hh > lineHeight) lineHeight = hh;
           break;
         }
         case kTagButton:
-          button = {penX, lineTop, 0, 0};
+          buttonLeft = penX;
+          buttonTop = lineTop;
+          buttonRight = 0;
+          buttonBottom = 0;
           break;
         case kTagButtonEnd:
-          button.bottom = lineTop + lineHeight;
+          buttonBottom = lineTop + lineHeight;
           if (linkCount < kLinkSlotCount) {
-            control.links[linkCount] = {button, LinkKind::Button, {}};
+            control.links[linkCount] = {ToRect(buttonLeft, buttonTop, buttonRight, buttonBottom), LinkKind::Button, {}};
             ++linkCount;
           }
           break;
@@ -200,7 +218,7 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
     }
 
     MarkupSize size = surface.MeasureText(token);
-    const int32_t w = size.cx;
+    const Pos w = size.cx;
     if (penX > left && penX + w > right) {
       lineTop += lineHeight;
       lineHeight = baseLineHeight;
@@ -226,21 +244,21 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
       previousFont = surface.SelectFont(linkFont);
     }
     if (rightTab > 0) {
-      surface.DrawText(shown, {penX, lineTop, left + rightTab, lineTop + lineHeight}, true);
+      surface.DrawText(shown, ToRect(penX, lineTop, left + rightTab, lineTop + lineHeight), true);
       penX = left + rightTab - w;
       rightTab = 0;
     } else {
-      surface.DrawText(shown, {penX, lineTop, right, lineTop + lineHeight}, false);
+      surface.DrawText(shown, ToRect(penX, lineTop, right, lineTop + lineHeight), false);
     }
     if (link != LinkKind::None) {
       surface.SetTextColor(previousColor);
       surface.SelectFont(previousFont);
       // Width and height as measured in the font before the link styling, on the token as written.
-      control.links[linkCount] = {{penX, lineTop, penX + w, lineTop + size.cy}, link, std::string(shown)};
+      control.links[linkCount] = {ToRect(penX, lineTop, penX + w, lineTop + size.cy), link, std::string(shown)};
       ++linkCount;
     }
     penX += w;
-    if (penX > button.right) button.right = penX;
+    if (penX > buttonRight) buttonRight = penX;
   }
 
   surface.RestoreState();
@@ -248,7 +266,7 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
   surface.ReleaseFont(linkFont);
   surface.ReleaseFont(boldFont);
   surface.ReleaseFont(normalFont);
-  return lineTop + lineHeight;
+  return ToPixel(lineTop + lineHeight);
 }
 
 std::vector<std::string> SplitMailRecipients(std::string_view addresses) {

@@ -379,6 +379,15 @@ TEST(MarkupLayout, YellowBandImagesAndBitmaps) {
   EXPECT_EQ(wrap.Text("x").rect, (MarkupRect{23, 34, 197, 66}));
 }
 
+TEST(MarkupLayout, HugeTagNumbersDoNotOverflow) {
+  // Markup can come from what a user typed into the sender fields.
+  Pass p = Layout("<tab2147483647>x<rtab2147483647>y<newline2147483647><newline2147483647>z<button>w</button>");
+  EXPECT_EQ(p.Text("x").rect.left, INT32_MAX);
+  EXPECT_EQ(p.Text("z").rect.top, INT32_MAX);
+  EXPECT_EQ(p.bottom, INT32_MAX);
+  EXPECT_EQ(p.control.links[0].rect.bottom, INT32_MAX);
+}
+
 TEST(MailRecipients, SplitAtSemicolons) {
   EXPECT_EQ(SplitMailRecipients("a@b.de"), (V{"a@b.de"}));
   EXPECT_EQ(SplitMailRecipients("a@b.de;c@d.de"), (V{"a@b.de", "c@d.de"}));

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/open_url.h"
 #include "res/resources.h"
+#include "tests/widgets/platform/command_recorder.h"
 
 namespace ui {
 namespace {
@@ -69,7 +70,8 @@ class HtmlCtrlTest : public ::testing::Test {
     return s;
   }
 
-  CHtmlCtrl ctrl;
+  CommandRecorder parent;
+  CHtmlCtrl& ctrl = *new CHtmlCtrl(&parent, 1190);
   std::vector<std::string> opened;
   std::vector<std::string> messages;
   bool browserThere = true;
@@ -197,12 +199,16 @@ TEST_F(HtmlCtrlTest, WebLinkOpensTheBrowserAndNotTheButton) {
 
   Move(ctrl, Inside(ctrl, 0));
   EXPECT_TRUE(HandShown(ctrl));
+  // Our own 32 x 32 hand, pointing with the tip of its finger.
+  EXPECT_EQ(ctrl.cursor().pixmap().size(), QSize(32, 32));
+  EXPECT_EQ(ctrl.cursor().hotSpot(), QPoint(5, 0));
   Move(ctrl, QPoint(290, 50));
   EXPECT_FALSE(HandShown(ctrl));
 
   Click(ctrl, Inside(ctrl, 0));
   EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.de/seite?a=1"}));
   EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(parent.commands.empty());
   EXPECT_TRUE(messages.empty());
 }
 
@@ -244,6 +250,9 @@ TEST_F(HtmlCtrlTest, ClickRegionsAndPlainClicks) {
   Click(ctrl, Inside(ctrl, 0));
   EXPECT_EQ(ctrl.GetClickedRegion(), 0);
   EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(parent.commands.size(), 1u);
+  EXPECT_EQ(parent.commands[0].id, 1190);
+  EXPECT_EQ(parent.commands[0].code, platform::notify::kClicked);
 
   Click(ctrl, QPoint(280, 40));
   EXPECT_EQ(ctrl.GetClickedRegion(), -1);

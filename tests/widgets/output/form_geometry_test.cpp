@@ -1,0 +1,308 @@
+// Where the preview and the printed page put boxes and texts, at fixed resolutions.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "form/layout.h"
+#include "output/form_ctrl.h"
+#include "output/form_drawing.h"
+#include "output/form_preview.h"
+#include "output/print_job.h"
+#include "test_support.h"
+
+namespace {
+
+using output::FormPreview;
+using output_test::DarkInk;
+using output_test::WhiteImage;
+using platform::Canvas;
+using platform::Rect;
+
+// A picture file of the given size in a temporary folder: white with a light yellow block in the
+// top-left corner (large enough to survive shrinking, too light to count as ink).
+class PictureFile {
+ public:
+  PictureFile(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) img.setPixel(x, y, qRgb(255, 255, 0));
+    path_ = dir_.filePath(QStringLiteral("form.png")).toStdString();
+    img.save(QString::fromStdString(path_));
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  QTemporaryDir dir_;
+  std::string path_;
+};
+
+void Render(FormPreview& preview, QImage& image) {
+  Canvas canvas(image);
+  preview.PaintBackground(canvas);
+  preview.DrawItem(canvas);
+}
+
+TEST(PreviewGeometry, ScaleAndCentring) {
+  struct Case {
+    int clientW, clientH, picW, picH;
+    double scale;
+    int left, top, scaledW, scaledH;
+  } cases[] = {
+      {400, 600, 800, 1131, 0.5, 0, 17, 400, 565},     // shrunk to the width, centred vertically
+      {1000, 1300, 800, 1131, 1.0, 100, 84, 800, 1131},  // never enlarged, centred both ways
+      {800, 500, 800, 1131, 500.0 / 1131, 223, 0, 353, 500},  // shrunk to the height
+  };
+  for (const auto& c : cases) {
+    PictureFile pic(c.picW, c.picH);
+    FormPreview preview;
+    preview.SetFillColor(platform::Rgb(0, 0, 255));
+    preview.SetClientSize(c.clientW, c.clientH);
+    preview.SetBackground(pic.Path());
+    QImage image = WhiteImage(c.clientW, c.clientH, 96);
+    Render(preview, image);
+    EXPECT_DOUBLE_EQ(c.scale, preview.GetScale());
+    EXPECT_EQ(c.left, preview.GetPictureLeft());
+    EXPECT_EQ(c.top, preview.GetPictureTop());
+    // The picture's corner pixel lands at the computed corner; the area beside it is the fill colour.
+    EXPECT_EQ(qRgb(255, 255, 0), image.pixel(c.left, c.top)) << c.clientW << "x" << c.clientH;
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(c.left + c.scaledW - 1, c.top + c.scaledH - 1));
+    if (c.left > 0) {
+      EXPECT_EQ(qRgb(0, 0, 255), image.pixel(c.left - 1, c.top));
+    }
+    if (c.top > 0) {
+      EXPECT_EQ(qRgb(0, 0, 255), image.pixel(c.left, c.top - 1));
+    }
+    if (c.top + c.scaledH < c.clientH) {
+      EXPECT_EQ(qRgb(0, 0, 255), image.pixel(c.left, c.top + c.scaledH));
+    }
+  }
+}
+
+TEST(PreviewGeometry, MapToPreviewTruncatesMillimetresIntoThePicture) {
+  PictureFile pic(800, 1131);
+  FormPreview preview;
+  // Before any picture: millimetres taken as pixels.
+  EXPECT_EQ((Rect{41, 119, 172, 124}), preview.MapToPreview(41, 119, 172, 124));
+  preview.SetClientSize(400, 600);
+  preview.SetBackground(pic.Path());
+  QImage image = WhiteImage(400, 600, 96);
+  Render(preview, image);
+  // x = trunc(41 * 400 / 210) = 78; y = 17 + trunc(119 * 565.5 / 297) = 17 + 226.
+  EXPECT_EQ((Rect{78, 243, 327, 253}), preview.MapToPreview(41, 119, 172, 124));
+  EXPECT_EQ((Rect{0, 17, 400, 582}), preview.MapToPreview(0, 0, 210, 297));
+}
+
+TEST(PreviewGeometry, FitToA4AndThePngHeight) {
+  EXPECT_EQ(353, FormPreview::A4WidthForHeight(500));
+  EXPECT_EQ(0, FormPreview::A4WidthForHeight(0));
+  EXPECT_EQ(1131, FormPreview::A4HeightForWidth(800));
+
+  output::CFormCtrl ctrl;
+  ctrl.move(30, 40);
+  ctrl.resize(600, 500);
+  ctrl.FitToA4();
+  EXPECT_EQ(QSize(353, 500), ctrl.size());
+  EXPECT_EQ(QPoint(30, 40), ctrl.pos());
+  ctrl.resize(600, 0);
+  ctrl.FitToA4();
+  EXPECT_EQ(QSize(600, 0), ctrl.size());
+}
+
+TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
+  PictureFile pic(800, 1131);
+  FormPreview preview;
+  preview.SetClientSize(400, 600);
+  preview.SetBackground(pic.Path());
+  QImage image = WhiteImage(400, 600, 96);
+  Render(preview, image);
+  Render(preview, image);
+  EXPECT_EQ(1, preview.GetRenderCount()) << "a repaint copies the buffer";
+  preview.SetLayout(&GetFormLayout(Nachnahmebrief));
+  Render(preview, image);
+  EXPECT_EQ(2, preview.GetRenderCount());
+
+  preview.SetBackground("/nonexistent/picture.gif");
+  preview.SetClientSize(200, 300);
+  Render(preview, image);
+  EXPECT_EQ(3, preview.GetRenderCount());
+  EXPECT_DOUBLE_EQ(0.5, preview.GetScale()) << "the previous picture stays";
+  EXPECT_EQ(400, preview.GetBuffer().width());
+
+  FormPreview none;
+  none.SetBackground("/nonexistent/picture.gif");
+  none.SetClientSize(100, 100);
+  Render(none, image);
+  EXPECT_TRUE(none.GetBuffer().isNull());
+  EXPECT_EQ((Rect{5, 6, 7, 8}), none.MapToPreview(5, 6, 7, 8));
+}
+
+TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
+  PictureFile pic(800, 1131);
+  FormLayout& layout = GetFormLayout(Inkassobeleg);
+  for (int i = 0; i < layout.GetCount(); ++i) layout.SetValue(layout.GetKey(i), "");
+  layout.SetValue("INHABER", "Erika Beispiel");
+  const LayoutRow& inhaber = layout.GetRow(0);
+  const LayoutRow& black = layout.GetRow(7);
+  ASSERT_STREQ("BLACKRECT", black.key);
+
+  for (int mode : {0, 1}) {
+    FormPreview preview;
+    preview.SetClientSize(800, 1131);
+    preview.SetBackground(pic.Path());
+    preview.SetLayout(&layout);
+    preview.SetMode(mode);
+    QImage image = WhiteImage(800, 1131, 96);
+    Render(preview, image);
+    const Rect box = preview.MapToPreview(inhaber.left, inhaber.top, inhaber.right, inhaber.bottom);
+    const Rect ink = DarkInk(image, Rect{0, 0, 800, 200});
+    ASSERT_GT(ink.Width(), 0);
+    EXPECT_GE(ink.left, box.left);
+    EXPECT_LE(ink.left, box.left + 3);
+    EXPECT_GE(ink.top, box.top);
+    EXPECT_LE(ink.bottom, box.bottom);
+    const Rect blackBox = preview.MapToPreview(black.left, black.top, black.right, black.bottom);
+    const QRgb centre = image.pixel((blackBox.left + blackBox.right) / 2, (blackBox.top + blackBox.bottom) / 2);
+    EXPECT_EQ(mode == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255), centre) << "mode " << mode;
+  }
+  layout.SetValue("INHABER", "");
+}
+
+TEST(FieldText, BrokenTextCentredWhenShortAndFromTheTopWhenItFillsTheBox) {
+  QImage probe = WhiteImage(10, 10, 96);
+  Canvas measure(probe);
+  measure.SetFont(platform::Font::CreatePixelFont(20, "Arial"));
+  const int line = measure.GetTextExtent("Xg").cy;
+  Rect calc{0, 0, 390, 0};
+  const int c2 = measure.DrawText("HHH\nHHH", calc, platform::dt::kCalcRect | platform::dt::kWordBreak);
+  ASSERT_GE(c2, 2 * line);
+
+  struct Case {
+    int boxHeight;
+    bool centred;
+  } cases[] = {{10 * line, true}, {c2 + 5, true}, {c2 + 4, false}, {c2, false}};
+  for (const auto& c : cases) {
+    const Rect box{10, 10, 400, 10 + c.boxHeight};
+    QImage img = WhiteImage(420, 20 + c.boxHeight, 96);
+    {
+      Canvas canvas(img);
+      canvas.SetFont(platform::Font::CreatePixelFont(20, "Arial"));
+      canvas.SetBkMode(platform::BkMode::kTransparent);
+      output::DrawFieldText(canvas, box, "HHH<br>HHH", 0);
+    }
+    // Reference: the same two lines drawn from the top of the box.
+    QImage ref = WhiteImage(420, 20 + c.boxHeight, 96);
+    {
+      Canvas canvas(ref);
+      canvas.SetFont(platform::Font::CreatePixelFont(20, "Arial"));
+      canvas.SetBkMode(platform::BkMode::kTransparent);
+      Rect r = box;
+      canvas.DrawText("HHH\nHHH", r, platform::dt::kWordBreak | platform::dt::kNoPrefix);
+    }
+    const int shift = DarkInk(img).top - DarkInk(ref).top;
+    EXPECT_EQ(c.centred ? (c.boxHeight - c2) / 2 : 0, shift) << "box height " << c.boxHeight;
+    EXPECT_GT(DarkInk(img).Height(), line) << "two lines below each other";
+  }
+}
+
+TEST(FieldText, SingleLineCentredVerticallyAndCutAtTheBox) {
+  const Rect box{50, 20, 150, 60};
+  QImage img = WhiteImage(400, 100, 96);
+  {
+    Canvas canvas(img);
+    canvas.SetFont(platform::Font::CreatePixelFont(20, "Arial"));
+    canvas.SetBkMode(platform::BkMode::kTransparent);
+    output::DrawFieldText(canvas, box, "HHHHHHHHHHHHHHHHHHHHHHHHHH", 0);
+  }
+  const Rect ink = DarkInk(img);
+  EXPECT_GE(ink.left, box.left);
+  EXPECT_LE(ink.right, box.right) << "cut at the box's right edge";
+  EXPECT_GT(ink.right, box.right - 15) << "the text runs up to the edge";
+  EXPECT_NEAR((box.top + box.bottom) / 2, (ink.top + ink.bottom) / 2, 3);
+}
+
+TEST(DigitBoxes, OneCharacterPerCellLeadingBlanksEmpty) {
+  // Cells are width / count wide; what is left over at the right stays empty.
+  struct Case {
+    int width;
+    int cell;
+  } cases[] = {{80, 20}, {88, 22}, {90, 22}};
+  for (const auto& c : cases) {
+    const Rect box{10, 10, 10 + c.width, 50};
+    QImage img = WhiteImage(200, 60, 96);
+    {
+      Canvas canvas(img);
+      canvas.SetFont(platform::Font::CreatePixelFont(18, "Courier New"));
+      canvas.SetBkMode(platform::BkMode::kTransparent);
+      output::DrawDigitBoxes(canvas, box, "  14", 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const Rect cell{box.left + i * c.cell, box.top, box.left + (i + 1) * c.cell, box.bottom};
+      const Rect ink = DarkInk(img, cell);
+      if (i < 2) {
+        EXPECT_EQ(0, ink.Width()) << "blank cell " << i;
+      } else {
+        ASSERT_GT(ink.Width(), 0) << "cell " << i;
+        EXPECT_NEAR((cell.left + cell.right) / 2, (ink.left + ink.right) / 2, 2) << "centred in cell " << i;
+      }
+    }
+    EXPECT_EQ(0, DarkInk(img, Rect{box.left + 4 * c.cell, 0, 200, 60}).Width()) << c.width;
+  }
+  // Nothing at all for an empty text.
+  QImage img = WhiteImage(100, 60, 96);
+  {
+    Canvas canvas(img);
+    output::DrawDigitBoxes(canvas, Rect{0, 0, 100, 60}, "", 0);
+  }
+  EXPECT_EQ(0, DarkInk(img).Width());
+}
+
+TEST(PrintFonts, FirstSizeWhoseLineFitsTheBox) {
+  QImage img = WhiteImage(10, 10, 300);
+  Canvas canvas(img);
+  const auto fonts = output::CreatePrintFonts(canvas);
+  ASSERT_EQ(5u, fonts.size());
+  std::vector<int> heights;
+  for (const auto& f : fonts) {
+    EXPECT_EQ(platform::kFontWeightBold, f.Weight());
+    canvas.SetFont(f);
+    heights.push_back(canvas.GetTextExtent("Muster").cy);
+  }
+  // 12, 10, 9, 8 and 6 points at 300 dpi: em heights 50, 42, 38, 33 and 25 pixels.
+  EXPECT_EQ(50, fonts[0].PixelHeight());
+  EXPECT_EQ(25, fonts[4].PixelHeight());
+  for (size_t i = 0; i + 1 < heights.size(); ++i) EXPECT_GT(heights[i], heights[i + 1]);
+
+  // A 4-mm box at 300 dpi is 47 pixels high; 5 mm are 59.
+  struct Case {
+    int boxHeight;
+    size_t expected;
+  } cases[] = {{heights[0], 0}, {heights[0] - 1, 1}, {heights[2], 2}, {heights[3], 3}, {heights[4], 4}, {1, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, output::SelectPrintFont(canvas, fonts, "Muster", c.boxHeight)) << c.boxHeight;
+    EXPECT_EQ(fonts[c.expected].PixelHeight(), canvas.GetFont().PixelHeight());
+  }
+}
+
+TEST(MapToDevice, MillimetresToDotsLessTheUnprintableMargin) {
+  struct Case {
+    int l, t, r, b, dpi, offX, offY;
+    Rect expected;
+  } cases[] = {
+      {41, 119, 172, 124, 600, 100, 120, {868, 2691, 3962, 2809}},
+      {1, 1, 2, 2, 300, 0, 0, {11, 11, 23, 23}},  // 300 * 10 / 254 = 11.8, truncated
+      {41, 119, 172, 124, 300, 0, 0, {484, 1405, 2031, 1464}},
+      {-5, 10, 20, 30, 300, 50, 50, {0, 68, 186, 304}},  // a negative left edge starts at 0
+      {2, 2, 4, 4, 600, 100, 100, {0, 0, 0, 0}},          // inside the margin: everything 0
+      {210, 297, 210, 297, 1200, 233, 233, {9688, 13798, 9688, 13798}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, output::CPrintJob::MapMillimetres(c.l, c.t, c.r, c.b, c.dpi, c.dpi, c.offX, c.offY))
+        << c.l << "," << c.t << " at " << c.dpi;
+  }
+}
+
+}  // namespace

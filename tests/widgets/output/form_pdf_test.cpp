@@ -1,0 +1,257 @@
+// Every form kind on paper: headless PDF output and a real print through a CUPS queue whose
+// printer has an unprintable margin. Positions are read back with pdftotext -bbox.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "form/compose.h"
+#include "form/entry_file.h"
+#include "form/layout.h"
+#include "output/form_ctrl.h"
+#include "output/headless.h"
+#include "output/print_job.h"
+#include "pdf_words.h"
+#include "platform/printer.h"
+#include "tests/unit/settings/temp_program_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using output_test::ExpectTextsInBoxes;
+using output_test::ReadPdfWords;
+
+const char* const kSender =
+    "[GLOBAL]\r\n"
+    "Name=Versand Muster\r\nName2=Erika Beispiel\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n"
+    "Bank=Musterbank Berlin\r\nBlz=10020030\r\nKto=12345678\r\nInhaber=Erika Beispiel\r\n"
+    "Iban=DE02120300000000202051\r\nBic=BYLADEM1001\r\n";
+
+const char* const kEntry =
+    "name=Firma Kr\xE4mer & S\xF6hne\n"
+    "name2=J\xFCrgen Wei\xDF\n"
+    "strasse=Hauptstra\xDF" "e 12\n"
+    "stadt=80331 M\xFCnchen\n"
+    "verwendung=Rechnung 2026-118\n"
+    "verwendung2=Kundennummer 4711\n"
+    "betrag=123456\n";
+
+class FormPdf : public ::testing::Test {
+ protected:
+  void WriteSettings(const std::string& extra) { folder_.WriteDataFile("data.ini", std::string(kSender) + extra); }
+  std::string EntryFile() {
+    const std::string path = (folder_.Path() / "eintrag.txt").string();
+    std::ofstream(path, std::ios::binary) << kEntry;
+    return path;
+  }
+  std::string Out(const std::string& name) const { return (folder_.Path() / name).string(); }
+
+  TempProgramFolder folder_;
+};
+
+TEST_F(FormPdf, EveryKindLandsInItsBoxesWithAndWithoutOffsets) {
+  const std::string entry = EntryFile();
+  struct Offsets {
+    int x, y;
+  } offsets[] = {{0, 0}, {3, -2}};
+  for (const auto& off : offsets) {
+    WriteSettings("JUSTIFY_X=" + std::to_string(off.x) + "\r\nJUSTIFY_Y=" + std::to_string(off.y) + "\r\n");
+    for (int kind = 0; kind < kFormKindCount; ++kind) {
+      const std::string pdf = Out("kind" + std::to_string(kind) + ".pdf");
+      std::string message;
+      ASSERT_EQ(0, output::RunHeadlessOutput({"--pdf", pdf, "--form", std::to_string(kind), "--entry", entry}, message))
+          << message;
+      int pages = 0;
+      const auto words = ReadPdfWords(pdf, &pages);
+      EXPECT_EQ(1, pages);
+      const std::string what = "kind " + std::to_string(kind) + " offsets " + std::to_string(off.x) + "," +
+                               std::to_string(off.y);
+      const FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
+      // Every row has a text except the black box (kind 2) and the country (kind 4).
+      const int filledRows[kFormKindCount] = {10, 19, 7, 9, 29};
+      EXPECT_EQ(filledRows[kind], ExpectTextsInBoxes(words, layout, 0, off.x, off.y, what)) << what;
+    }
+  }
+}
+
+// The page as a grey image at 2 pixels per millimetre.
+QImage RenderPage(const std::string& pdf, const std::string& outBase) {
+  const std::string cmd = "pdftoppm -r 50.8 -gray -singlefile '" + pdf + "' '" + outBase + "'";
+  if (std::system(cmd.c_str()) != 0) return QImage();
+  return QImage(QString::fromStdString(outBase + ".pgm"));
+}
+
+TEST_F(FormPdf, BlackBoxOfTheCollectionVoucherOnlyForItsSender) {
+  for (const char* name2 : {"VARNO QUILDESH", "Varno Quildeshx", "Erika Beispiel"}) {
+    const bool black = std::string(name2) == "VARNO QUILDESH";
+    folder_.WriteDataFile("data.ini", std::string("[GLOBAL]\r\nName2=") + name2 + "\r\nJUSTIFY_X=2\r\n");
+    const std::string pdf = Out("inkasso.pdf");
+    std::string message;
+    ASSERT_EQ(0, output::RunHeadlessOutput({"--pdf", pdf, "--form", "2"}, message)) << message;
+    const QImage page = RenderPage(pdf, Out("inkasso"));
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(420, page.width());
+    // The box (47, 77)-(77, 88) mm shifted 2 mm to the right.
+    EXPECT_EQ(black ? 0 : 255, qGray(page.pixel(2 * 64, 2 * 82))) << name2;
+    EXPECT_EQ(black ? 0 : 255, qGray(page.pixel(2 * 49 + 2, 2 * 77 + 2))) << name2;
+    EXPECT_EQ(255, qGray(page.pixel(2 * 49 - 2, 2 * 82))) << "left of the shifted box";
+  }
+}
+
+// A CUPS queue whose jobs land as PDF files: the one CI started (BORVENDA_TEST_PRINTER_QUEUE and
+// BORVENDA_TEST_PRINTER_SPOOL), else one started here with the shared test-printer tool
+// (BORVENDA_TEST_PRINTER_TOOLS, or the shared tools folder beside the checkout).
+class CupsQueue {
+ public:
+  CupsQueue() {
+    const char* queue = std::getenv("BORVENDA_TEST_PRINTER_QUEUE");
+    const char* spool = std::getenv("BORVENDA_TEST_PRINTER_SPOOL");
+    if (queue && spool) {
+      queue_ = queue;
+      spool_ = spool;
+      return;
+    }
+    std::string tool;
+    const char* given = std::getenv("BORVENDA_TEST_PRINTER_TOOLS");
+    for (const std::string& dir : {std::string(given ? given : ""), std::string(BORVENDA_SOURCE_DIR "/../shared/tools/test-printer"),
+                                   std::string(BORVENDA_SOURCE_DIR "/../../shared/tools/test-printer")}) {
+      if (!dir.empty() && fs::exists(dir + "/start")) {
+        tool = dir;
+        break;
+      }
+    }
+    if (tool.empty()) {
+      reason_ = "the test-printer tool is not on this machine";
+      return;
+    }
+    if (::geteuid() != 0) {
+      reason_ = "starting the CUPS test printer needs root";
+      return;
+    }
+    queue_ = "BORVENDA_TEST_" + std::to_string(::getpid());
+    spool_ = "/tmp/borvenda-test-spool-" + std::to_string(::getpid());
+    const std::string cmd = "'" + tool + "/start' " + queue_ + " " + spool_ + " '14 28 14 14' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+      reason_ = "the CUPS test printer did not start";
+      queue_.clear();
+      return;
+    }
+    own_ = true;
+  }
+  ~CupsQueue() {
+    if (own_) {
+      std::system(("lpadmin -x " + queue_ + " >/dev/null 2>&1").c_str());
+      fs::remove_all(spool_);
+    }
+  }
+  bool Ready() const { return !queue_.empty() && platform::PrinterDC::ForQueue(queue_) != nullptr; }
+  const std::string& Queue() const { return queue_; }
+  const std::string& Reason() const { return reason_; }
+
+  std::vector<fs::path> Jobs() const {
+    std::vector<fs::path> jobs;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(spool_, ec))
+      if (e.path().extension() == ".pdf") jobs.push_back(e.path());
+    return jobs;
+  }
+  // The job that appears after `before` jobs, once its file is complete.
+  std::string WaitForJob(size_t before) const {
+    for (int i = 0; i < 300; ++i) {
+      auto jobs = Jobs();
+      if (jobs.size() > before) {
+        std::sort(jobs.begin(), jobs.end(), [](const fs::path& a, const fs::path& b) {
+          return fs::last_write_time(a) < fs::last_write_time(b);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return jobs.back().string();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+
+ private:
+  std::string queue_;
+  std::string spool_;
+  std::string reason_ = "the CUPS queue is not listed";
+  bool own_ = false;
+};
+
+TEST_F(FormPdf, PrintedThroughCupsWithAnUnprintableMarginEveryKindLandsInItsBoxes) {
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  {
+    auto dc = platform::PrinterDC::ForQueue(cups.Queue());
+    ASSERT_TRUE(dc);
+    EXPECT_GT(dc->PhysicalOffsetX(), 0) << "the queue must have a margin, or the test proves nothing";
+    EXPECT_GT(dc->PhysicalOffsetY(), 0);
+  }
+  WriteSettings("JUSTIFY_X=2\r\nJUSTIFY_Y=3\r\n");
+  FormEntry entry;
+  ASSERT_TRUE(ImportEntryFile(EntryFile(), entry));
+  entry.datum = "15.12.2026";
+  const CDataIni ini;
+  for (int kind = 0; kind < kFormKindCount; ++kind) {
+    FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
+    const PrintOffsets off = ComposeFields(entry, ini, layout);
+    output::CFormCtrl ctrl;
+    ctrl.SetLayout(&layout);
+    ctrl.SetOffsets(off.offsetX, off.offsetY);
+    const size_t before = cups.Jobs().size();
+    // The user picks the queue by name in the print dialog.
+    platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
+    ASSERT_TRUE(ctrl.PrintForm()) << "kind " << kind;
+    const std::string job = cups.WaitForJob(before);
+    ASSERT_FALSE(job.empty()) << "no job arrived for kind " << kind;
+    int pages = 0;
+    const auto words = ReadPdfWords(job, &pages);
+    EXPECT_EQ(1, pages);
+    EXPECT_GT(ExpectTextsInBoxes(words, layout, 0, 2, 3, "CUPS kind " + std::to_string(kind)), 5);
+  }
+}
+
+TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  const auto queues = platform::ListPrinterQueues();
+  const auto it = std::find(queues.begin(), queues.end(), cups.Queue());
+  ASSERT_NE(queues.end(), it);
+  ::setenv("BORVENDA_TEST_PRINTER_CHOICE", std::to_string(it - queues.begin() + 1).c_str(), 1);
+  output::CPrintJob::SetLibraryPath(PRINTER_TEST_LIBRARY);
+
+  WriteSettings("");
+  FormEntry entry;
+  ASSERT_TRUE(ImportEntryFile(EntryFile(), entry));
+  FormLayout& layout = GetFormLayout(Nachnahmebrief);
+  ComposeFields(entry, CDataIni(), layout);
+  output::CFormCtrl ctrl;
+  ctrl.SetLayout(&layout);
+  const size_t before = cups.Jobs().size();
+  const int requests = platform::GetPrintDialogRequestCount();
+  const bool printed = ctrl.PrintForm();
+  output::CPrintJob::SetLibraryPath("");
+  ::unsetenv("BORVENDA_TEST_PRINTER_CHOICE");
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(requests, platform::GetPrintDialogRequestCount()) << "no system dialog besides the library";
+  const std::string job = cups.WaitForJob(before);
+  ASSERT_FALSE(job.empty());
+  EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job), layout, 0, 0, 0, "library choice"), 5);
+}
+
+TEST(PrintForm, WithoutLayoutPrintsNothing) {
+  output::CFormCtrl ctrl;
+  const int requests = platform::GetPrintDialogRequestCount();
+  EXPECT_FALSE(ctrl.PrintForm());
+  EXPECT_EQ(requests, platform::GetPrintDialogRequestCount());
+}
+
+}  // namespace
