@@ -35,6 +35,9 @@ void CFormCtrl::paintEvent(QPaintEvent*) {
 
 void CFormCtrl::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
+  // Qt also sends resize events without a change (a hidden widget on every grab); only a new
+  // size needs a new background.
+  if (event->size().width() == preview_.ClientWidth() && event->size().height() == preview_.ClientHeight()) return;
   preview_.SetClientSize(event->size().width(), event->size().height());
   update();
 }

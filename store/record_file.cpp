@@ -595,3 +595,73 @@ bool CRecordFile::UpdateIndex(const CRecord& record) {
   }
   return true;
 }
+
+bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CRecord&)>& visit, Inspection& result) {
+  result = Inspection{};
+  if (recordSize_ == 0) return false;
+  const std::string path = GetFilePath();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.missing = errno == ENOENT;
+    result.cause = ErrorCauseFromErrno(errno);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    result.cause = ErrorCauseFromErrno(errno);
+    ::close(fd);
+    return false;
+  }
+  result.length = static_cast<uint64_t>(status.st_size);
+  const uint64_t count = (result.length + recordSize_ - 1) / recordSize_;
+  const uint64_t perChunk = kChunkBytes / recordSize_;
+  std::vector<uint8_t> block;
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kLoad);
+  bool ok = buffer.IsAllocated();
+  for (uint64_t first = 0; ok && first < count; first += perChunk) {
+    const uint64_t records = std::min(perChunk, count - first);
+    const uint64_t offset = first * recordSize_;
+    const size_t bytes = static_cast<size_t>(records * recordSize_);
+    block.assign(bytes, 0);
+    // A shared lock: the descriptor is read-only, and readers need not exclude each other here.
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(bytes);
+    const bool locked = RetryLock(
+        [&](int& error) {
+          if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
+          error = errno;
+          return false;
+        },
+        kLockRetryMs);
+    if (!locked) {
+      result.cause = kLockViolation;
+      ok = false;
+      break;
+    }
+    size_t done = 0;
+    while (done < bytes) {
+      const ssize_t n = ::pread(fd, block.data() + done, bytes - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.cause = ErrorCauseFromErrno(errno);
+        ok = false;
+      }
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    range.l_type = F_UNLCK;
+    ::fcntl(fd, F_OFD_SETLK, &range);
+    for (uint64_t i = 0; ok && i < records; ++i) {
+      buffer.ResetZeroed(CRecordBuffer::Direction::kLoad);
+      std::memcpy(buffer.Data(), block.data() + i * recordSize_, recordSize_);
+      scratch.Dnr = static_cast<uint32_t>(first + i);
+      scratch.Exchange(buffer);
+      visit(scratch);
+    }
+  }
+  ::close(fd);
+  return ok;
+}

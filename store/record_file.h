@@ -5,6 +5,7 @@
 // too, and closing another descriptor of the file releases nothing).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ class CRecordFile {
   // Stores all records as new ones with the result of one Append per record, in one pass over
   // the file and under one append lock. Returns how many were written (all of them on success).
   size_t AppendAll(const std::vector<CRecord*>& records);
+
+  // Reads every record as stored, without creating, repairing or indexing anything: for checks.
+  // Calls visit for each record in file order. Returns false (with errno's cause in `cause`) when
+  // the file cannot be opened or a chunk cannot be locked or read; a missing file sets `missing`.
+  struct Inspection {
+    bool missing = false;
+    uint64_t length = 0;
+    int cause = kNoErrorInfo;
+  };
+  bool Inspect(CRecord& scratch, const std::function<void(const CRecord&)>& visit, Inspection& result);
 
   // Whether the last iteration ended early because a chunk could not be locked or read.
   bool LastIterationFailed() const { return iterationFailed_; }

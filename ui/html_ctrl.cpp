@@ -17,6 +17,9 @@ namespace ui {
 namespace {
 
 constexpr int kMarkupPoints = 8;
+// Gaps typed into a text ("<newline" N ">" with a huge N) must not ask for gigabytes of image;
+// content below this height is cut off.
+constexpr int kMaxContentHeight = 32767;
 constexpr char kNoBrowserMessage[] =
     "Es wurde kein Webbrowser gefunden. Die Funktion kann nur ausgef\xFChrt werden, wenn ein Webbrowser "
     "installiert ist.";
@@ -99,9 +102,16 @@ void CHtmlCtrl::Render(const QRect& client, const std::string& text) {
     QImage scratch = MemoryImage(client.width(), clientHeight, dpiY);
     platform::Canvas canvas(scratch);
     CanvasMarkupSurface surface(canvas, &imageList_, &headerBitmap_);
-    contentHeight = std::max(LayoutMarkup(surface, rect, text, true, kMarkupPoints, state_) - rect.top, clientHeight);
+    const int64_t bottom = LayoutMarkup(surface, rect, text, true, kMarkupPoints, state_);
+    contentHeight = static_cast<int>(std::clamp<int64_t>(bottom - rect.top, clientHeight,
+                                                         std::max(kMaxContentHeight, clientHeight)));
   }
   content_ = MemoryImage(client.width(), contentHeight, dpiY);
+  if (content_.isNull()) {
+    // Out of memory: show what fits into the control.
+    contentHeight = clientHeight;
+    content_ = MemoryImage(client.width(), contentHeight, dpiY);
+  }
   {
     platform::Canvas canvas(content_);
     CanvasMarkupSurface surface(canvas, &imageList_, &headerBitmap_);

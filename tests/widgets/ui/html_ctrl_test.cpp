@@ -161,6 +161,17 @@ TEST_F(HtmlCtrlTest, SameTextKeepsScrollPositionNewTextGoesToTop) {
   EXPECT_EQ(ctrl.ScrollPosition(), 0);
 }
 
+TEST_F(HtmlCtrlTest, HugeGapIsCutAtTheContentLimit) {
+  ctrl.resize(300, 100);
+  ctrl.SetWindowText("Max<newline2147483647>Muster");
+  Shot(ctrl);
+  EXPECT_EQ(ctrl.ContentHeight(), 32767);
+  EXPECT_EQ(ctrl.ScrollMaximum(), 32767 - 100);
+  ctrl.VScroll(kSbThumbPosition, ctrl.ScrollMaximum());
+  const QImage bottom = Shot(ctrl);
+  EXPECT_EQ(bottom.pixel(150, 50), qRgb(255, 255, 255));
+}
+
 TEST_F(HtmlCtrlTest, ResizeLaysOutAgainForTheNewWidth) {
   std::string words;
   for (int i = 0; i < 30; ++i) words += "Wort" + std::to_string(i) + " ";

@@ -1,0 +1,250 @@
+// The built borvenda-adressen executable, run in a temp program folder.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/unit/store/store_test_util.h"
+
+namespace {
+
+const std::string kTool = std::string(BORVENDA_PROGRAM_DIR) + "/borvenda-adressen";
+const std::string kHeader =
+    "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt\n";
+
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args, const std::string& tag) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(99);
+    const int out = open(("out" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(("err" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(kTool.c_str(), argv.data());
+    _exit(98);
+  }
+  return pid;
+}
+
+ToolRun Finish(const std::filesystem::path& folder, pid_t pid, const std::string& tag) {
+  ToolRun run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile(folder / ("out" + tag));
+  run.err = ReadFile(folder / ("err" + tag));
+  return run;
+}
+
+class AddressToolTest : public ::testing::Test {
+ protected:
+  TempProgramFolder folder;
+
+  ToolRun Tool(const std::vector<std::string>& args) { return Finish(folder.Path(), Start(folder.Path(), args, ""), ""); }
+  std::string Write(const std::string& name, const std::string& content) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << content;
+    return (folder.Path() / name).string();
+  }
+  std::string DataBytes() { return folder.ReadDataFile("formadr.dat"); }
+};
+
+TEST_F(AddressToolTest, ImportListExportRoundTrip) {
+  const std::string csv =
+      "\xEF\xBB\xBF" + kHeader.substr(0, kHeader.size() - 1) + "\r\n" +
+      "77;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F" "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
+      "\"zwei\r\nZeilen\";12.03.2015;1.2.2015;\r\n"
+      "\r\n"
+      ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.16\r\n";
+  const ToolRun import = Tool({"import", Write("in.csv", csv)});
+  EXPECT_EQ(import.code, 0) << import.err;
+  EXPECT_EQ(import.out, "2 Adressen importiert.\n");
+  const std::string bytes = DataBytes();
+  ASSERT_EQ(bytes.size(), 688u);
+  EXPECT_EQ(Int32At(bytes, 1), 1);  // Nummer of the file ignored
+  EXPECT_EQ(bytes.substr(9, 12), std::string("M\xFCller GmbH\0", 12));
+  EXPECT_EQ(bytes.substr(177, 10), std::string("Rech;nung\0", 10));
+  EXPECT_EQ(Int32At(bytes, 53), 2015 << 16 | 2 << 8 | 1);
+  EXPECT_EQ(Int32At(bytes, 233), 0);
+  EXPECT_EQ(Int32At(bytes, 344 + 1), 2);
+  EXPECT_EQ(Int32At(bytes, 344 + 233), 2016 << 16 | 4 << 8 | 3);
+
+  const std::string expected = kHeader +
+      "1;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F" "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
+      "\"zwei\r\nZeilen\";12.03.2015;01.02.2015;\n"
+      "2;Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;03.04.2016\n";
+  const ToolRun list = Tool({"list"});
+  EXPECT_EQ(list.code, 0);
+  EXPECT_EQ(list.out, expected);
+  EXPECT_EQ(list.err, "");
+
+  const ToolRun exported = Tool({"export", (folder.Path() / "out.csv").string()});
+  EXPECT_EQ(exported.code, 0);
+  EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), expected);
+
+  // The export imports into another program folder as the same addresses.
+  TempProgramFolder other;
+  const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(other.ReadDataFile("formadr.dat"), bytes);
+  settings::SetProgramFolder(folder.Path().string());
+}
+
+TEST_F(AddressToolTest, SearchShowAndDelete) {
+  folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "M\xFCller") + RawAddress(1, 2, 2, "STRAUB GmbH") +
+                                          RawAddress(1, 3, 3, "Meier"));
+  const ToolRun search = Tool({"search", "M\xC3\x9CLLER"});
+  EXPECT_EQ(search.code, 0);
+  EXPECT_EQ(search.out, kHeader + "1;M\xC3\xBCller;;;;;;;;;\n");
+  EXPECT_EQ(Tool({"search", "str"}).out, kHeader + "2;STRAUB GmbH;;;;;;;;;\n");
+  EXPECT_EQ(Tool({"search", "nichts"}).out, kHeader);
+  const ToolRun notStorable = Tool({"search", "\xC5\x81"});
+  EXPECT_EQ(notStorable.code, 2);
+  EXPECT_NE(notStorable.err.find("Suchbegriff"), std::string::npos);
+
+  EXPECT_EQ(Tool({"show", "3"}).out, kHeader + "3;Meier;;;;;;;;;\n");
+  const struct { const char* arg; int code; } shows[] = {{"4", 1}, {"0", 1}, {"-1", 1}, {"abc", 2}, {"3x", 2}, {"", 2}};
+  for (const auto& s : shows) {
+    const ToolRun run = Tool({"show", s.arg});
+    EXPECT_EQ(run.code, s.code) << s.arg;
+    EXPECT_EQ(run.out, "") << s.arg;
+    EXPECT_NE(run.err, "") << s.arg;
+  }
+  const std::string before = DataBytes();
+  EXPECT_EQ(Tool({"delete", "4"}).code, 1);
+  EXPECT_EQ(Tool({"delete", "-1"}).code, 1);
+  EXPECT_EQ(DataBytes(), before);
+  const ToolRun deleted = Tool({"delete", "2"});
+  EXPECT_EQ(deleted.code, 0);
+  EXPECT_EQ(deleted.out, "Adresse 2 gel\xC3\xB6scht.\n");
+  std::string expected = before;
+  expected[344] = 0;  // only the flag changes
+  EXPECT_EQ(DataBytes(), expected);
+  EXPECT_EQ(Tool({"show", "2"}).code, 1);
+  EXPECT_EQ(Tool({"delete", "2"}).code, 1);
+}
+
+TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
+  folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "vorher"));
+  const std::string before = DataBytes();
+  const std::string good = "0;Gut;;;;;;;;;\n";
+  const struct { std::string content, message; } cases[] = {
+      {kHeader + good + "0;Zu;wenig\n", "Zeile 3: 3 Felder statt 11."},
+      {kHeader + good + "0;a;b;c;d;e;f;g;h;i;j;k\n", "Zeile 3: 12 Felder statt 11."},
+      {kHeader + "0;" + std::string(40, 'x') + ";;;;;;;;;\n", "Zeile 2, Feld Name: Der Text ist l\xC3\xA4nger als 39 Zeichen."},
+      {kHeader + "0;;;;;" + std::string(30, 'x') + ";;;;;\n", "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 29 Zeichen."},
+      {kHeader + "0;;;;;;;;" + std::string(20, '1') + ";;\n",
+       "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 19 Zeichen."},
+      {kHeader + good + good + "0;;;;\xC5\x81" "\xC3\xB3" "d\xC5\xBA;;;;;;\n",
+       "Zeile 4, Feld Stadt: Der Text enth\xC3\xA4lt ein Zeichen, das nicht gespeichert werden kann."},
+      {kHeader + "0;;;\xFF;;;;;;;\n", "Zeile 2, Feld Strasse: Der Text enth\xC3\xA4lt ein Zeichen"},
+      {kHeader + std::string("0;;a\0b;;;;;;;;\n", 15), "Zeile 2, Feld Name2: Der Text enth\xC3\xA4lt ein Zeichen"},
+      {kHeader + good + "0;;;;;;;;;gestern;\n", "Zeile 3, Feld Angelegt: Das Datum kann nicht gelesen werden"},
+      {kHeader + "0;;;;;;;;;;31.13.2015\n", "Zeile 2, Feld Gedruckt: Das Datum kann nicht gelesen werden"},
+      {kHeader + "0;\"a\nb\";;;;;;;;;\n0;;;;;;;;;;x\n", "Zeile 4, Feld Gedruckt:"},
+      {kHeader + "0;\"offen;;;;;;;;;\n", "Zeile 2: Ein Anf\xC3\xBChrungszeichen wird nicht geschlossen."},
+      {kHeader + "0;\"a\"b;;;;;;;;;\n", "Zeile 2: Nach einem schlie\xC3\x9F" "enden Anf\xC3\xBChrungszeichen"},
+      {"Nummer;Name\n" + good, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
+      {good, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
+      {"", "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
+      {std::string(100000, ';'), "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool({"import", Write("bad.csv", c.content)});
+    EXPECT_EQ(run.code, 2) << c.message;
+    EXPECT_EQ(run.err.find(c.message), 0u) << run.err;
+    EXPECT_NE(run.err.find("Es wurde nichts importiert."), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(DataBytes(), before) << c.message;
+  }
+  const ToolRun missing = Tool({"import", (folder.Path() / "fehlt.csv").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("kann nicht gelesen werden"), std::string::npos);
+  // Widths are inclusive of the limits: 39 characters fit, umlauts count as one.
+  const ToolRun fits = Tool({"import", Write("ok.csv", kHeader + "0;" + std::string(38, 'x') + "\xC3\xA4;;;;;;;;;\n")});
+  EXPECT_EQ(fits.code, 0) << fits.err;
+}
+
+TEST_F(AddressToolTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"liste"}, {"search"}, {"show"}, {"delete"}, {"export"}, {"import"}, {"list", "x"}, {"show", "1", "2"}};
+  for (const auto& args : cases) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Aufruf: borvenda-adressen", 0), 0u) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat")));
+}
+
+TEST_F(AddressToolTest, CheckReportsWithoutChangingAnything) {
+  ToolRun run = Tool({"check"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("nicht vorhanden"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat")));
+
+  folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1) + RawAddress(0, 2, 2));
+  run = Tool({"check"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("Datens\xC3\xA4tze: 2\nBelegt: 1\nFrei: 1\nAu\xC3\x9F" "erhalb des Wertebereichs: 0\n"),
+            std::string::npos) << run.out;
+
+  const std::string broken = RawAddress(1, 1, 1) + RawAddress(2, 2, 2) + RawAddress(1, 3, 5000000) + "\x01";
+  folder.WriteDataFile("formadr.dat", broken);
+  run = Tool({"check"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("L\xC3\xA4nge: 1033 Bytes\nDatens\xC3\xA4tze: 4\nBelegt: 3\nFrei: 1\n"
+                         "Au\xC3\x9F" "erhalb des Wertebereichs: 2\n"
+                         "  Datensatz 1 (Nummer 2, Belegt 2)\n  Datensatz 2 (Nummer 3, Belegt 1)\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("kein Vielfaches von 344 Bytes: der letzte Datensatz ist 1 Bytes lang."), std::string::npos);
+  EXPECT_EQ(DataBytes(), broken);
+}
+
+TEST_F(AddressToolTest, ConcurrentImportsNeverShareAPlaceOrANumber) {
+  constexpr int kRuns = 4, kRows = 250;
+  std::vector<pid_t> pids;
+  for (int r = 0; r < kRuns; ++r) {
+    std::string csv = kHeader;
+    for (int i = 0; i < kRows; ++i) csv += "0;lauf" + std::to_string(r) + "-" + std::to_string(i) + ";;;;;;;;;\n";
+    const std::string path = Write("in" + std::to_string(r) + ".csv", csv);
+    pids.push_back(Start(folder.Path(), {"import", path}, std::to_string(r)));
+  }
+  for (int r = 0; r < kRuns; ++r) {
+    const ToolRun run = Finish(folder.Path(), pids[r], std::to_string(r));
+    EXPECT_EQ(run.code, 0) << run.err;
+  }
+  auto file = MakeAddressFile();
+  EXPECT_EQ(file->GetCount(), static_cast<uint32_t>(kRuns * kRows));
+  std::set<int32_t> nummern, externs;
+  std::set<std::string> names;
+  CAddressRecord rec;
+  while (file->Iterate(rec, false)) {
+    nummern.insert(rec.Nummer);
+    externs.insert(rec.Extern);
+    names.insert(rec.GetName());
+  }
+  EXPECT_EQ(nummern.size(), kRuns * kRows + 0u);
+  EXPECT_EQ(externs.size(), kRuns * kRows + 0u);
+  EXPECT_EQ(names.size(), kRuns * kRows + 0u);
+  EXPECT_EQ(*nummern.rbegin(), kRuns * kRows);
+}
+
+}  // namespace
