@@ -150,8 +150,10 @@ class CupsQueue {
   }
   ~CupsQueue() {
     if (own_) {
-      // Leave the machine as found: the scheduler stops again if this test started it.
-      const std::string cmd = schedulerWasRunning_ ? "lpadmin -x " + queue_ : "'" + tool_ + "/stop' " + queue_;
+      // Leave the machine as found: the scheduler stops again if this test started it and no
+      // other queue (another test run's) is left on it.
+      std::string cmd = "lpadmin -x " + queue_;
+      if (!schedulerWasRunning_) cmd += "; lpstat -p 2>/dev/null | grep -q . || '" + tool_ + "/stop' " + queue_;
       if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", queue_.c_str());
       fs::remove_all(spool_);
     }
