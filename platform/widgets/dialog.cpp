@@ -100,7 +100,9 @@ std::string GetWindowText(const QWidget* widget) {
 void SetWindowText(QWidget* widget, std::string_view text) {
   if (!widget) return;
   const QString s = ToQString(text);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+  if (auto* ownEdit = dynamic_cast<Edit*>(widget)) {
+    ownEdit->SetProgramText(s);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(s);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(s);

@@ -8,7 +8,9 @@
 namespace platform {
 
 QValidator::State Cp1252Validator::validate(QString& input, int& /*pos*/) const {
-  if (limit_ > 0 && input.size() > limit_) return Invalid;
+  if (trustNext_) return Acceptable;
+  // A text put in longer than the limit can still be shortened, but never lengthened.
+  if (limit_ > 0 && input.size() > limit_ && input.size() > committedLength_) return Invalid;
   for (const QChar c : input) {
     if (c.isSurrogate() || !text::IsRepresentable(c.unicode())) return Invalid;
     if (digitsOnly_ && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return Invalid;
@@ -16,7 +18,18 @@ QValidator::State Cp1252Validator::validate(QString& input, int& /*pos*/) const 
   return Acceptable;
 }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) { setValidator(&validator_); }
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {
+  setValidator(&validator_);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { validator_.SetCommittedLength(text.size()); });
+}
+
+void Edit::SetProgramText(const QString& text) {
+  validator_.TrustNext(true);
+  setText(text);
+  validator_.TrustNext(false);
+}
+
+Edit::~Edit() { setValidator(nullptr); }
 
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);

@@ -10,14 +10,20 @@ namespace platform {
 
 class Cp1252Validator : public QValidator {
  public:
-  explicit Cp1252Validator(QObject* parent = nullptr) : QValidator(parent) {}
+  Cp1252Validator() = default;
   State validate(QString& input, int& pos) const override;
 
   void SetLimit(int limit) { limit_ = limit; }
   int Limit() const { return limit_; }
   void SetDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
+  // Length of the text the edit holds now; an over-long result may shrink but never grow.
+  void SetCommittedLength(qsizetype length) { committedLength_ = length; }
+  // The next text comes from the program and is taken as it is.
+  void TrustNext(bool trust) { trustNext_ = trust; }
 
  private:
+  qsizetype committedLength_ = 0;
+  bool trustNext_ = false;
   int limit_ = 0;  // 0: no limit
   bool digitsOnly_ = false;
 };
@@ -25,11 +31,14 @@ class Cp1252Validator : public QValidator {
 class Edit : public QLineEdit {
  public:
   explicit Edit(QWidget* parent = nullptr);
+  ~Edit() override;
 
   // At most this many characters can be typed; 0 lifts the limit.
   void SetLimitText(int limit) { validator_.SetLimit(limit); }
   int GetLimitText() const { return validator_.Limit(); }
   void SetDigitsOnly(bool digitsOnly) { validator_.SetDigitsOnly(digitsOnly); }
+  // Text put in by the program: neither the limit nor the digits rule applies to it.
+  void SetProgramText(const QString& text);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;

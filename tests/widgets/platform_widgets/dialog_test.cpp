@@ -146,6 +146,14 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   QTest::keyClicks(edit, QStringLiteral("abcdef"));
   EXPECT_EQ(edit->text(), QString::fromUtf8("€äabc"));
 
+  // A longer text put in by the program can be shortened but not lengthened.
+  dlg.SetDlgItemText(100, "Bernhard");
+  edit->end(false);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "Bernhar");
+  Type(edit, "x");
+  EXPECT_EQ(edit->text(), "Bernhar");
+
   auto* digits = static_cast<QLineEdit*>(dlg.GetDlgItem(103));
   digits->setFocus();
   QTest::keyClicks(digits, QStringLiteral("1-2x3"));
@@ -158,7 +166,7 @@ TEST(DataExchange, TooLongTextRefusesWithGermanMessageAndKeepsFocus) {
   ASSERT_TRUE(dlg.Create(nullptr));
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
   // Put in by the program, past the limit that only holds for typing.
-  dlg.NameEdit()->setText("Bernhard");
+  dlg.SetDlgItemText(100, "Bernhard");
   dlg.NumberEdit()->setFocus();
   dlg.exchangedAfterNumber = false;
   boxes.SetNextAnswer(platform::kIdOk);
