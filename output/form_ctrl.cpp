@@ -7,7 +7,7 @@
 
 namespace output {
 
-CFormCtrl::CFormCtrl(QWidget* parent) : QAbstractButton(parent) {
+CFormCtrl::CFormCtrl(QWidget* parent, int controlId) : platform::OwnerDrawButton(parent, controlId) {
   setFocusPolicy(Qt::NoFocus);
   // The buffer covers the whole control; nothing below needs painting first.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -34,7 +34,10 @@ void CFormCtrl::paintEvent(QPaintEvent*) {
 }
 
 void CFormCtrl::resizeEvent(QResizeEvent* event) {
-  QAbstractButton::resizeEvent(event);
+  platform::OwnerDrawButton::resizeEvent(event);
+  // Qt also sends resize events without a change (a hidden widget on every grab); only a new
+  // size needs a new background.
+  if (event->size().width() == preview_.ClientWidth() && event->size().height() == preview_.ClientHeight()) return;
   preview_.SetClientSize(event->size().width(), event->size().height());
   update();
 }

@@ -3,7 +3,6 @@
 // into the control and centred, with the current text of every field box drawn over it. It also
 // prints its layout onto the paper form in the printer.
 
-#include <QAbstractButton>
 #include <cstdint>
 #include <string>
 
@@ -11,12 +10,16 @@
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "platform/canvas.h"
+#include "platform/widgets/owner_draw_button.h"
 
 namespace output {
 
-class CFormCtrl : public QAbstractButton {
+// Control number of the preview in the main form window.
+inline constexpr int kFormCtrlId = 1001;
+
+class CFormCtrl : public platform::OwnerDrawButton {
  public:
-  explicit CFormCtrl(QWidget* parent = nullptr);
+  explicit CFormCtrl(QWidget* parent = nullptr, int controlId = kFormCtrlId);
 
   void SetBackground(const std::string& path);
   void SetLayout(FormLayout* layout);
@@ -48,6 +51,7 @@ class CFormCtrl : public QAbstractButton {
 
   // The owner drawing: texts over the background, which OnEraseBkgnd has painted.
   void DrawItem(platform::Canvas& canvas) { preview_.DrawItem(canvas); }
+  void DrawItem(platform::Canvas& canvas, const platform::DrawItemState&) override { DrawItem(canvas); }
   void OnEraseBkgnd(platform::Canvas& canvas) { preview_.PaintBackground(canvas); }
 
   const FormPreview& GetPreview() const { return preview_; }

@@ -18,7 +18,7 @@ void FormPreview::RenderBackground(const platform::Canvas& compatible) {
   platform::Picture picture;
   if (!picture.Load(backgroundPath_)) return;
 
-  QImage buffer(std::max(clientWidth_, 1), std::max(clientHeight_, 1), QImage::Format_RGB32);
+  QImage buffer(std::max(clientWidth_, 1), std::max(clientHeight_, 1), QImage::Format_ARGB32_Premultiplied);
   // Same resolution as the window, so fonts drawn into it would come out alike.
   buffer.setDotsPerMeterX(static_cast<int>(compatible.DpiX() / 0.0254 + 0.5));
   buffer.setDotsPerMeterY(static_cast<int>(compatible.DpiY() / 0.0254 + 0.5));

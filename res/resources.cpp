@@ -88,9 +88,12 @@ QImage CheckMarks() {
 
 }  // namespace
 
+QImage RowPictures();  // row_pictures.cpp
+
 QImage LoadBitmap(int id) {
   switch (id) {
     case kIdbCheckMarks: return CheckMarks();
+    case kIdbRowPictures: return RowPictures();
     default: return {};
   }
 }

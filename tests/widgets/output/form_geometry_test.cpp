@@ -140,6 +140,26 @@ TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
   EXPECT_EQ((Rect{5, 6, 7, 8}), none.MapToPreview(5, 6, 7, 8));
 }
 
+TEST(FormCtrl, RepaintCopiesTheBufferAndANewSizeRendersAgain) {
+  PictureFile pic(800, 1131);
+  output::CFormCtrl ctrl;
+  ctrl.resize(800, 1131);
+  ctrl.SetBackground(pic.Path());
+  ctrl.grab();
+  ctrl.grab();
+  EXPECT_EQ(1, ctrl.GetPreview().GetRenderCount());
+  EXPECT_DOUBLE_EQ(1.0, ctrl.GetPreview().GetScale());
+  ctrl.resize(400, 600);
+  const QImage shown = ctrl.grab().toImage();
+  EXPECT_EQ(2, ctrl.GetPreview().GetRenderCount());
+  EXPECT_DOUBLE_EQ(0.5, ctrl.GetPreview().GetScale());
+  EXPECT_EQ(17, ctrl.GetPreview().GetPictureTop());
+  EXPECT_EQ(qRgb(255, 255, 0), shown.pixel(0, 17)) << "picture corner shown at the centred position";
+  ctrl.SetLayout(&GetFormLayout(Nachnahmebrief));
+  ctrl.grab();
+  EXPECT_EQ(3, ctrl.GetPreview().GetRenderCount());
+}
+
 TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
   PictureFile pic(800, 1131);
   FormLayout& layout = GetFormLayout(Inkassobeleg);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -111,6 +115,26 @@ TEST_F(PrinterLibrary, MissingLibraryOrExportFallsBackToTheSystemDialog) {
     CPrintJob cancelled;
     EXPECT_FALSE(cancelled.BeginDocument("Formular", 0));
   }
+}
+
+TEST(SystemPrintDialog, OpensWithTheOrientationAndACancelStartsNothing) {
+  CPrintJob::SetLibraryPath("/nonexistent/libdruwahl.so");
+  for (int orientation : {0, 1}) {
+    bool seen = false;
+    QPageLayout::Orientation shown = QPageLayout::Portrait;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      seen = true;
+      shown = dialog->printer()->pageLayout().orientation();
+      dialog->reject();
+    });
+    CPrintJob job;
+    EXPECT_FALSE(job.BeginDocument("Formular", orientation));
+    EXPECT_TRUE(seen) << "the system print dialog was shown";
+    EXPECT_EQ(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, shown);
+  }
+  CPrintJob::SetLibraryPath("");
 }
 
 TEST(PrinterLibraryPath, BesideTheExecutable) {

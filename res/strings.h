@@ -1,0 +1,12 @@
+#pragma once
+// The program's string table, looked up by resource number. Texts are code page 1252.
+
+#include <optional>
+#include <string>
+
+namespace res {
+
+// Nothing when the program has no string of that number.
+std::optional<std::string> LoadString(int id);
+
+}  // namespace res
