@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <algorithm>
@@ -329,40 +330,54 @@ void CSortListCtrl::SortByColumn(int column) {
 void CSortListCtrl::AutoSizeColumns(int stretchColumn) {
   stretchColumn_ = stretchColumn;
   const QFontMetrics metrics(font());
-  // Advance of each byte alone: an estimate that lets most texts go unmeasured.
-  std::array<int, 256> advance{};
+  const QFontMetricsF exactMetrics(font());
+  // Advance of each byte alone: summed, an estimate within a few pixels of the shaped width,
+  // which lets most texts go unmeasured.
+  std::array<double, 256> advance{};
   for (int b = 1; b < 256; ++b) {
     const char c = static_cast<char>(b);
-    advance[static_cast<size_t>(b)] = metrics.horizontalAdvance(platform::ToQString(std::string_view(&c, 1)));
+    advance[static_cast<size_t>(b)] = exactMetrics.horizontalAdvance(platform::ToQString(std::string_view(&c, 1)));
   }
   auto estimate = [&](std::string_view s) {
-    int w = 0;
+    double w = 0;
     for (unsigned char c : s) w += advance[c];
-    return w;
+    return static_cast<int>(w) + 4 + static_cast<int>(s.size() / 10);
   };
   auto measure = [&](std::string_view s) { return metrics.horizontalAdvance(platform::ToQString(s)); };
 
   const int columns = GetColumnCount();
   naturalWidths_.assign(static_cast<size_t>(columns), 0);
-  std::vector<std::string> texts;
+  std::vector<int> guesses;
   for (int c = 0; c < columns; ++c) {
+    const size_t column = static_cast<size_t>(c);
+    auto cell = [&](const Row& r) {
+      return column < r.cells.size() ? std::string_view(r.cells[column]).substr(0, kCellTextMax)
+                                     : std::string_view();
+    };
+    // The estimate includes room for rounding and kerning: below the widest found so far, a
+    // text cannot be the widest.
+    auto mayWin = [](int guess, int widest) { return guess >= widest; };
     int widest = measure(GetColumnTitle(c));
-    // Texts by estimated width, widest first; measured exactly until no estimate can win.
-    std::unordered_set<std::string_view> seen;
-    std::vector<std::pair<int, std::string_view>> candidates;
-    texts.clear();
-    texts.reserve(static_cast<size_t>(GetItemCount()));
-    for (int r = 0; r < GetItemCount(); ++r) texts.push_back(GetCellText(r, c));
-    for (const std::string& t : texts)
-      if (seen.insert(t).second) candidates.emplace_back(estimate(t), t);
-    std::sort(candidates.begin(), candidates.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [guess, text] : candidates) {
-      // Kerning and shaping move a width by a few pixels at most; allow generously for them.
-      if (guess + guess / 8 + 8 < widest) break;
-      widest = std::max(widest, measure(text));
+    guesses.clear();
+    guesses.reserve(model_->rows.size());
+    int bestGuess = -1;
+    size_t bestRow = 0;
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      guesses.push_back(estimate(cell(model_->rows[r])));
+      if (guesses.back() > bestGuess) {
+        bestGuess = guesses.back();
+        bestRow = r;
+      }
     }
-    naturalWidths_[static_cast<size_t>(c)] = widest + kColumnPadding;
+    if (bestGuess >= 0) widest = std::max(widest, measure(cell(model_->rows[bestRow])));
+    // Each remaining candidate text is measured once, however many rows hold it.
+    std::unordered_set<std::string_view> measured;
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      if (!mayWin(guesses[r], widest)) continue;
+      const std::string_view text = cell(model_->rows[r]);
+      if (measured.insert(text).second) widest = std::max(widest, measure(text));
+    }
+    naturalWidths_[column] = widest + kColumnPadding;
   }
   FitColumns(-1, -1);
   viewport()->update();

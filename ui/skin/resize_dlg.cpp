@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "text/cp1252.h"
 
+namespace ui {
 namespace {
 
 platform::ColorRef ToColorRef(const QColor& c) { return platform::Rgb(c.red(), c.green(), c.blue()); }
@@ -179,3 +180,5 @@ void CPanelCtrl::DrawItem(platform::Canvas& canvas, const platform::DrawItemStat
   }
   canvas.Restore();
 }
+
+}  // namespace ui

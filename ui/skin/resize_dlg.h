@@ -10,6 +10,8 @@
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/owner_draw_button.h"
 
+namespace ui {
+
 struct ResizeEntry {
   int controlId = 0;  // for entry 0 the template number
   // Reference rectangle in the dialog's client coordinates as the dialog opened.
@@ -89,3 +91,5 @@ class CPanelCtrl : public platform::OwnerDrawButton {
  protected:
   void DrawItem(platform::Canvas& canvas, const platform::DrawItemState& state) override;
 };
+
+}  // namespace ui

@@ -136,6 +136,8 @@ class CupsQueue {
       reason_ = "starting the CUPS test printer needs root";
       return;
     }
+    schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
+    tool_ = tool;
     queue_ = "BORVENDA_TEST_" + std::to_string(::getpid());
     spool_ = "/tmp/borvenda-test-spool-" + std::to_string(::getpid());
     const std::string cmd = "'" + tool + "/start' " + queue_ + " " + spool_ + " '14 28 14 14' >/dev/null 2>&1";
@@ -148,7 +150,11 @@ class CupsQueue {
   }
   ~CupsQueue() {
     if (own_) {
-      std::system(("lpadmin -x " + queue_ + " >/dev/null 2>&1").c_str());
+      // Leave the machine as found: the scheduler stops again if this test started it and no
+      // other queue (another test run's) is left on it.
+      std::string cmd = "lpadmin -x " + queue_;
+      if (!schedulerWasRunning_) cmd += "; lpstat -p 2>/dev/null | grep -q . || '" + tool_ + "/stop' " + queue_;
+      if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", queue_.c_str());
       fs::remove_all(spool_);
     }
   }
@@ -183,7 +189,9 @@ class CupsQueue {
   std::string queue_;
   std::string spool_;
   std::string reason_ = "the CUPS queue is not listed";
+  std::string tool_;
   bool own_ = false;
+  bool schedulerWasRunning_ = false;
 };
 
 TEST_F(FormPdf, PrintedThroughCupsWithAnUnprintableMarginEveryKindLandsInItsBoxes) {

@@ -11,6 +11,9 @@
 namespace {
 
 using res::ControlKind;
+using ui::CPanelCtrl;
+using ui::CResizeDlg;
+using ui::ResizeEntry;
 
 constexpr int kViewTemplate = 9100;
 
