@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/qt_text.h"
+#include "platform/widgets/command_event.h"
 #include "res/resources.h"
 #include "res/strings.h"
 
@@ -169,6 +170,10 @@ CSortListCtrl::CSortListCtrl(QWidget* parent)
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   ApplyListStyle();
   connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+  // A double click on a row reaches the parent as a notification, as from any list.
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) platform::SendCommand(parentWidget(), controlId_, platform::notify::kDoubleClicked, this);
+  });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& s, const QItemSelection& d) { OnSelectionChanged(s, d); });
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "res/dialog_template.h"
 #include "ui/controls/sort_compare.h"
 
 namespace ui {
@@ -41,10 +42,17 @@ class CSortListCtrl : public QTreeView {
   explicit CSortListCtrl(QWidget* parent = nullptr);
   ~CSortListCtrl() override;
 
-  // Takes the place of list `controlId` of a dialog (anything with SubclassDlgItem).
+  // Takes the place of list `controlId` of a dialog (anything with SubclassDlgItem); several
+  // rows are selectable unless the dialog's template makes it a single-selection list.
   template <typename Dialog>
   bool SubclassList(int controlId, Dialog& dialog) {
     if (!dialog.SubclassDlgItem(controlId, this)) return false;
+    if constexpr (requires { dialog.GetTemplate().controls; }) {
+      for (const res::ControlTemplate& c : dialog.GetTemplate().controls) {
+        if (c.id == controlId)
+          setSelectionMode((c.styles & res::style::kSingleSelect) ? SingleSelection : ExtendedSelection);
+      }
+    }
     controlId_ = controlId;
     ApplyListStyle();
     return true;

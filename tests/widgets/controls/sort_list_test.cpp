@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/qt_text.h"
+#include "platform/widgets/dialog.h"
+#include "res/dialog_template.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -242,6 +244,55 @@ TEST_F(SortListTest, PictureStripAndColumnTitlesComeFromTheResources) {
   // A cell text is given out with at most 79 characters.
   list->SetCellText(row, 1, std::string(100, 'x'));
   EXPECT_EQ(list->GetCellText(row, 1).size(), 79u);
+}
+
+// The list of the address selection dialog's shape, in a dialog built from a template.
+class ListDialog : public platform::Dialog {
+ public:
+  using platform::Dialog::Dialog;
+  std::vector<std::pair<int, int>> commands;
+
+ protected:
+  bool OnCommand(int id, int code) override {
+    commands.emplace_back(id, code);
+    return platform::Dialog::OnCommand(id, code);
+  }
+};
+
+TEST(SortListInDialog, TakesThePlaceOfTheTemplateListAndReportsDoubleClicks) {
+  res::DialogTemplate t;
+  t.id = 64137;
+  t.caption = "Bitte w\xE4hlen Sie eine Adresse";
+  t.cx = 304;
+  t.cy = 178;
+  t.controls = {{1031, res::ControlKind::kListView, "", res::style::kReportView | res::style::kBorder, 14, 27, 275, 107},
+                {1, res::ControlKind::kDefPushButton, "OK", 0, 247, 157, 50, 14}};
+  ListDialog dialog(t);
+  ASSERT_TRUE(dialog.Create(nullptr));
+  QWidget* before = dialog.GetDlgItem(1031);
+  ASSERT_NE(before, nullptr);
+  const QRect place = before->geometry();
+
+  auto* list = new CSortListCtrl;
+  ASSERT_TRUE(list->SubclassList(1031, dialog));
+  EXPECT_EQ(dialog.GetDlgItem(1031), list);
+  EXPECT_EQ(list->geometry(), place);
+  EXPECT_EQ(list->GetControlId(), 1031);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_FALSE(list->SubclassList(4711, dialog));
+
+  list->SetColumnCount(7);
+  list->LoadColumnTitles(1040);
+  list->AppendRow("Erika Mustermann", 3);
+  list->AppendRow("Max Muster", 3);
+  dialog.show();
+  const QRect r = list->visualRect(list->model()->index(1, 0));
+  // As the window system delivers it: press and release, then the second press as a double click.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(list->GetFirstSelected(), 1);
+  ASSERT_FALSE(dialog.commands.empty());
+  EXPECT_EQ(dialog.commands.back(), std::make_pair(1031, platform::notify::kDoubleClicked));
 }
 
 }  // namespace
