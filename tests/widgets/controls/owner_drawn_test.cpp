@@ -13,6 +13,7 @@
 #include "ui/controls/label_ctrl.h"
 #include "ui/controls/new_button_ctrl.h"
 #include "ui/controls/new_check_box.h"
+#include "ui/controls/sort_list_ctrl.h"
 #include "ui/skin_settings.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST(BgTabCtrl, SelectedTabReachesTwoPixelsIntoThePage) {
 TEST(Gallery, AllControlsDrawIntoTheirPlaces) {
   ui::GetSkinSettings().checkMarkBitmapId = 131;
   QWidget panel;
-  panel.resize(420, 300);
+  panel.resize(420, 380);
   panel.setAutoFillBackground(true);
   QPalette p;
   p.setColor(QPalette::Window, QColor(255, 240, 192));
@@ -302,7 +303,22 @@ TEST(Gallery, AllControlsDrawIntoTheirPlaces) {
   tabs->addTab("Absender");
   tabs->setCurrentIndex(0);
   tabs->setGeometry(10, 224, 300, tabs->sizeHint().height());
+  auto* list = new ui::CSortListCtrl(&panel);
+  list->setGeometry(10, 260, 400, 110);
+  list->SetPictureStrip(130, 16);
+  list->SetColumnCount(4);
+  list->LoadColumnTitles(1040);
+  const char* rows[][4] = {{"Firma Zander GmbH", "", "Hauptstr. 1", "10115 Berlin"},
+                           {"Frau", "\xC4nne M\xFCller", "Gartenweg 7", "50667 K\xF6ln"},
+                           {"Herrn", "Paul Becker", "Am Markt 3", "89073 Ulm"}};
+  for (const auto& r : rows) {
+    const int row = list->AppendRow(r[0], 3);
+    for (int c = 1; c < 4; ++c) list->SetCellText(row, c, r[c]);
+  }
+  list->SetItemSelected(1, true);
   panel.show();
+  list->AutoSizeColumns(-1);
+  list->SortByColumn(0);
 
   const QImage img = panel.grab().toImage();
   img.save("controls_gallery.png");
