@@ -330,15 +330,7 @@ int Dialog::DoModal() {
   if (!Build()) return -1;
   setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   setModal(true);
-  if (OnInitDialog()) {
-    // The first control that takes the keyboard gets the focus.
-    for (QWidget* w : GetControls()) {
-      if (w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) {
-        w->setFocus(Qt::TabFocusReason);
-        break;
-      }
-    }
-  }
+  if (OnInitDialog()) FocusFirstControl();
   const int result = ending_ ? this->result() : exec();
   DestroyControls();
   return result;
@@ -351,9 +343,20 @@ bool Dialog::Create(QWidget* parent, bool asChild) {
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Widget);
   }
   if (!Build()) return false;
-  OnInitDialog();
+  const bool focusFirst = OnInitDialog();
   show();
+  if (focusFirst) FocusFirstControl();
   return true;
+}
+
+void Dialog::FocusFirstControl() {
+  // True from OnInitDialog: the first control that takes the keyboard gets the focus.
+  for (QWidget* w : GetControls()) {
+    if (w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 void Dialog::DestroyWindow() {

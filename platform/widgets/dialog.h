@@ -120,6 +120,7 @@ class Dialog : public QDialog {
   QWidget* CreateControl(const res::ControlTemplate& control, QWidget* previous);
   void Wire(QWidget* control);
   void DestroyControls();
+  void FocusFirstControl();
 
   res::DialogTemplate template_;
   bool haveTemplate_ = false;

@@ -235,6 +235,9 @@ TEST_F(SkinFixture, SheetTakesTheSkinnedTabRowAndPagesConvertTheirOwnButtons) {
     EXPECT_EQ(label->GetWindowText(), "\xDC" "berweisungsgeb\xFChr:");
     EXPECT_FALSE(page.GetContentPanel().Width() == 0);
     checked = true;
+    if (const char* out = std::getenv("BORVENDA_SCREENSHOT_DIR")) {
+      sheet.grab().save(QDir(QString::fromLocal8Bit(out)).filePath("options_sheet.png"));
+    }
     QTest::mouseClick(sheet.GetDlgItem(platform::kDialogCancel), Qt::LeftButton);
   });
   EXPECT_EQ(sheet.DoModal(), platform::kDialogCancel);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
 #include "../platform_widgets/message_box_answers.h"
+#include "platform/canvas.h"
 #include "platform/widgets/edit.h"
 #include "ui/skin/ddx.h"
 #include "ui/skin/resize_dlg.h"
@@ -181,6 +183,54 @@ TEST_F(ViewFixture, DateFieldTakesEmptyAsNoDateAndRefusesWhatIsNoDate) {
   EXPECT_TRUE(view->date.Equals(CDate(1, 2, 2003)));
   EXPECT_FALSE(view->exchangedOffset);
   EXPECT_EQ(view->GetDlgItem(1019), view->focusWidget());
+}
+
+}  // namespace
+
+namespace {
+
+QImage RenderPanel(ui::CPanelCtrl& panel) {
+  QImage image(panel.size(), QImage::Format_RGB32);
+  image.fill(qRgb(1, 2, 3));
+  platform::Canvas canvas(image);
+  panel.RenderTo(canvas);
+  return image;
+}
+
+int CountDark(const QImage& image, const QRect& area) {
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+  return dark;
+}
+
+TEST(PanelCtrl, SunkenEdgeAroundTheCaptionOrFlatOnTheButtonFace) {
+  ui::CPanelCtrl panel;
+  panel.resize(100, 30);
+  panel.backgroundColor = platform::Rgb(255, 255, 224);
+  QImage image = RenderPanel(panel);
+  EXPECT_EQ(image.pixel(0, 10), qRgb(128, 128, 128));
+  EXPECT_EQ(image.pixel(10, 0), qRgb(128, 128, 128));
+  EXPECT_EQ(image.pixel(1, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(10, 1), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(98, 10), qRgb(192, 192, 192));
+  EXPECT_EQ(image.pixel(10, 28), qRgb(192, 192, 192));
+  EXPECT_EQ(image.pixel(99, 10), qRgb(255, 255, 255));  // the outer right and bottom keep the outline
+  EXPECT_EQ(image.pixel(10, 29), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(50, 15), qRgb(255, 255, 224));
+  const QRect inside(5, 3, 90, 24);
+  EXPECT_EQ(CountDark(image, inside), 0);  // empty caption: nothing drawn inside
+
+  panel.SetWindowText("Hallo");
+  image = RenderPanel(panel);
+  EXPECT_GT(CountDark(image, inside), 10);
+
+  panel.flat = true;
+  image = RenderPanel(panel);
+  const QRgb face = panel.palette().color(QPalette::Button).rgb();
+  EXPECT_EQ(image.pixel(0, 10), face);
+  EXPECT_EQ(image.pixel(1, 10), face);
+  EXPECT_GT(CountDark(image, inside), 10);
 }
 
 }  // namespace
