@@ -234,3 +234,36 @@ TEST(PanelCtrl, SunkenEdgeAroundTheCaptionOrFlatOnTheButtonFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResizeTable, ControlsPastTheTableKeepTheirPlace) {
+  res::DialogTemplate t;
+  t.id = 9101;
+  t.cx = 400;
+  t.cy = 300;
+  t.child = true;
+  // 250 numbered controls and one without a number, which takes no entry.
+  t.controls.push_back({0, ControlKind::kStaticText, "", 0, 0, 0, 10, 8});
+  for (int i = 0; i < 250; ++i) {
+    t.controls.push_back({2000 + i, ControlKind::kStaticText, "", 0, (i % 25) * 15, (i / 25) * 20, 12, 8});
+  }
+  res::RegisterDialogTemplate(t);
+  QWidget frame;
+  frame.show();
+  QPointer<CResizeDlg> view = new CResizeDlg;
+  ASSERT_TRUE(view->CreateView(9101, 0, &frame));
+  EXPECT_EQ(view->GetEntryCount(), CResizeDlg::kMaxEntries);
+  ResizeEntry e;
+  EXPECT_TRUE(view->GetResizeEntry(2000 + 198, e));
+  EXPECT_FALSE(view->GetResizeEntry(2000 + 199, e));
+
+  const QRect last = view->GetDlgItem(2000 + 249)->geometry();
+  const QRect inTable = view->GetDlgItem(2000 + 198)->geometry();
+  view->resize(view->width() * 2, view->height() * 2);
+  EXPECT_EQ(view->GetDlgItem(2000 + 249)->geometry(), last);
+  EXPECT_EQ(view->GetDlgItem(2000 + 198)->geometry().x(), inTable.x() * 2);
+  view->DestroyView();
+}
+
+}  // namespace
