@@ -1,6 +1,7 @@
 #include "store/address.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -13,14 +14,75 @@ QuestionCallback& ChangeQuestion() {
   return question;
 }
 
-bool ContainsLowered(const char* field, size_t width, std::string_view term) {
-  char lowered[64];
-  size_t n = 0;
-  while (n < width && field[n] != '\0') {
-    lowered[n] = text::ToLower(field[n]);
-    ++n;
+// text::ToLower for every byte, looked up once: a search lower-cases every text of the file. Also,
+// for each lower-case byte, the bytes that lower-case to it (the byte itself and its capital).
+struct LowerTable {
+  char lower[256];
+  unsigned char variants[256][2];
+  bool twoAtMost[256];
+  LowerTable() {
+    int count[256] = {};
+    for (int c = 0; c < 256; ++c) {
+      const auto l = static_cast<unsigned char>(text::ToLower(static_cast<char>(c)));
+      lower[c] = static_cast<char>(l);
+      if (count[l] < 2) variants[l][count[l]] = static_cast<unsigned char>(c);
+      ++count[l];
+    }
+    for (int c = 0; c < 256; ++c) {
+      if (count[c] == 1) variants[c][1] = variants[c][0];
+      twoAtMost[c] = count[c] >= 1 && count[c] <= 2;
+    }
   }
-  return std::string_view(lowered, n).find(term) != std::string_view::npos;
+};
+
+const LowerTable& Table() {
+  static const LowerTable table;
+  return table;
+}
+
+// Marks (high bit) every byte of the word that is zero; exact, no false marks.
+inline uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Whether the term occurs in the field's text, comparing each byte of the text lower-cased.
+template <size_t kWidth>
+bool ContainsLowered(const char (&field)[kWidth], std::string_view term) {
+  const LowerTable& table = Table();
+  if (term.empty()) return true;
+  const auto first = static_cast<unsigned char>(term[0]);
+  const auto lower = [&](size_t i) { return table.lower[static_cast<unsigned char>(field[i])]; };
+  const auto matchesAt = [&](size_t i) {
+    size_t j = 1;
+    while (j < term.size() && i + j < kWidth && field[i + j] != '\0' && lower(i + j) == term[j]) ++j;
+    return j == term.size();
+  };
+  if (!table.twoAtMost[first] || std::endian::native != std::endian::little) {
+    for (size_t i = 0; i < kWidth && field[i] != '\0'; ++i) {
+      if (lower(i) == term[0] && matchesAt(i)) return true;
+    }
+    return false;
+  }
+  // Eight bytes at a time: only bytes that can start a match (the term's first character in
+  // either case) are looked at one by one, up to the text's terminating zero byte.
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t a = kOnes * table.variants[first][0];
+  const uint64_t b = kOnes * table.variants[first][1];
+  for (size_t base = 0; base < kWidth; base += 8) {
+    uint64_t word = 0;  // past the field's end: zero bytes, which end the text
+    std::memcpy(&word, field + base, std::min<size_t>(8, kWidth - base));
+    const uint64_t zeros = ZeroBytes(word);
+    uint64_t candidates = ZeroBytes(word ^ a) | ZeroBytes(word ^ b);
+    if (zeros) candidates &= (zeros & (~zeros + 1)) - 1;  // only before the first zero byte
+    while (candidates) {
+      const size_t i = base + static_cast<size_t>(std::countr_zero(candidates)) / 8;
+      if (matchesAt(i)) return true;
+      candidates &= candidates - 1;
+    }
+    if (zeros) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -58,11 +120,9 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
 CRecordFile* CAddressRecord::GetFile() const { return &GetAddressFile(); }
 
 bool CAddressRecord::Matches(std::string_view term) const {
-  return ContainsLowered(Name, kNameWidth, term) || ContainsLowered(Name2, kName2Width, term) ||
-         ContainsLowered(Strasse, kStrasseWidth, term) || ContainsLowered(Stadt, kStadtWidth, term) ||
-         ContainsLowered(Land, kLandWidth, term) || ContainsLowered(Verwendung, kVerwendungWidth, term) ||
-         ContainsLowered(Verwendung2, kVerwendungWidth, term) ||
-         ContainsLowered(Einlieferungsdatum, kEinlieferungsdatumWidth, term);
+  return ContainsLowered(Name, term) || ContainsLowered(Name2, term) || ContainsLowered(Strasse, term) ||
+         ContainsLowered(Stadt, term) || ContainsLowered(Land, term) || ContainsLowered(Verwendung, term) ||
+         ContainsLowered(Verwendung2, term) || ContainsLowered(Einlieferungsdatum, term);
 }
 
 CRecordFile& GetAddressFile() {

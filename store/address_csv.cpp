@@ -31,8 +31,16 @@ std::string AddressCsvRow(const CAddressRecord& r) {
   const std::string texts[] = {r.GetName(),  r.GetName2(),      r.GetStrasse(),     r.GetStadt(),
                                r.GetLand(),  r.GetVerwendung(), r.GetVerwendung2(), r.GetEinlieferungsdatum()};
   std::string row = std::to_string(r.Nummer);
-  for (const std::string& t : texts) row += ";" + Quoted(text::ToUtf8(t));
-  return row + ";" + r.Angelegt.Format() + ";" + r.Gedruckt.Format() + "\n";
+  for (const std::string& t : texts) {
+    row += ';';
+    row += Quoted(text::ToUtf8(t));
+  }
+  row += ';';
+  row += r.Angelegt.Format();
+  row += ';';
+  row += r.Gedruckt.Format();
+  row += '\n';
+  return row;
 }
 
 bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error) {

@@ -7,72 +7,24 @@
 #include "store/record_file.h"
 
 CRecordBuffer::CRecordBuffer(size_t capacity, Direction direction)
-    : data_(new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity]()),
+    : owned_(new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity]()),
+      data_(owned_.get()),
       capacity_(data_ ? capacity : 0),
+      ownedCapacity_(capacity_),
       direction_(direction) {}
 
-void CRecordBuffer::Reset(Direction direction) {
-  direction_ = direction;
-  position_ = 0;
-}
-
 void CRecordBuffer::ResetZeroed(Direction direction) {
+  data_ = owned_.get();
+  capacity_ = ownedCapacity_;
   Reset(direction);
-  if (data_) std::memset(data_.get(), 0, capacity_);
+  if (data_) std::memset(data_, 0, capacity_);
 }
 
-void CRecordBuffer::ExchangeByte(int32_t& value) {
-  if (!Fits(1)) return;
-  if (IsStoring()) {
-    data_[position_] = static_cast<uint8_t>(value);
-  } else {
-    value = static_cast<int8_t>(data_[position_]);
-  }
-  position_ += 1;
-}
-
-void CRecordBuffer::ExchangeInt32(int32_t& value) {
-  if (!Fits(4)) return;
-  uint8_t* p = data_.get() + position_;
-  if (IsStoring()) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  } else {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    value = static_cast<int32_t>(v);
-  }
-  position_ += 4;
-}
-
-void CRecordBuffer::ExchangeInt16(int32_t& value) {
-  if (!Fits(2)) return;
-  uint8_t* p = data_.get() + position_;
-  if (IsStoring()) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-  } else {
-    value = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-  }
-  position_ += 2;
-}
-
-void CRecordBuffer::ExchangeBytes(char* field, size_t width) {
-  if (!Fits(width)) return;
-  if (IsStoring()) {
-    std::memcpy(data_.get() + position_, field, width);
-  } else {
-    std::memcpy(field, data_.get() + position_, width);
-  }
-  position_ += width;
-}
-
-void CRecordBuffer::ExchangeDate(CDate& date) {
-  if (!Fits(4)) return;
-  int32_t packed = static_cast<int32_t>(date.Pack());
-  ExchangeInt32(packed);
-  date.SetPacked(static_cast<uint32_t>(packed));
+void CRecordBuffer::LoadFrom(const uint8_t* bytes, size_t capacity) {
+  // Loading only reads the bytes.
+  data_ = const_cast<uint8_t*>(bytes);
+  capacity_ = capacity;
+  Reset(Direction::kLoad);
 }
 
 std::string GetFieldText(const char* field, size_t width) {

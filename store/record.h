@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,26 +27,84 @@ class CRecordBuffer {
   size_t Capacity() const { return capacity_; }
   // Bytes exchanged so far; in store direction the number of bytes to write.
   size_t Position() const { return position_; }
-  uint8_t* Data() { return data_.get(); }
-  const uint8_t* Data() const { return data_.get(); }
+  uint8_t* Data() { return data_; }
+  const uint8_t* Data() const { return data_; }
 
-  // Back to the start in the given direction; the bytes stay.
-  void Reset(Direction direction);
+  // Back to the start in the given direction; the bytes stay. Storing always goes into the
+  // buffer's own block.
+  void Reset(Direction direction) {
+    if (direction == Direction::kStore) {
+      data_ = owned_.get();
+      capacity_ = ownedCapacity_;
+    }
+    direction_ = direction;
+    position_ = 0;
+  }
   // Back to the start, all bytes zero.
   void ResetZeroed(Direction direction);
+  // Loads from `capacity` bytes that the caller keeps alive, without copying them: a scan
+  // exchanges every record of the file. The buffer's own block stays for later use.
+  void LoadFrom(const uint8_t* bytes, size_t capacity);
 
   // Each primitive is skipped (position unchanged) when it would pass the capacity.
-  void ExchangeByte(int32_t& value);   // stored as its low 8 bits, loaded sign-extended
-  void ExchangeInt32(int32_t& value);
-  void ExchangeInt16(int32_t& value);  // stored as its low 16 bits, loaded sign-extended
-  void ExchangeBytes(char* field, size_t width);
-  void ExchangeDate(CDate& date);
+  // Inline, as a scan over the whole file exchanges every field of every record.
+  void ExchangeByte(int32_t& value) {  // stored as its low 8 bits, loaded sign-extended
+    if (!Fits(1)) return;
+    if (IsStoring()) {
+      data_[position_] = static_cast<uint8_t>(value);
+    } else {
+      value = static_cast<int8_t>(data_[position_]);
+    }
+    position_ += 1;
+  }
+  void ExchangeInt32(int32_t& value) {
+    if (!Fits(4)) return;
+    uint8_t* p = data_ + position_;
+    if (IsStoring()) {
+      const uint32_t v = static_cast<uint32_t>(value);
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    } else {
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+      value = static_cast<int32_t>(v);
+    }
+    position_ += 4;
+  }
+  void ExchangeInt16(int32_t& value) {  // stored as its low 16 bits, loaded sign-extended
+    if (!Fits(2)) return;
+    uint8_t* p = data_ + position_;
+    if (IsStoring()) {
+      const uint32_t v = static_cast<uint32_t>(value);
+      p[0] = static_cast<uint8_t>(v);
+      p[1] = static_cast<uint8_t>(v >> 8);
+    } else {
+      value = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+    }
+    position_ += 2;
+  }
+  void ExchangeBytes(char* field, size_t width) {
+    if (!Fits(width)) return;
+    if (IsStoring()) {
+      std::memcpy(data_ + position_, field, width);
+    } else {
+      std::memcpy(field, data_ + position_, width);
+    }
+    position_ += width;
+  }
+  void ExchangeDate(CDate& date) {
+    if (!Fits(4)) return;
+    int32_t packed = static_cast<int32_t>(date.Pack());
+    ExchangeInt32(packed);
+    date.SetPacked(static_cast<uint32_t>(packed));
+  }
 
  private:
   bool Fits(size_t size) const { return data_ && size <= capacity_ - position_; }
 
-  std::unique_ptr<uint8_t[]> data_;
+  std::unique_ptr<uint8_t[]> owned_;
+  uint8_t* data_ = nullptr;
   size_t capacity_ = 0;
+  size_t ownedCapacity_ = 0;
   size_t position_ = 0;
   Direction direction_;
 };
@@ -73,6 +132,9 @@ class CRecord {
   // Frees the record with that Nummer (-1: this record). Only numbered records can be deleted.
   virtual bool Delete(int32_t nummer);
 
+  // The Nummer the in-memory index keeps for this record; 0 for records without one.
+  virtual int32_t GetIndexNummer() const { return 0; }
+
   // Update when occupied, else Insert.
   bool Save();
   bool FindByNummer(int32_t nummer);
@@ -90,6 +152,7 @@ class CNumberedRecord : public CRecord {
   bool IsValid() const override;
   bool Repair() override;
   bool Delete(int32_t nummer) override;
+  int32_t GetIndexNummer() const override { return Nummer; }
 
   int32_t Nummer = 0;
   int32_t Extern = 0;

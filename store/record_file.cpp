@@ -229,9 +229,10 @@ bool CRecordFile::UnlockRecords(uint64_t offset, uint64_t count) {
   return false;
 }
 
-bool CRecordFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error) {
-  // Fewer bytes at the end of the file are no error; the rest of the block stays zero.
+bool CRecordFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error, size_t* got) {
+  // Fewer bytes at the end of the file are no error.
   size_t done = 0;
+  if (got) *got = 0;
   while (done < size) {
     const ssize_t n = ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0) {
@@ -241,6 +242,7 @@ bool CRecordFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
+    if (got) *got = done;
   }
   return true;
 }
@@ -503,7 +505,10 @@ void CRecordFile::EndIteration() {
 
 bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
   if (!IsOpen()) return false;
-  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kLoad);
+  if (!loadBuffer_ || loadBuffer_->Capacity() != recordSize_) {
+    loadBuffer_ = std::make_unique<CRecordBuffer>(recordSize_, CRecordBuffer::Direction::kLoad);
+  }
+  CRecordBuffer& buffer = *loadBuffer_;
   if (!buffer.IsAllocated()) {
     iterationFailed_ = true;
     return false;
@@ -516,7 +521,7 @@ bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
       const uint64_t offset = uint64_t{chunkFirst_} * recordSize_;
       const size_t bytes = size_t{chunkSize_} * recordSize_;
       try {
-        readAhead_.assign(bytes, 0);
+        readAhead_.resize(bytes);
       } catch (const std::bad_alloc&) {
         iterationFailed_ = true;
         return false;
@@ -526,7 +531,10 @@ bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
         return false;
       }
       int error = 0;
-      const bool read = ReadAt(offset, readAhead_.data(), bytes, error);
+      size_t got = 0;
+      const bool read = ReadAt(offset, readAhead_.data(), bytes, error, &got);
+      // A short last record reads as zero bytes for its missing part.
+      std::memset(readAhead_.data() + got, 0, bytes - got);
       int unlockError = 0;
       TryLock(offset, bytes, false, unlockError);
       if (!read) {
@@ -534,8 +542,7 @@ bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
         return false;
       }
     }
-    buffer.ResetZeroed(CRecordBuffer::Direction::kLoad);
-    std::memcpy(buffer.Data(), readAhead_.data() + size_t{nextDnr_ - chunkFirst_} * recordSize_, recordSize_);
+    buffer.LoadFrom(readAhead_.data() + size_t{nextDnr_ - chunkFirst_} * recordSize_, recordSize_);
     record.Dnr = nextDnr_;
     record.Exchange(buffer);
     const bool accepted = includeFree || record.Belegt == 1;
@@ -581,8 +588,7 @@ bool CRecordFile::Find(int32_t value, bool byExtern, CRecord* record) {
 
 bool CRecordFile::UpdateIndex(const CRecord& record) {
   if (!indexEnabled_ || record.Dnr > kMaxIndexedDnr || record.Dnr > index_.size()) return true;
-  const auto* numbered = dynamic_cast<const CNumberedRecord*>(&record);
-  const int32_t entry = record.Belegt == 1 && numbered ? numbered->Nummer : 0;
+  const int32_t entry = record.Belegt == 1 ? record.GetIndexNummer() : 0;
   try {
     if (record.Dnr == index_.size()) {
       index_.push_back(entry);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ class CRecordFile {
   // waiting copy looks for it far more often than for a record's lock.
   bool LockAppend();
   bool TryLock(uint64_t offset, uint64_t count, bool lock, int& error);
-  bool ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error);
+  bool ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error, size_t* got = nullptr);
   bool WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error);
   void EndIteration();
   bool PlaceNew(CRecord& record, const Placement& placement);
@@ -128,6 +129,7 @@ class CRecordFile {
   std::vector<int32_t> index_;
 
   std::vector<uint8_t> readAhead_;
+  std::unique_ptr<CRecordBuffer> loadBuffer_;  // one record, reused by every step of an iteration
   uint32_t chunkFirst_ = 0;
   uint32_t chunkSize_ = 0;  // records; 0 = no iteration in progress
   uint32_t nextDnr_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/unit/store/store_test_util.h"
 
 namespace {
@@ -143,6 +145,18 @@ TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
       {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", false},
       {"mueller", false},    {"gmbh frau", false}};
   for (const auto& c : cases) EXPECT_EQ(r.Matches(c.term), c.match) << c.term;
+  // Leftover bytes behind a shorter text are not part of it; texts filling the whole field are.
+  CAddressRecord leftovers;
+  leftovers.SetName("Alte lange Firmenbezeichnung Schmidt");
+  leftovers.SetName("Neu");
+  EXPECT_FALSE(leftovers.Matches("schmidt"));
+  EXPECT_TRUE(leftovers.Matches("neu"));
+  leftovers.SetName(std::string(30, 'x') + "Ende1234X");
+  EXPECT_TRUE(leftovers.Matches("ende1234x"));  // crosses a word boundary and ends at byte 39
+  EXPECT_TRUE(leftovers.Matches("1234x"));
+  EXPECT_FALSE(leftovers.Matches("1234xy"));
+  std::memcpy(leftovers.Name, std::string(40, 'q').data(), 40);  // no terminator at all
+  EXPECT_TRUE(leftovers.Matches("qqq"));
   CAddressRecord onlyLand;
   onlyLand.SetLand("Schweiz");
   EXPECT_TRUE(onlyLand.Matches("schweiz"));
