@@ -218,10 +218,6 @@ bool CRecordFile::LockRecords(uint64_t offset, uint64_t count) {
   return RetryLock([&](int& error) { return TryLock(offset, count, true, error); }, kLockRetryMs);
 }
 
-bool CRecordFile::LockAppend() {
-  return RetryLock([&](int& error) { return TryLock(kAppendLockOffset, 1, true, error); }, kAppendLockRetryMs);
-}
-
 bool CRecordFile::UnlockRecords(uint64_t offset, uint64_t count) {
   int error = 0;
   if (TryLock(offset, count, false, error)) return true;

@@ -44,7 +44,6 @@ class CRecordFile {
   static constexpr uint32_t kMaxIndexedDnr = 99999;
   static constexpr unsigned kLockTimeoutMs = 5000;
   static constexpr unsigned kLockRetryMs = 500;
-  static constexpr unsigned kAppendLockRetryMs = 2;
 
   CRecordFile() = default;
   virtual ~CRecordFile();
@@ -109,9 +108,7 @@ class CRecordFile {
   // so that two copies appending at once never pick the same place or number.
   static constexpr uint64_t kAppendLockOffset = uint64_t{1} << 62;
 
-  // The append lock is re-taken within microseconds by a copy that appends row after row, so a
-  // waiting copy looks for it far more often than for a record's lock.
-  bool LockAppend();
+  bool LockAppend() { return LockRecords(kAppendLockOffset, 1); }
   bool TryLock(uint64_t offset, uint64_t count, bool lock, int& error);
   bool ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error, size_t* got = nullptr);
   bool WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error);
