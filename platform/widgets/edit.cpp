@@ -1,19 +1,27 @@
 #include "platform/widgets/edit.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 
 #include "platform/widgets/dialog.h"
 #include "text/cp1252.h"
 
 namespace platform {
 
-QValidator::State Cp1252Validator::validate(QString& input, int& /*pos*/) const {
+QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
   if (trustNext_) return Acceptable;
-  // A text put in longer than the limit can still be shortened, but never lengthened.
-  if (limit_ > 0 && input.size() > limit_ && input.size() > committedLength_) return Invalid;
   for (const QChar c : input) {
     if (c.isSurrogate() || !text::IsRepresentable(c.unicode())) return Invalid;
     if (digitsOnly_ && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return Invalid;
+  }
+  // What goes past the limit is cut from the characters just put in, before the cursor, as a
+  // paste is cut to fit. A text put in longer by the program may shrink, never grow.
+  const qsizetype allowed = std::max<qsizetype>(limit_, committedLength_);
+  if (limit_ > 0 && input.size() > allowed) {
+    const qsizetype excess = std::min<qsizetype>(input.size() - allowed, pos);
+    input.remove(pos - excess, excess);
+    pos -= static_cast<int>(excess);
+    if (input.size() > allowed) return Invalid;
   }
   return Acceptable;
 }

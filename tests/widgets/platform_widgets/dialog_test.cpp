@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QFontMetrics>
@@ -153,6 +154,13 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   EXPECT_EQ(edit->text(), "Bernhar");
   Type(edit, "x");
   EXPECT_EQ(edit->text(), "Bernhar");
+
+  // A paste is cut to what still fits.
+  edit->clear();
+  Type(edit, "Jo");
+  QApplication::clipboard()->setText(QString::fromUtf8("hänschen"));
+  QTest::keySequence(edit, QKeySequence::Paste);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("Johän"));
 
   auto* digits = static_cast<QLineEdit*>(dlg.GetDlgItem(103));
   digits->setFocus();
