@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/cp1252.h"
 
 namespace {
@@ -85,7 +89,189 @@ bool ContainsLowered(const char (&field)[kWidth], std::string_view term) {
   return false;
 }
 
+// Where the stored record keeps its texts, found once by storing a record whose texts are
+// filled with marker bytes, so that the raw search follows Exchange rather than a copy of it.
+struct StoredLayout {
+  static constexpr int kTexts = 8;
+  uint32_t start[kTexts] = {};
+  uint32_t width[kTexts] = {};
+  uint8_t textAt[CAddressRecord::kRecordSize];  // the text holding that byte, or kTexts
+  uint32_t name = 0;
+  bool known = false;
+  StoredLayout() {
+    CAddressRecord r;
+    r.Clear();
+    r.Angelegt.Clear();
+    r.Symbol = 0;
+    char* texts[kTexts] = {r.Name, r.Name2, r.Strasse, r.Stadt, r.Land, r.Verwendung, r.Verwendung2,
+                           r.Einlieferungsdatum};
+    const size_t widths[kTexts] = {CNamedRecord::kNameWidth, CAddressRecord::kName2Width,
+                                   CAddressRecord::kStrasseWidth, CAddressRecord::kStadtWidth,
+                                   CAddressRecord::kLandWidth, CAddressRecord::kVerwendungWidth,
+                                   CAddressRecord::kVerwendungWidth, CAddressRecord::kEinlieferungsdatumWidth};
+    for (int t = 0; t < kTexts; ++t) std::memset(texts[t], 0xE0 + t, widths[t]);
+    CRecordBuffer buffer(CAddressRecord::kRecordSize, CRecordBuffer::Direction::kStore);
+    if (!buffer.IsAllocated()) return;
+    r.Exchange(buffer);
+    std::memset(textAt, kTexts, sizeof textAt);
+    const uint8_t* bytes = buffer.Data();
+    known = buffer.Position() == CAddressRecord::kRecordSize;
+    for (int t = 0; t < kTexts && known; ++t) {
+      const void* at = std::memchr(bytes, 0xE0 + t, CAddressRecord::kRecordSize);
+      known = at != nullptr;
+      if (!known) break;
+      start[t] = static_cast<uint32_t>(static_cast<const uint8_t*>(at) - bytes);
+      width[t] = static_cast<uint32_t>(widths[t]);
+      known = start[t] + width[t] <= CAddressRecord::kRecordSize;
+      for (uint32_t i = 0; known && i < width[t]; ++i) {
+        known = bytes[start[t] + i] == 0xE0 + t;
+        textAt[start[t] + i] = static_cast<uint8_t>(t);
+      }
+    }
+    name = start[0];
+    // The checks of Select read the numbers right behind the name and before it.
+    known = known && name == 9 && name + CNamedRecord::kNameWidth + 4 <= CAddressRecord::kRecordSize;
+  }
+};
+
+const StoredLayout& Layout() {
+  static const StoredLayout layout;
+  return layout;
+}
+
+int32_t StoredInt32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+int32_t StoredInt16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
+
+// Bits in which the bytes that lower-case to c differ from c: a byte b can lower-case to c
+// only if (b | mask) == (c | mask). Mostly 0x20; wider for the few letters whose capitals lie
+// elsewhere in the code page.
+uint8_t CaseMask(unsigned char c) {
+  const LowerTable& table = Table();
+  uint8_t mask = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (static_cast<unsigned char>(table.lower[b]) == c) mask |= static_cast<uint8_t>(b ^ c);
+  }
+  return mask;
+}
+
+bool LowersTo(unsigned char c) {
+  const LowerTable& table = Table();
+  for (int b = 0; b < 256; ++b) {
+    if (static_cast<unsigned char>(table.lower[b]) == c) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(std::move(term)), file_(file) {
+  loadAll_ = term_.empty();
+  // A zero byte ends every text, and a byte nothing lower-cases to is in no lowered text.
+  for (const char c : term_) {
+    if (c == '\0' || !LowersTo(static_cast<unsigned char>(c))) loadNone_ = true;
+  }
+  if (term_.size() > CNamedRecord::kNameWidth) loadNone_ = true;
+  if (!term_.empty()) {
+    firstMask_ = CaseMask(static_cast<unsigned char>(term_.front()));
+    firstValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.front()) | firstMask_);
+    lastMask_ = CaseMask(static_cast<unsigned char>(term_.back()));
+    lastValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.back()) | lastMask_);
+  }
+}
+
+bool CAddressSearch::Next(CAddressRecord& record) {
+  while (file_.IterateSelected(record, false, *this)) {
+    if (record.Matches(term_)) return true;
+  }
+  return false;
+}
+
+void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load,
+                            int32_t* index) {
+  const StoredLayout& layout = Layout();
+  if (!layout.known || recordSize != CAddressRecord::kRecordSize) {
+    std::memset(load, 1, count);
+    return;
+  }
+  if (loadAll_) {
+    std::memset(load, 1, count);
+  } else if (!loadNone_) {
+    MarkHits(records, count, load);
+  }
+  const uint32_t name = layout.name;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* r = records + size_t{i} * recordSize;
+    if (static_cast<int8_t>(r[0]) != 1) {
+      // Free: never returned, never repaired, no index entry.
+      load[i] = 0;
+      continue;
+    }
+    const int32_t nummer = StoredInt32(r + 1);
+    const int32_t externNr = StoredInt32(r + 5);
+    const int32_t typ = StoredInt16(r + name + CNamedRecord::kNameWidth);
+    const int32_t symbol = StoredInt16(r + name + CNamedRecord::kNameWidth + 2);
+    // The checks of IsValid: a record failing one is loaded to be repaired.
+    const bool valid = nummer >= 0 && externNr >= -1 && externNr <= 999999 &&
+                       std::memchr(r + name, 0, CNamedRecord::kNameWidth) != nullptr && typ >= 0 && symbol >= -1 &&
+                       symbol <= 999;
+    if (!valid) load[i] = 1;
+    index[i] = nummer;
+  }
+}
+
+bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
+  const StoredLayout& layout = Layout();
+  const size_t offset = position % CAddressRecord::kRecordSize;
+  const uint8_t t = layout.textAt[offset];
+  if (t == StoredLayout::kTexts) return false;
+  const size_t end = offset + term_.size();
+  if (end > layout.start[t] + layout.width[t]) return false;
+  const uint8_t* record = records + (position - offset);
+  // The text ends at its first zero byte; bytes left behind it by a longer text do not count.
+  if (std::memchr(record + layout.start[t], 0, end - layout.start[t])) return false;
+  const LowerTable& table = Table();
+  for (size_t j = 0; j < term_.size(); ++j) {
+    if (table.lower[record[offset + j]] != term_[j]) return false;
+  }
+  return true;
+}
+
+void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* load) const {
+  const size_t bytes = size_t{count} * CAddressRecord::kRecordSize;
+  const size_t last = term_.size() - 1;
+  if (bytes < term_.size()) return;
+  const size_t positions = bytes - last;  // where a match can start
+  size_t p = 0;
+  const auto check = [&](size_t position) {
+    const size_t record = position / CAddressRecord::kRecordSize;
+    if (!load[record] && HitAt(records, position)) load[record] = 1;
+  };
+#if defined(__SSE2__)
+  // Sixteen starts at a time: the first and the last byte of the term, case partners included.
+  const __m128i firstMask = _mm_set1_epi8(static_cast<char>(firstMask_));
+  const __m128i firstValue = _mm_set1_epi8(static_cast<char>(firstValue_));
+  const __m128i lastMask = _mm_set1_epi8(static_cast<char>(lastMask_));
+  const __m128i lastValue = _mm_set1_epi8(static_cast<char>(lastValue_));
+  for (; p + 16 <= positions; p += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + p + last));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstMask), firstValue),
+                                       _mm_cmpeq_epi8(_mm_or_si128(b, lastMask), lastValue));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(both));
+    while (bits) {
+      check(p + static_cast<size_t>(std::countr_zero(bits)));
+      bits &= bits - 1;
+    }
+  }
+#endif
+  for (; p < positions; ++p) {
+    if ((records[p] | firstMask_) == firstValue_ && (records[p + last] | lastMask_) == lastValue_) check(p);
+  }
+}
 
 const char* const kSaveChangesText = "Wollen Sie die \xC4nderungen in den Daten speichern?";
 

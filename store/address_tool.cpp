@@ -25,6 +25,9 @@ const char* const kUsage =
     "  import DATEI     jede Zeile einer CSV-Datei als neue Adresse speichern\n"
     "  check            die Adressdatei pr\xFC" "fen, ohne etwas zu \xE4ndern\n";
 
+const char* const kIncompleteRead =
+    "Die Adressdatei konnte nicht vollst\xE4ndig gelesen werden (gesperrt oder Lesefehler).";
+
 // Messages are composed in code page 1252 like every text of the program.
 void Say(std::ostream& stream, const std::string& cp1252) { stream << text::ToUtf8(cp1252) << '\n'; }
 
@@ -52,7 +55,7 @@ bool CollectCsv(Filter filter, std::string& csv, std::ostream& err) {
   }
   file.Close();
   if (file.LastIterationFailed()) {
-    Say(err, "Die Adressdatei konnte nicht vollst\xE4ndig gelesen werden (gesperrt oder Lesefehler).");
+    Say(err, kIncompleteRead);
     return false;
   }
   return true;
@@ -72,8 +75,17 @@ int Search(const std::string& termUtf8, std::ostream& out, std::ostream& err) {
     return 2;
   }
   text::LowerInPlace(term);
-  std::string csv;
-  if (!CollectCsv([&](const CAddressRecord& r) { return r.Matches(term); }, csv, err)) return 1;
+  CRecordFile& file = GetAddressFile();
+  if (!file.Open()) return 1;
+  std::string csv = std::string(kCsvHeader) + "\n";
+  CAddressSearch search(term, file);
+  CAddressRecord record;
+  while (search.Next(record)) csv += AddressCsvRow(record);
+  file.Close();
+  if (file.LastIterationFailed()) {
+    Say(err, kIncompleteRead);
+    return 1;
+  }
   out << csv;
   return 0;
 }

@@ -487,9 +487,17 @@ bool CRecordFile::Iterate(CRecord& record, bool includeFree) {
   return false;
 }
 
+bool CRecordFile::IterateSelected(CRecord& record, bool includeFree, Selector& selector) {
+  selector_ = &selector;
+  const bool found = Iterate(record, includeFree);
+  selector_ = nullptr;
+  return found;
+}
+
 void CRecordFile::EndIteration() {
   readAhead_.clear();
   readAhead_.shrink_to_fit();
+  selected_.clear();
   chunkSize_ = 0;
   nextDnr_ = 0;
   total_ = 0;
@@ -497,6 +505,40 @@ void CRecordFile::EndIteration() {
   Close();
   if (progressShown_) store::EndProgress();
   progressShown_ = false;
+}
+
+bool CRecordFile::ReadChunk() {
+  chunkFirst_ = nextDnr_;
+  chunkSize_ = std::min(chunkSize_, total_ - nextDnr_);
+  const uint64_t offset = uint64_t{chunkFirst_} * recordSize_;
+  const size_t bytes = size_t{chunkSize_} * recordSize_;
+  try {
+    readAhead_.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!LockRecords(offset, bytes)) return false;
+  int error = 0;
+  size_t got = 0;
+  const bool read = ReadAt(offset, readAhead_.data(), bytes, error, &got);
+  // A short last record reads as zero bytes for its missing part.
+  std::memset(readAhead_.data() + got, 0, bytes - got);
+  int unlockError = 0;
+  TryLock(offset, bytes, false, unlockError);
+  if (!read) return false;
+  if (selector_) {
+    try {
+      selected_.assign(chunkSize_, 0);
+      selectedIndex_.assign(chunkSize_, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    selector_->Select(readAhead_.data(), chunkSize_, recordSize_, selected_.data(), selectedIndex_.data());
+  } else {
+    // A plain Iterate after a selected one in the same chunk loads every record again.
+    selected_.clear();
+  }
+  return true;
 }
 
 bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
@@ -512,33 +554,19 @@ bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
   for (;;) {
     if (nextDnr_ >= total_) return false;
     if (nextDnr_ < chunkFirst_ || nextDnr_ - chunkFirst_ >= chunkSize_) {
-      chunkFirst_ = nextDnr_;
-      chunkSize_ = std::min(chunkSize_, total_ - nextDnr_);
-      const uint64_t offset = uint64_t{chunkFirst_} * recordSize_;
-      const size_t bytes = size_t{chunkSize_} * recordSize_;
-      try {
-        readAhead_.resize(bytes);
-      } catch (const std::bad_alloc&) {
-        iterationFailed_ = true;
-        return false;
-      }
-      if (!LockRecords(offset, bytes)) {
-        iterationFailed_ = true;
-        return false;
-      }
-      int error = 0;
-      size_t got = 0;
-      const bool read = ReadAt(offset, readAhead_.data(), bytes, error, &got);
-      // A short last record reads as zero bytes for its missing part.
-      std::memset(readAhead_.data() + got, 0, bytes - got);
-      int unlockError = 0;
-      TryLock(offset, bytes, false, unlockError);
-      if (!read) {
+      if (!ReadChunk()) {
         iterationFailed_ = true;
         return false;
       }
     }
-    buffer.LoadFrom(readAhead_.data() + size_t{nextDnr_ - chunkFirst_} * recordSize_, recordSize_);
+    const uint32_t inChunk = nextDnr_ - chunkFirst_;
+    if (selector_ && !selected_.empty() && !selected_[inChunk]) {
+      if (progressShown_) store::StepProgress(nextDnr_);
+      if (indexEnabled_) SetIndexEntry(nextDnr_, selectedIndex_[inChunk]);
+      ++nextDnr_;
+      continue;
+    }
+    buffer.LoadFrom(readAhead_.data() + size_t{inChunk} * recordSize_, recordSize_);
     record.Dnr = nextDnr_;
     record.Exchange(buffer);
     const bool accepted = includeFree || record.Belegt == 1;
@@ -583,13 +611,17 @@ bool CRecordFile::Find(int32_t value, bool byExtern, CRecord* record) {
 }
 
 bool CRecordFile::UpdateIndex(const CRecord& record) {
-  if (!indexEnabled_ || record.Dnr > kMaxIndexedDnr || record.Dnr > index_.size()) return true;
-  const int32_t entry = record.Belegt == 1 ? record.GetIndexNummer() : 0;
+  if (!indexEnabled_) return true;
+  return SetIndexEntry(record.Dnr, record.Belegt == 1 ? record.GetIndexNummer() : 0);
+}
+
+bool CRecordFile::SetIndexEntry(uint32_t dnr, int32_t entry) {
+  if (dnr > kMaxIndexedDnr || dnr > index_.size()) return true;
   try {
-    if (record.Dnr == index_.size()) {
+    if (dnr == index_.size()) {
       index_.push_back(entry);
     } else {
-      index_[record.Dnr] = entry;
+      index_[dnr] = entry;
     }
   } catch (const std::bad_alloc&) {
     index_.clear();

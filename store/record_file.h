@@ -71,6 +71,19 @@ class CRecordFile {
   virtual bool FindByNummer(int32_t nummer, CRecord* record) { return Find(nummer, false, record); }
   virtual uint32_t GetCount();
   virtual bool Iterate(CRecord& record, bool includeFree);
+
+  // Decides on a chunk's stored bytes which records an iteration must load into objects.
+  class Selector {
+   public:
+    virtual ~Selector() = default;
+    // load (count flags, all zero on entry): set for each record to load. A record left out must be
+    // one that needs no repair and that the caller does not want; index gets its index entry.
+    virtual void Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load,
+                        int32_t* index) = 0;
+  };
+  // Iterate that loads and returns only the records the selector marks. Everything else an
+  // iteration does (index, repair, progress) happens for every record all the same.
+  bool IterateSelected(CRecord& record, bool includeFree, Selector& selector);
   virtual void StopIteration() { stopRequested_ = true; }
   virtual std::string GetFilePath() const;
 
@@ -113,6 +126,8 @@ class CRecordFile {
   bool ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error, size_t* got = nullptr);
   bool WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error);
   void EndIteration();
+  bool ReadChunk();
+  bool SetIndexEntry(uint32_t dnr, int32_t entry);
   bool PlaceNew(CRecord& record, const Placement& placement);
 
   std::string fileName_;
@@ -134,4 +149,7 @@ class CRecordFile {
   bool stopRequested_ = false;
   bool progressShown_ = false;
   bool iterationFailed_ = false;
+  Selector* selector_ = nullptr;  // set only during IterateSelected
+  std::vector<uint8_t> selected_;
+  std::vector<int32_t> selectedIndex_;
 };
