@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,7 +89,23 @@ void BM_ReadFileSequentially(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileSequentially)->Unit(benchmark::kMillisecond);
 
+// The search as the program runs it.
 void BM_SearchAllAddresses(benchmark::State& state) {
+  const Fixture& data = Data();
+  for (auto _ : state) {
+    CAddressSearch search("kunde 500");
+    CAddressRecord r;
+    int hits = 0;
+    while (search.Next(r)) ++hits;
+    if (hits == 0) state.SkipWithError("no match");
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.length));
+}
+BENCHMARK(BM_SearchAllAddresses)->Unit(benchmark::kMillisecond);
+
+// The same search loading every record into its object and testing it.
+void BM_SearchAllAddressesByIterate(benchmark::State& state) {
   const Fixture& data = Data();
   for (auto _ : state) {
     CAddressRecord r;
@@ -98,7 +116,7 @@ void BM_SearchAllAddresses(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.length));
 }
-BENCHMARK(BM_SearchAllAddresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllAddressesByIterate)->Unit(benchmark::kMillisecond);
 
 // The same iteration without the search, to show what the search itself costs.
 void BM_IterateAllAddresses(benchmark::State& state) {
@@ -162,6 +180,32 @@ void BM_Import10000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_Import10000Rows)->Unit(benchmark::kMillisecond);
 
+// Prints as usual and keeps each benchmark's time, for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, double> times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto read = reporter.times.find("BM_ReadFileSequentially");
+  if (read != reporter.times.end() && read->second > 0) {
+    for (const char* name : {"BM_SearchAllAddresses", "BM_SearchAllAddressesByIterate", "BM_IterateAllAddresses"}) {
+      const auto it = reporter.times.find(name);
+      if (it != reporter.times.end()) std::printf("%s / BM_ReadFileSequentially = %.2f\n", name, it->second / read->second);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

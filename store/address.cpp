@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "text/cp1252.h"
@@ -166,6 +166,67 @@ bool LowersTo(unsigned char c) {
   return false;
 }
 
+#if defined(__x86_64__)
+// The starts of a possible match, many at a time: the first and the last byte of the term, case
+// partners included. Returns where the byte-wise rest of the scan goes on.
+template <typename Check>
+size_t ScanSse2(const uint8_t* bytes, size_t positions, size_t last, uint8_t firstMask, uint8_t firstValue,
+                uint8_t lastMask, uint8_t lastValue, const Check& check) {
+  const __m128i fm = _mm_set1_epi8(static_cast<char>(firstMask));
+  const __m128i fv = _mm_set1_epi8(static_cast<char>(firstValue));
+  const __m128i lm = _mm_set1_epi8(static_cast<char>(lastMask));
+  const __m128i lv = _mm_set1_epi8(static_cast<char>(lastValue));
+  size_t p = 0;
+  for (; p + 16 <= positions; p += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + last));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fm), fv), _mm_cmpeq_epi8(_mm_or_si128(b, lm), lv));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(both));
+    while (bits) {
+      check(p + static_cast<size_t>(std::countr_zero(bits)));
+      bits &= bits - 1;
+    }
+  }
+  return p;
+}
+
+template <typename Check>
+__attribute__((target("avx2"))) size_t ScanAvx2(const uint8_t* bytes, size_t positions, size_t last,
+                                                uint8_t firstMask, uint8_t firstValue, uint8_t lastMask,
+                                                uint8_t lastValue, const Check& check) {
+  const __m256i fm = _mm256_set1_epi8(static_cast<char>(firstMask));
+  const __m256i fv = _mm256_set1_epi8(static_cast<char>(firstValue));
+  const __m256i lm = _mm256_set1_epi8(static_cast<char>(lastMask));
+  const __m256i lv = _mm256_set1_epi8(static_cast<char>(lastValue));
+  size_t p = 0;
+  // Most blocks hold no start at all: one test for 64 positions.
+  for (; p + 64 <= positions; p += 64) {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + last));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + 32));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + 32 + last));
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a0, fm), fv),
+                                         _mm256_cmpeq_epi8(_mm256_or_si256(b0, lm), lv));
+    const __m256i high = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a1, fm), fv),
+                                          _mm256_cmpeq_epi8(_mm256_or_si256(b1, lm), lv));
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                    uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+    while (bits) {
+      check(p + static_cast<size_t>(std::countr_zero(bits)));
+      bits &= bits - 1;
+    }
+  }
+  return p;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(std::move(term)), file_(file) {
@@ -250,22 +311,11 @@ void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* l
     const size_t record = position / CAddressRecord::kRecordSize;
     if (!load[record] && HitAt(records, position)) load[record] = 1;
   };
-#if defined(__SSE2__)
-  // Sixteen starts at a time: the first and the last byte of the term, case partners included.
-  const __m128i firstMask = _mm_set1_epi8(static_cast<char>(firstMask_));
-  const __m128i firstValue = _mm_set1_epi8(static_cast<char>(firstValue_));
-  const __m128i lastMask = _mm_set1_epi8(static_cast<char>(lastMask_));
-  const __m128i lastValue = _mm_set1_epi8(static_cast<char>(lastValue_));
-  for (; p + 16 <= positions; p += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + p + last));
-    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstMask), firstValue),
-                                       _mm_cmpeq_epi8(_mm_or_si128(b, lastMask), lastValue));
-    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(both));
-    while (bits) {
-      check(p + static_cast<size_t>(std::countr_zero(bits)));
-      bits &= bits - 1;
-    }
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    p = ScanAvx2(records, positions, last, firstMask_, firstValue_, lastMask_, lastValue_, check);
+  } else {
+    p = ScanSse2(records, positions, last, firstMask_, firstValue_, lastMask_, lastValue_, check);
   }
 #endif
   for (; p < positions; ++p) {
