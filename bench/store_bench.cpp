@@ -1,5 +1,6 @@
 // The address store on a file of 100 000 addresses (34.4 MB): scanning, finding, appending and
-// importing, against reading the same file once sequentially.
+// importing, against reading the same file once sequentially. At the end the scans' times are
+// printed as multiples of that read, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>

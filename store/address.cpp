@@ -139,6 +139,21 @@ const StoredLayout& Layout() {
   return layout;
 }
 
+// Whether one of the n bytes is zero; for the short stretches of one record, where a call of
+// memchr costs more than the look itself.
+bool HasZeroByte(const uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (ZeroBytes(word)) return true;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == 0) return true;
+  }
+  return false;
+}
+
 int32_t StoredInt32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -277,7 +292,7 @@ void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t rec
     const int32_t symbol = StoredInt16(r + name + CNamedRecord::kNameWidth + 2);
     // The checks of IsValid: a record failing one is loaded to be repaired.
     const bool valid = nummer >= 0 && externNr >= -1 && externNr <= 999999 &&
-                       std::memchr(r + name, 0, CNamedRecord::kNameWidth) != nullptr && typ >= 0 && symbol >= -1 &&
+                       HasZeroByte(r + name, CNamedRecord::kNameWidth) && typ >= 0 && symbol >= -1 &&
                        symbol <= 999;
     if (!valid) load[i] = 1;
     index[i] = nummer;
@@ -293,7 +308,7 @@ bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
   if (end > layout.start[t] + layout.width[t]) return false;
   const uint8_t* record = records + (position - offset);
   // The text ends at its first zero byte; bytes left behind it by a longer text do not count.
-  if (std::memchr(record + layout.start[t], 0, end - layout.start[t])) return false;
+  if (HasZeroByte(record + layout.start[t], end - layout.start[t])) return false;
   const LowerTable& table = Table();
   for (size_t j = 0; j < term_.size(); ++j) {
     if (table.lower[record[offset + j]] != term_[j]) return false;

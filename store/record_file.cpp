@@ -615,14 +615,10 @@ bool CRecordFile::UpdateIndex(const CRecord& record) {
   return SetIndexEntry(record.Dnr, record.Belegt == 1 ? record.GetIndexNummer() : 0);
 }
 
-bool CRecordFile::SetIndexEntry(uint32_t dnr, int32_t entry) {
-  if (dnr > kMaxIndexedDnr || dnr > index_.size()) return true;
+bool CRecordFile::AddIndexEntry(uint32_t dnr, int32_t entry) {
+  if (dnr > kMaxIndexedDnr || dnr != index_.size()) return true;
   try {
-    if (dnr == index_.size()) {
-      index_.push_back(entry);
-    } else {
-      index_[dnr] = entry;
-    }
+    index_.push_back(entry);
   } catch (const std::bad_alloc&) {
     index_.clear();
     return false;

@@ -127,7 +127,15 @@ class CRecordFile {
   bool WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error);
   void EndIteration();
   bool ReadChunk();
-  bool SetIndexEntry(uint32_t dnr, int32_t entry);
+  bool SetIndexEntry(uint32_t dnr, int32_t entry) {
+    // Inline: a search sets the entry of every record of the file.
+    if (dnr < index_.size()) {
+      index_[dnr] = entry;
+      return true;
+    }
+    return AddIndexEntry(dnr, entry);
+  }
+  bool AddIndexEntry(uint32_t dnr, int32_t entry);
   bool PlaceNew(CRecord& record, const Placement& placement);
 
   std::string fileName_;
