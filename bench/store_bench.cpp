@@ -105,6 +105,21 @@ void BM_SearchAllAddresses(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAllAddresses)->Unit(benchmark::kMillisecond);
 
+// A term in every address: every record is a hit and is loaded, the search's worst case.
+void BM_SearchTermInEveryAddress(benchmark::State& state) {
+  const Fixture& data = Data();
+  for (auto _ : state) {
+    CAddressSearch search("musterstadt");
+    CAddressRecord r;
+    int hits = 0;
+    while (search.Next(r)) ++hits;
+    if (hits != kAddresses) state.SkipWithError("not every address found");
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.length));
+}
+BENCHMARK(BM_SearchTermInEveryAddress)->Unit(benchmark::kMillisecond);
+
 // The same search loading every record into its object and testing it.
 void BM_SearchAllAddressesByIterate(benchmark::State& state) {
   const Fixture& data = Data();
@@ -202,7 +217,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto read = reporter.times.find("BM_ReadFileSequentially");
   if (read != reporter.times.end() && read->second > 0) {
-    for (const char* name : {"BM_SearchAllAddresses", "BM_SearchAllAddressesByIterate", "BM_IterateAllAddresses"}) {
+    for (const char* name : {"BM_SearchAllAddresses", "BM_SearchTermInEveryAddress", "BM_SearchAllAddressesByIterate",
+                             "BM_IterateAllAddresses"}) {
       const auto it = reporter.times.find(name);
       if (it != reporter.times.end()) std::printf("%s / BM_ReadFileSequentially = %.2f\n", name, it->second / read->second);
     }
