@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "output/headless.h"
+#include "platform/fonts.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
   if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
 
   QApplication application(argc, argv);
+  // Widgets that name the Windows faces get the installed scalable twins.
+  platform::InstallFontSubstitutions();
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Borvenda"));
   window.showMaximized();
