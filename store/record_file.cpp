@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "settings/folders.h"
+#include "text/cp1252.h"
 #include "store/feedback.h"
 
 namespace {
@@ -109,7 +110,8 @@ std::string FileErrorText(const std::string& path, int cause) {
     std::snprintf(other, sizeof other, " Diskerror : %d ", cause);
     text += other;
   }
-  return text + "\n" + path;
+  // Paths are the file system's UTF-8 bytes, messages are code page 1252 text.
+  return text + "\n" + text::FromUtf8Lossy(path);
 }
 
 void ShowFileError(const std::string& path, int cause) { store::GetMessageOutput().ShowError(FileErrorText(path, cause)); }

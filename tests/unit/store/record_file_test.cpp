@@ -63,6 +63,9 @@ TEST(FileError, CauseTextsAndErrnoMapping) {
   EXPECT_EQ(FileErrorText("/x", kDiskFull), "Der folgende Fehler ist aufgetreten:\nFestplatte voll\n/x");
   EXPECT_EQ(FileErrorText("/x", 15), "Der folgende Fehler ist aufgetreten:\n Diskerror : 15 \n/x");
   EXPECT_EQ(FileErrorText("/x", kNoErrorInfo), "Der folgende Fehler ist aufgetreten:\nKeine Fehlerinformation\n/x");
+  // A UTF-8 path shows its umlauts in the message; bytes that are not UTF-8 show as "?".
+  EXPECT_EQ(FileErrorText("/home/j\xC3\xBCrgen/\xFF", kDiskFull),
+            "Der folgende Fehler ist aufgetreten:\nFestplatte voll\n/home/j\xFCrgen/?");
   const struct { int error, cause; } cases[] = {
       {ENOENT, kFileNotFound}, {EACCES, kAccessDenied}, {EROFS, kAccessDenied}, {ENOSPC, kDiskFull},
       {EMFILE, kTooManyOpenFiles}, {EIO, kHardIO}, {EBADF, kInvalidFile}, {ENAMETOOLONG, kBadPath},
