@@ -1,4 +1,4 @@
-// Tests of the owner-drawn controls and the list, on the offscreen platform.
+// The main of the widget tests: a QApplication (offscreen platform) with the program's font mapping.
 #include <gtest/gtest.h>
 
 #include <QApplication>
