@@ -1,4 +1,5 @@
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
 
 #include <gtest/gtest.h>
 
@@ -59,3 +60,13 @@ TEST(Cp1252Utf8, RefusesWhatTheCodePageCannotHold) {
 }
 
 }  // namespace
+
+TEST(Cp1252Literal, TurnsUtf8SourceTextIntoCodePageBytes) {
+  using namespace text::literals;
+  constexpr std::string_view kGerman = "Bitte geben Sie ein gültiges Datum ein. Größe: 5 € – „ok“"_cp;
+  EXPECT_EQ(kGerman, std::string_view("Bitte geben Sie ein g\xFCltiges Datum ein. Gr\xF6\xDF"
+                                      "e: 5 \x80 \x96 \x84ok\x93"));
+  EXPECT_EQ(text::ToUtf8(kGerman), "Bitte geben Sie ein gültiges Datum ein. Größe: 5 € – „ok“");
+  static_assert(""_cp.empty());
+  static_assert("ÄÖÜäöüß"_cp.size() == 7);
+}
