@@ -298,6 +298,8 @@ void Dialog::OnCancel() { EndDialog(kDialogCancel); }
 
 bool Dialog::OnNotify(int, int, int) { return false; }
 
+bool Dialog::OnUpdateCommand(CommandUI&) { return false; }
+
 bool Dialog::event(QEvent* event) {
   if (event->type() == CommandEvent::Type()) {
     auto* command = static_cast<CommandEvent*>(event);

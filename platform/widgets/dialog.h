@@ -11,6 +11,7 @@
 
 #include "platform/geometry.h"
 #include "platform/widgets/command_event.h"
+#include "platform/widgets/command_ui.h"
 #include "res/dialog_template.h"
 
 namespace platform {
@@ -82,6 +83,9 @@ class Dialog : public QDialog {
   virtual bool OnCommand(int id, int code);
   // An up-down step (notify::kDeltaPos with +1 or -1); true when handled.
   virtual bool OnNotify(int id, int code, int value);
+  // Update handler of a command before its menu opens or its toolbar button is refreshed;
+  // true when this window set the state.
+  virtual bool OnUpdateCommand(CommandUI& ui);
 
   QWidget* GetDlgItem(int id) const;
   // The controls in template order (z-order), the ones still alive.
