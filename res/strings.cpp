@@ -11,6 +11,9 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
+    {101, "110"},  // version number, shown as 1.10
+    {128, "Borvenda"},
+    {57344, "Borvenda"},  // program name
     // Column titles of the address list.
     {1040, "Firma/Anrede"},
     {1041, "Name"},

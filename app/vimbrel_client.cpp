@@ -1,0 +1,76 @@
+#include "app/vimbrel_client.h"
+
+#include <cstdio>
+
+#include "platform/shared_library.h"
+#include "res/resources.h"
+#include "res/strings.h"
+#include "text/cconv.h"
+#include "vimbrel/vimbrel_api.h"
+
+namespace app {
+namespace {
+
+struct VimbrelState {
+  platform::SharedLibrary library;
+  unsigned colour = kProgramColour;
+  std::string picture;
+  std::string programName;
+  int version = 0;
+  MarkupMessageBoxHook hook;
+};
+
+VimbrelState& State() {
+  static VimbrelState state;
+  return state;
+}
+
+}  // namespace
+
+bool InitVimbrel(unsigned colour, const std::string& picture, int versionStringId) {
+  VimbrelState& s = State();
+  if (!s.library.IsLoaded()) s.library.Load(platform::GetExecutableFolder() + VIMBREL_LIBRARY_NAME);
+  s.colour = colour;
+  s.picture = picture;
+  s.programName = res::LoadString(57344).value_or("");
+  s.version = text::Atoi(res::LoadString(versionStringId).value_or(""));
+  return s.library.IsLoaded();
+}
+
+bool IsVimbrelLoaded() { return State().library.IsLoaded(); }
+
+void ExitVimbrel() { State().library.Unload(); }
+
+int MarkupMessageBox(std::string_view markup, unsigned type) {
+  VimbrelState& s = State();
+  if (s.hook) return s.hook(markup, type);
+  if (!s.library.IsLoaded()) return 0;
+  auto fn = reinterpret_cast<VimbrelHtmlMessageBoxFn>(s.library.Resolve(VIMBREL_HTML_MESSAGE_BOX));
+  if (!fn) return 2;
+  const std::string textCopy(markup);
+  return fn(textCopy.c_str(), type, s.colour, s.picture.c_str());
+}
+
+int MarkupMessageBoxId(int stringId, unsigned type) {
+  return MarkupMessageBox(res::LoadString(stringId).value_or(""), type);
+}
+
+void ShowAboutBox(QWidget* owner) {
+  VimbrelState& s = State();
+  if (!s.library.IsLoaded()) return;
+  auto fn = reinterpret_cast<VimbrelInfoFn>(s.library.Resolve(VIMBREL_INFO));
+  if (!fn) return;
+  // 110 reads "1.10": the version number with a point before its last two digits.
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", s.version);
+  std::string version(digits);
+  version.insert(version.size() - 2, ".");
+  const std::string text =
+      "<hbmp><tab40><strong>" + s.programName + "</strong><br><tab40>Version " + version + "<br>";
+  const QImage bitmap = res::LoadBitmap(138);
+  fn(s.colour, s.picture.c_str(), text.c_str(), bitmap.isNull() ? nullptr : &bitmap, 0, owner);
+}
+
+void SetMarkupMessageBoxHookForTesting(MarkupMessageBoxHook hook) { State().hook = std::move(hook); }
+
+}  // namespace app
