@@ -63,8 +63,8 @@ void ShowAboutBox(QWidget* owner) {
   // 110 reads "1.10": the version number with a point before its last two digits.
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", s.version);
-  std::string version(digits);
-  version.insert(version.size() - 2, ".");
+  const std::string all(digits);
+  const std::string version = all.substr(0, all.size() - 2) + "." + all.substr(all.size() - 2);
   const std::string text =
       "<hbmp><tab40><strong>" + s.programName + "</strong><br><tab40>Version " + version + "<br>";
   const QImage bitmap = res::LoadBitmap(138);
