@@ -89,11 +89,13 @@ QImage CheckMarks() {
 }  // namespace
 
 QImage RowPictures();  // row_pictures.cpp
+QImage AboutBitmap();  // about_bitmap.cpp
 
 QImage LoadBitmap(int id) {
   switch (id) {
     case kIdbCheckMarks: return CheckMarks();
     case kIdbRowPictures: return RowPictures();
+    case kIdbAbout: return AboutBitmap();
     default: return {};
   }
 }
