@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "box_watch.h"
+#include "platform/shared_library.h"
 #include "text/cp1252_literal.h"
+#include "vimbrel/vimbrel_api.h"
 #include "vimbrel_fixture.h"
 
 namespace {
@@ -28,6 +30,15 @@ int DefaultIndex(const SeenBox& box) {
   for (size_t i = 0; i < box.buttons.size(); ++i)
     if (box.buttons[i].isDefault) return static_cast<int>(i);
   return -1;
+}
+
+TEST(VimbrelLibrary, ExportsOnlyItsTwoFunctions) {
+  platform::SharedLibrary library;
+  ASSERT_TRUE(library.Load(BORVENDA_PROGRAM_DIR "/" VIMBREL_LIBRARY_NAME));
+  EXPECT_NE(library.Resolve(VIMBREL_HTML_MESSAGE_BOX), nullptr);
+  EXPECT_NE(library.Resolve(VIMBREL_INFO), nullptr);
+  // Its own copies of our layers stay inside: ui::GetSkinSettings() is not visible.
+  EXPECT_EQ(library.Resolve("_ZN2ui15GetSkinSettingsEv"), nullptr);
 }
 
 struct TypeCase {
