@@ -131,8 +131,8 @@ QSize MarkupBox::TextSize() const {
   // "<hbmp>" draws the picture at the top without making room for it: the box makes that room.
   int height = std::max({widest, kIconSize, headerHeight_ + 4});
   if (height > maxHeight) {
-    // The scroll bar takes room from the text; the box keeps its size and scrolls.
-    width = maxWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The text scrolls; its bar comes on top of the width the text was measured at.
+    width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     height = maxHeight;
   }
   return {width, height};

@@ -116,18 +116,18 @@ TEST_F(VimbrelTest, ShowsTheTextWithItsUmlautsOverTheActiveWindow) {
 
 TEST_F(VimbrelTest, TheBoxGrowsWithItsTextWithinLimits) {
   const QRect screen = QApplication::primaryScreen()->availableGeometry();
-  auto show = [](const std::string& text) {
-    BoxWatch watch([](QDialog& box) { PressKey(box, Qt::Key_Return); });
-    app::MarkupMessageBox(text, 0);
+  auto show = [](const std::string& text, const char* screenshot) {
+    BoxWatch watch([](QDialog& box) { PressKey(box, Qt::Key_Return); }, screenshot);
+    app::MarkupMessageBox(text, 0x30);
     return watch.seen;
   };
-  const SeenBox shortBox = show("Gespeichert.");
+  const SeenBox shortBox = show("Gespeichert.", "kurz.png");
   std::string sentence;
   for (int i = 0; i < 12; ++i) sentence += "Ein langer Hinweis, der umbrochen werden muss. ";
-  const SeenBox longBox = show(sentence);
+  const SeenBox longBox = show(sentence, "lang.png");
   std::string lines;
   for (int i = 0; i < 80; ++i) lines += "Zeile " + std::to_string(i) + "<br>";
-  const SeenBox tallBox = show(lines);
+  const SeenBox tallBox = show(lines, "hoch.png");
 
   EXPECT_LT(shortBox.textSize.width(), longBox.textSize.width());
   EXPECT_LT(shortBox.textSize.height(), longBox.textSize.height());
