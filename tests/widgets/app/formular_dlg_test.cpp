@@ -13,6 +13,7 @@
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
+#include "ui/skin_settings.h"
 
 namespace {
 
@@ -285,6 +286,56 @@ TEST_F(FormWindowTest, ResizingKeepsTheControlsInProportion) {
   EXPECT_EQ(window->GetDlgItem(1004)->height(), label.height());
   EXPECT_TRUE(near(window->Preview().geometry(),
                    QRect(preview.x() * 2, preview.y() * 2, preview.width() * 2, preview.height() * 2)));
+}
+
+}  // namespace
+
+namespace {
+
+// Maximised on the screens the program is used on, less the frame's menu, toolbar and status bar.
+TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
+  WriteIni("Name=Versand Kühn\nName2=Jürgen Weiß\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\n"
+           "Blz=20050000\nKto=4711\nInhaber=Kühn KG\n");
+  // The colour and picture the start-up gives every skinned window.
+  const ui::SkinSettings skinBefore = ui::GetSkinSettings();
+  std::filesystem::copy_file(std::filesystem::path(BORVENDA_PROGRAM_DIR) / "bg0.jpg", folder.Path() / "bg0.jpg");
+  ui::GetSkinSettings().ApplyStartup(platform::Rgb(255, 240, 192), (folder.Path() / "bg0.jpg").string(), 132, 131);
+  for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    Open(screen.width(), screen.height() - 110);
+    TypeAndLeave(kName, QStringLiteral("Müller GmbH"));
+    TypeAndLeave(kName2, QStringLiteral("Frau Jäger"));
+    TypeAndLeave(kStrasse, QStringLiteral("Hauptstraße 5"));
+    TypeAndLeave(kBetrag, QStringLiteral("12,5"));
+    const QRect client = window->rect();
+    std::vector<QWidget*> shown;
+    for (QWidget* control : window->GetControls()) {
+      if (!control->isVisible()) continue;
+      EXPECT_TRUE(client.contains(control->geometry())) << platform::GetDlgCtrlID(control);
+      EXPECT_GT(control->height(), 8) << platform::GetDlgCtrlID(control);
+      shown.push_back(control);
+    }
+    EXPECT_EQ(shown.size(), window->GetControls().size() - 1);  // all but the panel placeholder
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+            << platform::GetDlgCtrlID(shown[i]) << " overlaps " << platform::GetDlgCtrlID(shown[j]);
+      }
+    }
+    // The picture of the form keeps the A4 proportion inside the preview and fills one direction.
+    const output::FormPreview& preview = window->Preview().GetPreview();
+    const QImage image = window->grab().toImage();
+    ASSERT_GT(preview.GetScale(), 0.0);
+    const double w = preview.GetPictureWidth() * preview.GetScale();
+    const double h = preview.GetPictureHeight() * preview.GetScale();
+    EXPECT_NEAR(w / h, 210.0 / 297.0, 0.01);
+    EXPECT_TRUE(std::abs(w - window->Preview().width()) <= 1 || std::abs(h - window->Preview().height()) <= 1);
+    if (const char* dir = std::getenv("BORVENDA_SCREENSHOT_DIR")) {
+      image.save(QString::fromUtf8(dir) + QStringLiteral("/form_window_%1.png").arg(screen.width()));
+    }
+    window->DestroyView();
+  }
+  ui::GetSkinSettings() = skinBefore;
 }
 
 }  // namespace
