@@ -1,6 +1,7 @@
 #include "app/beleg_app.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "app/main_child_frame.h"
 #include "app/vimbrel_client.h"
@@ -47,6 +48,8 @@ bool CBelegApp::InitInstance(const CommandLine& commandLine) {
   InitVimbrel(kProgramColour, picture, kVersionStringId);
   skin.ApplyStartup(kProgramColour, picture, kLinkCursorId, kCheckMarkBitmapId);
 
+  // Without a window manager nobody maximises the window; it then covers the screen by itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) mainFrame_->setGeometry(screen->availableGeometry());
   mainFrame_->showMaximized();
   mainFrame_->ShowView(CMainFrame::kFormView);
 
