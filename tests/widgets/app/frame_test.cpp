@@ -312,3 +312,18 @@ TEST(MainFrame, WithoutViewTheFrameShowsItsOwnMenuAndNoToolbar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewToolBar, DropDownsTakeTenPlacesAndGiveTheButtonAnArrow) {
+  CViewToolBar bar;
+  ASSERT_TRUE(bar.Build(128, 0, 1024));
+  EXPECT_TRUE(bar.RegisterDropDown(32787, 128));
+  EXPECT_EQ(bar.ButtonFor(32787)->popupMode(), QToolButton::MenuButtonPopup);
+  EXPECT_EQ(bar.ButtonFor(32774)->popupMode(), QToolButton::DelayedPopup);
+  for (int i = 1; i < CViewToolBar::kDropDowns; ++i) EXPECT_TRUE(bar.RegisterDropDown(40000 + i, 0));
+  EXPECT_FALSE(bar.RegisterDropDown(32774, 128));
+  EXPECT_EQ(bar.ButtonFor(32774)->popupMode(), QToolButton::DelayedPopup);
+}
+
+}  // namespace
