@@ -111,8 +111,18 @@ bool CProgressStatusBar::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Only events from the window system carry its key state; synthetic ones leave it zero.
     if (key->nativeScanCode() != 0) {
+      // The state is the one before the event, so a lock key's own press and release tell the
+      // state after it only by the press: it flips what the press found.
       const quint32 state = key->nativeModifiers();
-      SetLockKeys((state & kX11LockMask) != 0, (state & kX11NumLockMask) != 0, false);
+      bool caps = (state & kX11LockMask) != 0;
+      bool num = (state & kX11NumLockMask) != 0;
+      const bool press = event->type() == QEvent::KeyPress;
+      if (key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock) {
+        if (!press) return QStatusBar::eventFilter(watched, event);
+        if (key->key() == Qt::Key_CapsLock) caps = !caps;
+        if (key->key() == Qt::Key_NumLock) num = !num;
+      }
+      SetLockKeys(caps, num, false);
     }
   }
   return QStatusBar::eventFilter(watched, event);

@@ -104,16 +104,36 @@ xdotool key Escape Escape
 sleep 0.3
 [ "$(windows | wc -l)" -eq 1 ] || fail "the menu did not close"
 
-# "&Ansicht" > "Status&leiste" hides the status bar: the bottom rows change.
+# "&Ansicht" > "Status&leiste" hides the status bar: the bottom rows change. "&Adressen" and
+# "&Ansicht" share their access key, so "&Ansicht" is reached from "&Hilfe" with the arrow key.
 xdotool windowfocus --sync "$main"
 import -window root -crop 1280x40+0+984 "$out/bottom_before.png"
-xdotool key alt+a l
+xdotool key alt+h Left l
 sleep 0.5
 import -window root -crop 1280x40+0+984 "$out/bottom_after.png"
 diff_pixels=$(compare -metric AE "$out/bottom_before.png" "$out/bottom_after.png" null: 2>&1 || true)
 [ "${diff_pixels%% *}" != "0" ] || fail "Statusleiste changed nothing"
-xdotool key alt+a l
+# After a menu the focus is on the root window: focus the main window again.
+xdotool windowfocus --sync "$main"
+xdotool key alt+h Left l
+sleep 0.5
+import -window root -crop 1280x40+0+984 "$out/bottom_again.png"
+[ "$(compare -metric AE "$out/bottom_before.png" "$out/bottom_again.png" null: 2>&1)" = "0" ] ||
+  fail "Statusleiste did not bring the status bar back"
+
+# Caps lock shows "UF" at the right end of the status bar, and goes again.
+xdotool windowfocus --sync "$main"
+import -window root -crop 200x30+1080+994 "$out/indicators_off.png"
+xdotool key Caps_Lock
 sleep 0.3
+import -window root -crop 200x30+1080+994 "$out/indicators_caps.png"
+xdotool key Caps_Lock
+sleep 0.3
+import -window root -crop 200x30+1080+994 "$out/indicators_off_again.png"
+[ "$(compare -metric AE "$out/indicators_off.png" "$out/indicators_caps.png" null: 2>&1)" != "0" ] ||
+  fail "caps lock shows no indicator"
+[ "$(compare -metric AE "$out/indicators_off.png" "$out/indicators_off_again.png" null: 2>&1)" = "0" ] ||
+  fail "the caps lock indicator stays"
 
 # "&Hilfe" > "&Info": the about box of the library opens; Escape closes it.
 xdotool windowfocus --sync "$main"

@@ -296,6 +296,21 @@ TEST_F(FrameFixture, LockKeyIndicatorsFollowTheKeyStateOfKeyEvents) {
   press(0x10);
   EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kCapsLockId)->text(), "");
   EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kNumLockId)->text(), "NUM");
+  // A lock key's own events carry the state before it: its press flips it, its release is ignored.
+  auto lockKey = [&](QEvent::Type type, int qtKey, quint32 nativeModifiers) {
+    QKeyEvent event(type, qtKey, Qt::NoModifier, 66, 0xFFE5, nativeModifiers);
+    QCoreApplication::sendEvent(frame.GetChildFrame(), &event);
+  };
+  lockKey(QEvent::KeyPress, Qt::Key_CapsLock, 0x10);
+  EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kCapsLockId)->text(), "UF");
+  lockKey(QEvent::KeyRelease, Qt::Key_CapsLock, 0x12);
+  lockKey(QEvent::KeyPress, Qt::Key_CapsLock, 0x12);
+  lockKey(QEvent::KeyRelease, Qt::Key_CapsLock, 0x12);
+  EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kCapsLockId)->text(), "");
+  lockKey(QEvent::KeyPress, Qt::Key_NumLock, 0x10);
+  EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kNumLockId)->text(), "");
+  lockKey(QEvent::KeyPress, Qt::Key_NumLock, 0x00);
+  EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kNumLockId)->text(), "NUM");
   // A synthetic key without the window system's state changes nothing.
   QTest::keyClick(frame.GetChildFrame(), Qt::Key_B);
   EXPECT_EQ(bar->Indicator(app::CProgressStatusBar::kNumLockId)->text(), "NUM");
