@@ -342,3 +342,22 @@ TEST(ViewToolBar, DropDownsTakeTenPlacesAndGiveTheButtonAnArrow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainFrame, ViewWithoutItsTemplateLeavesTheChildFrameEmpty) {
+  struct BrokenView : TestView {
+    BrokenView(bool* destroyed) : destroyed_(destroyed) { templateId_ = 9999; }
+    ~BrokenView() override { *destroyed_ = true; }
+    bool* destroyed_;
+  };
+  bool destroyed = false;
+  CMainFrame frame([&](int) -> ui::CResizeDlg* { return new BrokenView(&destroyed); }, {});
+  frame.ShowView(1);
+  EXPECT_EQ(frame.GetCurrentView(), 0);
+  EXPECT_EQ(frame.GetChildFrame()->GetView(), nullptr);
+  EXPECT_EQ(frame.GetToolBar(), nullptr);
+  EXPECT_TRUE(destroyed);  // the object does not leak
+}
+
+}  // namespace
