@@ -1,7 +1,10 @@
 #include "app/beleg_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
@@ -41,6 +44,15 @@ bool CBelegApp::InitInstance(const CommandLine& commandLine) {
   const std::string programName = res::LoadString(57344).value_or("");
   // The caption of the platform's message boxes.
   QApplication::setApplicationName(platform::ToQString(programName));
+  // Qt's own dialogs (the print dialog) speak German like the rest of the program, where the
+  // translations are installed.
+  if (!qtTranslator_) {
+    qtTranslator_ = std::make_unique<QTranslator>();
+    if (qtTranslator_->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QApplication::installTranslator(qtTranslator_.get());
+    }
+  }
 
   // The address store asks its questions and shows its errors in the program's boxes.
   ConnectStoreToWindows();

@@ -105,14 +105,19 @@ run_at() {  # WIDTHxHEIGHT
   [ -z "$misses" ] || fail "words of the letter form not in their place: $misses"
   pdftotext "$out/$size-letter-job.pdf" - | grep -q "München" || fail "umlauts lost in the job"
 
-  # "Letzter" (the focus returned to the root with the boxes) brings the address back.
+  # "Letzter" brings the address back. The boxes left the focus on the root window; the main
+  # window gives it back to "Drucken", from where "Suchen" and then "Letzter" follow in tab order.
   sleep 0.5
   xdotool windowfocus --sync "$main"
-  click_button "$main" Letzter
+  xdotool key Tab Tab space
   sleep 0.5
   import -window root "$out/$size-letzter.png"
+  # The focus is in the amount now; the recalled address gets an amount of its own.
+  xdotool type --delay 40 "20,00"
+  xdotool key Tab
 
   # The parcel form: after its print the question for the collection voucher.
+  before=$(jobs_now)
   xdotool windowfocus --sync "$main"
   xdotool key alt+p n
   sleep 0.5
@@ -125,6 +130,9 @@ run_at() {  # WIDTHxHEIGHT
   box=$(wait_for_other_window "$main") || fail "no voucher question"
   sleep 0.5
   import -window root "$out/$size-voucher-question.png"
+  # The parcel form went to the printer with the recalled address.
+  job=$(new_job "$before") || fail "no print job of the parcel form"
+  pdftotext "$job" - | grep -q "Bäckerei" || fail "the recalled address is not on the parcel form"
   xdotool windowfocus --sync "$box"
   xdotool key Escape
 
