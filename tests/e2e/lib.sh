@@ -49,7 +49,8 @@ make_program_folder() {  # PROGRAM_DIR
   cp -a "$1" "$prog"
   rm -rf "$prog/daten"
   mkdir -p "$prog/daten"
-  printf '[GLOBAL]\r\nName=M\xfcller Versand\r\nStrasse=Hauptstr. 1\r\nStadt=12345 Musterstadt\r\n' \
+  printf '[GLOBAL]\r\nName=M\xfcller Versand\r\nStrasse=Hauptstr. 1\r\nStadt=12345 Musterstadt\r\n%b' \
+    'Inhaber=M\xfcller Versand\r\nBank=Sparkasse K\xf6ln\r\nIban=DE02120300000000202051\r\nBic=BYLADEM1001\r\n' \
     > "$prog/daten/data.ini"
 }
 

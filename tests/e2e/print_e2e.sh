@@ -103,7 +103,7 @@ run_at() {  # WIDTHxHEIGHT
      --entry "$work/entry.txt") || fail "no reference output"
   misses=$(missing_words "$out/$size-letter-reference.pdf" "$out/$size-letter-job.pdf")
   [ -z "$misses" ] || fail "words of the letter form not in their place: $misses"
-  pdftotext "$out/$size-letter-job.pdf" - | grep -q "München" || fail "umlauts lost in the job"
+  pdftotext "$out/$size-letter-job.pdf" - | grep -q "Müller" || fail "umlauts lost in the job"
 
   # "Letzter" brings the address back. The boxes left the focus on the root window; the main
   # window gives it back to "Drucken", from where "Suchen" and then "Letzter" follow in tab order.
