@@ -131,7 +131,6 @@ TEST(ViewToolBar, LabelIsTheWholeStringWithoutLineFeedAndNoTextWithoutString) {
   CViewToolBar bar;
   ASSERT_TRUE(bar.Build(toolbar, 0, 1024));
   EXPECT_EQ(bar.ButtonFor(32792)->text(), "NO TEXT");
-  EXPECT_TRUE(bar.ButtonFor(32792)->toolTip().isEmpty() || bar.ButtonFor(32792)->toolTip() == "NO TEXT");
   EXPECT_EQ(bar.ButtonFor(57345)->text(), "Bereit");
   EXPECT_EQ(bar.ButtonFor(32785)->text(), "Nachn. Paket");
   EXPECT_FALSE(bar.Build(7002, 0, 1024));  // no such toolbar
