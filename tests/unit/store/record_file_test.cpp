@@ -166,8 +166,9 @@ TEST_F(RecordFileTest, ExternIsTheSmallestUnusedFromTheRequestedValue) {
 }
 
 TEST_F(RecordFileTest, NummernFromThirtyMillionOnDoNotCount) {
+  // 29999999 counts, 30000000 does not raise the next number but is held, so not given out again.
   folder.WriteDataFile("formadr.dat", RawAddress(1, 30000000, 1) + RawAddress(1, 12, 2) + RawAddress(1, 29999999, 3));
-  EXPECT_EQ(Add("x").Nummer, 30000000);
+  EXPECT_EQ(Add("x").Nummer, 30000001);
   folder.WriteDataFile("formadr.dat", RawAddress(1, 30000000, 1) + RawAddress(1, 2, 2));
   EXPECT_EQ(Add("x").Nummer, 3);
   // Never below the record count + 1.
@@ -378,7 +379,7 @@ TEST_F(RecordFileTest, AppendAllGivesTheSameFileAsOneAppendPerRecord) {
   auto rows = makeRows();
   std::vector<CRecord*> pointers;
   for (auto& row : rows) pointers.push_back(row.get());
-  EXPECT_EQ(batch->AppendAll(pointers), rows.size());
+  EXPECT_EQ(batch->AppendAll(pointers).written, rows.size());
   EXPECT_EQ(FileBytes(), oneByOne);
   EXPECT_EQ(rows[0]->Dnr, 1u);
   EXPECT_EQ(rows[0]->Nummer, 41);
