@@ -423,6 +423,7 @@ TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
   std::string bytes;
   for (int i = 1; i <= kRounds + kKept; ++i) bytes += Address(i, "alt" + std::to_string(i));
   folder.WriteDataFile("formadr.dat", bytes);
+  int failedImports = 0, rightDeletes = 0;
   for (int round = 1; round <= kRounds; ++round) {
     const std::string csv = Write("neu.csv", kHeader + ";neu" + std::to_string(round) + ";;;;;;;;;\n");
     const pid_t a = StartTool(folder.Path(), {"delete", std::to_string(round)}, "a");
@@ -430,9 +431,12 @@ TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
     const pid_t c = StartTool(folder.Path(), {"import", csv}, "c");
     const ToolRun ra = FinishTool(folder.Path(), a, "a"), rb = FinishTool(folder.Path(), b, "b"),
                   rc = FinishTool(folder.Path(), c, "c");
-    ASSERT_EQ(rc.code, 0) << rc.err;
-    ASSERT_EQ((ra.code == 0) + (rb.code == 0), 1) << "round " << round << ": " << ra.err << rb.err;
+    failedImports += rc.code != 0;
+    // One of the two deleted the address; the other found none.
+    rightDeletes += (ra.code == 0) + (rb.code == 0) == 1;
   }
+  EXPECT_EQ(failedImports, 0);
+  EXPECT_EQ(rightDeletes, kRounds);
   const auto occupied = Occupied(DataBytes());
   std::set<std::string> names;
   for (const auto& [nummer, name] : occupied) names.insert(name);
