@@ -368,6 +368,7 @@ bool CRecordFile::Append(CRecord& record) {
   // The rows of an import that died halfway must go before anything is added behind them.
   Rollback rollback;
   if (!RollBackLocked(rollback)) {
+    if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
     UnlockRecords(kAppendLockOffset, 1);
     Close();
     return false;
@@ -434,7 +435,11 @@ bool CRecordFile::RollBackLocked(Rollback& result) {
   const std::string marker = store::ImportJournalPath(GetFilePath());
   store::ImportJournal journal;
   const store::JournalState state = store::ReadImportJournal(marker, journal);
-  if (state == store::JournalState::kNone) return true;
+  if (state == store::JournalState::kNone) {
+    // A marker that was being written when its import died; no row was written after it.
+    ::unlink((marker + ".tmp").c_str());
+    return true;
+  }
   result.found = true;
   if (state == store::JournalState::kDamaged || journal.recordSize != recordSize_) {
     result.cause = kInvalidFile;
@@ -583,6 +588,7 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
   if (!RollBackLocked(rollback)) {
     result.lockTimedOut = rollback.lockTimedOut;
     result.cause = rollback.cause;
+    if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
     return finish();
   }
   // Every place and number first, exactly as one Append per record would choose them.
