@@ -23,6 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Every process of a sanitized build runs several times slower: fewer rounds there keep the
+// suite's time in bounds, the full count runs in the normal build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 5;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 const std::string kHeader =
     "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt\n";
 
@@ -419,7 +427,7 @@ TEST_F(AddressToolHardeningTest, ImportWhileAnotherProgramHoldsTheFileSaysSo) {
 }
 
 TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
-  constexpr int kRounds = 200, kKept = 20;
+  constexpr int kRounds = 200 / kSlowdown, kKept = 20;
   std::string bytes;
   for (int i = 1; i <= kRounds + kKept; ++i) bytes += Address(i, "alt" + std::to_string(i));
   folder.WriteDataFile("formadr.dat", bytes);
@@ -449,7 +457,7 @@ TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
 }
 
 TEST_F(AddressToolHardeningTest, ImportKilledAtRandomMomentsLeavesAllOrNothing) {
-  constexpr int kRows = 20000, kRounds = 8;
+  constexpr int kRows = 20000 / kSlowdown, kRounds = 8;
   std::string original;
   for (int i = 1; i <= 300; ++i) original += RawAddress(i % 3 == 0 ? 0 : 1, i, i, "alt" + std::to_string(i));
   const size_t originalOccupied = Occupied(original).size();
