@@ -10,6 +10,7 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
+#include "output/batch_output.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
@@ -140,10 +141,13 @@ bool WritePng(const std::string& temp, FormKind kind, FormLayout& layout, int32_
 bool IsHeadlessRequest(const std::vector<std::string>& args) {
   for (const auto& a : args)
     if (a == "--pdf" || a == "--png") return true;
-  return false;
+  return IsBatchRequest(args);
 }
 
 int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message) {
+  // Order lists, printing without a dialog and the calibration sheet.
+  if (IsBatchRequest(args)) return RunBatchOutput(args, message);
+
   Request req;
   if (!ParseRequest(args, req, message)) return kHeadlessBadInput;
 
