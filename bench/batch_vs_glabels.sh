@@ -4,7 +4,8 @@
 #
 #   bench/batch_vs_glabels.sh [PROGRAM_DIR] [ROWS] [REPEATS] [KIND]
 #
-# PROGRAM_DIR holds the built borvenda (default build/Borvenda). KIND is the form kind of every row
+# PROGRAM_DIR holds the built borvenda (default build/Borvenda); BORVENDA_BENCH_QUEUE names a CUPS
+# queue to time printing the same list as well. KIND is the form kind of every row
 # (0: ten boxes a page, like the gLabels template's ten merge fields; 4: thirty boxes). glabels is
 # installed with apt-get when missing (needs root); it needs no display.
 set -euo pipefail
@@ -35,7 +36,7 @@ printf '[GLOBAL]\r\nName=Versand Muster\r\nName2=Erika Beispiel\r\nStrasse=Linde
 
 # An A4 gLabels document with ten merge fields, bold monospace like our print.
 field() {  # x y w h key (millimetres)
-  echo "    <Object-text x=\"$1mm\" y=\"$2mm\" w=\"$3mm\" h=\"$4mm\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\" font_family=\"Liberation Mono\" font_size=\"10\" font_weight=\"bold\" font_italic=\"false\" font_underline=\"false\" color=\"0xff\" align=\"left\" valign=\"top\" wrap=\"word\" line_spacing=\"1\" auto_shrink=\"false\" shadow=\"false\" lock_aspect_ratio=\"false\"><p>\${$5}</p></Object-text>"
+  echo "    <Object-text x=\"$1mm\" y=\"$2mm\" w=\"$3mm\" h=\"$4mm\" justify=\"Left\" auto_shrink=\"False\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"><Span color=\"0xff\" font_family=\"Liberation Mono\" font_size=\"10\" font_weight=\"Bold\" font_italic=\"False\" line_spacing=\"1\"><Field name=\"$5\"/></Span></Object-text>"
 }
 {
   echo '<?xml version="1.0"?>'
@@ -70,15 +71,31 @@ measure() {  # label, command...
     cat "$work/stderr.txt" >&2
     return 1
   }
-  local wall rss
+  local wall user sys rss
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")
+  user=$(sed -n 's/.*User time (seconds): //p' "$work/time.txt")
+  sys=$(sed -n 's/.*System time (seconds): //p' "$work/time.txt")
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
-  printf '%-16s %8s s  %7.1f MiB\n' "$label" "$wall" "$(echo "$rss / 1024" | bc -l)"
+  printf '%-16s wall %8s  cpu %6.2f s  peak RSS %7.1f MiB\n' "$label" "$wall" "$(echo "$user + $sys" | bc -l)" \
+    "$(echo "$rss / 1024" | bc -l)"
 }
 
+# The machine may be shared: wall time follows the load, CPU time (user + system) much less.
 echo "$rows rows of form kind $kind, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
 for ((r = 1; r <= repeats; r++)); do
   (cd "$work" && measure borvenda "$program_dir/borvenda" --pdf "$work/borvenda.pdf" --batch "$work/orders.csv")
   measure glabels-3-batch glabels-3-batch -o "$work/glabels.pdf" "$work/ten_fields.glabels"
 done
+# The same list through a CUPS queue, when one is named (BORVENDA_BENCH_QUEUE): the time until
+# the job is handed to the spooler.
+if [ -n "${BORVENDA_BENCH_QUEUE:-}" ]; then
+  for ((r = 1; r <= repeats; r++)); do
+    (cd "$work" && measure "borvenda --print" "$program_dir/borvenda" --print --printer "$BORVENDA_BENCH_QUEUE" \
+      --batch "$work/orders.csv")
+  done
+fi
 echo "pages: borvenda $(pdfinfo "$work/borvenda.pdf" | sed -n 's/^Pages: *//p'), glabels $(pdfinfo "$work/glabels.pdf" | sed -n 's/^Pages: *//p')"
+# Both really merged the rows: the first row's purpose line is on the first page of each.
+for pdf in borvenda glabels; do
+  pdftotext -f 1 -l 1 "$work/$pdf.pdf" - | grep -q "Rechnung 2026001" || echo "$pdf.pdf lacks the merged text" >&2
+done
