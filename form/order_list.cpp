@@ -44,7 +44,7 @@ class OrderList::Impl {
  public:
   Impl(std::streambuf& buffer, char separator) : reader(buffer, separator) {}
   text::CsvReader reader;
-  std::vector<int> columns;       // field position -> Column
+  std::vector<int> columns;        // field position -> Column
   std::vector<std::string> names;  // field position -> name as written
   std::string decoded;             // reused for every field
 };
@@ -138,7 +138,7 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     const text::CsvReader::Result result = r.Next();
     if (result == text::CsvReader::Result::kEnd) return Row::kEnd;
     if (result == text::CsvReader::Result::kError) {
-      const Kind kind = r.GetError() == text::CsvReader::Error::kUnclosedQuote  ? Kind::kUnclosedQuote
+      const Kind kind = r.GetError() == text::CsvReader::Error::kUnclosedQuote    ? Kind::kUnclosedQuote
                         : r.GetError() == text::CsvReader::Error::kTextAfterQuote ? Kind::kTextAfterQuote
                                                                                   : Kind::kRowTooLong;
       fail(kind, r.ErrorLine(), r.ErrorField());
@@ -156,9 +156,9 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
       return Row::kError;
     }
 
-    std::string* texts[kColumnCount] = {&entry.name,       &entry.name2,       &entry.strasse,
-                                        &entry.stadt,      &entry.land,        &entry.verwendung,
-                                        &entry.verwendung2, nullptr,           nullptr};
+    std::string* texts[kColumnCount] = {&entry.name,        &entry.name2, &entry.strasse,
+                                        &entry.stadt,       &entry.land,  &entry.verwendung,
+                                        &entry.verwendung2, nullptr,      nullptr};
     for (int c = 0; c < kColumnCount; ++c)
       if (texts[c]) texts[c]->clear();
     entry.betrag = 0;
@@ -278,8 +278,9 @@ std::string FormatOrderListError(const OrderListError& error) {
       return where + value + std::string(" ist kein Betrag (Beispiele: 12,50 oder 1.234,56)."_cp);
     case Kind::kAmountAmbiguous:
       return where + value +
-             std::string(" ist nicht eindeutig (Tausender oder Dezimalstellen?). Bitte mit zwei "
-                         "Nachkommastellen schreiben, etwa 1.234,00."_cp);
+             std::string(
+                 " ist nicht eindeutig (Tausender oder Dezimalstellen?). Bitte mit zwei "
+                 "Nachkommastellen schreiben, etwa 1.234,00."_cp);
     case Kind::kAmountTooLarge:
       return where + value + std::string(" ist zu groß."_cp);
     case Kind::kCharacter: {

@@ -19,7 +19,7 @@
 struct OrderListError {
   enum class Kind {
     kNone,
-    kNoHeader,         // the file holds no header line
+    kNoHeader,  // the file holds no header line
     kUnknownColumn,
     kDuplicateColumn,
     kUnnamedColumn,
@@ -28,7 +28,7 @@ struct OrderListError {
     kAmount,           // "betrag" is not written as money
     kAmountAmbiguous,  // "betrag" reads two ways ("1.234")
     kAmountTooLarge,
-    kCharacter,        // a character code page 1252 cannot hold
+    kCharacter,  // a character code page 1252 cannot hold
     kUnclosedQuote,
     kTextAfterQuote,
     kRowTooLong,

@@ -20,7 +20,7 @@ constexpr int64_t kLimit = std::numeric_limits<Cents>::max();
 bool ParseEuros(std::string_view s, char group, int64_t& euros, bool& tooLarge) {
   if (s.empty() || !IsDigit(s.front())) return false;
   euros = 0;
-  size_t runLength = 0;   // digits since the last group separator
+  size_t runLength = 0;  // digits since the last group separator
   bool grouped = false;
   for (char c : s) {
     if (IsDigit(c)) {

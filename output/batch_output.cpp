@@ -50,8 +50,8 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
       req.calibration = true;
       continue;
     }
-    const bool takesValue = opt == "--pdf" || opt == "--printer" || opt == "--batch" || opt == "--entry" ||
-                            opt == "--form";
+    const bool takesValue =
+        opt == "--pdf" || opt == "--printer" || opt == "--batch" || opt == "--entry" || opt == "--form";
     if (!takesValue) {
       message = opt == "--png" || opt == "--width"
                     ? "Die Option " + opt + " gilt nicht mit --print, --batch oder --calibration."

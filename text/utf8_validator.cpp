@@ -9,8 +9,8 @@ bool Utf8Validator::Feed(std::string_view bytes) {
     if (pending_ > 0) {
       if ((b & 0xC0) != 0x80) return valid_ = false;
       codePoint_ = (codePoint_ << 6) | (b & 0x3F);
-      if (--pending_ == 0 && (codePoint_ < minimum_ || codePoint_ > 0x10FFFF ||
-                              (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF)))
+      if (--pending_ == 0 &&
+          (codePoint_ < minimum_ || codePoint_ > 0x10FFFF || (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF)))
         return valid_ = false;
     } else if (b < 0x80) {
       continue;

@@ -17,9 +17,9 @@ class Utf8Validator {
 
  private:
   bool valid_ = true;
-  int pending_ = 0;        // continuation bytes still expected
+  int pending_ = 0;  // continuation bytes still expected
   char32_t codePoint_ = 0;
-  char32_t minimum_ = 0;   // smallest code point the sequence may encode
+  char32_t minimum_ = 0;  // smallest code point the sequence may encode
 };
 
 }  // namespace text

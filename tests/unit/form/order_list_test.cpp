@@ -82,10 +82,13 @@ TEST(OrderList, RowsBecomeEntriesWhateverTheEncodingAndSeparator) {
   ASSERT_TRUE(text::FromUtf8(utf8, cp1252));
   const std::pair<std::string, std::string> variants[] = {
       {"comma", comma}, {"BOM", "\xEF\xBB\xBF" + utf8}, {"code page 1252", cp1252}, {"CR LF", [&] {
-         std::string s;
-         for (char c : utf8) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
-         return s;
-       }()}};
+                                                                                       std::string s;
+                                                                                       for (char c : utf8)
+                                                                                         s += c == '\n'
+                                                                                                  ? std::string("\r\n")
+                                                                                                  : std::string(1, c);
+                                                                                       return s;
+                                                                                     }()}};
   for (const auto& [what, content] : variants) {
     const Read read = ReadList(content);
     ASSERT_TRUE(read.ok) << what << ": " << read.message;
@@ -125,15 +128,18 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
       {"name;;betrag\n", OrderListError::Kind::kUnnamedColumn, "Zeile 1, Spalte 2: Die Spalte hat keinen Namen."},
       {"name;betrag\nA;1\nB;2;x\n", OrderListError::Kind::kTooManyFields,
        "Zeile 3, Spalte 3: Die Zeile hat mehr Felder als die Kopfzeile."},
-      {"name;Formular\nA;5\n", OrderListError::Kind::kFormKind, "Zeile 2, Spalte „Formular“: „5“ ist keine Formularart"},
+      {"name;Formular\nA;5\n", OrderListError::Kind::kFormKind,
+       "Zeile 2, Spalte „Formular“: „5“ ist keine Formularart"},
       {"name;formular\nA;1x\n", OrderListError::Kind::kFormKind, "Zeile 2, Spalte „formular“: „1x“ ist keine"},
-      {"name;Betrag\nA;12\nB;12,5x\n", OrderListError::Kind::kAmount, "Zeile 3, Spalte „Betrag“: „12,5x“ ist kein Betrag"},
+      {"name;Betrag\nA;12\nB;12,5x\n", OrderListError::Kind::kAmount,
+       "Zeile 3, Spalte „Betrag“: „12,5x“ ist kein Betrag"},
       // One column: the comma separates, so the amount makes a second field.
       {"Betrag\n12,5\n", OrderListError::Kind::kTooManyFields, "Zeile 2, Spalte 2: Die Zeile hat mehr Felder"},
       {"name,betrag\nA,\"1,234\"\n", OrderListError::Kind::kAmountAmbiguous,
        "Zeile 2, Spalte „betrag“: „1,234“ ist nicht eindeutig"},
       {"betrag\n1.234\n", OrderListError::Kind::kAmountAmbiguous, "Zeile 2, Spalte „betrag“: „1.234“ ist nicht"},
-      {"betrag\n99999999\n", OrderListError::Kind::kAmountTooLarge, "Zeile 2, Spalte „betrag“: „99999999“ ist zu groß."},
+      {"betrag\n99999999\n", OrderListError::Kind::kAmountTooLarge,
+       "Zeile 2, Spalte „betrag“: „99999999“ ist zu groß."},
       {"name;stadt\n\"A\nB\";Łódź\n", OrderListError::Kind::kCharacter,
        "Zeile 3, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
       {"name;stadt\nA;B\n\"C;D\n", OrderListError::Kind::kUnclosedQuote,

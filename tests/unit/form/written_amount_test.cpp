@@ -9,10 +9,20 @@ TEST(WrittenAmount, MoneyAsPeopleWriteIt) {
     const char* text;
     Cents cents;
   } cases[] = {
-      {"12", 1200},         {"12,5", 1250},          {"12,50", 1250},         {"12.50", 1250},
-      {"1.234,56", 123456}, {"1,234.56", 123456},    {"1234,56", 123456},     {"1234.5", 123450},
-      {"0,05", 5},          {"0", 0},                {" 7,10 ", 710},         {"1.234.567", 123456700},
-      {"1,234,567.89", 123456789},                   {"21474836,47", 2147483647},
+      {"12", 1200},
+      {"12,5", 1250},
+      {"12,50", 1250},
+      {"12.50", 1250},
+      {"1.234,56", 123456},
+      {"1,234.56", 123456},
+      {"1234,56", 123456},
+      {"1234.5", 123450},
+      {"0,05", 5},
+      {"0", 0},
+      {" 7,10 ", 710},
+      {"1.234.567", 123456700},
+      {"1,234,567.89", 123456789},
+      {"21474836,47", 2147483647},
   };
   for (const auto& c : cases) {
     Cents cents = -1;
@@ -36,10 +46,10 @@ TEST(WrittenAmount, RefusedValues) {
       {",50", WrittenAmount::kInvalid},
       {"12,500", WrittenAmount::kAmbiguous},
       {"12,5000", WrittenAmount::kInvalid},
-      {"1.234.56", WrittenAmount::kInvalid},    // grouping and decimals with the same character
-      {"1.23,45", WrittenAmount::kInvalid},     // a group of two
-      {"1234.567,89", WrittenAmount::kInvalid}, // first group of four
-      {"1,234.567", WrittenAmount::kInvalid},   // two grouping characters
+      {"1.234.56", WrittenAmount::kInvalid},     // grouping and decimals with the same character
+      {"1.23,45", WrittenAmount::kInvalid},      // a group of two
+      {"1234.567,89", WrittenAmount::kInvalid},  // first group of four
+      {"1,234.567", WrittenAmount::kInvalid},    // two grouping characters
       {"1..234", WrittenAmount::kInvalid},
       {"-12,50", WrittenAmount::kInvalid},
       {"+12", WrittenAmount::kInvalid},

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <QImage>
-
 #include <filesystem>
 #include <fstream>
 
@@ -48,11 +47,13 @@ const Order kOrders[] = {
     {"0;Anna Beispiel;;Am Markt 1;04109 Leipzig;Rechnung 17;;19,99",
      "name=Anna Beispiel\nstrasse=Am Markt 1\nstadt=04109 Leipzig\nverwendung=Rechnung 17\nbetrag=1999\n", 0},
     {"1;Firma Krämer & Söhne;Jürgen Weiß;Hauptstraße 12;80331 München;Rechnung 2026-118;Kundennummer 4711;1.234,56",
-     "name=Firma Kr\xE4mer & S\xF6hne\nname2=J\xFCrgen Wei\xDF\nstrasse=Hauptstra\xDF" "e 12\nstadt=80331 M\xFCnchen\n"
+     "name=Firma Kr\xE4mer & S\xF6hne\nname2=J\xFCrgen Wei\xDF\nstrasse=Hauptstra\xDF"
+     "e 12\nstadt=80331 M\xFCnchen\n"
      "verwendung=Rechnung 2026-118\nverwendung2=Kundennummer 4711\nbetrag=123456\n",
      1},
     {"4;Olivia Quast;;Ringstraße 3;1010 Wien;Auftrag 9;Teil 2;7",
-     "name=Olivia Quast\nstrasse=Ringstra\xDF" "e 3\nstadt=1010 Wien\nverwendung=Auftrag 9\nverwendung2=Teil 2\n"
+     "name=Olivia Quast\nstrasse=Ringstra\xDF"
+     "e 3\nstadt=1010 Wien\nverwendung=Auftrag 9\nverwendung2=Teil 2\n"
      "betrag=700\n",
      4},
 };
@@ -170,8 +171,7 @@ TEST_F(Batch, SeparatorEncodingAndByteOrderMarkGiveTheSamePages) {
       {"comma", comma}, {"bom", "\xEF\xBB\xBF" + comma}, {"cp1252", cp1252}};
   for (const auto& [name, content] : variants) {
     Write(std::string(name) + ".csv", content);
-    const RunResult run =
-        RunBorvenda(folder_.Path(), std::string("--pdf ") + name + ".pdf --batch " + name + ".csv");
+    const RunResult run = RunBorvenda(folder_.Path(), std::string("--pdf ") + name + ".pdf --batch " + name + ".csv");
     ASSERT_EQ(0, run.exitCode) << name << ": " << run.err;
     ExpectSameWords(reference, ReadPdfWords(Path(std::string(name) + ".pdf")), name);
   }
@@ -215,7 +215,8 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {nullptr, "--png out.pdf --batch gut.csv", "Die Option --png gilt nicht mit --print, --batch"},
       {nullptr, "--pdf out.pdf --printer X --batch gut.csv", "Die Option --printer gilt nur mit --print."},
       {nullptr, "--batch gut.csv", "Bitte eine Ausgabe angeben: --pdf DATEI oder --print."},
-      {nullptr, "--print --printer Kein_Drucker_hier --batch gut.csv", "Den Drucker \"Kein_Drucker_hier\" gibt es nicht."},
+      {nullptr, "--print --printer Kein_Drucker_hier --batch gut.csv",
+       "Den Drucker \"Kein_Drucker_hier\" gibt es nicht."},
       // Bad data is refused before the printer is even looked for.
       {"name;betrag\nA;x\n", "--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 2, Spalte „betrag“"},
   };
@@ -258,7 +259,8 @@ TEST_F(Batch, ProgressLineOnlyOnATerminalAndBeyondAHundredForms) {
   EXPECT_EQ(0, run.exitCode);
   EXPECT_EQ("", run.err);
   // `script` gives the program a terminal; what the terminal shows comes back on standard output.
-  const std::string cmd = "cd '" + folder_.Path().string() + "' && script -qec \"env -u DISPLAY '" BORVENDA_PROGRAM_DIR
+  const std::string cmd = "cd '" + folder_.Path().string() +
+                          "' && script -qec \"env -u DISPLAY '" BORVENDA_PROGRAM_DIR
                           "/borvenda' --pdf tty.pdf --batch liste.csv\" /dev/null > tty.txt";
   ASSERT_EQ(0, std::system(cmd.c_str()));
   std::ifstream in(Path("tty.txt"));
@@ -333,8 +335,8 @@ TEST_F(Batch, PrintedThroughCupsWithoutADialog) {
   for (int page = 1; page <= 4; ++page) {
     PrintOffsets offsets;
     const FormLayout& layout = Composed(kOrders[kPageOrders[page - 1]].entryFile, kPageKinds[page - 1], offsets);
-    EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job, nullptr, page), layout, 0, 2, 3, "CUPS page " + std::to_string(page)),
-              5);
+    EXPECT_GT(
+        ExpectTextsInBoxes(ReadPdfWords(job, nullptr, page), layout, 0, 2, 3, "CUPS page " + std::to_string(page)), 5);
   }
 
   // One form from an entry file, the same way.

@@ -34,8 +34,9 @@ class CupsQueue {
     }
     std::string tool;
     const char* given = std::getenv("BORVENDA_TEST_PRINTER_TOOLS");
-    for (const std::string& dir : {std::string(given ? given : ""), std::string(BORVENDA_SOURCE_DIR "/../shared/tools/test-printer"),
-                                   std::string(BORVENDA_SOURCE_DIR "/../../shared/tools/test-printer")}) {
+    for (const std::string& dir :
+         {std::string(given ? given : ""), std::string(BORVENDA_SOURCE_DIR "/../shared/tools/test-printer"),
+          std::string(BORVENDA_SOURCE_DIR "/../../shared/tools/test-printer")}) {
       if (!dir.empty() && fs::exists(dir + "/start")) {
         tool = dir;
         break;
@@ -67,7 +68,8 @@ class CupsQueue {
       // other queue (another test run's) is left on it.
       std::string cmd = "lpadmin -x " + queue_;
       if (!schedulerWasRunning_) cmd += "; lpstat -p 2>/dev/null | grep -q . || '" + tool_ + "/stop' " + queue_;
-      if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", queue_.c_str());
+      if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", queue_.c_str());
       fs::remove_all(spool_);
     }
   }
@@ -87,9 +89,8 @@ class CupsQueue {
     for (int i = 0; i < 300; ++i) {
       auto jobs = Jobs();
       if (jobs.size() > before) {
-        std::sort(jobs.begin(), jobs.end(), [](const fs::path& a, const fs::path& b) {
-          return fs::last_write_time(a) < fs::last_write_time(b);
-        });
+        std::sort(jobs.begin(), jobs.end(),
+                  [](const fs::path& a, const fs::path& b) { return fs::last_write_time(a) < fs::last_write_time(b); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return jobs.back().string();
       }
