@@ -215,6 +215,8 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {nullptr, "--png out.pdf --batch gut.csv", "Die Option --png gilt nicht mit --print, --batch"},
       {nullptr, "--pdf out.pdf --printer X --batch gut.csv", "Die Option --printer gilt nur mit --print."},
       {nullptr, "--batch gut.csv", "Bitte eine Ausgabe angeben: --pdf DATEI oder --print."},
+      {nullptr, "--pdf daten --batch gut.csv", "Die Ausgabedatei kann nicht geschrieben werden: daten"},
+      {nullptr, "--pdf kein/ordner/out.pdf --batch gut.csv", "Die Ausgabedatei kann nicht geschrieben werden"},
       {nullptr, "--print --printer Kein_Drucker_hier --batch gut.csv",
        "Den Drucker \"Kein_Drucker_hier\" gibt es nicht."},
       // Bad data is refused before the printer is even looked for.
