@@ -97,6 +97,7 @@ for _ in $(seq 30); do [ "$(windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
 
 # "&Programm" > "&Beenden" ends the program.
 xdotool windowfocus --sync "$main"
-xdotool key alt+p b
+# "Nachnahme&brief" shares the access key, so "&Beenden" is reached as the last item.
+xdotool key alt+p Up Return
 wait_for_exit || fail "Beenden did not end the program"
 echo PASS
