@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "app/batch_print_command.h"
 #include "app/message_text.h"
+#include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
@@ -158,6 +160,12 @@ bool CFormularDlg::OnCommand(int id, int code) {
   switch (id) {
     case commands::kPrint:
       PrintEntry();
+      return true;
+    case commands::kBatchPrint:
+      PrintOrderList();
+      return true;
+    case commands::kManual:
+      OpenManual();
       return true;
     case commands::kSenderData:
       EditSenderData();
@@ -316,6 +324,11 @@ void CFormularDlg::RefreshSenderSummary() {
 void CFormularDlg::PrintEntry() {
   BusyScope busy(busy_);
   RunPrintFlow(*this);
+}
+
+void CFormularDlg::PrintOrderList() {
+  BusyScope busy(busy_);
+  RunBatchPrintCommand(this, entry_.formKind);
 }
 
 // The sender dialog, the address search, the options sheet and the clipboard import are built

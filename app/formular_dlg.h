@@ -44,6 +44,7 @@ inline constexpr int kSearch = 32787;
 inline constexpr int kManual = 32792;
 inline constexpr int kOptions = 32797;
 inline constexpr int kPaste = 32804;
+inline constexpr int kBatchPrint = 32810;
 }  // namespace commands
 
 class CFormularDlg : public ui::CBgChildDlg {
@@ -76,6 +77,9 @@ class CFormularDlg : public ui::CBgChildDlg {
   // The print command: amount checks, printing, storing the address, the collection voucher
   // after a parcel form, and the emptied entry.
   void PrintEntry();
+  // "&Sammeldruck…": the forms of an order list, rows without a kind of their own in the kind
+  // shown.
+  void PrintOrderList();
   // "Neu" and "Letzter".
   void NewEntry();
   void LoadLastEntry();

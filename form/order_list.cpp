@@ -230,6 +230,8 @@ bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& coun
       case OrderList::Row::kEntry:
         ++count.rows;
         count.forms += FormsPerOrder(entry.formKind);
+        ++count.formsOfKind[entry.formKind];
+        if (entry.formKind == Nachnahmepaket) ++count.formsOfKind[Inkassobeleg];
         break;
     }
   }

@@ -82,6 +82,8 @@ class OrderList {
 struct OrderListCount {
   int64_t rows = 0;
   int64_t forms = 0;
+  // Forms by kind, the vouchers that follow parcel forms under kind 2.
+  int64_t formsOfKind[kFormKindCount] = {};
 };
 
 // The validating pass: every row read and checked, nothing kept. False with the first error.

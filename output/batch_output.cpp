@@ -95,8 +95,10 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
   return true;
 }
 
+}  // namespace
+
 // The validating pass over the whole list.
-bool CheckOrders(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
   std::ifstream file;
   switch (OpenOrderListFile(path, file)) {
     case OrderFile::kOk:
@@ -122,6 +124,8 @@ bool CheckOrders(const std::string& path, FormKind defaultKind, OrderListCount& 
   }
   return true;
 }
+
+namespace {
 
 class Progress {
  public:
@@ -176,6 +180,16 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, int64_t forms, F
   return true;
 }
 
+}  // namespace
+
+bool WriteOrderListPages(const std::string& path, FormKind defaultKind, int64_t forms, CPrintJob& job,
+                         std::string& message) {
+  FormPageWriter writer(job);
+  return WriteOrders(path, defaultKind, forms, writer, message);
+}
+
+namespace {
+
 std::unique_ptr<platform::PrinterDC> OpenPrinter(const BatchRequest& req, std::string& message) {
   const std::string queue = req.queue ? *req.queue : platform::DefaultPrinterQueue();
   if (queue.empty()) {
@@ -224,7 +238,7 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
   FormEntry single;
   single.formKind = kind;
   if (req.batchPath) {
-    if (!CheckOrders(*req.batchPath, kind, count, message)) return kHeadlessBadInput;
+    if (!CheckOrderListFile(*req.batchPath, kind, count, message)) return kHeadlessBadInput;
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
@@ -251,9 +265,12 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
         ok = job.NewPage();
         if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
       } else {
-        FormPageWriter writer(job);
-        ok = req.batchPath ? WriteOrders(*req.batchPath, kind, count.forms, writer, message)
-                           : writer.Write(single, false);
+        if (req.batchPath) {
+          ok = WriteOrderListPages(*req.batchPath, kind, count.forms, job, message);
+        } else {
+          FormPageWriter writer(job);
+          ok = writer.Write(single, false);
+        }
       }
       // A job given up before Finish is dropped unprinted by the job itself.
       ok = ok && job.Finish();

@@ -9,10 +9,16 @@
 // before anything is written or printed; bad input gives exit code kHeadlessBadInput, a German
 // message naming line and column, no file and no print job.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "form/form_kind.h"
+#include "form/order_list.h"
+
 namespace output {
+
+class CPrintJob;
 
 // Whether the arguments ask for one of the forms above (rather than a single PDF or PNG).
 bool IsBatchRequest(const std::vector<std::string>& args);
@@ -21,5 +27,14 @@ bool IsBatchRequest(const std::vector<std::string>& args);
 // (UTF-8) in `message`. A progress line goes to standard error when more than 100 forms are
 // written and standard error is a terminal.
 int RunBatchOutput(const std::vector<std::string>& args, std::string& message);
+
+// The checks of --batch, for callers that print an order list themselves: opens the file and
+// reads every row. False with the German message (UTF-8) of a bad or empty list.
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message);
+// The pages of a list that CheckOrderListFile counted, into the started document of `job`.
+// The file is read and checked again; a list changed in between gives false and a message, and
+// the caller drops the job instead of finishing it.
+bool WriteOrderListPages(const std::string& path, FormKind defaultKind, int64_t forms, CPrintJob& job,
+                         std::string& message);
 
 }  // namespace output

@@ -93,4 +93,12 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   canvas.Restore();
 }
 
+bool PrintCalibrationSheetJob(FormKind kind, int32_t offsetX, int32_t offsetY) {
+  CPrintJob job;
+  if (!job.BeginDocument("Kalibrierblatt", 0)) return false;
+  if (!job.NewPage()) return false;
+  PrintCalibrationSheet(job, kind, offsetX, offsetY);
+  return job.Finish();
+}
+
 }  // namespace output

@@ -18,4 +18,9 @@ inline constexpr int32_t kScaleShortTickMm = 2;
 // Draws onto the job's started page.
 void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32_t offsetY);
 
+// The sheet as a job of its own on the printer the user chooses (the printer-selection library
+// or the print dialog), with the offsets given rather than the stored ones, so a page that has
+// not been confirmed yet can try its values. False when no printer was chosen or the job failed.
+bool PrintCalibrationSheetJob(FormKind kind, int32_t offsetX, int32_t offsetY);
+
 }  // namespace output

@@ -17,6 +17,7 @@ constexpr MenuItem kProgramm[] = {
     {},
     {32797, "&Einstellungen"},
     {32774, "Formular &drucken"},
+    {32810, "&Sammeldruck…"_cp},
     {},
     {57665, "&Beenden"},
 };

@@ -67,6 +67,7 @@ constexpr StringEntry kStrings[] = {
     {32797, "Druckereinstellung und Programmoptionen\nOptionen"},
     {32799, "Normales Paket\nNorm. Paket"},
     {32801, "Auslandsnachnahme\nAusland"},
+    {32810, "Alle Formulare einer Auftragsliste drucken\nSammeldruck"_cp},
     {57664, "Zeigt Programm-, Versions- und Copyrightinformationen an.\nInfo"},
     {57665, "Beendet die Anwendung und fordert zum Speichern der Dokumente auf.\nBeenden"},
     {59392, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste"},

@@ -51,6 +51,13 @@ cp beispiel/sendung.txt "$work/here/"
 pdftotext "$work/here/auftrag.pdf" - | grep -q "Hauptstraße 12" || fail "PDF lacks the recipient"
 [ -d "$HOME/Borvenda/daten" ] || fail "no user program folder"
 [ -L "$HOME/Borvenda/paket800.gif" ] || fail "no link to the installed pictures"
+# The manual, and the link through which "&Handbuch" finds it in the user's program folder.
+[ -f /usr/lib/borvenda/handbuch/index.htm ] || fail "manual not installed"
+for picture in formular-1.png hauptfenster.png menue-programm.png; do
+  [ -s "/usr/lib/borvenda/handbuch/bilder/$picture" ] || fail "manual picture $picture not installed"
+done
+[ -L "$HOME/Borvenda/handbuch" ] || fail "no link to the installed manual"
+[ -f "$HOME/Borvenda/handbuch/index.htm" ] || fail "the manual is not found through the user's program folder"
 
 # The user's data: an address stored through the address tool.
 printf 'Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt\n;Firma;Jürgen Weiß;Hauptstraße 1;80331 München;;;;;;\n' > "$work/adressen.csv"

@@ -161,6 +161,9 @@ TEST(OrderList, CheckCountsRowsAndFormsParcelsWithTheirVoucher) {
   ASSERT_TRUE(CheckOrderList(in, Nachnahmepaket, count, error)) << FormatOrderListError(error);
   EXPECT_EQ(4, count.rows);
   EXPECT_EQ(2 + 1 + 2 + 1, count.forms);
+  // By kind: two parcels bring two vouchers beside the one of its own.
+  const int64_t byKind[kFormKindCount] = {1, 2, 3, 0, 0};
+  for (int kind = 0; kind < kFormKindCount; ++kind) EXPECT_EQ(byKind[kind], count.formsOfKind[kind]) << kind;
 }
 
 }  // namespace

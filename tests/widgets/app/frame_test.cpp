@@ -75,7 +75,7 @@ TEST_F(FrameFixture, MenuHasTheFourPulldownsWithTheirItemsInOrder) {
   EXPECT_EQ(titles, (QStringList{"&Programm", "&Adressen", "&Ansicht", "&Hilfe"}));
   EXPECT_EQ(Items(Pulldown("&Programm")),
             (QStringList{"Nachnahme&brief", "&Nachnahmepaket", "&Inkassobeleg", "Normales &Paket", "&Auslandsbeleg",
-                         "-", "&Einstellungen", "Formular &drucken", "-", "&Beenden"}));
+                         "-", "&Einstellungen", "Formular &drucken", QString::fromUtf8("&Sammeldruck…"), "-", "&Beenden"}));
   EXPECT_EQ(Items(Pulldown("&Adressen")),
             (QStringList{"&Meine Adresse", "-", "Adresse &suchen", QString::fromUtf8("&Einfügen")}));
   EXPECT_EQ(Items(Pulldown("&Ansicht")), (QStringList{"&Symbolleiste", "Status&leiste"}));

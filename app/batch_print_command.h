@@ -1,0 +1,22 @@
+#pragma once
+// "&Sammeldruck…" of the form window: every form of a shop's order list in one print job. The
+// list is checked whole before the printer is asked for; the user sees how many forms of which
+// kinds will come and may still stop. A bad list names line and column and prints nothing.
+
+#include <string>
+
+#include "form/form_kind.h"
+#include "form/order_list.h"
+
+class QWidget;
+
+namespace app {
+
+// The question before printing (code page 1252 markup): rows, forms in all and forms by kind.
+std::string BatchPrintQuestion(const std::string& fileName, const OrderListCount& count);
+
+// Rows without a "formular" column take `defaultKind` (the form shown in the window). True when
+// the job was printed.
+bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind);
+
+}  // namespace app

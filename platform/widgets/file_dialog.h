@@ -1,0 +1,21 @@
+#pragma once
+// The platform's dialog to pick a file to open.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace platform {
+
+// `caption` and `filter` ("Auftragslisten (*.csv)") are code page 1252. The path chosen, in the
+// bytes of the file system; nothing when the user cancelled. Modal over `parent`.
+std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view caption, std::string_view filter);
+
+// Tests choose instead of a person: the hook gets caption and filter and returns the answer.
+using OpenFileNameHook = std::function<std::optional<std::string>(std::string_view caption, std::string_view filter)>;
+void SetOpenFileNameHookForTesting(OpenFileNameHook hook);
+
+}  // namespace platform

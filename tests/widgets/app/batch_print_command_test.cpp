@@ -1,0 +1,182 @@
+#include "app/batch_print_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "output/calibration_sheet.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+#include "platform/widgets/file_dialog.h"
+#include "tests/widgets/app/form_window_fixture.h"
+#include "tests/widgets/output/pdf_words.h"
+#include "text/cp1252_literal.h"
+
+namespace {
+
+using namespace text::literals;
+
+// "Sammeldruck…" from the window, with the file dialog, the boxes and the print dialog answered.
+class BatchPrintCommandTest : public FormWindowFixture {
+ protected:
+  BatchPrintCommandTest() {
+    WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
+             "Blz=20050000\nInhaber=Kühn KG\n");
+    platform::SetOpenFileNameHookForTesting([this](std::string_view caption, std::string_view filter) {
+      ++fileDialogs;
+      EXPECT_EQ(text::ToUtf8(caption), "Auftragsliste öffnen");
+      EXPECT_EQ(filter, "Auftragslisten (*.csv)");
+      return chosen;
+    });
+  }
+  ~BatchPrintCommandTest() override { platform::SetOpenFileNameHookForTesting(nullptr); }
+
+  std::string Path(const std::string& name) const { return (folder.Path() / name).string(); }
+  void WriteCsv(const std::string& name, const std::string& utf8) {
+    std::ofstream(Path(name), std::ios::binary) << utf8;
+    chosen = Path(name);
+  }
+  // The menu command as the frame delivers it.
+  void RunCommand() {
+    platform::PostCommand(window, app::commands::kBatchPrint);
+    ProcessPosted();
+  }
+  int PrintRequests() const { return platform::GetPrintDialogRequestCount() - requestsAtStart_; }
+
+  std::optional<std::string> chosen;
+  int fileDialogs = 0;
+
+ private:
+  int requestsAtStart_ = platform::GetPrintDialogRequestCount();
+};
+
+// Three orders of three kinds: the parcel brings its voucher, so four pages in one job.
+constexpr const char* kThreeKinds =
+    "name;name2;strasse;stadt;land;betrag;verwendung;formular\n"
+    "Firma Krämer;Jürgen Weiß;Hauptstraße 12;80331 München;;12,50;Rechnung 1;0\n"
+    "Laden Ost;Herr Paketmann;Ringweg 4;01067 Dresden;;99,00;Rechnung 2;1\n"
+    "Boutique Lyon;Mme Durand;Rue Neuve 3;69001 Lyon;Frankreich;45;Rechnung 3;4\n";
+
+TEST_F(BatchPrintCommandTest, CountsTheFormsByKindAndPrintsThemAsOneJob) {
+  Open();
+  WriteCsv("auftraege.csv", kThreeKinds);
+  const std::string pdf = Path("sammel.pdf");
+  markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, "", pdf}); });
+  RunCommand();
+
+  EXPECT_EQ(fileDialogs, 1);
+  ASSERT_EQ(markup.shown.size(), 1u);
+  const std::string question = text::ToUtf8(markup.shown[0].text);
+  EXPECT_EQ(markup.shown[0].type, 0x21u);
+  EXPECT_NE(question.find("3 Aufträge"), std::string::npos) << question;
+  EXPECT_NE(question.find("Gedruckt werden 4 Formulare:"), std::string::npos) << question;
+  for (const char* line : {"<br>1 Nachnahmebrief", "<br>1 Nachnahmepaket", "<br>1 Inkassobeleg", "<br>1 Auslandsbeleg"})
+    EXPECT_NE(question.find(line), std::string::npos) << line << " in " << question;
+  EXPECT_EQ(question.find("Normales Paket"), std::string::npos) << question;
+  EXPECT_EQ(PrintRequests(), 1);
+
+  int pages = 0;
+  output_test::ReadPdfWords(pdf, &pages);
+  ASSERT_EQ(pages, 4);
+  // Each page carries its own order, in the order of the list, the voucher after its parcel form.
+  auto pageHas = [&](int page, const std::string& word) -> ::testing::AssertionResult {
+    std::string all;
+    for (const auto& w : output_test::ReadPdfWords(pdf, nullptr, page)) {
+      if (w.text == word) return ::testing::AssertionSuccess();
+      all += w.text + " ";
+    }
+    return ::testing::AssertionFailure() << "page " << page << ": " << all;
+  };
+  EXPECT_TRUE(pageHas(1, "12,50"));  // the letter form takes no recipient, only the amount
+  EXPECT_TRUE(pageHas(2, "Paketmann"));
+  EXPECT_TRUE(pageHas(3, "Sparkasse"));  // the voucher: the sender's account
+  EXPECT_FALSE(pageHas(3, "12,50"));
+  EXPECT_TRUE(pageHas(4, "Durand"));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(BatchPrintCommandTest, RowsWithoutAKindTakeTheFormShownInTheWindow) {
+  Open();
+  window->OnCommand(32785, platform::notify::kClicked);  // "&Nachnahmepaket"
+  WriteCsv("ohne_art.csv", "name,betrag\nA,1\nB,2\n");
+  markup.SetNextAnswer(platform::kIdCancel);
+  RunCommand();
+  ASSERT_EQ(markup.shown.size(), 1u);
+  const std::string question = text::ToUtf8(markup.shown[0].text);
+  EXPECT_NE(question.find("2 Aufträge"), std::string::npos) << question;
+  EXPECT_NE(question.find("4 Formulare"), std::string::npos) << question;
+  EXPECT_NE(question.find("<br>2 Nachnahmepaket<br>2 Inkassobeleg"), std::string::npos) << question;
+  // Cancelled at the question: no printer is asked for.
+  EXPECT_EQ(PrintRequests(), 0);
+}
+
+TEST_F(BatchPrintCommandTest, BadListNamesLineAndColumnAndPrintsNothing) {
+  Open();
+  struct Case {
+    const char* csv;
+    const char* expected;  // part of the message
+  };
+  const Case cases[] = {
+      {"name;betrag\nA;12,50\nB;1.234\n", "Zeile 3"},
+      {"name;betrag;formular\nA;1;7\n", "Zeile 2"},
+      {"name;betrag\n", "keine Aufträge"},
+  };
+  for (const Case& c : cases) {
+    WriteCsv("falsch.csv", c.csv);
+    boxes.SetNextAnswer(platform::kIdOk);
+    const size_t before = boxes.shown.size();
+    RunCommand();
+    ASSERT_EQ(boxes.shown.size(), before + 1) << c.csv;
+    const std::string message = text::ToUtf8(boxes.shown.back());
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+  }
+  // The column of the refused amount is named.
+  EXPECT_NE(text::ToUtf8(boxes.shown[0]).find("betrag"), std::string::npos) << text::ToUtf8(boxes.shown[0]);
+  EXPECT_NE(text::ToUtf8(boxes.shown[1]).find("formular"), std::string::npos) << text::ToUtf8(boxes.shown[1]);
+  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_EQ(PrintRequests(), 0);
+}
+
+TEST_F(BatchPrintCommandTest, CancelledFileDialogAndDroppedPrinterChoicePrintNothing) {
+  Open();
+  chosen.reset();
+  RunCommand();
+  EXPECT_EQ(fileDialogs, 1);
+  EXPECT_TRUE(markup.shown.empty());
+
+  WriteCsv("auftraege.csv", kThreeKinds);
+  const std::string pdf = Path("nie.pdf");
+  markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({false, "", pdf}); });
+  RunCommand();
+  EXPECT_EQ(PrintRequests(), 1);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The calibration sheet of a form kind, with offsets that need not be stored, on the printer the
+// dialog gives.
+TEST_F(BatchPrintCommandTest, CalibrationSheetUsesTheOffsetsGivenNotTheStoredOnes) {
+  WriteIni("JUSTIFY_X=0\nJUSTIFY_Y=0\n");
+  const std::string pdf = Path("kalibrier.pdf");
+  platform::SetNextPrintDialogAnswer({true, "", pdf});
+  ASSERT_TRUE(output::PrintCalibrationSheetJob(Nachnahmepaket, 7, -3));
+  EXPECT_EQ(PrintRequests(), 1);
+  int pages = 0;
+  const auto words = output_test::ReadPdfWords(pdf, &pages);
+  EXPECT_EQ(pages, 1);
+  std::string all;
+  for (const auto& w : words) all += w.text + " ";
+  EXPECT_NE(all.find("Kalibrierblatt Nachnahmepaket, Versatz X 7 mm, Y -3 mm"), std::string::npos) << all;
+  // The sender box of the parcel form (67, 208) moved 7 mm right and 3 mm up.
+  bool sender = false;
+  for (const auto& w : words) sender |= w.text == "ABSENDER" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
+  EXPECT_TRUE(sender) << all;
+
+  // Cancelled: no sheet, no file.
+  platform::SetNextPrintDialogAnswer({false, "", Path("nie.pdf")});
+  EXPECT_FALSE(output::PrintCalibrationSheetJob(Inkassobeleg, 0, 0));
+  EXPECT_FALSE(std::filesystem::exists(Path("nie.pdf")));
+}
+
+}  // namespace
