@@ -5,6 +5,7 @@
 // both are copied into a program folder of its own, so the user's data never shows up.
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,13 +73,21 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const fs::path out = argv[1], pictures = argv[2], senderIni = argv[3], entryFile = fs::absolute(argv[4]);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  platform::InstallFontSubstitutions();
-
   QTemporaryDir temp;
   if (!temp.isValid()) return 1;
-  const fs::path folder = temp.path().toStdString();
+  // The offscreen screen is 800 pixels wide by default, and the toolbar sizes its buttons by the
+  // screen: a screen of an ordinary office monitor shows them as a user sees them.
+  const QString screenConfig = temp.filePath(QStringLiteral("screen.json"));
+  {
+    QFile config(screenConfig);
+    if (!config.open(QIODevice::WriteOnly)) return 1;
+    config.write(R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": 1280, "height": 800,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screenConfig));
+  QApplication application(argc, argv);
+  platform::InstallFontSubstitutions();
+  const fs::path folder = fs::path(temp.path().toStdString()) / "Borvenda";
   if (!PrepareProgramFolder(folder, pictures, senderIni)) return 1;
   settings::SetProgramFolder(folder.string());
   std::error_code ec;
@@ -97,6 +106,10 @@ int main(int argc, char* argv[]) {
   if (!window) return 1;
   window->ImportEntryFile(entryFile.string());
   QTest::qWait(100);
+  // No text cursor in the picture.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  frame.UpdateToolBarButtons();
+  QTest::qWait(20);
 
   bool ok = Save(frame.grab().toImage(), out / "hauptfenster.png");
   ok = Save(GrabPulldown(frame, QStringLiteral("&Programm")), out / "menue-programm.png") && ok;
