@@ -1,19 +1,22 @@
-// Entry point: answers the version switches without a window, else starts the Qt program.
+// Entry point: answers the version switches and the headless output without a window, else runs
+// the application object.
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/beleg_app.h"
 #include "app/command_line.h"
 #include "output/headless.h"
 #include "platform/fonts.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Headless requests first: a path that holds "/version" is not the window program's switch.
+  if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
   for (const auto& a : args) {
     if (a == "--version") {
       std::puts("Borvenda 1.10");
@@ -28,13 +31,9 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
-
   QApplication application(argc, argv);
   // Widgets that name the Windows faces get the installed scalable twins.
   platform::InstallFontSubstitutions();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Borvenda"));
-  window.showMaximized();
-  return application.exec();
+  app::CBelegApp belegApp;
+  return belegApp.Run(commandLine);
 }

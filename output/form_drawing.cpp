@@ -70,6 +70,8 @@ void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
                  const std::vector<platform::Font>& fonts) {
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
   canvas.SetBkMode(platform::BkMode::kTransparent);
