@@ -62,6 +62,7 @@ bool ClipboardHoldsText() {
 }  // namespace
 
 CFormularDlg::CFormularDlg() {
+  templateId_ = form_ids::kTemplate;
   menuId_ = kMenuId;
   toolbarId_ = kToolbarId;
   toolbarBitmapId_ = 0;

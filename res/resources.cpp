@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "res/toolbars.h"
+
 namespace res {
 namespace {
 
@@ -88,12 +90,16 @@ QImage CheckMarks() {
 
 }  // namespace
 
-QImage RowPictures();  // row_pictures.cpp
+QImage RowPictures();          // row_pictures.cpp
+QImage MainToolbarPictures();  // toolbar_pictures.cpp
+QImage AboutBitmap();          // about_bitmap.cpp
 
 QImage LoadBitmap(int id) {
   switch (id) {
     case kIdbCheckMarks: return CheckMarks();
     case kIdbRowPictures: return RowPictures();
+    case kIdbMainToolbar: return MainToolbarPictures();
+    case kIdbAbout: return AboutBitmap();
     default: return {};
   }
 }

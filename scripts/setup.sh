@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  xvfb xdotool xclip poppler-utils imagemagick
+  xvfb xdotool xclip poppler-utils imagemagick x11-xserver-utils x11-utils
   cups cups-client printer-driver-cups-pdf
 )
 

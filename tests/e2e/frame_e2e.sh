@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Starts the real borvenda in a fresh program folder under Xvfb and drives it with the keyboard:
+# the maximised main window, a menu opened with Alt, the status bar's show-or-hide command, the
+# about box, and "Beenden". Without libvimbrel.so in the program folder it checks the message of
+# the missing library instead. Screenshots go to the output folder.
+# Usage: frame_e2e.sh PROGRAM_DIR OUTPUT_DIR
+set -uo pipefail
+
+program_dir=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+. "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool import compare xwininfo
+[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
+
+start_display 1280x1024
+make_program_folder "$program_dir"
+start_program
+
+if [ ! -e "$prog/libvimbrel.so" ]; then
+  # The main window comes first, then the plain message box naming the library; OK ends all.
+  wait_for_window Borvenda > /dev/null || fail "no window"
+  sleep 1
+  import -window root "$out/missing_library.png"
+  count=$(windows | wc -l)
+  [ "$count" -ge 2 ] || fail "expected the main window and the message box, saw $count windows"
+  box=$(windows | while read -r w; do
+          [ "$(xdotool getwindowgeometry "$w" | awk '/Geometry/ {print $2}')" != "1280x1024" ] && echo "$w"
+        done | head -n 1)
+  [ -n "$box" ] || fail "no message box"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  wait_for_exit || fail "the program did not end after OK"
+  echo "PASS (missing library branch)"
+  exit 0
+fi
+
+main=$(wait_for_window Borvenda) || fail "no main window"
+sleep 1
+geometry=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "1280x1024" ] || fail "main window not maximised: $geometry"
+import -window root "$out/start.png"
+[ "$(windows | wc -l)" -eq 1 ] || fail "unexpected windows at start"
+
+xdotool windowfocus --sync "$main"
+# Alt+P opens "&Programm": a menu window appears; Escape twice closes it again.
+xdotool key alt+p
+sleep 0.5
+import -window root "$out/menu_programm.png"
+[ "$(windows | wc -l)" -eq 2 ] || fail "Alt+P opened no menu"
+xdotool key Escape Escape
+sleep 0.3
+[ "$(windows | wc -l)" -eq 1 ] || fail "the menu did not close"
+
+# "&Ansicht" > "Status&leiste" hides the status bar: the bottom rows change. "&Adressen" and
+# "&Ansicht" share their access key, so "&Ansicht" is reached from "&Hilfe" with the arrow key.
+xdotool windowfocus --sync "$main"
+import -window root -crop 1280x40+0+984 "$out/bottom_before.png"
+xdotool key alt+h Left l
+sleep 0.5
+import -window root -crop 1280x40+0+984 "$out/bottom_after.png"
+diff_pixels=$(compare -metric AE "$out/bottom_before.png" "$out/bottom_after.png" null: 2>&1 || true)
+[ "${diff_pixels%% *}" != "0" ] || fail "Statusleiste changed nothing"
+# After a menu the focus is on the root window: focus the main window again.
+xdotool windowfocus --sync "$main"
+xdotool key alt+h Left l
+sleep 0.5
+import -window root -crop 1280x40+0+984 "$out/bottom_again.png"
+[ "$(compare -metric AE "$out/bottom_before.png" "$out/bottom_again.png" null: 2>&1)" = "0" ] ||
+  fail "Statusleiste did not bring the status bar back"
+
+# Caps lock shows "UF" at the right end of the status bar, and goes again.
+xdotool windowfocus --sync "$main"
+import -window root -crop 200x30+1080+994 "$out/indicators_off.png"
+xdotool key Caps_Lock
+sleep 0.3
+import -window root -crop 200x30+1080+994 "$out/indicators_caps.png"
+xdotool key Caps_Lock
+sleep 0.3
+import -window root -crop 200x30+1080+994 "$out/indicators_off_again.png"
+[ "$(compare -metric AE "$out/indicators_off.png" "$out/indicators_caps.png" null: 2>&1)" != "0" ] ||
+  fail "caps lock shows no indicator"
+[ "$(compare -metric AE "$out/indicators_off.png" "$out/indicators_off_again.png" null: 2>&1)" = "0" ] ||
+  fail "the caps lock indicator stays"
+
+# "&Hilfe" > "&Info": the about box of the library opens; Escape closes it.
+xdotool windowfocus --sync "$main"
+xdotool key alt+h i
+about=$(wait_for_other_window "$main") || fail "no about box"
+sleep 0.5
+import -window root "$out/about.png"
+xdotool windowfocus --sync "$about"
+xdotool key Escape
+for _ in $(seq 30); do [ "$(windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
+[ "$(windows | wc -l)" -eq 1 ] || fail "the about box did not close"
+
+# "&Programm" > "&Beenden" ends the program.
+xdotool windowfocus --sync "$main"
+xdotool key alt+p b
+wait_for_exit || fail "Beenden did not end the program"
+echo PASS
