@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "app/message_text.h"
+#include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
@@ -164,6 +165,9 @@ bool CFormularDlg::OnCommand(int id, int code) {
       return true;
     case commands::kSearch:
       SearchAddress();
+      return true;
+    case commands::kManual:
+      OpenManual();
       return true;
     case commands::kOptions:
       EditOptions();
