@@ -112,6 +112,10 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
   EXPECT_FALSE(Enabled(kLastButton));
   EXPECT_TRUE(Enabled(kNewButton));
+  // The amount is selected there: what is typed replaces it.
+  TypeKeys(Focus(), QStringLiteral("20"));
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  EXPECT_EQ(Text(kBetrag), "20.00 EUR");
 
   Click(kNewButton);
   for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum}) {

@@ -129,6 +129,7 @@ TEST_F(PrintFlowTest, NegativeAmountStopsBeforePrinting) {
   EXPECT_EQ(markup.shown[0].type, 0u);
   EXPECT_EQ(PrintRequests(), 0);
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+  EXPECT_EQ(EditOf(kBetrag)->selectedText(), QStringLiteral("-5.00 EUR"));
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_FALSE(AddressFileHoldsRecords());
 }
