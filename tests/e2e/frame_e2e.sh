@@ -95,8 +95,11 @@ xdotool key Escape
 for _ in $(seq 30); do [ "$(windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
 [ "$(windows | wc -l)" -eq 1 ] || fail "the about box did not close"
 
-# "&Programm" > "&Beenden" ends the program.
+# "&Programm" > "&Beenden" ends the program. "b" is also the mnemonic of "Nachnahme&brief", so a
+# person goes up from the first item to the last one instead.
 xdotool windowfocus --sync "$main"
-xdotool key alt+p b
+xdotool key alt+p
+sleep 0.3
+xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 echo PASS
