@@ -288,6 +288,24 @@ TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
   ExpectEmptiedEntry();
 }
 
+TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedBeforePrinting) {
+  Open();
+  const auto path = folder.Path() / "lang.txt";
+  const std::string longName(45, 'N');
+  std::ofstream(path) << "name=" << longName << "\nbetrag=100\n";
+  window->ImportEntryFile(path.string());
+  EXPECT_EQ(Text(kName), longName);  // put in by the program, so the limit did not cut it
+  // From the menu, so the focus stays in the name edit until the exchange refuses the text.
+  boxes.SetNextAnswer(platform::kIdOk);
+  Command(app::commands::kPrint);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Bitte geben Sie nicht mehr als 39 Zeichen ein.");
+  EXPECT_EQ(Focus(), window->GetDlgItem(kName));
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_FALSE(AddressFileHoldsRecords());
+}
+
 TEST_F(PrintFlowTest, RecalledAddressPrintedUnchangedAsksNothing) {
   const int32_t nummer = StoreEarlierAddress();
   Open();
