@@ -306,6 +306,30 @@ TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedBeforePrinting) {
   EXPECT_FALSE(AddressFileHoldsRecords());
 }
 
+TEST_F(PrintFlowTest, AddressFileThatCannotBeWrittenIsReportedAndThePrintStillEnds) {
+  fs::create_directories(folder.DataFile("formadr.dat"));  // a folder where the file should be
+  Open();
+  Command(32799);
+  TypeRecipient();
+  std::vector<std::pair<std::string, unsigned>> errors;
+  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned type) {
+    errors.emplace_back(text, type);
+    return platform::kIdOk;
+  });
+  AnswerPrintDialog(PdfPath("fehler.pdf"));
+  PressPrint();
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(PrintRequests(), 1);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].first.find("Der folgende Fehler ist aufgetreten:"), std::string::npos) << errors[0].first;
+  EXPECT_NE(errors[0].first.find("formadr.dat"), std::string::npos) << errors[0].first;
+  EXPECT_EQ(errors[0].second, platform::mb::kOk | platform::mb::kIconExclamation);
+  // No number was assigned: "Letzter" has nothing to recall.
+  EXPECT_EQ(LastNummerSetting(), "0");
+  EXPECT_FALSE(Enabled(kLastButton));
+  ExpectEmptiedEntry();
+}
+
 TEST_F(PrintFlowTest, RecalledAddressPrintedUnchangedAsksNothing) {
   const int32_t nummer = StoreEarlierAddress();
   Open();
