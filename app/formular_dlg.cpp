@@ -165,9 +165,6 @@ bool CFormularDlg::OnCommand(int id, int code) {
     case commands::kBatchPrint:
       PrintOrderList();
       return true;
-    case commands::kManual:
-      OpenManual();
-      return true;
     case commands::kSenderData:
       EditSenderData();
       return true;

@@ -360,22 +360,4 @@ TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
   ui::GetSkinSettings() = skinBefore;
 }
 
-// "&Handbuch" hands the manual of the program folder to the browser.
-TEST_F(FormWindowTest, HandbuchOpensTheManualOfTheProgramFolder) {
-  std::vector<QUrl> opened;
-  platform::SetUrlOpenerForTesting([&](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
-  Open();
-  std::filesystem::create_directories(folder.Path() / "handbuch");
-  std::ofstream(folder.Path() / "handbuch" / "index.htm") << "<html></html>";
-  platform::PostCommand(window, app::commands::kManual);
-  ProcessPosted();
-  platform::SetUrlOpenerForTesting(nullptr);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(opened[0].toLocalFile().toStdString()),
-            std::filesystem::weakly_canonical(folder.Path() / "handbuch" / "index.htm"));
-}
-
 }  // namespace
