@@ -1,11 +1,14 @@
 // Pictures of the program's windows for the manual, rendered on the offscreen platform with the
 // sample data, so the manual always shows the program as it is built.
-//   borvenda_manual_screenshots OUTPUT_FOLDER PICTURE_FOLDER SENDER_INI ENTRY_FILE
+//   borvenda_manual_screenshots OUTPUT_FOLDER PROGRAM_FOLDER SENDER_INI ENTRY_FILE ORDER_LIST
 // The sender comes from SENDER_INI (a data.ini), the consignment from ENTRY_FILE (an entry file);
-// both are copied into a program folder of its own, so the user's data never shows up.
+// both are copied into a program folder of its own, so the user's data never shows up. The
+// question of "Sammeldruck…" is shown for ORDER_LIST by the message library of PROGRAM_FOLDER.
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QTimer>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,10 +19,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/batch_print_command.h"
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/main_frame.h"
 #include "app/vimbrel_client.h"
+#include "output/batch_output.h"
+#include "platform/message_box.h"
 #include "platform/fonts.h"
 #include "settings/folders.h"
 #include "ui/skin_settings.h"
@@ -50,6 +56,20 @@ QImage GrabPulldown(app::CMainFrame& frame, const QString& title) {
   return {};
 }
 
+// The markup box of the library, grabbed once it is up and then closed.
+QImage GrabMarkupBox(const std::string& markup, unsigned type) {
+  QImage image;
+  QTimer::singleShot(0, [&image] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    QTest::qWait(50);
+    image = box->grab().toImage();
+    box->done(platform::kIdCancel);
+  });
+  app::MarkupMessageBox(markup, type);
+  return image;
+}
+
 bool PrepareProgramFolder(const fs::path& folder, const fs::path& pictures, const fs::path& senderIni) {
   std::error_code ec;
   fs::create_directories(folder / "daten", ec);
@@ -68,11 +88,12 @@ bool PrepareProgramFolder(const fs::path& folder, const fs::path& pictures, cons
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 5) {
-    std::fprintf(stderr, "Aufruf: %s AUSGABEORDNER BILDERORDNER DATA_INI EINTRAGSDATEI\n", argv[0]);
+  if (argc != 6) {
+    std::fprintf(stderr, "Aufruf: %s AUSGABEORDNER PROGRAMMORDNER DATA_INI EINTRAGSDATEI AUFTRAGSLISTE\n", argv[0]);
     return 2;
   }
-  const fs::path out = argv[1], pictures = argv[2], senderIni = argv[3], entryFile = fs::absolute(argv[4]);
+  const fs::path out = argv[1], pictures = argv[2], senderIni = argv[3], entryFile = fs::absolute(argv[4]),
+                 orderList = fs::absolute(argv[5]);
   QTemporaryDir temp;
   if (!temp.isValid()) return 1;
   // The offscreen screen is 800 pixels wide by default, and the toolbar sizes its buttons by the
@@ -113,5 +134,22 @@ int main(int argc, char* argv[]) {
 
   bool ok = Save(frame.grab().toImage(), out / "hauptfenster.png");
   ok = Save(GrabPulldown(frame, QStringLiteral("&Programm")), out / "menue-programm.png") && ok;
+
+  // The question of "Sammeldruck…" for the sample order list, in the library's own box.
+  app::SetVimbrelFolderForTesting(settings::WithTrailingSeparator(pictures.string()));
+  if (!app::InitVimbrel(app::kProgramColour, background, app::kVersionStringId)) {
+    std::fprintf(stderr, "libvimbrel.so fehlt in %s\n", pictures.c_str());
+    return 1;
+  }
+  OrderListCount count;
+  std::string message;
+  if (!output::CheckOrderListFile(orderList.string(), Nachnahmebrief, count, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+  }
+  const std::string question = app::BatchPrintQuestion(orderList.filename().string(), count);
+  ok = Save(GrabMarkupBox(question, platform::mb::kOkCancel | platform::mb::kIconQuestion),
+            out / "sammeldruck-frage.png") && ok;
+  app::ExitVimbrel();
   return ok ? 0 : 1;
 }
