@@ -1,7 +1,7 @@
-#include <array>
 #include <deque>
 
 #include "res/dialog_template.h"
+#include "res/user_data_templates.h"
 
 namespace res {
 namespace {
@@ -52,8 +52,12 @@ DialogTemplate Sender() {
 }
 
 // Built once, on first use, and never changed afterwards.
-const std::array<DialogTemplate, 1>& All() {
-  static const std::array<DialogTemplate, 1> all{Sender()};
+const std::vector<DialogTemplate>& All() {
+  static const std::vector<DialogTemplate> all = [] {
+    std::vector<DialogTemplate> templates{Sender()};
+    for (DialogTemplate& t : UserDataDialogTemplates()) templates.push_back(std::move(t));
+    return templates;
+  }();
   return all;
 }
 
