@@ -54,7 +54,7 @@ bool CAbsenderDlg::OnInitDialog() {
   return true;
 }
 
-bool EditSenderData(QWidget* parent) {
+bool RunSenderDialog(QWidget* parent) {
   CDataIni ini;
   CAbsenderDlg dialog(parent);
   dialog.name = ini.GetName();

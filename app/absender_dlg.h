@@ -35,6 +35,6 @@ class CAbsenderDlg : public ui::CBgDlg {
 // Shows the sender dialog over `parent` with the stored data; OK writes all eleven keys (changed
 // or not, as typed), anything else writes nothing. True after OK; the caller then refreshes the
 // summaries and recomposes.
-bool EditSenderData(QWidget* parent);
+bool RunSenderDialog(QWidget* parent);
 
 }  // namespace app

@@ -12,7 +12,7 @@ constexpr int kCaptionStringId = 139;
 
 }  // namespace
 
-bool EditOptions(QWidget* parent) {
+bool RunOptionsSheet(QWidget* parent) {
   namespace keys = settings_keys;
   CDataIni ini;
   // The pages outlive the sheet, which only borrows them.

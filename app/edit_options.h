@@ -8,6 +8,6 @@ namespace app {
 // Shows the sheet over `parent` with the stored values and writes "JUSTIFY_X", "JUSTIFY_Y" and
 // "Gebuehr" only when it ends with OK. True after OK: the caller recomposes, which puts the new
 // offsets and fee into the preview and the next print at once.
-bool EditOptions(QWidget* parent);
+bool RunOptionsSheet(QWidget* parent);
 
 }  // namespace app

@@ -1,13 +1,14 @@
-// Entry point: answers the version switches without a window, else starts the Qt program.
+// Entry point: answers the version switches and the headless output without a window, else runs
+// the application object.
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/beleg_app.h"
 #include "app/command_line.h"
 #include "output/headless.h"
 #include "platform/fonts.h"
@@ -33,8 +34,6 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Widgets that name the Windows faces get the installed scalable twins.
   platform::InstallFontSubstitutions();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Borvenda"));
-  window.showMaximized();
-  return application.exec();
+  app::CBelegApp belegApp;
+  return belegApp.Run(commandLine);
 }

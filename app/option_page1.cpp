@@ -1,6 +1,6 @@
 #include "app/option_page1.h"
 
-#include "app/ddx_amount.h"
+#include "ui/skin/ddx.h"
 
 namespace app {
 

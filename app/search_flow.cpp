@@ -6,7 +6,7 @@
 
 namespace app {
 
-bool SearchAddress(QWidget* parent, FormEntry& entry) {
+bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   CSuchenDlg termDialog(parent);
   if (termDialog.DoModal() != platform::kDialogOk) return false;
   CSuchenAuswahlDlg choice(parent);

@@ -12,6 +12,6 @@ namespace app {
 // without the list). True when one was chosen and is still stored: the entry then holds its
 // texts, the amount 0 and its number as loadedNumber. False leaves the entry as it was. The
 // caller shows the entry, recomposes and puts the focus into the amount edit.
-bool SearchAddress(QWidget* parent, FormEntry& entry);
+bool RunAddressSearch(QWidget* parent, FormEntry& entry);
 
 }  // namespace app

@@ -2,10 +2,12 @@
 
 #include "res/dialog_template.h"
 #include "res/user_data_templates.h"
+#include "text/cp1252_literal.h"
 
 namespace res {
 namespace {
 
+using namespace text::literals;
 using K = ControlKind;
 constexpr unsigned kEditStyle = style::kBorder | style::kAutoHScroll;
 
@@ -51,10 +53,52 @@ DialogTemplate Sender() {
   return t;
 }
 
+// The main form window: a view inside the child frame.
+DialogTemplate FormWindow() {
+  DialogTemplate t;
+  t.id = 133;
+  t.cx = 400;
+  t.cy = 220;
+  t.child = true;
+  t.controls = {
+      {1014, K::kEdit, "", kEditStyle, 258, 80, 82, 12},
+      {1009, K::kEdit, "", kEditStyle, 258, 94, 82, 12},
+      {1010, K::kEdit, "", kEditStyle, 258, 108, 82, 12},
+      {1011, K::kEdit, "", kEditStyle, 258, 122, 82, 12},
+      {1027, K::kEdit, "", kEditStyle, 258, 136, 82, 12},
+      {1012, K::kEdit, "", kEditStyle, 258, 150, 82, 12},
+      {1015, K::kEdit, "", kEditStyle, 258, 164, 82, 12},
+      {1019, K::kEdit, "", kEditStyle, 258, 178, 82, 12},
+      {1022, K::kEdit, "", kEditStyle, 258, 192, 82, 12},
+      {1024, K::kPushButton, "&Drucken", 0, 344, 192, 39, 12},
+      {1001, K::kOwnerDrawButton, "", 0, 15, 15, 163, 189},
+      {1020, K::kOwnerDrawButton, "<text><b> Absender und Bankverbindung", 0, 182, 15, 201, 11},
+      {1021, K::kOwnerDrawButton, std::string("<text><b> Empfänger und Betrag"_cp), 0, 182, 67, 201, 11},
+      {1190, K::kOwnerDrawButton, "<html>", 0, 186, 28, 96, 36},
+      {1016, K::kOwnerDrawButton, "<html>", 0, 284, 28, 96, 36},
+      {1004, K::kOwnerDrawButton, "<text>Firma oder Anrede:", 0, 185, 80, 71, 12},
+      {1005, K::kOwnerDrawButton, "<text>Name:", 0, 185, 94, 71, 12},
+      {1006, K::kOwnerDrawButton, "<text>Strasse und Nr.:", 0, 185, 108, 71, 12},
+      {1007, K::kOwnerDrawButton, "<text>PLZ Stadt:", 0, 185, 122, 71, 12},
+      {1017, K::kPushButton, "&Suchen", 0, 344, 81, 39, 12},
+      {1008, K::kOwnerDrawButton, "<text>Verwendung:", 0, 185, 150, 71, 12},
+      {1013, K::kOwnerDrawButton, "<text>Verwendung2:", 0, 185, 164, 71, 12},
+      {7900, K::kStaticFrame, "", 0, 10, 10, 380, 200},
+      {1023, K::kOwnerDrawButton, "<text>Nachnahmebetrag:", 0, 185, 192, 71, 12},
+      {1003, K::kOwnerDrawButton, "<html>Beim Drucken wird die Adresse automatisch gespeichert.", 0, 344, 123, 39,
+       67},
+      {1018, K::kOwnerDrawButton, "<text>Einlieferungsdatum:", 0, 185, 178, 71, 12},
+      {1025, K::kPushButton, "Neu", 0, 344, 95, 39, 12},
+      {1026, K::kPushButton, "Letzter", 0, 344, 109, 39, 12},
+      {1028, K::kOwnerDrawButton, "<text>Land:", 0, 185, 136, 71, 12},
+  };
+  return t;
+}
+
 // Built once, on first use, and never changed afterwards.
 const std::vector<DialogTemplate>& All() {
   static const std::vector<DialogTemplate> all = [] {
-    std::vector<DialogTemplate> templates{Sender()};
+    std::vector<DialogTemplate> templates{Sender(), FormWindow()};
     for (DialogTemplate& t : UserDataDialogTemplates()) templates.push_back(std::move(t));
     return templates;
   }();

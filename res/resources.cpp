@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "res/toolbars.h"
+
 namespace res {
 namespace {
 
@@ -88,12 +90,14 @@ QImage CheckMarks() {
 
 }  // namespace
 
-QImage RowPictures();  // row_pictures.cpp
+QImage RowPictures();          // row_pictures.cpp
+QImage MainToolbarPictures();  // toolbar_pictures.cpp
 
 QImage LoadBitmap(int id) {
   switch (id) {
     case kIdbCheckMarks: return CheckMarks();
     case kIdbRowPictures: return RowPictures();
+    case kIdbMainToolbar: return MainToolbarPictures();
     default: return {};
   }
 }

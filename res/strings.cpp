@@ -5,6 +5,8 @@
 #include "text/cp1252_literal.h"
 
 namespace res {
+
+using namespace text::literals;
 namespace {
 
 using namespace text::literals;
@@ -17,26 +19,60 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {101, "110"},  // version number, shown as 1.10
     {128, "Borvenda"},
-    {57344, "Borvenda"},  // program name
     // Sender and bank summaries of the main form window.
-    {129, "<strong>Absender:</strong><br><newline5>Kein Absender angegeben.<br>Klicken Sie auf [Meine Adresse], um "
-          "Ihre eigene Adresse einzugeben."_cp},
-    {130, "<strong>Absender:</strong><br><newline5>%s<br>%s<br><strong>%s</strong>"_cp},
-    {131, "<strong>Absender:</strong><br><newline5>%s<br>%s<br>%s<br><strong>%s</strong>"_cp},
-    {132, "<strong>Bankverbindung:</strong><br><newline5>Keine Bankverbindung angegeben.<br>Klicken Sie auf [Meine "
-          "Adresse], um Ihre eigene Bankverbindung einzugeben."_cp},
-    {133, "<strong>Bankverbindung:</strong><br><newline5>Bank:<tab50>%s<br>BLZ: <tab50>%s<br>KTO: <tab50>%s<br>"
-          "Inhaber: <tab50>%s"_cp},
-    // Address selection.
+    {129,
+     "<strong>Absender:</strong><br><newline5>Kein Absender angegeben.<br>Klicken Sie auf [Meine Adresse], um Ihre "
+     "eigene Adresse einzugeben."},
+    {130, "<strong>Absender:</strong><br><newline5>%s<br>%s<br><strong>%s</strong>"},
+    {131, "<strong>Absender:</strong><br><newline5>%s<br>%s<br>%s<br><strong>%s</strong>"},
+    {132,
+     "<strong>Bankverbindung:</strong><br><newline5>Keine Bankverbindung angegeben.<br>Klicken Sie auf [Meine "
+     "Adresse], um Ihre eigene Bankverbindung einzugeben."},
+    {133,
+     "<strong>Bankverbindung:</strong><br><newline5>Bank:<tab50>%s<br>BLZ: <tab50>%s<br>KTO: <tab50>%s<br>Inhaber: "
+     "<tab50>%s"},
+    // Messages.
+    {134, "Wollen Sie die Änderungen in den Daten speichern?"_cp},
     {135, "<strong>Keine Adresse gewählt</strong><br>Bitte wählen Sie zuerst eine Adresse in der Liste aus."_cp},
     {136, "<strong>Adresse löschen</strong><br>Wollen Sie die markierte Adresse wirklich löschen?"_cp},
-    // Options sheet.
-    {139, "Programmoptionen"_cp},
-    {140, "mm"_cp},
-    // Clipboard import.
-    {142, "Die Adresse konnte nicht aus der Zwischenablage eingefügt werden. Um eine Adresse einzufügen, markieren Sie "
-          "mit der Maus die Adresse zunächst in der anderen Anwendung und wählen Sie dann 'Kopieren'. Anschliessend "
-          "können Sie die Adresse über [Einfügen] in den Borvenda einfügen."_cp},
+    {137,
+     "<strong>Inkassobeleg drucken</strong><br>Bitte legen Sie nun den Inkassobeleg in den Drucker ein und "
+     "bestätigen Sie mit [OK]. Wenn Sie den Beleg manuell ausfüllen, wählen Sie [Abbrechen]."_cp},
+    {138, "<strong>Nachnahme-Betrag falsch</strong><br>Sie müssen einen Nachnahmebetrag eingeben."_cp},
+    {139, "Programmoptionen"},
+    {140, "mm"},
+    {141,
+     "<strong>Nachnahme-Betrag auf Null</strong><br>Sie haben als Nachnahmebetrag 0,00 EUR angegeben. Wenn Sie "
+     "fortfahren, wird das Feld im Formular freigelassen. Wollen Sie den Ausdruck fortsetzen?"},
+    {142,
+     "Die Adresse konnte nicht aus der Zwischenablage eingefügt werden. Um eine Adresse einzufügen, markieren Sie mit "
+     "der Maus die Adresse zunächst in der anderen Anwendung und wählen Sie dann 'Kopieren'. Anschliessend können Sie "
+     "die Adresse über [Einfügen] in den Borvenda einfügen."_cp},
+    {143,
+     "<strong>Betrag manuell eintragen</strong><br>Da die Aufkleber der neuen Nachnahme-Formulare nicht immer auf der "
+     "gleichen Position verklebt sind, kann der Betrag an dieser Stelle nicht automatisch gedruckt werden.<br>Bitte "
+     "tragen Sie manuell <strong>%s</strong> ein."},
+    {57344, "Borvenda"},  // program name
+    {57345, "Bereit"},    // idle text of the status bar
+    {kIdsMissingLibrary,
+     "Es fehlen Programmdateien im Installationsordner (libvimbrel.so). Eventuell wurde das Programm "
+     "auf einen anderen Computer kopiert, oder Windows neu installiert. Bitte installieren Sie das "
+     "Programm erneut, damit das Programm einwandfrei arbeiten kann. Bereits eingegebene Daten "
+     "bleiben dabei erhalten."_cp},
+    // Commands: the status-bar prompt, a line feed, the tooltip and toolbar label.
+    {32774, "Drucken\nDrucken"},
+    {32776, "Eigene Adresse und Bankverbindung eingeben\nMeine Adresse"},
+    {32784, "Nachnahme-Formular für Postkarten und Briefe\nNachn. Brief"_cp},
+    {32785, "Formular für Nachnahmepaket\nNachn. Paket"_cp},
+    {32787, "Nach einer gespeicherten Adresse suchen\nSuchen"},
+    {32794, "Inkassobeleg für Nachnahme-Paket\nInkassobeleg"_cp},
+    {32797, "Druckereinstellung und Programmoptionen\nOptionen"},
+    {32799, "Normales Paket\nNorm. Paket"},
+    {32801, "Auslandsnachnahme\nAusland"},
+    {57664, "Zeigt Programm-, Versions- und Copyrightinformationen an.\nInfo"},
+    {57665, "Beendet die Anwendung und fordert zum Speichern der Dokumente auf.\nBeenden"},
+    {59392, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste"},
+    {59393, "Blendet die Statusleiste ein oder aus.\nStatusleiste"},
     // Column titles of the address list.
     {1040, "Firma/Anrede"},
     {1041, "Name"},

@@ -6,6 +6,9 @@
 
 namespace res {
 
+// The message shown when the Vimbrel library cannot be loaded at start.
+inline constexpr int kIdsMissingLibrary = 150;
+
 // Nothing when the program has no string of that number.
 std::optional<std::string> LoadString(int id);
 

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  xvfb xdotool xclip poppler-utils imagemagick
+  xvfb xdotool xclip poppler-utils imagemagick x11-xserver-utils x11-utils
   cups cups-client printer-driver-cups-pdf
 )
 

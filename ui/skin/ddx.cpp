@@ -36,3 +36,13 @@ void DDX_DateField(platform::DataExchange& dx, int id, CDate& value) {
   }
   value = parsed;
 }
+
+void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix) {
+  platform::Edit* edit = dx.PrepareEditCtrl(id);
+  if (!edit) return;
+  if (dx.IsSaving()) {
+    value = ParseAmount(platform::GetWindowText(edit));
+  } else {
+    platform::SetWindowText(edit, FormatAmountEntry(value, suffix));
+  }
+}

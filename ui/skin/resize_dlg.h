@@ -48,6 +48,8 @@ class CResizeDlg : public platform::Dialog {
   // Called by the hosting frame after it has shown the view.
   virtual void OnViewActivated() {}
 
+  // What the view declares to its host: the template it is created from, its menu and toolbar.
+  int GetViewTemplateId() const { return templateId_; }
   int GetMenuId() const { return menuId_; }
   int GetToolbarId() const { return toolbarId_; }
   int GetToolbarBitmapId() const { return toolbarBitmapId_; }

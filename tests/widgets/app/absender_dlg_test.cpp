@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/sender_summary.h"
 #include "dialog_driver.h"
 #include "platform/widgets/edit.h"
 #include "settings/data_ini.h"
@@ -30,75 +29,6 @@ void Click(QWidget* dialog, int id) {
   QTest::mouseClick(static_cast<platform::Dialog*>(dialog)->GetDlgItem(id), Qt::LeftButton);
 }
 
-TEST(SenderSummary, FirstStartShowsTheHints) {
-  TempProgramFolder folder;
-  const app::SenderSummaries s = app::MakeSenderSummaries(CDataIni());
-  EXPECT_EQ(s.sender,
-            "<strong>Absender:</strong><br><newline5>Kein Absender angegeben.<br>Klicken Sie auf [Meine Adresse], um "
-            "Ihre eigene Adresse einzugeben.");
-  EXPECT_EQ(s.bank,
-            "<strong>Bankverbindung:</strong><br><newline5>Keine Bankverbindung angegeben.<br>Klicken Sie auf [Meine "
-            "Adresse], um Ihre eigene Bankverbindung einzugeben.");
-}
-
-TEST(SenderSummary, PartialData) {
-  struct Case {
-    const char* ini;
-    std::string sender;
-    std::string bank;
-  } cases[] = {
-      {"[GLOBAL]\nName=Eva\nStadt=Ulm\n", "<strong>Absender:</strong><br><newline5>Eva<br><br><strong>Ulm</strong>",
-       ""},
-      {"[GLOBAL]\nName2=Zweite\n",
-       "<strong>Absender:</strong><br><newline5><br>Zweite<br><br><strong></strong>", ""},
-      {"[GLOBAL]\nInhaber=Eva M\xFCller\n", "",
-       "<strong>Bankverbindung:</strong><br><newline5>Bank:<tab50><br>BLZ: <tab50><br>KTO: <tab50><br>Inhaber: "
-       "<tab50>Eva M\xFCller"},
-      // Country, IBAN and BIC alone make no summary.
-      {"[GLOBAL]\nLand=Polen\nIban=DE00\nBic=X\n", "<strong>Absender:</strong><br><newline5>Kein Absender",
-       "<strong>Bankverbindung:</strong><br><newline5>Keine Bankverbindung"},
-      // Stored texts go in as they are: markup takes effect, a "%s" stays a "%s".
-      {"[GLOBAL]\nName=<b>Fett</b>\nStrasse=100%s\nStadt=Ort\n",
-       "<strong>Absender:</strong><br><newline5><b>Fett</b><br>100%s<br><strong>Ort</strong>", ""},
-  };
-  for (const Case& c : cases) {
-    TempProgramFolder folder;
-    folder.WriteDataFile("data.ini", c.ini);
-    const app::SenderSummaries s = app::MakeSenderSummaries(CDataIni());
-    if (!c.sender.empty()) {
-      EXPECT_EQ(s.sender.substr(0, c.sender.size()), c.sender) << c.ini;
-    }
-    if (!c.bank.empty()) {
-      EXPECT_EQ(s.bank.substr(0, c.bank.size()), c.bank) << c.ini;
-    }
-  }
-}
-
-// A window with the two summary views of the main form window.
-res::DialogTemplate SummaryHostTemplate() {
-  res::DialogTemplate t;
-  t.id = 9300;
-  t.cx = 200;
-  t.cy = 120;
-  t.controls = {{app::kSenderSummaryId, res::ControlKind::kOwnerDrawButton, "<html>", 0, 5, 5, 190, 50},
-                {app::kBankSummaryId, res::ControlKind::kOwnerDrawButton, "<html>", 0, 5, 60, 190, 50}};
-  return t;
-}
-
-TEST(SenderSummary, RefreshPutsTheTextsIntoTheWindow) {
-  TempProgramFolder folder;
-  folder.WriteDataFile("data.ini", "[GLOBAL]\nName=Eva\nName2=Muster\nStrasse=Weg 1\nStadt=Ulm\nBank=Sparkasse\n");
-  ui::CBgDlg host(SummaryHostTemplate());
-  ASSERT_TRUE(host.Create(nullptr));
-  app::RefreshSenderSummary(host);
-  ASSERT_NE(dynamic_cast<ui::CHtmlCtrl*>(host.GetDlgItem(app::kSenderSummaryId)), nullptr);
-  EXPECT_EQ(host.GetDlgItemText(app::kSenderSummaryId),
-            "<strong>Absender:</strong><br><newline5>Eva<br>Muster<br>Weg 1<br><strong>Ulm</strong>");
-  EXPECT_EQ(host.GetDlgItemText(app::kBankSummaryId).substr(0, 61),
-            "<strong>Bankverbindung:</strong><br><newline5>Bank:<tab50>Spa");
-  host.DestroyWindow();
-}
-
 TEST(SenderDialog, FirstStartOpensEmptyButTheCountryAndCancelWritesNothing) {
   testing_app::ModalStepsScope modalSteps;
   TempProgramFolder folder;
@@ -111,7 +41,7 @@ TEST(SenderDialog, FirstStartOpensEmptyButTheCountryAndCancelWritesNothing) {
     Type(EditOf(dialog, 1008), "Eva");
     Click(dialog, 2);
   });
-  EXPECT_FALSE(app::EditSenderData(nullptr));
+  EXPECT_FALSE(app::RunSenderDialog(nullptr));
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("data.ini")));
 }
 
@@ -126,7 +56,7 @@ TEST(SenderDialog, CancelAfterTypingLeavesTheFileAsItWas) {
     Type(EditOf(dialog, 1010), QString::fromUtf8("Gänseweg 3"));
     QTest::keyClick(EditOf(dialog, 1010), Qt::Key_Escape);
   });
-  EXPECT_FALSE(app::EditSenderData(nullptr));
+  EXPECT_FALSE(app::RunSenderDialog(nullptr));
   EXPECT_EQ(folder.ReadDataFile("data.ini"), before);
 }
 
@@ -142,7 +72,7 @@ TEST(SenderDialog, OkWritesAllElevenKeysAsTyped) {
     Type(stadt, QString::fromUtf8("80331 München"));
     QTest::keyClick(stadt, Qt::Key_Return);  // Enter is OK
   });
-  EXPECT_TRUE(app::EditSenderData(nullptr));
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
   const CDataIni ini;
   EXPECT_EQ(ini.GetStadt(), "80331 München"_cp);
   // Every key is written, so the absent country is now stored; texts as typed, blanks included.
@@ -200,7 +130,7 @@ TEST(SenderDialog, StoredDataShowsInTheEdits) {
     testing_app::SaveScreenshot(dialog, "absender");
     Click(dialog, 2);
   });
-  EXPECT_FALSE(app::EditSenderData(nullptr));
+  EXPECT_FALSE(app::RunSenderDialog(nullptr));
 }
 
 }  // namespace

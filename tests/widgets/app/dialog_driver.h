@@ -10,13 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/vimbrel_client.h"
 #include "ui/skin_settings.h"
 
 namespace testing_app {
@@ -72,36 +69,6 @@ inline void Type(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &release);
   }
 }
-
-// Answers the markup message boxes in advance and keeps their texts (code page 1252) and types.
-// A box nobody expected fails the test.
-class MarkupAnswers {
- public:
-  MarkupAnswers() {
-    app::SetMarkupMessageBoxHookForTesting([this](std::string_view text, unsigned type) {
-      shown.emplace_back(text);
-      types.push_back(type);
-      if (answers_.empty()) {
-        ADD_FAILURE() << "unexpected markup message box: " << text;
-        return 2;
-      }
-      const int answer = answers_.front();
-      answers_.pop_front();
-      return answer;
-    });
-  }
-  ~MarkupAnswers() { app::SetMarkupMessageBoxHookForTesting(nullptr); }
-  MarkupAnswers(const MarkupAnswers&) = delete;
-  MarkupAnswers& operator=(const MarkupAnswers&) = delete;
-
-  void SetNextAnswer(int button) { answers_.push_back(button); }
-
-  std::vector<std::string> shown;
-  std::vector<unsigned> types;
-
- private:
-  std::deque<int> answers_;
-};
 
 // The look start-up gives every skinned window (program colour, background picture of the
 // program folder), restored at the end.

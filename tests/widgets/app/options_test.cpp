@@ -61,7 +61,7 @@ TEST_F(OptionsSheet, WithoutSettingsShowsDefaultsAndCancelWritesNothing) {
     testing_app::SaveScreenshot(window, "optionen_seite1");
     ClickButton(window, platform::kDialogCancel);
   });
-  EXPECT_FALSE(app::EditOptions(nullptr));
+  EXPECT_FALSE(app::RunOptionsSheet(nullptr));
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("data.ini")));
 }
 
@@ -84,7 +84,7 @@ TEST_F(OptionsSheet, ArrowStepsStopAtTwentyEitherWay) {
     EXPECT_EQ(vertical->text(), "19 mm");
     ClickButton(window, platform::kDialogOk);
   });
-  EXPECT_TRUE(app::EditOptions(nullptr));
+  EXPECT_TRUE(app::RunOptionsSheet(nullptr));
   const CDataIni ini;
   EXPECT_EQ(ini.GetInt("JUSTIFY_Y", 0), 19);
   EXPECT_EQ(ini.GetInt("JUSTIFY_X", 0), -20);
@@ -117,7 +117,7 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
     EXPECT_EQ(fee->text(), "3.50 EUR");
     ClickButton(window, platform::kDialogOk);
   });
-  EXPECT_TRUE(app::EditOptions(nullptr));
+  EXPECT_TRUE(app::RunOptionsSheet(nullptr));
   const CDataIni ini;
   EXPECT_EQ(ini.GetString("JUSTIFY_X", ""), "35");
   EXPECT_EQ(ini.GetString("JUSTIFY_Y", ""), "-5");
@@ -157,7 +157,7 @@ TEST_F(OptionsSheet, CancelAfterChangesLeavesTheSettings) {
     Type(fee, "9");
     QTest::keyClick(fee, Qt::Key_Escape);
   });
-  EXPECT_FALSE(app::EditOptions(nullptr));
+  EXPECT_FALSE(app::RunOptionsSheet(nullptr));
   EXPECT_EQ(folder.ReadDataFile("data.ini"), before);
 }
 
@@ -188,7 +188,7 @@ TEST_F(OptionsSheet, SelectedTabStandsOut) {
     }
     ClickButton(window, platform::kDialogCancel);
   });
-  EXPECT_FALSE(app::EditOptions(nullptr));
+  EXPECT_FALSE(app::RunOptionsSheet(nullptr));
 }
 
 }  // namespace

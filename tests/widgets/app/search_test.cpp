@@ -8,6 +8,7 @@
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
+#include "markup_answers.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
 #include "store/address.h"
@@ -18,7 +19,6 @@
 namespace {
 
 using namespace text::literals;
-using testing_app::MarkupAnswers;
 using testing_app::OnNextModal;
 using testing_app::Type;
 
@@ -141,7 +141,7 @@ TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
     testing_app::SaveScreenshot(&d, "suchen_auswahl");
     ClickCancel(d);
   });
-  EXPECT_FALSE(app::SearchAddress(nullptr, entry));
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   ExpectEntryUnchanged();
 }
 
@@ -151,14 +151,14 @@ TEST_F(SearchFlow, CancellingTheTermDialogKeepsTheEntry) {
     testing_app::SaveScreenshot(window, "suchen");
     QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
   });
-  EXPECT_FALSE(app::SearchAddress(nullptr, entry));
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   ExpectEntryUnchanged();
 }
 
 TEST_F(SearchFlow, SingleMatchIsLoadedWithoutTheList) {
   ShowWatcher watcher;
   SearchFor("zander");
-  ASSERT_TRUE(app::SearchAddress(nullptr, entry));
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
   EXPECT_EQ(watcher.listsShown, 0);
   EXPECT_EQ(entry.name, "Herrn");
   EXPECT_EQ(entry.name2, "Hans Zander");
@@ -190,7 +190,7 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
       rows = d.GetList()->GetItemCount();
       ClickCancel(d);
     });
-    const bool loaded = app::SearchAddress(nullptr, e);
+    const bool loaded = app::RunAddressSearch(nullptr, e);
     testing_app::ModalStepsScope::Cancel();
     if (c.index == 99) {
       EXPECT_FALSE(loaded);
@@ -208,7 +208,7 @@ TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
     EXPECT_EQ(Numbers(*d.GetList()), (std::vector<long long>{numbers[1], numbers[4]}));
     ClickCancel(d);
   });
-  EXPECT_FALSE(app::SearchAddress(nullptr, entry));
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
 }
 
 TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRowIsTaken) {
@@ -223,7 +223,7 @@ TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRow
     ASSERT_EQ(list.selectionModel()->selectedRows().size(), 2);
     ClickOk(d);
   });
-  ASSERT_TRUE(app::SearchAddress(nullptr, entry));
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
   EXPECT_EQ(entry.loadedNumber, numbers[2]);
   EXPECT_EQ(entry.name, "Firma Ärzte GmbH"_cp);
   EXPECT_EQ(entry.name2, "");
@@ -237,7 +237,7 @@ TEST_F(SearchFlow, DoubleClickTakesTheRow) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
   });
-  ASSERT_TRUE(app::SearchAddress(nullptr, entry));
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
   EXPECT_EQ(entry.loadedNumber, numbers[3]);
   EXPECT_EQ(entry.land, "Österreich"_cp);
 }
@@ -247,14 +247,14 @@ TEST_F(SearchFlow, OkWithoutSelectionAsksForOneAndStaysOpen) {
     markup.SetNextAnswer(1);
     ClickOk(d);
     ASSERT_EQ(markup.shown.size(), 1u);
-    EXPECT_EQ(markup.shown[0],
+    EXPECT_EQ(markup.shown[0].text,
               "<strong>Keine Adresse gewählt</strong><br>Bitte wählen Sie zuerst eine Adresse in der Liste aus."_cp);
-    EXPECT_EQ(markup.types[0], 64u);
+    EXPECT_EQ(markup.shown[0].type, 64u);
     EXPECT_TRUE(d.isVisible());
     QTest::mouseClick(d.GetList()->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(*d.GetList(), 1));
     ClickOk(d);
   });
-  ASSERT_TRUE(app::SearchAddress(nullptr, entry));
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
   EXPECT_EQ(entry.loadedNumber, numbers[4]);
 }
 
@@ -267,9 +267,9 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
     markup.SetNextAnswer(2);  // Cancel: nothing happens
     ClickDelete(d);
     ASSERT_EQ(markup.shown.size(), 1u);
-    EXPECT_EQ(markup.shown[0],
+    EXPECT_EQ(markup.shown[0].text,
               "<strong>Adresse löschen</strong><br>Wollen Sie die markierte Adresse wirklich löschen?"_cp);
-    EXPECT_EQ(markup.types[0], 0x121u);
+    EXPECT_EQ(markup.shown[0].type, 0x121u);
     EXPECT_EQ(list.GetItemCount(), 2);
     markup.SetNextAnswer(1);
     ClickDelete(d);
@@ -284,12 +284,12 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
     markup.SetNextAnswer(1);
     ClickDelete(d);
     ASSERT_EQ(markup.shown.size(), 5u);
-    EXPECT_EQ(markup.shown[3], markup.shown[4]);
-    EXPECT_NE(markup.shown[3].find("Keine Adresse gew\xE4hlt"), std::string::npos);
+    EXPECT_EQ(markup.shown[3].text, markup.shown[4].text);
+    EXPECT_NE(markup.shown[3].text.find("Keine Adresse gew\xE4hlt"), std::string::npos);
     EXPECT_TRUE(d.isVisible());
     ClickCancel(d);
   });
-  EXPECT_FALSE(app::SearchAddress(nullptr, entry));
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   ExpectEntryUnchanged();
   CAddressRecord record;
   EXPECT_FALSE(record.FindByNummer(numbers[0]));
@@ -317,7 +317,7 @@ TEST_F(SearchFlow, ProgressFollowsTheReadingOfTheFile) {
     EXPECT_EQ(d.GetList()->GetItemCount(), 0);
     ClickCancel(d);
   });
-  EXPECT_FALSE(app::SearchAddress(nullptr, entry));
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   EXPECT_EQ(progress.totals, std::vector<uint32_t>{5});
   EXPECT_EQ(progress.steps, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(progress.ends, 1);

@@ -1,0 +1,94 @@
+#include "app/beleg_app.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "app/main_child_frame.h"
+#include "app/vimbrel_client.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
+#include "platform/widgets/command_event.h"
+#include "res/strings.h"
+#include "settings/data_ini.h"
+#include "settings/folders.h"
+#include "ui/skin_settings.h"
+
+namespace app {
+
+CBelegApp::CBelegApp() : CBelegApp([](int) -> ui::CResizeDlg* { return nullptr; }, {}) {}
+
+CBelegApp::CBelegApp(CMainFrame::ViewFactory viewFactory, EntryImport entryImport)
+    : viewFactory_(std::move(viewFactory)), entryImport_(std::move(entryImport)) {}
+
+CBelegApp::~CBelegApp() = default;
+
+bool IsSenderMissing() {
+  const CDataIni ini;
+  // In this order, stopping at the first that holds a text.
+  for (auto get : {&CDataIni::GetName, &CDataIni::GetName2, &CDataIni::GetStrasse, &CDataIni::GetStadt}) {
+    if (!(ini.*get)().empty()) return false;
+  }
+  return true;
+}
+
+bool CBelegApp::InitInstance(const CommandLine& commandLine) {
+  const std::string programName = res::LoadString(57344).value_or("");
+  // The caption of the platform's message boxes.
+  QApplication::setApplicationName(platform::ToQString(programName));
+
+  ui::SkinSettings& skin = ui::GetSkinSettings();
+  skin.checkMarkBitmapId = kCheckMarkBitmapId;
+  skin.linkCursorId = kLinkCursorId;
+
+  mainFrame_ = std::make_unique<CMainFrame>(viewFactory_, [this](int command) { return OnCommand(command); });
+
+  // Colour and picture go to the library and to every skinned window family before the first
+  // of them (the form window) is created.
+  const std::string picture = GetProgramFolder() + "bg0.jpg";
+  InitVimbrel(kProgramColour, picture, kVersionStringId);
+  skin.ApplyStartup(kProgramColour, picture, kLinkCursorId, kCheckMarkBitmapId);
+
+  // Without a window manager nobody maximises the window; it then covers the screen by itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) mainFrame_->setGeometry(screen->availableGeometry());
+  mainFrame_->showMaximized();
+  mainFrame_->ShowView(CMainFrame::kFormView);
+
+  if (!IsVimbrelLoaded()) {
+    platform::MessageBox(res::LoadString(res::kIdsMissingLibrary).value_or(""), platform::mb::kOk, mainFrame_.get());
+    mainFrame_.reset();
+    return false;
+  }
+
+  if (commandLine.Has("/import:")) {
+    ui::CResizeDlg* view = mainFrame_->GetChildFrame()->GetView();
+    if (view && entryImport_) entryImport_(*view, commandLine.Value("/import:"));
+  }
+
+  // Posted, so the sender dialog opens once the message loop runs.
+  if (IsSenderMissing()) platform::PostCommand(mainFrame_.get(), kCmdSenderAddress);
+  return true;
+}
+
+int CBelegApp::ExitInstance() {
+  mainFrame_.reset();
+  ExitVimbrel();
+  return 0;
+}
+
+int CBelegApp::Run(const CommandLine& commandLine) {
+  if (!InitInstance(commandLine)) {
+    ExitInstance();
+    return 0;
+  }
+  const int code = QApplication::exec();
+  const int exitCode = ExitInstance();
+  return code != 0 ? code : exitCode;
+}
+
+bool CBelegApp::OnCommand(int command) {
+  if (command != kCmdAbout) return false;
+  ShowAboutBox(mainFrame_.get());
+  return true;
+}
+
+}  // namespace app

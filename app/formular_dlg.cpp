@@ -1,0 +1,355 @@
+#include "app/formular_dlg.h"
+
+#include "app/absender_dlg.h"
+#include "app/clipboard_import.h"
+#include "app/edit_options.h"
+#include "app/message_text.h"
+#include "app/print_flow.h"
+#include "app/search_flow.h"
+#include "form/compose.h"
+#include "form/entry_file.h"
+#include "form/layout.h"
+#include "form/money.h"
+#include "platform/widgets/data_exchange.h"
+#include "res/strings.h"
+#include "settings/data_ini.h"
+#include "store/address.h"
+#include "store/date.h"
+#include "ui/controls/label_ctrl.h"
+#include "ui/skin/ddx.h"
+#include "ui/skin_settings.h"
+
+namespace app {
+namespace {
+
+using namespace form_ids;
+
+// The edits whose leaving takes their text into the entry.
+constexpr int kEntryEdits[] = {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kBetrag, kDatum};
+
+// Controls that move and widen with the window but keep their height.
+constexpr int kKeepHeight[] = {kName, kName2,   kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum,
+                               kBetrag, 1004,   1005,     1006,   1007,  1008,        1013,         1018,
+                               1023,  1028,     kSearchButton, kPrintButton, kNewButton, kLastButton};
+
+bool IsEntryEdit(int id) {
+  for (int edit : kEntryEdits) {
+    if (edit == id) return true;
+  }
+  return false;
+}
+
+class BusyScope {
+ public:
+  explicit BusyScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~BusyScope() { flag_ = was_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
+std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
+
+}  // namespace
+
+CFormularDlg::CFormularDlg() {
+  menuId_ = kMenuId;
+  toolbarId_ = kToolbarId;
+  toolbarBitmapId_ = 0;
+  entry_.lastNummer = CDataIni().GetInt(settings_keys::kLastNummer, settings_keys::kLastNummerDefault);
+  CDate today;
+  today.SetToday();
+  entry_.datum = today.Format();
+}
+
+CFormularDlg::~CFormularDlg() = default;
+
+void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
+  ui::CBgChildDlg::DoDataExchange(dx);
+  using platform::DDV_MaxChars;
+  using platform::DDX_Text;
+  DDX_Text(dx, kName, entry_.name);
+  DDV_MaxChars(dx, entry_.name, 39);
+  DDX_Text(dx, kName2, entry_.name2);
+  DDV_MaxChars(dx, entry_.name2, 39);
+  DDX_Text(dx, kStrasse, entry_.strasse);
+  DDV_MaxChars(dx, entry_.strasse, 39);
+  DDX_Text(dx, kStadt, entry_.stadt);
+  DDV_MaxChars(dx, entry_.stadt, 39);
+  DDX_Text(dx, kVerwendung, entry_.verwendung);
+  DDV_MaxChars(dx, entry_.verwendung, 27);
+  DDX_Text(dx, kVerwendung2, entry_.verwendung2);
+  DDV_MaxChars(dx, entry_.verwendung2, 27);
+  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency());
+  // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
+  CDate date;
+  if (!date.Parse(entry_.datum)) date.Clear();
+  DDX_DateField(dx, kDatum, date);
+  entry_.datum = date.Format();
+  DDX_Text(dx, kLand, entry_.land);
+  DDV_MaxChars(dx, entry_.land, 29);
+}
+
+bool CFormularDlg::OnInitDialog() {
+  ui::CBgChildDlg::OnInitDialog();
+
+  SubclassDlgItem(kPreview, &preview_);
+  preview_.FitToA4();
+  ui::ResizeEntry entry;
+  if (GetResizeEntry(kPreview, entry)) {
+    const QRect r = preview_.geometry();
+    entry.left = r.left();
+    entry.top = r.top();
+    entry.right = r.left() + r.width();
+    entry.bottom = r.top() + r.height();
+    SetResizeEntry(kPreview, entry);
+  }
+  for (int id : kKeepHeight) {
+    if (GetResizeEntry(id, entry)) {
+      entry.keepHeight = true;
+      SetResizeEntry(id, entry);
+    }
+  }
+
+  preview_.SetFillColor(ui::GetSkinSettings().childDialog.familyColor);
+  preview_.SetBackground(GetFormPicturePath(Nachnahmebrief));
+  preview_.SetLayout(&GetFormLayout(Nachnahmebrief));
+
+  for (int id : {kSenderHeading, kRecipientHeading}) {
+    if (auto* heading = dynamic_cast<ui::CLabelCtrl*>(GetDlgItem(id))) {
+      heading->SetBackgroundColor(platform::Rgb(0, 0, 0));
+      heading->SetTextColor(platform::Rgb(255, 255, 255));
+    }
+  }
+
+  ApplyEnableRules();
+  UpdateData(false);
+  RefreshSenderSummary();
+  return true;
+}
+
+bool CFormularDlg::OnCommand(int id, int code) {
+  if (code == platform::notify::kKillFocus) {
+    if (!IsEntryEdit(id)) return false;
+    OnLeaveField();
+    return true;
+  }
+  if (code != platform::notify::kClicked) return ui::CBgChildDlg::OnCommand(id, code);
+
+  FormKind kind = Nachnahmebrief;
+  if (FormKindFromCommand(id, kind)) {
+    // The kind already shown is left alone: nothing is recomposed or redrawn.
+    if (kind != entry_.formKind) {
+      entry_.formKind = kind;
+      SelectFormKind(kind);
+    }
+    return true;
+  }
+  switch (id) {
+    case commands::kPrint:
+      PrintEntry();
+      return true;
+    case commands::kSenderData:
+      EditSenderData();
+      return true;
+    case commands::kSearch:
+      SearchAddress();
+      return true;
+    case commands::kOptions:
+      EditOptions();
+      return true;
+    case commands::kPaste:
+      PasteAddress();
+      return true;
+    // The buttons post their commands, so the flows start after the click has been handled.
+    case kPrintButton:
+      platform::PostCommand(this, commands::kPrint);
+      return true;
+    case kSearchButton:
+      platform::PostCommand(this, commands::kSearch);
+      return true;
+    case kNewButton:
+      NewEntry();
+      return true;
+    case kLastButton:
+      LoadLastEntry();
+      return true;
+    default:
+      return ui::CBgChildDlg::OnCommand(id, code);
+  }
+}
+
+bool CFormularDlg::OnUpdateCommand(platform::CommandUI& ui) {
+  FormKind kind = Nachnahmebrief;
+  if (FormKindFromCommand(ui.id, kind)) {
+    ui.Enable(true);
+    ui.SetCheck(kind == entry_.formKind);
+    return true;
+  }
+  if (ui.id == commands::kPaste) {
+    ui.Enable(CanPasteFromClipboard());
+    return true;
+  }
+  return false;
+}
+
+void CFormularDlg::ComposeFields() {
+  if (FormLayout* layout = preview_.GetLayout()) {
+    const PrintOffsets offsets = ::ComposeFields(entry_, CDataIni(), *layout);
+    preview_.SetOffsets(offsets.offsetX, offsets.offsetY);
+  }
+  preview_.Refresh();
+  ApplyEnableRules();
+}
+
+void CFormularDlg::SelectFormKind(FormKind kind) {
+  preview_.SetMode(0);
+  preview_.SetBackground(GetFormPicturePath(kind));
+  preview_.SetLayout(&GetFormLayout(kind));
+  if (kind == Inkassobeleg) preview_.SetMode(GetPreviewMode(kind, CDataIni()));
+  ApplyEnableRules();
+  ComposeFields();
+}
+
+void CFormularDlg::ApplyEnableRules() {
+  auto enable = [this](int id, bool on) {
+    if (QWidget* control = GetDlgItem(id)) control->setEnabled(on);
+  };
+  enable(kLastButton, entry_.lastNummer > 0 && entry_.lastNummer != entry_.loadedNumber);
+  enable(kNewButton, entry_.loadedNumber > 0);
+  // A normal parcel has neither amount nor purpose; the members keep their values.
+  const bool hasAmount = entry_.formKind != NormalesPaket;
+  enable(kBetrag, hasAmount);
+  enable(kVerwendung, hasAmount);
+  enable(kVerwendung2, hasAmount);
+}
+
+void CFormularDlg::OnLeaveField() {
+  // The date message and the focus going back to the date edit would otherwise come round again.
+  if (busy_) return;
+  BusyScope busy(busy_);
+  // Rewrites the edits in their normal form (12.50 EUR, 05.03.2005) when all of them were taken.
+  if (UpdateData(true)) UpdateData(false);
+  // Also after a refused date: the fields taken before it are shown.
+  ComposeFields();
+}
+
+void CFormularDlg::FocusControl(int id) {
+  if (QWidget* control = GetDlgItem(id)) control->setFocus(Qt::OtherFocusReason);
+}
+
+void CFormularDlg::NewEntry() {
+  BusyScope busy(busy_);
+  entry_.name.clear();
+  entry_.name2.clear();
+  entry_.strasse.clear();
+  entry_.stadt.clear();
+  entry_.verwendung.clear();
+  entry_.verwendung2.clear();
+  entry_.land.clear();
+  entry_.datum.clear();
+  entry_.betrag = 0;
+  entry_.loadedNumber = 0;
+  UpdateData(false);
+  ComposeFields();
+  FocusControl(kName);
+}
+
+void CFormularDlg::LoadLastEntry() {
+  if (entry_.lastNummer <= 0) return;
+  CAddressRecord record;
+  if (!record.FindByNummer(entry_.lastNummer)) return;
+  BusyScope busy(busy_);
+  entry_.name = record.GetName();
+  entry_.name2 = record.GetName2();
+  entry_.strasse = record.GetStrasse();
+  entry_.stadt = record.GetStadt();
+  entry_.land = record.GetLand();
+  entry_.verwendung = record.GetVerwendung();
+  entry_.verwendung2 = record.GetVerwendung2();
+  entry_.datum = record.GetEinlieferungsdatum();
+  entry_.betrag = 0;
+  entry_.loadedNumber = record.Nummer;
+  UpdateData(false);
+  ComposeFields();
+  FocusControl(kBetrag);
+}
+
+void CFormularDlg::ImportEntryFile(const std::string& path) {
+  if (!::ImportEntryFile(path, entry_)) return;
+  UpdateData(false);
+  ComposeFields();
+}
+
+void CFormularDlg::RefreshSenderSummary() {
+  const CDataIni ini;
+  const std::string name = ini.GetName(), name2 = ini.GetName2(), strasse = ini.GetStrasse(),
+                    stadt = ini.GetStadt();
+  std::string sender;
+  if (name.empty() && name2.empty() && strasse.empty() && stadt.empty()) {
+    sender = StringOf(129);
+  } else if (name2.empty()) {
+    sender = FormatMessageText(StringOf(130), {name, strasse, stadt});
+  } else {
+    sender = FormatMessageText(StringOf(131), {name, name2, strasse, stadt});
+  }
+  SetDlgItemText(kSenderSummary, sender);
+
+  const std::string bank = ini.GetBank(), blz = ini.GetBlz(), kto = ini.GetKto(), inhaber = ini.GetInhaber();
+  const std::string account = bank.empty() && blz.empty() && kto.empty() && inhaber.empty()
+                                  ? StringOf(132)
+                                  : FormatMessageText(StringOf(133), {bank, blz, kto, inhaber});
+  SetDlgItemText(kBankSummary, account);
+  ComposeFields();
+}
+
+void CFormularDlg::PrintEntry() {
+  BusyScope busy(busy_);
+  RunPrintFlow(*this);
+}
+
+// The dialogs below take the focus from an edit when they open; that is not the user leaving it.
+
+void CFormularDlg::EditSenderData() {
+  BusyScope busy(busy_);
+  if (RunSenderDialog(this)) RefreshSenderSummary();
+}
+
+void CFormularDlg::SearchAddress() {
+  BusyScope busy(busy_);
+  if (!RunAddressSearch(this, entry_)) return;
+  UpdateData(false);
+  ComposeFields();
+  FocusControl(kBetrag);
+}
+
+void CFormularDlg::EditOptions() {
+  BusyScope busy(busy_);
+  // The new offsets and fee go into the preview and the next print at once.
+  if (RunOptionsSheet(this)) ComposeFields();
+}
+
+void CFormularDlg::PasteAddress() {
+  BusyScope busy(busy_);
+  UpdateData(true);
+  switch (ApplyClipboardText(entry_, this)) {
+    case PasteOutcome::kAddressBlock:
+      UpdateData(false);
+      ComposeFields();
+      break;
+    case PasteOutcome::kConsignment:
+      UpdateData(false);
+      // Recomposes also when the kind was shown already.
+      SelectFormKind(entry_.formKind);
+      break;
+    case PasteOutcome::kNoText:
+    case PasteOutcome::kInvalidFormat:
+      // Nothing changed: the window still shows the entry it holds.
+      break;
+  }
+}
+
+}  // namespace app

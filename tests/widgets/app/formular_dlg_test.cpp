@@ -1,0 +1,341 @@
+#include "app/formular_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <fstream>
+
+#include "form/layout.h"
+#include "res/strings.h"
+#include "store/address.h"
+#include "store/date.h"
+#include "tests/widgets/app/form_window_fixture.h"
+#include "text/cp1252_literal.h"
+#include "ui/controls/label_ctrl.h"
+#include "ui/skin_settings.h"
+
+namespace {
+
+using namespace app::form_ids;
+using namespace text::literals;
+
+std::string Today() {
+  CDate today;
+  today.SetToday();
+  return today.Format();
+}
+
+// The text of the first row of the shown layout with that key.
+std::string Field(app::CFormularDlg& window, const std::string& key) {
+  const FormLayout* layout = window.Preview().GetLayout();
+  for (int i = 0; layout && i < layout->GetCount(); ++i) {
+    if (layout->GetKey(i) == key) return text::ToUtf8(layout->GetValue(i));
+  }
+  return "<no such key>";
+}
+
+using FormWindowTest = FormWindowFixture;
+
+TEST_F(FormWindowTest, FirstStartWithoutSettings) {
+  Open();
+  const FormEntry& e = window->Entry();
+  EXPECT_EQ(e.formKind, Nachnahmebrief);
+  EXPECT_EQ(e.lastNummer, 1);
+  EXPECT_EQ(e.loadedNumber, 0);
+  EXPECT_EQ(Text(kDatum), Today());
+  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Field(*window, "NOTIZ"), Today());
+  EXPECT_EQ(window->GetMenuId(), 128);
+  EXPECT_EQ(window->GetToolbarId(), 128);
+  EXPECT_EQ(window->GetDlgItemText(kSenderSummary), res::LoadString(129).value());
+  EXPECT_EQ(window->GetDlgItemText(kBankSummary), res::LoadString(132).value());
+  EXPECT_EQ(Focus(), window->GetDlgItem(kName));
+  for (int id : {kSenderHeading, kRecipientHeading}) {
+    auto* heading = dynamic_cast<ui::CLabelCtrl*>(window->GetDlgItem(id));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->GetBackgroundColor(), platform::Rgb(0, 0, 0));
+    EXPECT_EQ(heading->GetTextColor(), platform::Rgb(255, 255, 255));
+  }
+
+  // "LastNummer" defaults to 1 although nothing was ever stored: "Letzter" is offered but finds
+  // nothing and changes nothing.
+  EXPECT_TRUE(Enabled(kLastButton));
+  EXPECT_FALSE(Enabled(kNewButton));
+  TypeAndLeave(kName, QStringLiteral("Firma Groß"));
+  Click(kLastButton);
+  EXPECT_EQ(window->Entry().name, "Firma Groß"_cp);
+  EXPECT_EQ(window->Entry().loadedNumber, 0);
+  EXPECT_TRUE(Enabled(kLastButton));
+  EXPECT_FALSE(Enabled(kNewButton));
+}
+
+TEST_F(FormWindowTest, SenderAndBankSummariesFromTheSettings) {
+  WriteIni("Name=Fa. Jürgen\nStrasse=Weg 1\nStadt=12345 Ort\nInhaber=J. Kunz\n");
+  Open();
+  EXPECT_EQ(Text(kSenderSummary), "<strong>Absender:</strong><br><newline5>Fa. Jürgen<br>Weg 1<br><strong>12345 "
+                                  "Ort</strong>");
+  EXPECT_EQ(Text(kBankSummary),
+            "<strong>Bankverbindung:</strong><br><newline5>Bank:<tab50><br>BLZ: <tab50><br>KTO: <tab50><br>Inhaber: "
+            "<tab50>J. Kunz");
+  EXPECT_EQ(Field(*window, "INHABER"), "J. Kunz");
+  EXPECT_EQ(Field(*window, "ABS_STADT"), "12345 Ort");
+}
+
+TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
+  const int32_t nummer =
+      StoreEntry({std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
+                  "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
+                 0);
+  ASSERT_GT(nummer, 0);
+  WriteIni("LastNummer=" + std::to_string(nummer) + "\n");
+  Open();
+  TypeAndLeave(kBetrag, QStringLiteral("3"));
+
+  Click(kLastButton);
+  const FormEntry& e = window->Entry();
+  EXPECT_EQ(e.loadedNumber, nummer);
+  EXPECT_EQ(e.betrag, 0);
+  EXPECT_EQ(Text(kName), "Firma Müller");
+  EXPECT_EQ(Text(kName2), "Frau Öztürk");
+  EXPECT_EQ(Text(kStrasse), "Hauptstraße 5");
+  EXPECT_EQ(Text(kStadt), "12345 Musterstadt");
+  EXPECT_EQ(Text(kLand), "Österreich");
+  EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
+  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_EQ(Text(kDatum), "12.03.2015");
+  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Field(*window, "VERW1"), "Rechnung 17");
+  EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+  EXPECT_FALSE(Enabled(kLastButton));
+  EXPECT_TRUE(Enabled(kNewButton));
+
+  Click(kNewButton);
+  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum}) {
+    EXPECT_EQ(Text(id), "") << id;
+  }
+  EXPECT_EQ(e.land, "");
+  EXPECT_EQ(e.datum, "");
+  EXPECT_EQ(e.loadedNumber, 0);
+  EXPECT_EQ(Field(*window, "VERW1"), "");
+  EXPECT_EQ(Focus(), window->GetDlgItem(kName));
+  EXPECT_TRUE(Enabled(kLastButton));
+  EXPECT_FALSE(Enabled(kNewButton));
+}
+
+TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
+  WriteIni("Name2=VARNO QUILDESH\n");
+  Open();
+  TypeAndLeave(kVerwendung, QStringLiteral("Rechnung 4"));
+  TypeAndLeave(kBetrag, QStringLiteral("7"));
+
+  Command(32799);  // "Normales &Paket"
+  EXPECT_EQ(window->Entry().formKind, NormalesPaket);
+  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(NormalesPaket));
+  for (int id : {kBetrag, kVerwendung, kVerwendung2}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(kName));
+  EXPECT_EQ(window->Entry().verwendung, "Rechnung 4");
+  EXPECT_EQ(window->Entry().betrag, 700);
+  for (const auto& [command, checked] : {std::pair{32784, false}, {32785, false}, {32794, false}, {32799, true},
+                                          {32801, false}}) {
+    platform::CommandUI ui{command};
+    EXPECT_TRUE(window->OnUpdateCommand(ui)) << command;
+    EXPECT_TRUE(ui.enabled) << command;
+    EXPECT_EQ(ui.checked, checked) << command;
+  }
+
+  // The collection voucher of this sender blacks out its box; the other kinds never do.
+  Command(32794);
+  EXPECT_EQ(window->Preview().GetMode(), 1);
+  for (int id : {kBetrag, kVerwendung, kVerwendung2}) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_EQ(Field(*window, "BETRAG"), "7,00");
+  Command(32785);
+  EXPECT_EQ(window->Preview().GetMode(), 0);
+  EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "9,00");
+
+  // Choosing the kind already shown recomposes nothing.
+  WriteIni("Name2=VARNO QUILDESH\nGebuehr=500\n");
+  Command(32785);
+  EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "9,00");
+  Command(32784);
+  EXPECT_EQ(Field(*window, "BETRAG"), "7,00");
+  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Nachnahmebrief));
+}
+
+TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
+  Open();
+  TypeAndLeave(kBetrag, QStringLiteral("12,5"));
+  EXPECT_EQ(Text(kBetrag), "12.50 EUR");
+  EXPECT_EQ(window->Entry().betrag, 1250);
+  EXPECT_EQ(Field(*window, "BETRAG"), "12,50");
+  EXPECT_EQ(Focus(), window->GetDlgItem(kPrintButton));  // the next in the tab order
+}
+
+TEST_F(FormWindowTest, AnUnreadableDateIsRefusedAndKeepsTheFocus) {
+  Open();
+  TypeAndLeave(kVerwendung, QStringLiteral("Rechnung"));
+  boxes.SetNextAnswer(platform::kIdOk);
+  TypeInto(kBetrag, QStringLiteral("5"));
+  TypeAndLeave(kDatum, QStringLiteral("1.13.05"));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Bitte geben Sie ein gültiges Datum ein."_cp);
+  EXPECT_EQ(Focus(), window->GetDlgItem(kDatum));
+  EXPECT_EQ(Text(kDatum), "1.13.05");
+  EXPECT_EQ(window->Entry().datum, Today());
+  // The fields before the date were taken and composed all the same.
+  EXPECT_EQ(window->Entry().betrag, 500);
+  EXPECT_EQ(Field(*window, "VERW1"), "Rechnung");
+
+  TypeAndLeave(kDatum, QStringLiteral("5,3,2005"));
+  EXPECT_EQ(Text(kDatum), "05.03.2005");
+  EXPECT_EQ(Field(*window, "NOTIZ"), "05.03.2005");
+  TypeAndLeave(kDatum, QString());
+  EXPECT_EQ(window->Entry().datum, "");
+  EXPECT_EQ(Field(*window, "NOTIZ"), "");
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(FormWindowTest, ImportFileFillsTheEntry) {
+  struct Case {
+    const char* content;
+    const char* name;
+    const char* stadt;
+    const char* verwendung;
+    const char* betragText;
+  };
+  const Case cases[] = {
+      {"name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nland=Polen\n", "Muster GmbH", "Musterstadt", "", "15.00 EUR"},
+      {"verwendung=Rechnung=Nr\nbetrag=15,00\n", "", "", "Rechnung", "0.15 EUR"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    window->NewEntry();
+    window->Entry().land = "Deutschland";
+    const auto path = folder.Path() / "import.txt";
+    std::ofstream(path) << c.content;
+    window->ImportEntryFile(path.string());
+    EXPECT_TRUE(window->Entry().imported) << c.content;
+    EXPECT_EQ(Text(kName), c.name) << c.content;
+    EXPECT_EQ(Text(kStadt), c.stadt) << c.content;
+    EXPECT_EQ(Text(kVerwendung), c.verwendung) << c.content;
+    EXPECT_EQ(Text(kBetrag), c.betragText) << c.content;
+    EXPECT_EQ(Text(kLand), "Deutschland") << c.content;
+    EXPECT_EQ(Field(*window, "VERW1"), c.verwendung) << c.content;
+  }
+
+  // A file that cannot be read changes nothing.
+  window->Entry().imported = false;
+  window->ImportEntryFile((folder.Path() / "missing.txt").string());
+  EXPECT_FALSE(window->Entry().imported);
+  EXPECT_EQ(Text(kVerwendung), "Rechnung");
+}
+
+TEST_F(FormWindowTest, EnterAndEscapeLeaveTheWindowOpenAndTheEntryAsItWas) {
+  Open();
+  TypeAndLeave(kName, QStringLiteral("Anna"));
+  TypeAndLeave(kBetrag, QStringLiteral("4"));
+  const FormEntry before = window->Entry();
+  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum, kBetrag}) {
+    EditOf(id)->setFocus();
+    QTest::keyClick(EditOf(id), Qt::Key_Return);
+    QTest::keyClick(EditOf(id), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(EditOf(id), Qt::Key_Escape);
+    ProcessPosted();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible()) << id;
+    EXPECT_EQ(Focus(), EditOf(id));
+  }
+  EXPECT_EQ(window->Entry().name, before.name);
+  EXPECT_EQ(window->Entry().betrag, before.betrag);
+  EXPECT_EQ(window->Entry().datum, before.datum);
+  EXPECT_EQ(markup.shown.size(), 0u);
+}
+
+TEST_F(FormWindowTest, PasteIsOfferedOnlyWhileTheClipboardHoldsText) {
+  Open();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("Max Muster\nWeg 1\n12345 Ort"));
+  platform::CommandUI paste{app::commands::kPaste};
+  EXPECT_TRUE(window->OnUpdateCommand(paste));
+  EXPECT_TRUE(paste.enabled);
+  clipboard->clear();
+  paste = platform::CommandUI{app::commands::kPaste};
+  EXPECT_TRUE(window->OnUpdateCommand(paste));
+  EXPECT_FALSE(paste.enabled);
+  platform::CommandUI print{app::commands::kPrint};
+  EXPECT_FALSE(window->OnUpdateCommand(print));
+}
+
+TEST_F(FormWindowTest, ResizingKeepsTheControlsInProportion) {
+  Open(800, 440);
+  const QRect edit = EditOf(kName)->geometry();
+  const QRect label = window->GetDlgItem(1004)->geometry();
+  const QRect preview = window->Preview().geometry();
+  // The preview starts in A4 proportion.
+  EXPECT_NEAR(static_cast<double>(preview.width()) / preview.height(), 210.0 / 297.0, 0.01);
+
+  // Rounding of the scaled reference rectangles allows a pixel or two.
+  auto near = [](const QRect& actual, const QRect& expected) {
+    return std::abs(actual.x() - expected.x()) <= 2 && std::abs(actual.y() - expected.y()) <= 2 &&
+           std::abs(actual.width() - expected.width()) <= 2 && std::abs(actual.height() - expected.height()) <= 2;
+  };
+  window->resize(window->width() * 2, window->height() * 2);
+  const QRect grownEdit = EditOf(kName)->geometry();
+  EXPECT_TRUE(near(grownEdit, QRect(edit.x() * 2, edit.y() * 2, edit.width() * 2, grownEdit.height())));
+  EXPECT_EQ(grownEdit.height(), edit.height());
+  EXPECT_EQ(window->GetDlgItem(1004)->height(), label.height());
+  EXPECT_TRUE(near(window->Preview().geometry(),
+                   QRect(preview.x() * 2, preview.y() * 2, preview.width() * 2, preview.height() * 2)));
+}
+
+}  // namespace
+
+namespace {
+
+// Maximised on the screens the program is used on, less the frame's menu, toolbar and status bar.
+TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
+  WriteIni("Name=Versand Kühn\nName2=Jürgen Weiß\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\n"
+           "Blz=20050000\nKto=4711\nInhaber=Kühn KG\n");
+  // The colour and picture the start-up gives every skinned window.
+  const ui::SkinSettings skinBefore = ui::GetSkinSettings();
+  std::filesystem::copy_file(std::filesystem::path(BORVENDA_PROGRAM_DIR) / "bg0.jpg", folder.Path() / "bg0.jpg");
+  ui::GetSkinSettings().ApplyStartup(platform::Rgb(255, 240, 192), (folder.Path() / "bg0.jpg").string(), 132, 131);
+  for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    Open(screen.width(), screen.height() - 110);
+    TypeAndLeave(kName, QStringLiteral("Müller GmbH"));
+    TypeAndLeave(kName2, QStringLiteral("Frau Jäger"));
+    TypeAndLeave(kStrasse, QStringLiteral("Hauptstraße 5"));
+    TypeAndLeave(kBetrag, QStringLiteral("12,5"));
+    const QRect client = window->rect();
+    std::vector<QWidget*> shown;
+    for (QWidget* control : window->GetControls()) {
+      if (!control->isVisible()) continue;
+      EXPECT_TRUE(client.contains(control->geometry())) << platform::GetDlgCtrlID(control);
+      EXPECT_GT(control->height(), 8) << platform::GetDlgCtrlID(control);
+      shown.push_back(control);
+    }
+    EXPECT_EQ(shown.size(), window->GetControls().size() - 1);  // all but the panel placeholder
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+            << platform::GetDlgCtrlID(shown[i]) << " overlaps " << platform::GetDlgCtrlID(shown[j]);
+      }
+    }
+    // The picture of the form keeps the A4 proportion inside the preview and fills one direction.
+    const output::FormPreview& preview = window->Preview().GetPreview();
+    const QImage image = window->grab().toImage();
+    ASSERT_GT(preview.GetScale(), 0.0);
+    const double w = preview.GetPictureWidth() * preview.GetScale();
+    const double h = preview.GetPictureHeight() * preview.GetScale();
+    EXPECT_NEAR(w / h, 210.0 / 297.0, 0.01);
+    EXPECT_TRUE(std::abs(w - window->Preview().width()) <= 1 || std::abs(h - window->Preview().height()) <= 1);
+    if (const char* dir = std::getenv("BORVENDA_SCREENSHOT_DIR")) {
+      image.save(QString::fromUtf8(dir) + QStringLiteral("/form_window_%1.png").arg(screen.width()));
+    }
+    window->DestroyView();
+  }
+  ui::GetSkinSettings() = skinBefore;
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+#include "app/print_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "form/compose.h"
+#include "form/layout.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+#include "res/strings.h"
+#include "settings/data_ini.h"
+#include "store/address.h"
+#include "store/date.h"
+#include "tests/widgets/app/form_window_fixture.h"
+#include "tests/widgets/output/pdf_words.h"
+#include "text/cp1252_literal.h"
+
+namespace {
+
+using namespace app::form_ids;
+using namespace text::literals;
+namespace fs = std::filesystem;
+
+constexpr int kOk = platform::kIdOk;
+constexpr int kCancel = platform::kIdCancel;
+
+std::string Message(int id) { return res::LoadString(id).value(); }
+
+CDate Today() {
+  CDate today;
+  today.SetToday();
+  return today;
+}
+
+class PrintFlowTest : public FormWindowFixture {
+ protected:
+  PrintFlowTest() {
+    WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
+             "Blz=20050000\nInhaber=Kühn KG\nIban=DE02200500000000004711\nBic=NOLADE21XXX\n");
+  }
+
+  std::string PdfPath(const std::string& name) const { return (folder.Path() / name).string(); }
+  static void AnswerPrintDialog(const std::string& pdf) { platform::SetNextPrintDialogAnswer({true, "", pdf}); }
+
+  void TypeRecipient() {
+    TypeAndLeave(kName, QStringLiteral("Müller GmbH"));
+    TypeAndLeave(kName2, QStringLiteral("Frau Jäger"));
+    TypeAndLeave(kStrasse, QStringLiteral("Hauptstraße 5"));
+    TypeAndLeave(kStadt, QStringLiteral("12345 Musterstadt"));
+    TypeAndLeave(kVerwendung, QStringLiteral("Rechnung 17"));
+    TypeAndLeave(kVerwendung2, QStringLiteral("Kunde 4"));
+  }
+
+  // What the printer must get for a kind: its layout composed from the entry as it is now.
+  FormLayout Expected(FormKind kind) const {
+    FormLayout copy = GetFormLayout(kind);
+    ComposeFields(window->Entry(), CDataIni(), copy);
+    return copy;
+  }
+
+  // Every text of the expected layout in its box, on a single page.
+  static void ExpectPrinted(const std::string& pdf, const FormLayout& expected, int mode = 0) {
+    int pages = 0;
+    const auto words = output_test::ReadPdfWords(pdf, &pages);
+    EXPECT_EQ(pages, 1) << pdf;
+    EXPECT_GT(output_test::ExpectTextsInBoxes(words, expected, mode, 0, 0, pdf), 5) << pdf;
+  }
+
+  // The print button, as a person presses it; the command runs once the click is handled.
+  void PressPrint() {
+    Click(kPrintButton);
+    ProcessPosted();
+  }
+
+  int PrintRequests() const { return platform::GetPrintDialogRequestCount() - requestsAtStart_; }
+  bool AddressFileHoldsRecords() const {
+    std::error_code ec;
+    return fs::file_size(folder.DataFile("formadr.dat"), ec) > 0 && !ec;
+  }
+  std::string LastNummerSetting() const { return CDataIni().GetString("LastNummer", "<none>"); }
+
+  static CAddressRecord Load(int32_t nummer) {
+    CAddressRecord r;
+    EXPECT_TRUE(r.FindByNummer(nummer)) << nummer;
+    return r;
+  }
+  void ExpectEmptiedEntry() {
+    const FormEntry& e = window->Entry();
+    for (const std::string* s : {&e.name, &e.name2, &e.strasse, &e.stadt, &e.land, &e.verwendung, &e.verwendung2,
+                                 &e.datum}) {
+      EXPECT_EQ(*s, "");
+    }
+    EXPECT_EQ(e.betrag, 0);
+    EXPECT_EQ(e.loadedNumber, 0);
+    EXPECT_FALSE(e.imported);
+    EXPECT_EQ(Text(kName), "");
+    EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+    EXPECT_FALSE(Enabled(kNewButton));
+  }
+
+  // Stores an address as an earlier print did, with an old print date, and makes it the last one.
+  int32_t StoreEarlierAddress() {
+    const int32_t nummer =
+        StoreEntry({std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1", "99999 Dorf", "Deutschland",
+                    "Brot", "Mai", "02.05.2024"},
+                   0);
+    CAddressRecord r = Load(nummer);
+    r.Gedruckt = CDate(2, 5, 2024);
+    r.Save();
+    CDataIni().WriteInt("LastNummer", nummer);
+    return nummer;
+  }
+
+ private:
+  int requestsAtStart_ = platform::GetPrintDialogRequestCount();
+};
+
+TEST_F(PrintFlowTest, NegativeAmountStopsBeforePrinting) {
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("-5"));
+  EXPECT_EQ(Text(kBetrag), "-5.00 EUR");
+  markup.SetNextAnswer(kOk);
+  PressPrint();
+  ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(markup.shown[0].text, Message(138));
+  EXPECT_EQ(markup.shown[0].type, 0u);
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+  EXPECT_FALSE(AddressFileHoldsRecords());
+}
+
+TEST_F(PrintFlowTest, ZeroAmountAsksAndCancelStops) {
+  Open();
+  TypeRecipient();
+  markup.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(markup.shown[0].text, Message(141));
+  EXPECT_EQ(markup.shown[0].type, 1u);
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+  EXPECT_FALSE(AddressFileHoldsRecords());
+
+  // OK prints with the amount boxes left empty.
+  markup.SetNextAnswer(kOk);
+  markup.SetNextAnswer(kOk);  // the amount to write by hand
+  const FormLayout expected = Expected(Nachnahmebrief);
+  AnswerPrintDialog(PdfPath("zero.pdf"));
+  PressPrint();
+  ASSERT_EQ(markup.shown.size(), 3u);
+  EXPECT_EQ(markup.shown[1].text, Message(141));
+  EXPECT_EQ(PrintRequests(), 1);
+  ExpectPrinted(PdfPath("zero.pdf"), expected);
+  for (const auto& word : output_test::ReadPdfWords(PdfPath("zero.pdf"))) EXPECT_EQ(word.text.find(",00"), std::string::npos);
+  EXPECT_TRUE(AddressFileHoldsRecords());
+  ExpectEmptiedEntry();
+}
+
+TEST_F(PrintFlowTest, NormalParcelWithoutAmountAsksNothingAndStoresTheAddress) {
+  Open();
+  Command(32799);
+  TypeRecipient();
+  const FormLayout expected = Expected(NormalesPaket);
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_EQ(PrintRequests(), 1);
+  ExpectPrinted(PdfPath("paket.pdf"), expected);
+
+  const int32_t nummer = window->Entry().lastNummer;
+  EXPECT_EQ(nummer, 1);
+  EXPECT_EQ(LastNummerSetting(), "1");
+  const CAddressRecord r = Load(nummer);
+  EXPECT_EQ(r.GetStrasse(), "Hauptstraße 5"_cp);
+  EXPECT_TRUE(r.Gedruckt.Equals(Today()));
+  EXPECT_TRUE(r.Angelegt.Equals(Today()));
+  EXPECT_EQ(window->Entry().formKind, NormalesPaket);
+  ExpectEmptiedEntry();
+  EXPECT_TRUE(Enabled(kLastButton));
+}
+
+TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTheAddress) {
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kLand, QStringLiteral("Österreich"));
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  const FormLayout expected = Expected(Nachnahmebrief);
+  markup.SetNextAnswer(kOk);
+  AnswerPrintDialog(PdfPath("brief.pdf"));
+  PressPrint();
+  ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(markup.shown[0].type, 0u);
+  EXPECT_EQ(text::ToUtf8(markup.shown[0].text),
+            "<strong>Betrag manuell eintragen</strong><br>Da die Aufkleber der neuen Nachnahme-Formulare nicht immer "
+            "auf der gleichen Position verklebt sind, kann der Betrag an dieser Stelle nicht automatisch gedruckt "
+            "werden.<br>Bitte tragen Sie manuell <strong>17.00 EUR</strong> ein.");
+  ExpectPrinted(PdfPath("brief.pdf"), expected);
+  ExpectEmptiedEntry();
+
+  // The fresh entry was appended and is the last address now.
+  EXPECT_TRUE(Enabled(kLastButton));
+  Click(kLastButton);
+  EXPECT_EQ(Text(kName), "Müller GmbH");
+  EXPECT_EQ(Text(kStrasse), "Hauptstraße 5");
+  EXPECT_EQ(Text(kLand), "Österreich");
+  EXPECT_EQ(Text(kDatum), Today().Format());
+  EXPECT_FALSE(Enabled(kLastButton));
+  EXPECT_TRUE(Enabled(kNewButton));
+}
+
+TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
+  for (const int answer : {kOk, kCancel}) {
+    SCOPED_TRACE(answer);
+    Open();
+    Command(32785);
+    TypeRecipient();
+    TypeAndLeave(kBetrag, QStringLiteral("12,5"));
+    const FormLayout parcel = Expected(Nachnahmepaket);
+    const FormLayout voucher = Expected(Inkassobeleg);
+    const std::string first = PdfPath("paket" + std::to_string(answer) + ".pdf");
+    const std::string second = PdfPath("inkasso" + std::to_string(answer) + ".pdf");
+    const int before = PrintRequests();
+    AnswerPrintDialog(first);
+    // While the question is open the voucher is shown; OK prints it into the second file.
+    markup.SetNextAnswer(answer, [&] {
+      EXPECT_EQ(window->Entry().formKind, Inkassobeleg);
+      EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Inkassobeleg));
+      EXPECT_EQ(text::ToUtf8(GetFormLayout(Inkassobeleg).GetValue(0)), "Kühn KG");
+      AnswerPrintDialog(second);
+    });
+    PressPrint();
+    ASSERT_EQ(markup.shown.size(), 1u);
+    EXPECT_EQ(markup.shown[0].text, Message(137));
+    EXPECT_EQ(markup.shown[0].type, 0x41u);
+    ExpectPrinted(first, parcel);
+    if (answer == kOk) {
+      EXPECT_EQ(PrintRequests() - before, 2);
+      ExpectPrinted(second, voucher);
+    } else {
+      EXPECT_EQ(PrintRequests() - before, 1);
+      EXPECT_FALSE(fs::exists(second));
+      platform::SetNextPrintDialogAnswer({false, "", ""});  // the answer nobody asked for
+    }
+    EXPECT_EQ(window->Entry().formKind, Nachnahmepaket);
+    EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Nachnahmepaket));
+    ExpectEmptiedEntry();
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}
+
+TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("9"));
+  platform::SetNextPrintDialogAnswer({false, "", ""});
+  PressPrint();
+  EXPECT_EQ(PrintRequests(), 1);
+  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+  EXPECT_EQ(window->Entry().betrag, 900);
+  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_FALSE(AddressFileHoldsRecords());
+  EXPECT_EQ(LastNummerSetting(), "<none>");
+}
+
+TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
+  Open();
+  const auto path = folder.Path() / "auftrag.txt";
+  std::ofstream(path) << "name=Import AG\nstrasse=Am Hang 3\nstadt=50667 Köln\nbetrag=2500\n";
+  window->ImportEntryFile(path.string());
+  ASSERT_TRUE(window->Entry().imported);
+  const FormLayout expected = Expected(Nachnahmebrief);
+  markup.SetNextAnswer(kOk);
+  AnswerPrintDialog(PdfPath("import.pdf"));
+  PressPrint();
+  EXPECT_EQ(PrintRequests(), 1);
+  ExpectPrinted(PdfPath("import.pdf"), expected);
+  EXPECT_FALSE(AddressFileHoldsRecords());
+  EXPECT_EQ(LastNummerSetting(), "<none>");
+  EXPECT_EQ(window->Entry().lastNummer, 1);
+  ExpectEmptiedEntry();
+}
+
+TEST_F(PrintFlowTest, RecalledAddressPrintedUnchangedAsksNothing) {
+  const int32_t nummer = StoreEarlierAddress();
+  Open();
+  Command(32799);
+  Click(kLastButton);
+  TypeAndLeave(kName, QStringLiteral("BÄCKEREI GROß"));  // only the letter case differs
+  AnswerPrintDialog(PdfPath("wieder.pdf"));
+  PressPrint();
+  EXPECT_TRUE(markup.shown.empty());
+  const CAddressRecord r = Load(nummer);
+  EXPECT_EQ(r.GetName(), "Bäckerei Groß"_cp);
+  EXPECT_TRUE(r.Gedruckt.Equals(Today()));
+  EXPECT_EQ(window->Entry().lastNummer, nummer);
+  EXPECT_EQ(LastNummerSetting(), std::to_string(nummer));
+  EXPECT_EQ(GetAddressFile().GetCount(), 1u);
+}
+
+TEST_F(PrintFlowTest, RecalledAddressWithAnotherStreetIsStoredOnlyOnYes) {
+  for (const auto& [answer, street] : {std::pair{platform::kIdYes, "Neue Straße 9"}, {platform::kIdNo, "Marktplatz 1"}}) {
+    SCOPED_TRACE(answer);
+    folder.WriteDataFile("formadr.dat", "");
+    const int32_t nummer = StoreEarlierAddress();
+    Open();
+    Command(32799);
+    Click(kLastButton);
+    TypeAndLeave(kStrasse, QStringLiteral("Neue Straße 9"));
+    markup.SetNextAnswer(answer);
+    AnswerPrintDialog(PdfPath("geaendert.pdf"));
+    PressPrint();
+    ASSERT_EQ(markup.shown.size(), 1u);
+    EXPECT_EQ(markup.shown[0].text, "Wollen Sie die Änderungen in den Daten speichern?"_cp);
+    EXPECT_EQ(markup.shown[0].type, 4u);
+    const CAddressRecord r = Load(nummer);
+    EXPECT_EQ(text::ToUtf8(r.GetStrasse()), street);
+    EXPECT_EQ(r.GetName(), "Bäckerei Groß"_cp);
+    EXPECT_TRUE(r.Gedruckt.Equals(Today()));
+    EXPECT_EQ(LastNummerSetting(), std::to_string(nummer));
+    EXPECT_EQ(GetAddressFile().GetCount(), 1u);
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}
+
+TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
+  const int32_t nummer = StoreEarlierAddress();
+  Open();
+  Command(32799);
+  Click(kLastButton);
+  ASSERT_EQ(window->Entry().loadedNumber, nummer);
+  CAddressRecord().Delete(nummer);
+  AnswerPrintDialog(PdfPath("neu.pdf"));
+  PressPrint();
+  EXPECT_TRUE(markup.shown.empty());
+  const int32_t stored = window->Entry().lastNummer;
+  EXPECT_NE(stored, nummer);
+  EXPECT_GT(stored, 0);
+  EXPECT_EQ(LastNummerSetting(), std::to_string(stored));
+  const CAddressRecord r = Load(stored);
+  EXPECT_EQ(r.GetName(), "Bäckerei Groß"_cp);
+  EXPECT_TRUE(r.Angelegt.Equals(Today()));
+  CAddressRecord gone;
+  EXPECT_FALSE(gone.FindByNummer(nummer));
+}
+
+}  // namespace
