@@ -20,18 +20,20 @@ DialogTemplate SearchTerm() {
   DialogTemplate t;
   t.id = 136;
   t.caption = "Suchen";
+  // The hint below the edit is 6 units taller than it was drawn for its first font, and all
+  // below it moves down by as much: in the fonts we have, its three lines need that room.
   t.cx = 179;
-  t.cy = 108;
+  t.cy = 114;
   t.controls = {
       {1005, K::kOwnerDrawButton, "<html><strong>Adresse suchen</strong><br>Bitte geben Sie einen Suchbegriff ein.", 0,
        14, 11, 152, 25},
       {1027, K::kEdit, "", kEditStyle, 14, 37, 152, 14},
       {1006, K::kOwnerDrawButton,
        Cp("<html>(Wenn Sie das Suchfeld leer lassen, erhalten Sie eine Liste aller gespeicherten Adressen.)"_cp), 0, 14,
-       54, 152, 25},
-      {2, K::kPushButton, "Abbrechen", 0, 70, 87, 50, 14},
-      {1, K::kDefPushButton, "Suchen", 0, 122, 87, 50, 14},
-      {7900, K::kStaticFrame, "", 0, 7, 7, 165, 76},
+       54, 152, 31},
+      {2, K::kPushButton, "Abbrechen", 0, 70, 93, 50, 14},
+      {1, K::kDefPushButton, "Suchen", 0, 122, 93, 50, 14},
+      {7900, K::kStaticFrame, "", 0, 7, 7, 165, 82},
   };
   return t;
 }
