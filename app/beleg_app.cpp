@@ -1,9 +1,14 @@
 #include "app/beleg_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
+#include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
+#include "app/store_messages.h"
 #include "app/vimbrel_client.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
@@ -15,7 +20,11 @@
 
 namespace app {
 
-CBelegApp::CBelegApp() : CBelegApp([](int) -> ui::CResizeDlg* { return nullptr; }, {}) {}
+CBelegApp::CBelegApp()
+    : CBelegApp([](int view) -> ui::CResizeDlg* { return view == CMainFrame::kFormView ? new CFormularDlg : nullptr; },
+                [](ui::CResizeDlg& view, const std::string& path) {
+                  if (auto* form = dynamic_cast<CFormularDlg*>(&view)) form->ImportEntryFile(path);
+                }) {}
 
 CBelegApp::CBelegApp(CMainFrame::ViewFactory viewFactory, EntryImport entryImport)
     : viewFactory_(std::move(viewFactory)), entryImport_(std::move(entryImport)) {}
@@ -35,6 +44,18 @@ bool CBelegApp::InitInstance(const CommandLine& commandLine) {
   const std::string programName = res::LoadString(57344).value_or("");
   // The caption of the platform's message boxes.
   QApplication::setApplicationName(platform::ToQString(programName));
+  // Qt's own dialogs (the print dialog) speak German like the rest of the program, where the
+  // translations are installed.
+  if (!qtTranslator_) {
+    qtTranslator_ = std::make_unique<QTranslator>();
+    if (qtTranslator_->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QApplication::installTranslator(qtTranslator_.get());
+    }
+  }
+
+  // The address store asks its questions and shows its errors in the program's boxes.
+  ConnectStoreToWindows();
 
   ui::SkinSettings& skin = ui::GetSkinSettings();
   skin.checkMarkBitmapId = kCheckMarkBitmapId;
@@ -71,6 +92,7 @@ bool CBelegApp::InitInstance(const CommandLine& commandLine) {
 
 int CBelegApp::ExitInstance() {
   mainFrame_.reset();
+  DisconnectStoreFromWindows();
   ExitVimbrel();
   return 0;
 }

@@ -11,6 +11,8 @@
 #include "app/command_line.h"
 #include "app/main_frame.h"
 
+class QTranslator;
+
 namespace app {
 
 inline constexpr int kCheckMarkBitmapId = 131;
@@ -44,6 +46,7 @@ class CBelegApp {
   CMainFrame::ViewFactory viewFactory_;
   EntryImport entryImport_;
   std::unique_ptr<CMainFrame> mainFrame_;
+  std::unique_ptr<QTranslator> qtTranslator_;
 };
 
 // Whether none of "Name", "Name2", "Strasse" and "Stadt" of the settings holds a text.

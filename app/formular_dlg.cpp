@@ -56,6 +56,7 @@ std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
 }  // namespace
 
 CFormularDlg::CFormularDlg() {
+  templateId_ = form_ids::kTemplate;
   menuId_ = kMenuId;
   toolbarId_ = kToolbarId;
   toolbarBitmapId_ = 0;

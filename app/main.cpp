@@ -15,6 +15,8 @@
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Headless requests first: a path that holds "/version" is not the window program's switch.
+  if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
   for (const auto& a : args) {
     if (a == "--version") {
       std::puts("Borvenda 1.10");
@@ -28,8 +30,6 @@ int main(int argc, char* argv[]) {
     if (!out.empty()) std::fputs(out.c_str(), stdout);
     return 0;
   }
-
-  if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
 
   QApplication application(argc, argv);
   // Widgets that name the Windows faces get the installed scalable twins.

@@ -18,6 +18,7 @@ struct VimbrelState {
   std::string programName;
   int version = 0;
   MarkupMessageBoxHook hook;
+  std::string folderForTesting;
 };
 
 VimbrelState& State() {
@@ -29,7 +30,10 @@ VimbrelState& State() {
 
 bool InitVimbrel(unsigned colour, const std::string& picture, int versionStringId) {
   VimbrelState& s = State();
-  if (!s.library.IsLoaded()) s.library.Load(platform::GetExecutableFolder() + VIMBREL_LIBRARY_NAME);
+  if (!s.library.IsLoaded()) {
+    const std::string folder = s.folderForTesting.empty() ? platform::GetExecutableFolder() : s.folderForTesting;
+    s.library.Load(folder + VIMBREL_LIBRARY_NAME);
+  }
   s.colour = colour;
   s.picture = picture;
   s.programName = res::LoadString(57344).value_or("");
@@ -67,10 +71,12 @@ void ShowAboutBox(QWidget* owner) {
   const std::string version = all.substr(0, all.size() - 2) + "." + all.substr(all.size() - 2);
   const std::string text =
       "<hbmp><tab40><strong>" + s.programName + "</strong><br><tab40>Version " + version + "<br>";
-  const QImage bitmap = res::LoadBitmap(138);
+  const QImage bitmap = res::LoadBitmap(res::kIdbAbout);
   fn(s.colour, s.picture.c_str(), text.c_str(), bitmap.isNull() ? nullptr : &bitmap, 0, owner);
 }
 
 void SetMarkupMessageBoxHookForTesting(MarkupMessageBoxHook hook) { State().hook = std::move(hook); }
+
+void SetVimbrelFolderForTesting(std::string folder) { State().folderForTesting = std::move(folder); }
 
 }  // namespace app

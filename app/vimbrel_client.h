@@ -26,6 +26,10 @@ int MarkupMessageBoxId(int stringId, unsigned type);
 // The about box with program name, version and bitmap 138; skipped without the function.
 void ShowAboutBox(QWidget* owner);
 
+// Tests load the library from another folder ("/" at the end); an empty folder brings back the
+// executable's. Takes effect at the next InitVimbrel after ExitVimbrel.
+void SetVimbrelFolderForTesting(std::string folder);
+
 // Tests answer the boxes instead of a person: the hook gets text and type and returns the button.
 // While a hook is set the library is not called.
 using MarkupMessageBoxHook = std::function<int(std::string_view markup, unsigned type)>;

@@ -19,16 +19,19 @@
 #include "platform/printer.h"
 #include "settings/data_ini.h"
 #include "settings/folders.h"
+#include "text/cp1252_literal.h"
 
 namespace {
+
+using namespace text::literals;
 
 FormEntry SampleEntry(FormKind kind) {
   FormEntry e;
   e.formKind = kind;
-  e.name = "Firma Kr\xE4mer & S\xF6hne";
-  e.name2 = "J\xFCrgen Wei\xDF";
-  e.strasse = "Hauptstra\xDF" "e 12";
-  e.stadt = "80331 M\xFCnchen";
+  e.name = "Firma Krämer & Söhne"_cp;
+  e.name2 = "Jürgen Weiß"_cp;
+  e.strasse = "Hauptstraße 12"_cp;
+  e.stadt = "80331 München"_cp;
   e.verwendung = "Rechnung 2026-118";
   e.verwendung2 = "Kundennummer 4711";
   e.datum = "15.12.2026";

@@ -8,12 +8,16 @@
 #include <array>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fonts.h"
+#include "text/cp1252_literal.h"
 #include "ui/controls/sort_list_ctrl.h"
 
 namespace {
+
+using namespace text::literals;
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 7;
@@ -24,11 +28,12 @@ struct Address {
 
 const std::vector<Address>& Addresses() {
   static const std::vector<Address> rows = [] {
-    const char* first[] = {"Erika", "Max", "J\xFCrgen", "\xC4nne", "Zora", "Paul", "Ida", "Ole", "Grete", "Bruno"};
-    const char* last[] = {"Mustermann", "M\xFCller", "Schulze", "Zander", "\xD6zdemir", "Becker", "Wagner",
-                          "Hoffmann", "Sch\xE4" "fer", "Koch", "Richter", "Klein"};
-    const char* streets[] = {"Hauptstr.", "Bahnhofstra\xDF" "e", "Gartenweg", "Am Markt", "Lindenallee"};
-    const char* towns[] = {"Berlin", "M\xFCnchen", "K\xF6ln", "Hamburg", "Dresden", "Essen", "Ulm"};
+    const std::string_view first[] = {"Erika", "Max", "Jürgen"_cp, "Änne"_cp, "Zora",
+                                      "Paul",  "Ida", "Ole",        "Grete",   "Bruno"};
+    const std::string_view last[] = {"Mustermann", "Müller"_cp, "Schulze", "Zander", "Özdemir"_cp, "Becker",
+                                     "Wagner",     "Hoffmann",  "Schäfer"_cp, "Koch", "Richter",   "Klein"};
+    const std::string_view streets[] = {"Hauptstr.", "Bahnhofstraße"_cp, "Gartenweg", "Am Markt", "Lindenallee"};
+    const std::string_view towns[] = {"Berlin", "München"_cp, "Köln"_cp, "Hamburg", "Dresden", "Essen", "Ulm"};
     std::mt19937 random(4711);
     std::vector<Address> out(kRows);
     for (int i = 0; i < kRows; ++i) {

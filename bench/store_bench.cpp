@@ -57,8 +57,9 @@ struct Fixture {
     std::string csv =
         "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt\n";
     for (int i = 0; i < 10000; ++i) {
-      csv += "0;Neue Firma " + std::to_string(i) + ";Frau M\xC3\xBCller;Hauptstra\xC3\x9F" "e " + std::to_string(i) +
-             ";12345 \xC3\x84rzen;;Rechnung;;01.02.2015;01.02.2015;\n";
+      // The import file is UTF-8, so these literals stay as the compiler stores them.
+      csv += "0;Neue Firma " + std::to_string(i) + ";Frau Müller;Hauptstraße " + std::to_string(i) +
+             ";12345 Ärzen;;Rechnung;;01.02.2015;01.02.2015;\n";
     }
     importFile = (folder / "import.csv").string();
     std::ofstream(importFile, std::ios::binary) << csv;

@@ -1,6 +1,5 @@
 #include "form/entry_file.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "text/cconv.h"
@@ -46,17 +45,12 @@ void ApplyEntryText(std::string_view content, FormEntry& entry) {
   entry.imported = true;
 }
 
-bool ImportEntryFile(const std::string& path, FormEntry& entry) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+bool ImportEntryFile(const std::string& path, FormEntry& entry, settings::ReadStatus* status) {
   std::string content;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  // A directory opens but cannot be read: that counts as not opened.
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
+  // Only a regular file of a sane size: a FIFO or /dev/zero would hang or eat memory.
+  const settings::ReadStatus read = settings::ReadRegularFile(path, kMaxEntryFileBytes, content);
+  if (status) *status = read;
+  if (read != settings::ReadStatus::kRead) return false;
   ApplyEntryText(content, entry);
   return true;
 }

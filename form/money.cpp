@@ -2,25 +2,29 @@
 
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "text/cconv.h"
+#include "text/cp1252_literal.h"
 #include "text/split_text.h"
 
 namespace {
 
-// Code page 1252 bytes: \xFC and \xF6 are the umlauts of u and o.
-constexpr const char* kUnitWords[21] = {
-    "",         "eins",     "zwei",     "drei",          "vier",     "f\xFCnf",      "sechs",
-    "sieben",   "acht",     "neun",     "zehn",          "elf",      "zw\xF6lf",     "dreizehn",
-    "vierzehn", "f\xFCnfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn", "zwanzig",
+using namespace text::literals;
+
+// Code page 1252 words.
+constexpr std::string_view kUnitWords[21] = {
+    "",         "eins",       "zwei",     "drei",     "vier",     "fünf"_cp,   "sechs",
+    "sieben",   "acht",       "neun",     "zehn",     "elf",      "zwölf"_cp,  "dreizehn",
+    "vierzehn", "fünfzehn"_cp, "sechzehn", "siebzehn", "achtzehn", "neunzehn", "zwanzig",
 };
 // "dreissig" with a double s, as printed on the forms.
-constexpr const char* kTensWords[10] = {
-    "", "zehn", "zwanzig", "dreissig", "vierzig", "f\xFCnfzig", "sechzig", "siebzig", "achtzig", "neunzig",
+constexpr std::string_view kTensWords[10] = {
+    "", "zehn", "zwanzig", "dreissig", "vierzig", "fünfzig"_cp, "sechzig", "siebzig", "achtzig", "neunzig",
 };
 // Before "und" and "hundert": "ein", not "eins".
-constexpr const char* kPrefixWords[10] = {
-    "", "ein", "zwei", "drei", "vier", "f\xFCnf", "sechs", "sieben", "acht", "neun",
+constexpr std::string_view kPrefixWords[10] = {
+    "", "ein", "zwei", "drei", "vier", "fünf"_cp, "sechs", "sieben", "acht", "neun",
 };
 
 Cents Saturate(int64_t value) {

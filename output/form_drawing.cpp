@@ -65,6 +65,8 @@ size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Fon
 }
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
   const std::vector<platform::Font> fonts = CreatePrintFonts(canvas);

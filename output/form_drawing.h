@@ -38,8 +38,15 @@ std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas);
 size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
                        int height);
 
+// The print shift a sheet allows; a setting beyond it would put the form off the page (and its
+// sum with a box coordinate could overflow).
+inline constexpr int32_t kMaxPrintOffsetMm = 100;
+inline int32_t ClampPrintOffset(int32_t mm) {
+  return mm < -kMaxPrintOffsetMm ? -kMaxPrintOffsetMm : mm > kMaxPrintOffsetMm ? kMaxPrintOffsetMm : mm;
+}
+
 // Draws the rows of the layout onto the job's started page: no picture, boxes shifted by the
-// offsets in millimetres, the largest print font whose line fits each box.
+// offsets in millimetres (cut to kMaxPrintOffsetMm), the largest print font whose line fits each box.
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
 
 }  // namespace output

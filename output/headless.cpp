@@ -13,9 +13,11 @@
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
+#include "platform/picture.h"
 #include "platform/printer.h"
 #include "platform/qt_text.h"
 #include "settings/data_ini.h"
+#include "settings/regular_file.h"
 #include "store/date.h"
 
 namespace output {
@@ -116,13 +118,21 @@ bool WritePdf(const std::string& temp, FormLayout& layout, int32_t mode, const P
   return job.Finish();
 }
 
-bool WritePng(const std::string& temp, FormKind kind, FormLayout& layout, int32_t mode, int width) {
+// The form picture, when it is a regular file that decodes: a FIFO in its place would hang the
+// decoder, a missing or broken one leaves the preview without picture.
+bool FormPictureUsable(const std::string& path) {
+  if (settings::IsNonRegularFile(path)) return false;
+  platform::Picture picture;
+  return picture.Load(path);
+}
+
+bool WritePng(const std::string& temp, const std::string& picture, FormLayout& layout, int32_t mode, int width) {
   FormPreview preview;
   const int height = FormPreview::A4HeightForWidth(width);
   if (height <= 0) return false;
   preview.SetClientSize(width, height);
   preview.SetFillColor(platform::Rgb(255, 240, 192));  // program colour, as in the window
-  preview.SetBackground(GetFormPicturePath(kind));
+  preview.SetBackground(picture);
   preview.SetLayout(&layout);
   preview.SetMode(mode);
   QImage image(width, height, QImage::Format_RGB32);
@@ -135,6 +145,15 @@ bool WritePng(const std::string& temp, FormKind kind, FormLayout& layout, int32_
   return image.save(platform::PathToQString(temp), "PNG");
 }
 
+// Offsets beyond a sheet are cut by the drawing; say so, as the page would not be what was set.
+void WarnAboutOffset(const char* key, int32_t value, std::vector<std::string>* warnings) {
+  if (warnings && ClampPrintOffset(value) != value) {
+    warnings->push_back(std::string(key) + "=" + std::to_string(value) + " liegt außerhalb von -" +
+                        std::to_string(kMaxPrintOffsetMm) + " bis " + std::to_string(kMaxPrintOffsetMm) +
+                        " mm; gedruckt wird mit " + std::to_string(ClampPrintOffset(value)) + " mm.");
+  }
+}
+
 }  // namespace
 
 bool IsHeadlessRequest(const std::vector<std::string>& args) {
@@ -143,29 +162,61 @@ bool IsHeadlessRequest(const std::vector<std::string>& args) {
   return false;
 }
 
-int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message) {
+int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message,
+                      std::vector<std::string>* warnings) {
   Request req;
   if (!ParseRequest(args, req, message)) return kHeadlessBadInput;
+  // A folder (or FIFO, device) under the output name can never become the output file.
+  if (settings::IsNonRegularFile(req.outPath)) {
+    message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath + " ist keine gewöhnliche Datei.";
+    return kHeadlessBadInput;
+  }
 
   FormEntry entry;
   entry.formKind = static_cast<FormKind>(req.form);
   CDate today;
   today.SetToday();
   entry.datum = today.Format();
-  if (req.entryPath && !ImportEntryFile(*req.entryPath, entry)) {
+  settings::ReadStatus entryStatus = settings::ReadStatus::kRead;
+  if (req.entryPath && !ImportEntryFile(*req.entryPath, entry, &entryStatus)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+    if (entryStatus == settings::ReadStatus::kNotRegular) message += " (keine gewöhnliche Datei)";
+    if (entryStatus == settings::ReadStatus::kTooLarge) {
+      message += " (größer als " + std::to_string(kMaxEntryFileBytes / 1024 / 1024) + " MB)";
+    }
     return kHeadlessBadInput;
   }
 
   const CDataIni ini;
+  if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
+    warnings->push_back(ini.GetFilePath() + " ist keine gewöhnliche Datei und wird nicht gelesen.");
+  }
+  if (warnings && ini.GetName().empty() && ini.GetName2().empty() && ini.GetStrasse().empty() &&
+      ini.GetStadt().empty()) {
+    warnings->push_back("Es sind keine Absenderdaten gespeichert (" + ini.GetFilePath() +
+                        "): das Formular hat keinen Absender.");
+  }
   FormLayout& layout = GetFormLayout(entry.formKind);
   const PrintOffsets offsets = ComposeFields(entry, ini, layout);
   const int32_t mode = GetPreviewMode(entry.formKind, ini);
+  std::string picture;
+  if (req.pdf) {
+    WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
+    WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);
+  } else {
+    picture = GetFormPicturePath(entry.formKind);
+    if (!FormPictureUsable(picture)) {
+      if (warnings) warnings->push_back("Das Formularbild " + picture + " fehlt oder ist beschädigt.");
+      picture.clear();
+    }
+  }
 
   const std::string temp = TempPathFor(req.outPath);
-  const bool written = req.pdf ? WritePdf(temp, layout, mode, offsets)
-                               : WritePng(temp, entry.formKind, layout, mode, req.width);
-  if (!written || !Publish(temp, req.outPath)) {
+  const bool written =
+      req.pdf ? WritePdf(temp, layout, mode, offsets) : WritePng(temp, picture, layout, mode, req.width);
+  std::error_code sizeError;
+  // Only a file with content counts as written.
+  if (!written || std::filesystem::file_size(temp, sizeError) == 0 || sizeError || !Publish(temp, req.outPath)) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
     message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
@@ -190,8 +241,13 @@ int RunHeadlessProgram(int argc, char** argv, const std::vector<std::string>& ar
   QGuiApplication application(argc, argv);
   platform::InstallFontSubstitutions();
   std::string message;
-  const int code = RunHeadlessOutput(args, message);
-  if (code != 0) std::fprintf(stderr, "borvenda: %s\n", message.c_str());
+  std::vector<std::string> warnings;
+  const int code = RunHeadlessOutput(args, message, &warnings);
+  if (code != 0) {
+    std::fprintf(stderr, "borvenda: %s\n", message.c_str());
+  } else {
+    for (const std::string& warning : warnings) std::fprintf(stderr, "borvenda: Warnung: %s\n", warning.c_str());
+  }
   return code;
 }
 

@@ -15,9 +15,12 @@ inline constexpr int kHeadlessBadInput = 2;
 // Whether the arguments ask for headless output at all.
 bool IsHeadlessRequest(const std::vector<std::string>& args);
 
-// Needs a QGuiApplication. Returns 0 on success; on bad input kHeadlessBadInput with a German
-// message (UTF-8) in `message`, and no output file is left behind.
-int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message);
+// Needs a QGuiApplication. Returns 0 on success; on bad input or when the output cannot be
+// written kHeadlessBadInput with a German message (UTF-8) in `message`, and no output file is
+// left behind. Output that is written but not what the user expects (no sender, no form
+// picture, an offset cut to the sheet) adds a German line (UTF-8) to `warnings`.
+int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message,
+                      std::vector<std::string>* warnings = nullptr);
 
 }  // namespace output
 

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// `url` is code page 1252 text. False when no program could be started for it.
+// `url` is code page 1252 text. False when no program could be started for it. Shows no message:
+// a caller that wants the user told says so itself (the markup view does, the manual stays silent).
 bool OpenUrl(std::string_view url);
 bool OpenUrl(const QUrl& url);
 

@@ -92,12 +92,14 @@ QImage CheckMarks() {
 
 QImage RowPictures();          // row_pictures.cpp
 QImage MainToolbarPictures();  // toolbar_pictures.cpp
+QImage AboutBitmap();          // about_bitmap.cpp
 
 QImage LoadBitmap(int id) {
   switch (id) {
     case kIdbCheckMarks: return CheckMarks();
     case kIdbRowPictures: return RowPictures();
     case kIdbMainToolbar: return MainToolbarPictures();
+    case kIdbAbout: return AboutBitmap();
     default: return {};
   }
 }

@@ -5,8 +5,6 @@
 #include "text/cp1252_literal.h"
 
 namespace res {
-
-using namespace text::literals;
 namespace {
 
 using namespace text::literals;

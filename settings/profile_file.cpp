@@ -6,9 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "settings/regular_file.h"
 #include "text/cp1252.h"
 
 namespace settings {
@@ -72,7 +71,9 @@ struct Location {
 Location Locate(std::string_view content, std::string_view section, std::string_view key) {
   Location loc;
   bool inSection = false;
-  for (size_t pos = 0; pos < content.size();) {
+  // Many editors save a UTF-8 byte-order mark; it must not hide the first section header.
+  const size_t start = content.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (size_t pos = start; pos < content.size();) {
     const Line l = LineAt(content, pos);
     const std::string_view line = content.substr(l.begin, l.end - l.begin);
     if (const auto name = SectionName(line)) {
@@ -163,13 +164,7 @@ std::string SetProfileValue(std::string_view content, std::string_view section, 
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  content.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  content = buffer.str();
-  return !in.bad();
+  return ReadRegularFile(path, kMaxProfileFileBytes, content) == ReadStatus::kRead;
 }
 
 bool WriteWholeFileAtomic(const std::string& path, std::string_view content) {

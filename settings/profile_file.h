@@ -3,6 +3,7 @@
 // names match without regard to case, blanks around keys and values are ignored, and a write
 // changes only the one line it must, keeping every other byte (comments, CRLF line ends).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ std::optional<std::string> FindProfileValue(std::string_view content, std::strin
 std::string SetProfileValue(std::string_view content, std::string_view section, std::string_view key,
                             std::string_view value);
 
-// Whole-file helpers. A missing file reads as empty and false.
+// Whole-file helpers. A missing file, or anything but a regular file of at most
+// kMaxProfileFileBytes, reads as empty and false.
+inline constexpr size_t kMaxProfileFileBytes = 16 * 1024 * 1024;
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes to a temporary file beside the target and renames it over, so a crash or a full disk
 // never leaves half a file behind.

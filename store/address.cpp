@@ -10,6 +10,9 @@
 #endif
 
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
 
 namespace {
 
@@ -338,7 +341,7 @@ void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* l
   }
 }
 
-const char* const kSaveChangesText = "Wollen Sie die \xC4nderungen in den Daten speichern?";
+const char* const kSaveChangesText = "Wollen Sie die Änderungen in den Daten speichern?"_cp.data();
 
 void CAddressRecord::Clear() {
   CNamedRecord::Clear();

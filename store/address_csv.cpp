@@ -1,13 +1,16 @@
 #include "store/address_csv.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
 
 namespace store {
 namespace {
 
-constexpr size_t kFieldCount = 11;
+using namespace text::literals;
 
 std::string Quoted(std::string_view utf8) {
   if (utf8.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(utf8);
@@ -21,17 +24,70 @@ std::string Quoted(std::string_view utf8) {
 
 std::string Line(size_t line) { return "Zeile " + std::to_string(line); }
 
+// Whether a spreadsheet could run the text as a formula once one apostrophe is taken off.
+bool LooksLikeFormula(std::string_view text) {
+  const size_t first = text.find_first_not_of('\'');
+  if (first == std::string_view::npos) return false;
+  const char c = text[first];
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+bool IsControl(unsigned char c) {
+  // C0, DEL and the code page's unassigned bytes, which stand for C1 controls.
+  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// "d.m.yyyy" (one or two digits for day and month, four for the year), a day the month has.
+// Stricter than CDate::Parse, which also takes what a user types into the form.
+bool ParseCsvDate(std::string_view text, CDate& date, std::string& why) {
+  const size_t p1 = text.find('.');
+  const size_t p2 = p1 == std::string_view::npos ? p1 : text.find('.', p1 + 1);
+  if (p2 == std::string_view::npos) {
+    why = "Das Datum kann nicht gelesen werden (TT.MM.JJJJ).";
+    return false;
+  }
+  const std::string_view d = text.substr(0, p1), m = text.substr(p1 + 1, p2 - p1 - 1), y = text.substr(p2 + 1);
+  if (!AllDigits(d) || !AllDigits(m) || !AllDigits(y) || d.size() > 2 || m.size() > 2) {
+    why = "Das Datum kann nicht gelesen werden (TT.MM.JJJJ).";
+    return false;
+  }
+  if (y.size() != 4) {
+    why = "Das Jahr muss vierstellig sein (TT.MM.JJJJ).";
+    return false;
+  }
+  const int day = std::stoi(std::string(d)), month = std::stoi(std::string(m)), year = std::stoi(std::string(y));
+  // Years below 100 would be read as 19xx or 20xx; later than 2100 cannot be stored.
+  if (month < 1 || month > 12 || year < 100 || year > 2100 || day < 1 || day > CDate::DaysInMonth(month, year)) {
+    why = std::string("Das Datum ") + std::string(text) + std::string(" gibt es nicht."_cp);
+    return false;
+  }
+  return date.Set(day, month, year);
+}
 
 }  // namespace
 
 const char* const kCsvHeader =
     "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt";
 
-std::string AddressCsvRow(const CAddressRecord& r) {
+std::string AddressCsvRow(const CAddressRecord& r, bool replaceControls) {
   const std::string texts[] = {r.GetName(),  r.GetName2(),      r.GetStrasse(),     r.GetStadt(),
                                r.GetLand(),  r.GetVerwendung(), r.GetVerwendung2(), r.GetEinlieferungsdatum()};
   std::string row = std::to_string(r.Nummer);
-  for (const std::string& t : texts) {
+  for (std::string t : texts) {
+    if (LooksLikeFormula(t)) t.insert(0, 1, '\'');
+    if (replaceControls) {
+      for (char& c : t) {
+        if (IsControl(static_cast<unsigned char>(c))) c = '?';
+      }
+    }
     row += ';';
     row += Quoted(text::ToUtf8(t));
   }
@@ -43,8 +99,8 @@ std::string AddressCsvRow(const CAddressRecord& r) {
   return row;
 }
 
-bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error) {
-  if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error, size_t maxFields) {
+  if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
   rows.clear();
   size_t line = 1;
   size_t i = 0;
@@ -54,34 +110,43 @@ bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& 
     std::string field;
     bool rowDone = false;
     while (!rowDone) {
+      const bool keep = row.fieldCount < maxFields;
       if (i < content.size() && content[i] == '"') {
         const size_t openedOn = line;
         ++i;
         for (;;) {
-          if (i >= content.size()) {
-            error = Line(openedOn) + ": Ein Anf\xFChrungszeichen wird nicht geschlossen.";
+          const size_t stop = content.find_first_of("\"\n", i);
+          if (stop == std::string_view::npos) {
+            error = Line(openedOn) + std::string(": Ein Anführungszeichen wird nicht geschlossen."_cp);
             return false;
           }
-          const char c = content[i++];
-          if (c == '"') {
-            if (i < content.size() && content[i] == '"') {
-              field += '"';
-              ++i;
-              continue;
-            }
-            break;
+          if (keep) field.append(content.substr(i, stop - i));
+          i = stop + 1;
+          if (content[stop] == '\n') {
+            ++line;
+            if (keep) field += '\n';
+            continue;
           }
-          if (c == '\n') ++line;
-          field += c;
+          if (i < content.size() && content[i] == '"') {
+            if (keep) field += '"';
+            ++i;
+            continue;
+          }
+          break;
         }
         if (i < content.size() && content[i] != ';' && content[i] != '\n' && content[i] != '\r') {
-          error = Line(line) + ": Nach einem schlie\xDF" "enden Anf\xFChrungszeichen muss \";\" oder das Zeilenende folgen.";
+          error = Line(line) +
+                  std::string(": Nach einem schließenden Anführungszeichen muss \";\" oder das Zeilenende folgen."_cp);
           return false;
         }
       } else {
-        while (i < content.size() && content[i] != ';' && content[i] != '\n' && content[i] != '\r') field += content[i++];
+        size_t stop = content.find_first_of(";\r\n", i);
+        if (stop == std::string_view::npos) stop = content.size();
+        if (keep) field.append(content.substr(i, stop - i));
+        i = stop;
       }
-      row.fields.push_back(std::move(field));
+      ++row.fieldCount;
+      if (keep) row.fields.push_back(std::move(field));
       field.clear();
       if (i < content.size() && content[i] == ';') {
         ++i;
@@ -93,7 +158,7 @@ bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& 
       ++line;
       rowDone = true;
     }
-    const bool blank = row.fields.size() == 1 && row.fields[0].empty();
+    const bool blank = row.fieldCount == 1 && row.fields.size() == 1 && row.fields[0].empty();
     if (!blank) rows.push_back(std::move(row));
   }
   return true;
@@ -102,30 +167,41 @@ bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& 
 bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
   records.clear();
   std::vector<CsvRow> rows;
-  if (!ParseCsv(content, rows, error)) return false;
-  if (rows.empty() || rows[0].line != 1 || rows[0].fields.size() != kFieldCount) {
-    error = "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
+  // A row with more fields is refused anyway; counting them is enough.
+  if (!ParseCsv(content, rows, error, kCsvFieldCount)) return false;
+  const std::string headerError = "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
+  if (rows.empty() || rows[0].line != 1 || rows[0].fieldCount != kCsvFieldCount) {
+    error = headerError;
     return false;
   }
   std::string header;
   for (size_t f = 0; f < rows[0].fields.size(); ++f) header += (f ? ";" : "") + rows[0].fields[f];
   if (header != kCsvHeader) {
-    error = "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
+    error = headerError;
     return false;
   }
   std::vector<CAddressRecord> built;
   built.reserve(rows.size() - 1);
   for (size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
-    if (row.fields.size() != kFieldCount) {
-      error = Line(row.line) + ": " + std::to_string(row.fields.size()) + " Felder statt " +
-              std::to_string(kFieldCount) + ".";
+    if (row.fieldCount != kCsvFieldCount) {
+      error = Line(row.line) + ": " + std::to_string(row.fieldCount) + " Felder statt " +
+              std::to_string(kCsvFieldCount) + ".";
+      return false;
+    }
+    const std::string& nummer = row.fields[0];
+    int32_t ignored = 0;
+    const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), ignored);
+    if (!nummer.empty() && (parsed.ec != std::errc() || parsed.ptr != nummer.data() + nummer.size())) {
+      error = Line(row.line) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
       return false;
     }
     CAddressRecord& record = built.emplace_back();
-    // The texts in the order of the columns after "Nummer".
+    // The texts in the order of the columns after "Nummer". The first line keeps its terminator
+    // (the engine repairs a Name without one); the others may fill their field, as stored
+    // texts can.
     const struct { const char* name; char* field; size_t width; } kTexts[] = {
-        {"Name", record.Name, CNamedRecord::kNameWidth},
+        {"Name", record.Name, CNamedRecord::kNameWidth - 1},
         {"Name2", record.Name2, CAddressRecord::kName2Width},
         {"Strasse", record.Strasse, CAddressRecord::kStrasseWidth},
         {"Stadt", record.Stadt, CAddressRecord::kStadtWidth},
@@ -138,14 +214,16 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
       std::string cp1252;
       // A zero byte would silently end the stored text.
       if (!text::FromUtf8(row.fields[t + 1], cp1252) || cp1252.find('\0') != std::string::npos) {
-        error = where + "Der Text enth\xE4lt ein Zeichen, das nicht gespeichert werden kann.";
+        error = where + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
         return false;
       }
-      if (cp1252.size() > kTexts[t].width - 1) {
-        error = where + "Der Text ist l\xE4nger als " + std::to_string(kTexts[t].width - 1) + " Zeichen.";
+      if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
+      if (cp1252.size() > kTexts[t].width) {
+        error = where + std::string("Der Text ist länger als "_cp) + std::to_string(kTexts[t].width) + " Zeichen.";
         return false;
       }
-      SetFieldText(kTexts[t].field, kTexts[t].width, cp1252);
+      std::memset(kTexts[t].field, 0, kTexts[t].width);
+      std::memcpy(kTexts[t].field, cp1252.data(), cp1252.size());
     }
     const struct { const char* name; CDate* date; } dates[] = {{"Angelegt", &record.Angelegt},
                                                                {"Gedruckt", &record.Gedruckt}};
@@ -153,8 +231,9 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
       const std::string& value = row.fields[9 + d];
       if (value.empty()) continue;  // Angelegt stays today, Gedruckt stays empty
       CDate date;
-      if (!date.Parse(value)) {
-        error = Line(row.line) + ", Feld " + dates[d].name + ": Das Datum kann nicht gelesen werden (TT.MM.JJJJ).";
+      std::string why;
+      if (!ParseCsvDate(value, date, why)) {
+        error = Line(row.line) + ", Feld " + dates[d].name + ": " + why;
         return false;
       }
       *dates[d].date = date;

@@ -1,6 +1,9 @@
 #pragma once
 // Addresses as CSV for the address tool: UTF-8, ";" between fields, one header line, fields
 // quoted with '"' when they hold ";", '"' or a line break, dates as dd.mm.yyyy or empty.
+// A text that a spreadsheet would take for a formula (it begins with "=", "+", "-", "@", a tab
+// or a carriage return, after any apostrophes) is written with one apostrophe in front, which
+// the import removes again, so a round trip gives back every text exactly.
 
 #include <cstddef>
 #include <string>
@@ -12,22 +15,27 @@
 namespace store {
 
 extern const char* const kCsvHeader;  // without line end
+inline constexpr size_t kCsvFieldCount = 11;
 
-// One line with its line end, UTF-8.
-std::string AddressCsvRow(const CAddressRecord& record);
+// One line with its line end, UTF-8. With replaceControls every control character of a text
+// becomes "?" (for a terminal, where it could move the cursor or change colours).
+std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = false);
 
 struct CsvRow {
-  size_t line = 0;  // line of the file where the row starts, from 1
-  std::vector<std::string> fields;
+  size_t line = 0;        // line of the file where the row starts, from 1
+  size_t fieldCount = 0;  // fields of the row, also those beyond maxFields
+  std::vector<std::string> fields;  // at most maxFields of them
 };
 
-// Splits CSV text (UTF-8 byte-order mark allowed) into rows; blank lines are skipped.
-// On malformed quoting returns false with a German message (code page 1252) in `error`.
-bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error);
+// Splits CSV text (UTF-8 byte-order mark allowed) into rows; blank lines are skipped. Fields
+// beyond maxFields in a row are counted but not kept. On malformed quoting returns false with a
+// German message (code page 1252) in `error`.
+bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error,
+              size_t maxFields = static_cast<size_t>(-1));
 
-// Checks the header and every row and builds one new address per row (Nummer ignored, empty
-// "Angelegt" meaning today). Returns false with a German message naming the line and the field
-// for the first fault found; nothing is built then.
+// Checks the header and every row and builds one new address per row (Nummer, which must be a
+// number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
+// naming the line and the field for the first fault found; nothing is built then.
 bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error);
 
 }  // namespace store

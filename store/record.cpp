@@ -109,17 +109,19 @@ bool CNumberedRecord::Delete(int32_t nummer) {
     file->Close();
     return true;
   }
-  CNumberedRecord found;
-  if (!file->FindByNummer(nummer, &found)) {
-    file->Close();
-    return false;
+  // Another copy may free or reuse the place between the search and the change, so the change
+  // checks the Nummer under the record's lock, and the search is repeated when it no longer holds.
+  bool freed = false;
+  for (int attempt = 0; attempt < 3 && !freed; ++attempt) {
+    CNumberedRecord found;
+    if (!file->FindByNummer(nummer, &found)) break;
+    const CRecordFile::FreeResult result = file->FreeIfNummer(found.Dnr, nummer);
+    if (result == CRecordFile::FreeResult::kFailed) break;
+    freed = result == CRecordFile::FreeResult::kFreed;
   }
-  // Only the first 9 bytes are rewritten: the texts of a deleted record stay in the file.
-  found.Belegt = 0;
-  file->Write(found);
   file->Close();
-  Belegt = 0;
-  return true;
+  if (freed) Belegt = 0;
+  return freed;
 }
 
 void CNamedRecord::Clear() {

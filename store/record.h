@@ -95,6 +95,9 @@ class CRecordBuffer {
     if (!Fits(4)) return;
     int32_t packed = static_cast<int32_t>(date.Pack());
     ExchangeInt32(packed);
+    // A stored value out of range loads as no date: a record object reused by an iteration
+    // must not keep the date of the record before.
+    if (!IsStoring()) date.Clear();
     date.SetPacked(static_cast<uint32_t>(packed));
   }
 

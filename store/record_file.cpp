@@ -16,23 +16,27 @@
 #include <thread>
 
 #include "settings/folders.h"
-#include "text/cp1252.h"
 #include "store/feedback.h"
+#include "store/import_journal.h"
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
 
 namespace {
 
 constexpr int32_t kNummerLimit = 30000000;
 
-const char* const kCauseTexts[] = {
+using namespace text::literals;
+
+const std::string_view kCauseTexts[] = {
     "Keine Fehlerinformation",
     "Unbekannter Fehler",
     "Datei nicht gefunden",
-    "Ung\xFCltiger Dateiname",
-    "Maximale Anzahl an offenen Dateien \xFC" "berschritten",
+    "Ungültiger Dateiname"_cp,
+    "Maximale Anzahl an offenen Dateien überschritten"_cp,
     "Zugriff verweigert",
-    "Ung\xFCltiges Filehandle",
-    "Aktuelles Arbeitsverzeichnis kann nicht gel\xF6scht werden",
-    "Maximale Anzahl an Verzeichniseintr\xE4gen \xFC" "berschritten",
+    "Ungültiges Filehandle"_cp,
+    "Aktuelles Arbeitsverzeichnis kann nicht gelöscht werden"_cp,
+    "Maximale Anzahl an Verzeichniseinträgen überschritten"_cp,
     "Positionszeiger konnte nicht gesetzt werden",
     "Hardwarefehler",
     "mehrere Zugriffe auf den gleichen Bereich",
@@ -138,8 +142,8 @@ bool CRecordFile::CheckControlSize(uint32_t size) {
   if (size == controlSize_) return true;
   char text[512];
   std::snprintf(text, sizeof text,
-                "WARNUNG!!\nControlSize stimmt nicht \xFC" "berein.\nSize=%lu ControlSize=%lu\n"
-                "Daten k\xF6nnen besch\xE4" "digt werden!!Datei %s",
+                "WARNUNG!!\nControlSize stimmt nicht überein.\nSize=%lu ControlSize=%lu\n"
+                "Daten können beschädigt werden!!Datei %s"_cp.data(),
                 static_cast<unsigned long>(size), static_cast<unsigned long>(controlSize_), fileName_.c_str());
   store::GetMessageOutput().ShowWarning(text);
   return false;
@@ -151,14 +155,23 @@ bool CRecordFile::Open() {
     return true;
   }
   const std::string path = GetFilePath();
-  // Created empty when missing, never truncated.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Created empty when missing, never truncated. Non-blocking while opening, so that a FIFO in
+  // the file's place cannot hang the program; only a regular file is used.
+  const int flags = readOnly_ ? O_RDONLY : O_RDWR | O_CREAT;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int error = errno;
     // With O_CREAT a missing entry can only be a missing folder on the way.
-    ShowFileError(path, error == ENOENT ? kBadPath : ErrorCauseFromErrno(error));
+    ShowFileError(path, error == ENOENT && !readOnly_ ? kBadPath : ErrorCauseFromErrno(error));
     return false;
   }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    ShowFileError(path, kAccessDenied);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   openCount_ = 1;
   return true;
@@ -187,7 +200,8 @@ uint32_t CRecordFile::GetCount() {
 
 bool CRecordFile::TryLock(uint64_t offset, uint64_t count, bool lock, int& error) {
   struct flock range {};
-  range.l_type = lock ? F_WRLCK : F_UNLCK;
+  // A read-only descriptor can only hold shared locks.
+  range.l_type = lock ? (readOnly_ ? F_RDLCK : F_WRLCK) : F_UNLCK;
   range.l_whence = SEEK_SET;
   range.l_start = static_cast<off_t>(offset);
   range.l_len = static_cast<off_t>(count);
@@ -217,7 +231,9 @@ bool RetryLock(TryOnce tryOnce, unsigned retryMs) {
 }  // namespace
 
 bool CRecordFile::LockRecords(uint64_t offset, uint64_t count) {
-  return RetryLock([&](int& error) { return TryLock(offset, count, true, error); }, kLockRetryMs);
+  const bool locked = RetryLock([&](int& error) { return TryLock(offset, count, true, error); }, kLockRetryMs);
+  lastLockFailed_ = !locked;
+  return locked;
 }
 
 bool CRecordFile::UnlockRecords(uint64_t offset, uint64_t count) {
@@ -292,7 +308,7 @@ bool CRecordFile::Read(uint32_t dnr, CRecord& record) {
     }
     buffer.Reset(CRecordBuffer::Direction::kStore);
     record.Exchange(buffer);
-    if (!WriteAt(offset, buffer.Data(), buffer.Position(), error)) {
+    if (!readOnly_ && !WriteAt(offset, buffer.Data(), buffer.Position(), error)) {
       UnlockRecords(offset, recordSize_);
       Close();
       ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
@@ -306,7 +322,7 @@ bool CRecordFile::Read(uint32_t dnr, CRecord& record) {
 }
 
 bool CRecordFile::Write(CRecord& record) {
-  if (!Open()) return false;
+  if (readOnly_ || !Open()) return false;
   const uint64_t offset = uint64_t{record.Dnr} * recordSize_;
   if (!LockRecords(offset, recordSize_)) {
     Close();
@@ -344,8 +360,16 @@ bool CRecordFile::PlaceNew(CRecord& record, const Placement& placement) {
 }
 
 bool CRecordFile::Append(CRecord& record) {
-  if (!Open()) return false;
+  if (readOnly_ || !Open()) return false;
   if (!LockAppend()) {
+    Close();
+    return false;
+  }
+  // The rows of an import that died halfway must go before anything is added behind them.
+  Rollback rollback;
+  if (!RollBackLocked(rollback)) {
+    if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
+    UnlockRecords(kAppendLockOffset, 1);
     Close();
     return false;
   }
@@ -356,10 +380,149 @@ bool CRecordFile::Append(CRecord& record) {
   } else {
     AssignNumbers(placement.nummer, placement.externNr, placement.dnr);
   }
+  // A record that cannot be written whole leaves the file as it was: no torn record at the end
+  // that a later append would turn into a permanent empty one.
+  const uint64_t oldLength = FileLength();
+  std::vector<std::pair<uint32_t, std::string>> saved;
+  if (uint64_t{placement.dnr} * recordSize_ < oldLength) {
+    std::string bytes(recordSize_, '\0');
+    int error = 0;
+    ReadAt(uint64_t{placement.dnr} * recordSize_, reinterpret_cast<uint8_t*>(bytes.data()), recordSize_, error);
+    saved.emplace_back(placement.dnr, std::move(bytes));
+  }
   const bool written = PlaceNew(record, placement);
+  int cause = kNoErrorInfo;
+  if (!written) UndoPlacements(oldLength, saved, cause);
   UnlockRecords(kAppendLockOffset, 1);
   Close();
   return written;
+}
+
+uint64_t CRecordFile::FileLength() {
+  struct stat status {};
+  return fd_ >= 0 && ::fstat(fd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<std::pair<uint32_t, std::string>>& places,
+                                 int& cause) {
+  bool ok = true;
+  int error = 0;
+  for (const auto& [dnr, bytes] : places) {
+    const uint64_t offset = uint64_t{dnr} * recordSize_;
+    if (!LockRecords(offset, recordSize_)) {
+      cause = kLockViolation;
+      ok = false;
+      continue;
+    }
+    if (!WriteAt(offset, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error)) {
+      cause = ErrorCauseFromErrno(error);
+      ok = false;
+    }
+    int unlockError = 0;
+    TryLock(offset, recordSize_, false, unlockError);
+    if (indexEnabled_ && dnr < index_.size()) index_[dnr] = 0;
+  }
+  if (FileLength() > oldLength && ::ftruncate(fd_, static_cast<off_t>(oldLength)) != 0) {
+    cause = ErrorCauseFromErrno(errno);
+    ok = false;
+  }
+  const uint64_t records = (oldLength + recordSize_ - 1) / recordSize_;
+  if (indexEnabled_ && index_.size() > records) index_.resize(static_cast<size_t>(records));
+  return ok;
+}
+
+bool CRecordFile::RollBackLocked(Rollback& result) {
+  const std::string marker = store::ImportJournalPath(GetFilePath());
+  store::ImportJournal journal;
+  const store::JournalState state = store::ReadImportJournal(marker, journal);
+  if (state == store::JournalState::kNone) {
+    // A marker that was being written when its import died; no row was written after it.
+    ::unlink((marker + ".tmp").c_str());
+    return true;
+  }
+  result.found = true;
+  if (state == store::JournalState::kDamaged || journal.recordSize != recordSize_) {
+    result.cause = kInvalidFile;
+    return false;
+  }
+  std::vector<std::pair<uint32_t, std::string>> places;
+  places.reserve(journal.places.size());
+  for (auto& place : journal.places) places.emplace_back(place.dnr, std::move(place.bytes));
+  const uint64_t length = FileLength();
+  result.oldLength = journal.length;
+  result.cutBytes = length > journal.length ? length - journal.length : 0;
+  result.restoredPlaces = places.size();
+  int cause = kNoErrorInfo;
+  if (!UndoPlacements(journal.length, places, cause) || ::fdatasync(fd_) != 0) {
+    result.cause = cause != kNoErrorInfo ? cause : ErrorCauseFromErrno(errno);
+    result.lockTimedOut = cause == kLockViolation;
+    return false;
+  }
+  int error = 0;
+  if (!store::RemoveImportJournal(marker, error)) {
+    result.cause = ErrorCauseFromErrno(error);
+    return false;
+  }
+  return true;
+}
+
+bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
+  result = Rollback{};
+  if (readOnly_ || !Open()) {
+    result.cause = kAccessDenied;
+    return false;
+  }
+  if (!LockAppend()) {
+    result.lockTimedOut = true;
+    Close();
+    return false;
+  }
+  const bool ok = RollBackLocked(result);
+  UnlockRecords(kAppendLockOffset, 1);
+  Close();
+  return ok;
+}
+
+bool CRecordFile::HasImportMarker() const {
+  return ::access(store::ImportJournalPath(GetFilePath()).c_str(), F_OK) == 0;
+}
+
+CRecordFile::FreeResult CRecordFile::FreeIfNummer(uint32_t dnr, int32_t nummer) {
+  if (readOnly_ || !Open()) return FreeResult::kFailed;
+  if (dnr >= GetCount()) {
+    Close();
+    return FreeResult::kGone;
+  }
+  const uint64_t offset = uint64_t{dnr} * recordSize_;
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kLoad);
+  if (!buffer.IsAllocated() || !LockRecords(offset, recordSize_)) {
+    Close();
+    return FreeResult::kFailed;
+  }
+  int error = 0;
+  FreeResult result = FreeResult::kGone;
+  CNumberedRecord probe;
+  if (!ReadAt(offset, buffer.Data(), recordSize_, error)) {
+    result = FreeResult::kFailed;
+  } else {
+    probe.Dnr = dnr;
+    probe.Exchange(buffer);
+    if (probe.Belegt == 1 && probe.Nummer == nummer) {
+      // Only the first bytes are rewritten: the texts of a deleted record stay in the file.
+      probe.Belegt = 0;
+      buffer.Reset(CRecordBuffer::Direction::kStore);
+      probe.Exchange(buffer);
+      result = WriteAt(offset, buffer.Data(), buffer.Position(), error) ? FreeResult::kFreed : FreeResult::kFailed;
+    }
+  }
+  UnlockRecords(offset, recordSize_);
+  Close();
+  if (result == FreeResult::kFailed) {
+    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+  } else if (indexEnabled_) {
+    UpdateIndex(probe);
+  }
+  return result;
 }
 
 int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t& dnr) {
@@ -373,12 +536,14 @@ int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t&
   nummer = static_cast<int32_t>(count + 1);
   if (externNr < 1) externNr = 1;
   std::vector<int32_t> externs;
+  std::vector<int32_t> held;
   CNumberedRecord scan;
   scan.Clear();
   while (Iterate(scan, true)) {
     if (scan.Belegt != 1 && dnr == count) dnr = scan.Dnr;
     if (scan.Nummer < kNummerLimit && scan.Nummer >= nummer) nummer = scan.Nummer + 1;
     externs.push_back(scan.Extern);
+    held.push_back(scan.Nummer);
   }
   Close();
   if (nummer < 1) {
@@ -386,6 +551,9 @@ int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t&
     CNumberedRecord probe;
     while (FindByNummer(nummer, &probe)) ++nummer;
   }
+  // Numbers from the limit on do not raise the next one, but none may be given out twice.
+  std::sort(held.begin(), held.end());
+  while (nummer < INT32_MAX && std::binary_search(held.begin(), held.end(), nummer)) ++nummer;
   // The smallest value from the starting value upwards that no record holds, free ones included.
   std::sort(externs.begin(), externs.end());
   for (auto it = std::lower_bound(externs.begin(), externs.end(), externNr); it != externs.end() && *it <= externNr;
@@ -395,25 +563,46 @@ int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t&
   return externNr;
 }
 
-size_t CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
-  if (records.empty()) return 0;
-  if (!Open()) return 0;
-  if (!LockAppend()) {
-    Close();
-    return 0;
+CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
+  AppendAllResult result;
+  if (records.empty()) return result;
+  if (readOnly_) {
+    result.cause = kAccessDenied;
+    return result;
   }
-  size_t written = 0;
+  if (!Open()) {
+    result.cause = kGenericError;  // shown by Open
+    return result;
+  }
+  if (!LockAppend()) {
+    result.lockTimedOut = true;
+    Close();
+    return result;
+  }
+  const auto finish = [&] {
+    UnlockRecords(kAppendLockOffset, 1);
+    Close();
+    return result;
+  };
+  Rollback rollback;
+  if (!RollBackLocked(rollback)) {
+    result.lockTimedOut = rollback.lockTimedOut;
+    result.cause = rollback.cause;
+    if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
+    return finish();
+  }
+  // Every place and number first, exactly as one Append per record would choose them.
+  std::vector<Placement> placements;
+  placements.reserve(records.size());
   uint32_t count = GetCount();
   if (appendOnly_) {
     for (CRecord* record : records) {
       const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
-      if (!PlaceNew(*record, {count, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0})) break;
-      ++count;
-      ++written;
+      placements.push_back({count++, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
     }
   } else {
     // One pass collects what one Append per record would see: the free places in file order with
-    // their numbers, every Nummer that counts and every Extern.
+    // their numbers, every Nummer and every Extern.
     struct FreePlace {
       uint32_t dnr;
       int32_t nummer;
@@ -421,18 +610,20 @@ size_t CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
     };
     std::vector<FreePlace> freePlaces;
     std::multiset<int32_t> nummers;  // those below the limit
+    std::multiset<int32_t> held;     // all of them: none is given out twice
     ExternPool externs;
     CNumberedRecord scan;
     scan.Clear();
     while (Iterate(scan, true)) {
       if (scan.Belegt != 1) freePlaces.push_back({scan.Dnr, scan.Nummer, scan.Extern});
       if (scan.Nummer < kNummerLimit) nummers.insert(scan.Nummer);
+      held.insert(scan.Nummer);
       externs.Add(scan.Extern);
     }
     if (LastIterationFailed()) {
-      UnlockRecords(kAppendLockOffset, 1);
-      Close();
-      return 0;
+      result.lockTimedOut = lastLockFailed_;
+      result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
+      return finish();
     }
     count = GetCount();
     size_t nextFree = 0;
@@ -443,29 +634,89 @@ size_t CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
       if (reused) placement.dnr = reused->dnr;
       int64_t nummer = int64_t{count} + 1;
       if (!nummers.empty() && *nummers.rbegin() >= nummer) nummer = int64_t{*nummers.rbegin()} + 1;
+      while (nummer < INT32_MAX && held.count(static_cast<int32_t>(nummer)) > 0) ++nummer;
       // Beyond 2^31 records, which no file reaches; keep the value in range all the same.
       placement.nummer = nummer > INT32_MAX ? INT32_MAX : static_cast<int32_t>(nummer);
       placement.externNr = externs.SmallestUnused(placement.externNr);
-      if (!PlaceNew(*record, placement)) break;
-      ++written;
-      const auto* stored = dynamic_cast<const CNumberedRecord*>(record);
-      const int32_t newNummer = stored ? stored->Nummer : placement.nummer;
-      const int32_t newExtern = stored ? stored->Extern : placement.externNr;
+      placements.push_back(placement);
+      const int32_t newNummer = numbered && keepNumbers_ ? numbered->Nummer : placement.nummer;
+      const int32_t newExtern = numbered && keepNumbers_ ? numbered->Extern : placement.externNr;
       if (reused) {
         // The reused place no longer holds its old numbers.
         if (reused->nummer < kNummerLimit) nummers.erase(nummers.find(reused->nummer));
+        held.erase(held.find(reused->nummer));
         externs.Remove(reused->externNr);
         ++nextFree;
       } else {
         ++count;
       }
       if (newNummer < kNummerLimit) nummers.insert(newNummer);
+      held.insert(newNummer);
       externs.Add(newExtern);
     }
   }
-  UnlockRecords(kAppendLockOffset, 1);
-  Close();
-  return written;
+
+  // The marker holds what the rows will overwrite; until it is gone they are not committed.
+  store::ImportJournal journal;
+  journal.recordSize = recordSize_;
+  journal.length = FileLength();
+  for (const Placement& placement : placements) {
+    const uint64_t offset = uint64_t{placement.dnr} * recordSize_;
+    if (offset >= journal.length) continue;
+    std::string bytes(recordSize_, '\0');
+    int error = 0;
+    if (!LockRecords(offset, recordSize_)) {
+      result.lockTimedOut = true;
+      result.cause = kLockViolation;
+      return finish();
+    }
+    const bool read = ReadAt(offset, reinterpret_cast<uint8_t*>(bytes.data()), recordSize_, error);
+    int unlockError = 0;
+    TryLock(offset, recordSize_, false, unlockError);
+    if (!read) {
+      result.cause = ErrorCauseFromErrno(error);
+      ShowFileError(GetFilePath(), result.cause);
+      return finish();
+    }
+    journal.places.push_back({placement.dnr, std::move(bytes)});
+  }
+  const std::string marker = store::ImportJournalPath(GetFilePath());
+  int error = 0;
+  if (!store::WriteImportJournal(marker, journal, error)) {
+    result.cause = ErrorCauseFromErrno(error);
+    ShowFileError(marker, result.cause);
+    return finish();
+  }
+
+  size_t written = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!PlaceNew(*records[i], placements[i])) {
+      // Write has shown a file error; a lock given up is silent.
+      result.lockTimedOut = lastLockFailed_;
+      result.cause = lastLockFailed_ ? kLockViolation : kGenericError;
+      break;
+    }
+    ++written;
+  }
+  bool committed = written == records.size();
+  if (committed && ::fdatasync(fd_) != 0) {
+    result.cause = ErrorCauseFromErrno(errno);
+    ShowFileError(GetFilePath(), result.cause);
+    committed = false;
+  }
+  // The one step that commits the import.
+  if (committed && !store::RemoveImportJournal(marker, error)) {
+    result.cause = ErrorCauseFromErrno(error);
+    ShowFileError(marker, result.cause);
+    committed = false;
+  }
+  if (committed) {
+    result.written = written;
+    return finish();
+  }
+  Rollback undo;
+  RollBackLocked(undo);
+  return finish();
 }
 
 bool CRecordFile::Iterate(CRecord& record, bool includeFree) {
@@ -574,7 +825,7 @@ bool CRecordFile::ReadNext(CRecord& record, bool includeFree) {
     const bool accepted = includeFree || record.Belegt == 1;
     if (record.Belegt == 1 && !record.IsValid()) {
       record.Repair();
-      Write(record);
+      if (!readOnly_) Write(record);
     }
     if (progressShown_) store::StepProgress(nextDnr_);
     if (indexEnabled_) UpdateIndex(record);
@@ -628,22 +879,24 @@ bool CRecordFile::AddIndexEntry(uint32_t dnr, int32_t entry) {
   return true;
 }
 
-bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CRecord&)>& visit, Inspection& result) {
+bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CRecord&, const uint8_t*)>& visit,
+                          Inspection& result) {
   result = Inspection{};
   if (recordSize_ == 0) return false;
   const std::string path = GetFilePath();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     result.missing = errno == ENOENT;
     result.cause = ErrorCauseFromErrno(errno);
     return false;
   }
   struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    result.cause = ErrorCauseFromErrno(errno);
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    result.cause = S_ISREG(status.st_mode) ? ErrorCauseFromErrno(errno) : kAccessDenied;
     ::close(fd);
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   result.length = static_cast<uint64_t>(status.st_size);
   const uint64_t count = (result.length + recordSize_ - 1) / recordSize_;
   const uint64_t perChunk = kChunkBytes / recordSize_;
@@ -691,7 +944,7 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
       std::memcpy(buffer.Data(), block.data() + i * recordSize_, recordSize_);
       scratch.Dnr = static_cast<uint32_t>(first + i);
       scratch.Exchange(buffer);
-      visit(scratch);
+      visit(scratch, block.data() + i * recordSize_);
     }
   }
   ::close(fd);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/record.h"
@@ -65,6 +66,7 @@ class CRecordFile {
   virtual bool Open();
   virtual bool IsOpen() const { return openCount_ > 0; }
   virtual void Close();
+  // In read-only mode the repair of a record out of range stays in memory.
   virtual bool Read(uint32_t dnr, CRecord& record);
   virtual bool Write(CRecord& record);
   virtual bool Append(CRecord& record);
@@ -88,8 +90,40 @@ class CRecordFile {
   virtual std::string GetFilePath() const;
 
   // Stores all records as new ones with the result of one Append per record, in one pass over
-  // the file and under one append lock. Returns how many were written (all of them on success).
-  size_t AppendAll(const std::vector<CRecord*>& records);
+  // the file and under one append lock, all or nothing: the rows are written while a marker of
+  // the import (import_journal.h) sits beside the file, and removing it commits them. A failure
+  // puts the file back as it was; an import that died halfway is undone by the next append
+  // (or by RollBackUnfinishedImport) before it writes anything.
+  struct AppendAllResult {
+    size_t written = 0;        // records stored: all of them, or 0
+    bool lockTimedOut = false;  // another program held the file for longer than the retries
+    int cause = kNoErrorInfo;   // a file failure (already shown through the message output)
+  };
+  AppendAllResult AppendAll(const std::vector<CRecord*>& records);
+
+  // Undoes an import that died halfway, under the append lock. `found` tells whether there was
+  // one; false when the marker cannot be read or the undo failed (`cause`).
+  struct Rollback {
+    bool found = false;
+    size_t restoredPlaces = 0;
+    uint64_t oldLength = 0;
+    uint64_t cutBytes = 0;
+    bool lockTimedOut = false;
+    int cause = kNoErrorInfo;
+  };
+  bool RollBackUnfinishedImport(Rollback& result);
+  // Whether the marker of an import sits beside the file (running, or died halfway).
+  bool HasImportMarker() const;
+
+  // Frees the record at dnr only if it is still occupied and holds that Nummer, checked and
+  // changed under the record's lock. kGone: it no longer does (freed or reused meanwhile).
+  enum class FreeResult { kFreed, kGone, kFailed };
+  FreeResult FreeIfNummer(uint32_t dnr, int32_t nummer);
+
+  // Open reads only: nothing is created, repaired on disk or written, and Write, Append and
+  // AppendAll fail. For tools that must not change the file by looking at it.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool IsReadOnly() const { return readOnly_; }
 
   // Reads every record as stored, without creating, repairing or indexing anything: for checks.
   // Calls visit for each record in file order. Returns false (with errno's cause in `cause`) when
@@ -99,7 +133,10 @@ class CRecordFile {
     uint64_t length = 0;
     int cause = kNoErrorInfo;
   };
-  bool Inspect(CRecord& scratch, const std::function<void(const CRecord&)>& visit, Inspection& result);
+  // visit gets the record as loaded and its stored bytes (GetRecordSize of them).
+  bool Inspect(CRecord& scratch, const std::function<void(const CRecord&, const uint8_t*)>& visit,
+               Inspection& result);
+
 
   // Whether the last iteration ended early because a chunk could not be locked or read.
   bool LastIterationFailed() const { return iterationFailed_; }
@@ -137,6 +174,11 @@ class CRecordFile {
   }
   bool AddIndexEntry(uint32_t dnr, int32_t entry);
   bool PlaceNew(CRecord& record, const Placement& placement);
+  // Under the append lock, with the file open.
+  bool RollBackLocked(Rollback& result);
+  // Puts the saved bytes back and cuts the file to oldLength; `cause` of the last failure.
+  bool UndoPlacements(uint64_t oldLength, const std::vector<std::pair<uint32_t, std::string>>& places, int& cause);
+  uint64_t FileLength();
 
   std::string fileName_;
   int openCount_ = 0;
@@ -146,6 +188,8 @@ class CRecordFile {
   bool keepNumbers_ = false;
   bool appendOnly_ = false;
   bool indexEnabled_ = false;
+  bool readOnly_ = false;
+  bool lastLockFailed_ = false;  // the last LockRecords gave up
   std::vector<int32_t> index_;
 
   std::vector<uint8_t> readAhead_;

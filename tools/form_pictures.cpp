@@ -16,6 +16,7 @@
 #include "form/layout.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
+#include "text/cp1252_literal.h"
 
 namespace {
 
@@ -24,13 +25,14 @@ using platform::Font;
 using platform::Rect;
 using platform::Rgb;
 namespace dt = platform::dt;
+using namespace text::literals;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 1131;  // 800 * 297 / 210
 
 struct Label {
-  const char* key;
-  const char* text;  // code page 1252
+  std::string_view key;
+  std::string_view text;  // code page 1252
 };
 
 constexpr Label kLabels[] = {
@@ -38,7 +40,7 @@ constexpr Label kLabels[] = {
     {"KTO", "Kontonummer"},
     {"BLZ", "Bankleitzahl"},
     {"BANK", "Kreditinstitut"},
-    {"IBAN", "IBAN des Empf\xE4ngers der Zahlung"},
+    {"IBAN", "IBAN des Empfängers der Zahlung"_cp},
     {"BIC", "BIC"},
     {"IBAN_BIC", "IBAN und BIC"},
     {"BETRAG", "Betrag in EUR"},
@@ -47,20 +49,20 @@ constexpr Label kLabels[] = {
     {"VERW1", "Verwendungszweck"},
     {"VERW2", "Verwendungszweck, 2. Zeile"},
     {"NOTIZ", "Einlieferungsdatum"},
-    {"NAME", "Empf\xE4nger: Firma oder Anrede"},
+    {"NAME", "Empfänger: Firma oder Anrede"_cp},
     {"NAME2", "Name"},
-    {"NAME1UND2", "Empf\xE4nger"},
-    {"STRASSE", "Stra\xDF" "e und Hausnummer"},
+    {"NAME1UND2", "Empfänger"_cp},
+    {"STRASSE", "Straße und Hausnummer"_cp},
     {"STADT", "PLZ und Ort"},
     {"LAND", "Land"},
     {"ABS_NAME1", "Absender"},
     {"ABS_NAME2", "Absender, 2. Zeile"},
     {"ABS_NAME1UND2", "Absender"},
-    {"ABS_STRASSE", "Stra\xDF" "e des Absenders"},
+    {"ABS_STRASSE", "Straße des Absenders"_cp},
     {"ABS_STADT", "PLZ und Ort des Absenders"},
     {"ABS_LAND", "Land des Absenders"},
     {"ABSENDER", "Absender (Anschrift)"},
-    {"EMPFAENGER", "Empf\xE4nger (Anschrift)"},
+    {"EMPFAENGER", "Empfänger (Anschrift)"_cp},
     {"NACHNAHME", "NN"},
     {"K_E", ""},
     {"K_U", ""},
@@ -70,29 +72,29 @@ constexpr Label kLabels[] = {
 
 std::string LabelFor(std::string_view key) {
   for (const auto& l : kLabels)
-    if (key == l.key) return l.text;
+    if (key == l.key) return std::string(l.text);
   return std::string(key);
 }
 
 struct FormPicture {
   const char* file;
   FormKind kind;
-  const char* title;     // code page 1252
-  const char* subtitle;  // code page 1252
+  std::string_view title;     // code page 1252
+  std::string_view subtitle;  // code page 1252
   platform::ColorRef paper;
   platform::ColorRef accent;
 };
 
 constexpr FormPicture kPictures[] = {
-    {"post_iban.gif", Nachnahmebrief, "Nachnahme \xB7 Brief und Postkarte",
-     "Zahlschein f\xFCr den Nachnahmebetrag mit IBAN und BIC", Rgb(255, 250, 226), Rgb(196, 140, 20)},
+    {"post_iban.gif", Nachnahmebrief, "Nachnahme · Brief und Postkarte"_cp,
+     "Zahlschein für den Nachnahmebetrag mit IBAN und BIC"_cp, Rgb(255, 250, 226), Rgb(196, 140, 20)},
     {"paket800.gif", Nachnahmepaket, "Paketschein",
-     "Absender, Empf\xE4nger und Nachnahmeangaben \xB7 oben Paketaufkleber, unten Einlieferungsbeleg",
+     "Absender, Empfänger und Nachnahmeangaben · oben Paketaufkleber, unten Einlieferungsbeleg"_cp,
      Rgb(250, 250, 244), Rgb(60, 110, 170)},
     {"inkasso800.gif", Inkassobeleg, "Inkassobeleg Nachnahmepaket",
-     "\xDC" "berweisung des eingezogenen Betrags an den Absender", Rgb(240, 248, 240), Rgb(40, 130, 80)},
+     "Überweisung des eingezogenen Betrags an den Absender"_cp, Rgb(240, 248, 240), Rgb(40, 130, 80)},
     {"ausland800.gif", Auslandsbeleg, "Nachnahme Ausland",
-     "Links Abschnitt f\xFCr den Absender, rechts Zahlungsanweisung", Rgb(246, 242, 252), Rgb(120, 80, 160)},
+     "Links Abschnitt für den Absender, rechts Zahlungsanweisung"_cp, Rgb(246, 242, 252), Rgb(120, 80, 160)},
 };
 
 // Millimetres of the A4 page to picture pixels, the same rule the preview uses at scale 1.
@@ -165,7 +167,7 @@ void DrawForm(QImage& image, const FormPicture& pic) {
     for (int left : {3, 63}) {
       Rect r{X(left), Y(67) - 11, X(left + 15), Y(67) - 1};
       if (left == 63) r = Rect{X(left), Y(73) - 11, X(left + 15), Y(73) - 1};
-      c.DrawText("W\xE4hrung", r, dt::kCenter | dt::kSingleLine | dt::kNoPrefix | dt::kNoClip);
+      c.DrawText("Währung"_cp, r, dt::kCenter | dt::kSingleLine | dt::kNoPrefix | dt::kNoClip);
     }
   }
   // Frame of the sheet.

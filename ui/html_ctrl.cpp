@@ -10,19 +10,22 @@
 #include "platform/open_url.h"
 #include "platform/qt_text.h"
 #include "res/resources.h"
+#include "text/cp1252_literal.h"
 #include "ui/canvas_markup_surface.h"
 #include "ui/skin_settings.h"
 
 namespace ui {
 namespace {
 
+using namespace text::literals;
+
 constexpr int kMarkupPoints = 8;
 // Gaps typed into a text ("<newline" N ">" with a huge N) must not ask for gigabytes of image;
 // content below this height is cut off.
 constexpr int kMaxContentHeight = 32767;
-constexpr char kNoBrowserMessage[] =
-    "Es wurde kein Webbrowser gefunden. Die Funktion kann nur ausgef\xFChrt werden, wenn ein Webbrowser "
-    "installiert ist.";
+constexpr std::string_view kNoBrowserMessage =
+    "Es wurde kein Webbrowser gefunden. Die Funktion kann nur ausgeführt werden, wenn ein Webbrowser "
+    "installiert ist."_cp;
 
 // An image that draws like a memory device context of the screen: same resolution as the control.
 QImage MemoryImage(int width, int height, int dpiY) {
@@ -88,6 +91,17 @@ void CHtmlCtrl::OnDestroy() {
   imageList_.clear();
   content_ = QImage();
   contentValid_ = false;
+}
+
+int CHtmlCtrl::MeasureContentHeight(int clientWidth) const {
+  std::string text = GetWindowText();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  MarkupControlState state = state_;  // the links of the shown layout stay as they are
+  QImage scratch = MemoryImage(clientWidth, 1, logicalDpiY());
+  platform::Canvas canvas(scratch);
+  CanvasMarkupSurface surface(canvas, &imageList_, &headerBitmap_);
+  const int64_t bottom = LayoutMarkup(surface, {0, 0, clientWidth, 1}, text, true, kMarkupPoints, state);
+  return static_cast<int>(std::clamp<int64_t>(bottom, 0, kMaxContentHeight));
 }
 
 void CHtmlCtrl::Render(const QRect& client, const std::string& text) {

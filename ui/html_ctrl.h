@@ -58,6 +58,9 @@ class CHtmlCtrl : public platform::OwnerDrawButton {
   const std::array<LinkSlot, kLinkSlotCount>& Links() const { return state_.links; }
   // How often the text was laid out, for callers that check the layout is not repeated.
   int LayoutCount() const { return layoutCount_; }
+  // The height the current text needs when laid out `clientWidth` pixels wide, for windows that
+  // size themselves to their text. Changes nothing of what is shown.
+  int MeasureContentHeight(int clientWidth) const;
 
  protected:
   void DrawItem(platform::Canvas& canvas, const platform::DrawItemState& state) override;

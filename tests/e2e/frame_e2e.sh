@@ -8,66 +8,15 @@ set -uo pipefail
 
 program_dir=$1
 out=$2
-for tool in Xvfb xdotool import xwininfo; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
-
 rm -rf "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool import compare xwininfo
+[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 
-fail() {
-  echo "FAIL: $*"
-  import -window root "$out/failure.png" 2> /dev/null
-  exit 1
-}
-
-# A display of our own.
-display_number=""
-for n in $(seq 71 99); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display_number=$n; break; fi
-done
-[ -n "$display_number" ] || { echo "SKIP: no free display"; exit 77; }
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -noreset -nolisten tcp > "$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
-xwininfo -root > /dev/null 2>&1 || { echo "SKIP: Xvfb did not start"; exit 77; }
-
-# A fresh program folder with a sender in its settings, so no sender dialog opens.
-prog="$work/Borvenda"
-cp -a "$program_dir" "$prog"
-rm -rf "$prog/daten"
-mkdir -p "$prog/daten"
-printf '[GLOBAL]\r\nName=M\xfcller Versand\r\nStrasse=Hauptstr. 1\r\nStadt=12345 Musterstadt\r\n' > "$prog/daten/data.ini"
-
-export LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
-(cd "$prog" && exec ./borvenda) > "$out/borvenda.log" 2>&1 &
-app_pid=$!
-pids+=($app_pid)
-
-# Visible top-level windows of the program (menus and boxes are windows of their own).
-windows() { xdotool search --onlyvisible --pid "$app_pid" 2> /dev/null | sort; }
-wait_for_window() {  # NAME
-  for _ in $(seq 100); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-wait_for_exit() {
-  for _ in $(seq 100); do kill -0 "$app_pid" 2> /dev/null || return 0; sleep 0.1; done
-  return 1
-}
+start_display 1280x1024
+make_program_folder "$program_dir"
+start_program
 
 if [ ! -e "$prog/libvimbrel.so" ]; then
   # The main window comes first, then the plain message box naming the library; OK ends all.
@@ -138,15 +87,19 @@ import -window root -crop 200x30+1080+994 "$out/indicators_off_again.png"
 # "&Hilfe" > "&Info": the about box of the library opens; Escape closes it.
 xdotool windowfocus --sync "$main"
 xdotool key alt+h i
-sleep 1
-import -window root "$out/about.png"
-[ "$(windows | wc -l)" -ge 2 ] || fail "no about box"
-xdotool key Escape
+about=$(wait_for_other_window "$main") || fail "no about box"
 sleep 0.5
+import -window root "$out/about.png"
+xdotool windowfocus --sync "$about"
+xdotool key Escape
+for _ in $(seq 30); do [ "$(windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
 [ "$(windows | wc -l)" -eq 1 ] || fail "the about box did not close"
 
-# "&Programm" > "&Beenden" ends the program.
+# "&Programm" > "&Beenden" ends the program. "b" is also the mnemonic of "Nachnahme&brief", so a
+# person goes up from the first item to the last one instead.
 xdotool windowfocus --sync "$main"
-xdotool key alt+p b
+xdotool key alt+p
+sleep 0.3
+xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 echo PASS

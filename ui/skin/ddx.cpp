@@ -6,6 +6,9 @@
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/edit.h"
 #include "text/cconv.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
 
 void DDX_IntWithUnit(platform::DataExchange& dx, int id, int32_t& value, std::string_view unit) {
   platform::Edit* edit = dx.PrepareEditCtrl(id);
@@ -31,7 +34,7 @@ void DDX_DateField(platform::DataExchange& dx, int id, CDate& value) {
   }
   CDate parsed;
   if (!parsed.Parse(text)) {
-    platform::MessageBox("Bitte geben Sie ein g\xFCltiges Datum ein.", platform::mb::kOk, &dx.GetDialog());
+    platform::MessageBox("Bitte geben Sie ein gültiges Datum ein."_cp, platform::mb::kOk, &dx.GetDialog());
     dx.Fail();
   }
   value = parsed;

@@ -114,4 +114,31 @@ TEST(DataIni, MissingDataFolderFailsSilentlyAndReadsDefaults) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "daten"));
 }
 
+TEST(DataIni, ByteOrderMarkKeepsTheFirstSectionAndIsKeptOnWrite) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", "\xEF\xBB\xBF[GLOBAL]\r\nName=Shop\r\n");
+  CDataIni ini;
+  EXPECT_EQ(ini.GetName(), "Shop");
+  ASSERT_TRUE(ini.WriteString("Stadt", "Ort"));
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), "\xEF\xBB\xBF[GLOBAL]\r\nName=Shop\r\nStadt=Ort\r\n");
+}
+
+TEST(DataIni, AnythingButARegularFileReadsAsDefaultsAndIsNeverReplaced) {
+  TempProgramFolder folder;
+  ASSERT_EQ(::mkfifo(folder.DataFile("data.ini").c_str(), 0644), 0);  // would block a plain open
+  CDataIni ini;
+  EXPECT_EQ(ini.GetLand(), "Deutschland");
+  EXPECT_FALSE(ini.WriteString("Name", "x"));
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.DataFile("data.ini").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+  std::filesystem::remove(folder.DataFile("data.ini"));
+  folder.WriteDataFile("data.ini", "[GLOBAL]\nName=Shop\n");
+  std::filesystem::resize_file(folder.DataFile("data.ini"), settings::kMaxProfileFileBytes + 1);
+  EXPECT_EQ(ini.GetName(), "");
+  EXPECT_FALSE(ini.WriteString("Name", "x"));
+  EXPECT_EQ(std::filesystem::file_size(folder.DataFile("data.ini")), settings::kMaxProfileFileBytes + 1);
+}
+
 }  // namespace

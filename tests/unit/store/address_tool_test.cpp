@@ -10,48 +10,19 @@
 #include <sstream>
 
 #include "tests/unit/store/store_test_util.h"
+#include "tests/unit/store/tool_process.h"
 
 namespace {
 
-const std::string kTool = std::string(BORVENDA_PROGRAM_DIR) + "/borvenda-adressen";
 const std::string kHeader =
     "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt\n";
 
-struct ToolRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
+std::string ReadFile(const std::filesystem::path& path) { return ReadWholeFile(path); }
 pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args, const std::string& tag) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(99);
-    const int out = open(("out" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(("err" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(kTool.c_str(), argv.data());
-    _exit(98);
-  }
-  return pid;
+  return StartTool(folder, args, tag);
 }
-
 ToolRun Finish(const std::filesystem::path& folder, pid_t pid, const std::string& tag) {
-  ToolRun run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(folder / ("out" + tag));
-  run.err = ReadFile(folder / ("err" + tag));
-  return run;
+  return FinishTool(folder, pid, tag);
 }
 
 class AddressToolTest : public ::testing::Test {
@@ -72,7 +43,7 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
       "77;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F" "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
       "\"zwei\r\nZeilen\";12.03.2015;1.2.2015;\r\n"
       "\r\n"
-      ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.16\r\n";
+      ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.2016\r\n";
   const ToolRun import = Tool({"import", Write("in.csv", csv)});
   EXPECT_EQ(import.code, 0) << import.err;
   EXPECT_EQ(import.out, "2 Adressen importiert.\n");
@@ -149,15 +120,15 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
       {kHeader + good + "0;Zu;wenig\n", "Zeile 3: 3 Felder statt 11."},
       {kHeader + good + "0;a;b;c;d;e;f;g;h;i;j;k\n", "Zeile 3: 12 Felder statt 11."},
       {kHeader + "0;" + std::string(40, 'x') + ";;;;;;;;;\n", "Zeile 2, Feld Name: Der Text ist l\xC3\xA4nger als 39 Zeichen."},
-      {kHeader + "0;;;;;" + std::string(30, 'x') + ";;;;;\n", "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 29 Zeichen."},
-      {kHeader + "0;;;;;;;;" + std::string(20, '1') + ";;\n",
-       "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 19 Zeichen."},
+      {kHeader + "0;;;;;" + std::string(31, 'x') + ";;;;;\n", "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 30 Zeichen."},
+      {kHeader + "0;;;;;;;;" + std::string(21, '1') + ";;\n",
+       "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 20 Zeichen."},
       {kHeader + good + good + "0;;;;\xC5\x81" "\xC3\xB3" "d\xC5\xBA;;;;;;\n",
        "Zeile 4, Feld Stadt: Der Text enth\xC3\xA4lt ein Zeichen, das nicht gespeichert werden kann."},
       {kHeader + "0;;;\xFF;;;;;;;\n", "Zeile 2, Feld Strasse: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + std::string("0;;a\0b;;;;;;;;\n", 15), "Zeile 2, Feld Name2: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + good + "0;;;;;;;;;gestern;\n", "Zeile 3, Feld Angelegt: Das Datum kann nicht gelesen werden"},
-      {kHeader + "0;;;;;;;;;;31.13.2015\n", "Zeile 2, Feld Gedruckt: Das Datum kann nicht gelesen werden"},
+      {kHeader + "0;;;;;;;;;;31.13.2015\n", "Zeile 2, Feld Gedruckt: Das Datum 31.13.2015 gibt es nicht."},
       {kHeader + "0;\"a\nb\";;;;;;;;;\n0;;;;;;;;;;x\n", "Zeile 4, Feld Gedruckt:"},
       {kHeader + "0;\"offen;;;;;;;;;\n", "Zeile 2: Ein Anf\xC3\xBChrungszeichen wird nicht geschlossen."},
       {kHeader + "0;\"a\"b;;;;;;;;;\n", "Zeile 2: Nach einem schlie\xC3\x9F" "enden Anf\xC3\xBChrungszeichen"},

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "store/address.h"
+#include "store/import_journal.h"
 #include "store/record.h"
 #include "tests/unit/store/store_test_util.h"
 
@@ -166,8 +167,9 @@ TEST_F(RecordFileTest, ExternIsTheSmallestUnusedFromTheRequestedValue) {
 }
 
 TEST_F(RecordFileTest, NummernFromThirtyMillionOnDoNotCount) {
+  // 29999999 counts, 30000000 does not raise the next number but is held, so not given out again.
   folder.WriteDataFile("formadr.dat", RawAddress(1, 30000000, 1) + RawAddress(1, 12, 2) + RawAddress(1, 29999999, 3));
-  EXPECT_EQ(Add("x").Nummer, 30000000);
+  EXPECT_EQ(Add("x").Nummer, 30000001);
   folder.WriteDataFile("formadr.dat", RawAddress(1, 30000000, 1) + RawAddress(1, 2, 2));
   EXPECT_EQ(Add("x").Nummer, 3);
   // Never below the record count + 1.
@@ -226,6 +228,85 @@ TEST_F(RecordFileTest, DeleteLeavesTheTextsAndChangesOnlyTheFlag) {
   EXPECT_EQ(FileBytes(), expected);
   EXPECT_FALSE(file->FindByNummer(2, nullptr));
   EXPECT_TRUE(file->FindByNummer(1, nullptr));
+}
+
+TEST_F(RecordFileTest, FreeingChecksTheNummerUnderTheLock) {
+  Add("eins");
+  Add("zwei");
+  const std::string before = FileBytes();
+  // The place was found holding 2 but meanwhile holds another address.
+  EXPECT_EQ(file->FreeIfNummer(1, 5), CRecordFile::FreeResult::kGone);
+  EXPECT_EQ(file->FreeIfNummer(7, 2), CRecordFile::FreeResult::kGone);
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::FreeResult::kFreed);
+  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::FreeResult::kGone);  // already free
+  std::string expected = before;
+  expected[344] = 0;
+  EXPECT_EQ(FileBytes(), expected);
+}
+
+TEST_F(RecordFileTest, EachRecordLoadsItsOwnDates) {
+  std::string bad = RawAddress(1, 2, 2, "kaputt");
+  const uint32_t month13 = 2015u << 16 | 13u << 8 | 1u;
+  std::memcpy(&bad[53], &month13, 4);
+  std::string good = RawAddress(1, 1, 1, "gut");
+  const uint32_t date = 2015u << 16 | 2u << 8 | 1u;
+  std::memcpy(&good[53], &date, 4);
+  std::memcpy(&good[233], &date, 4);
+  folder.WriteDataFile("formadr.dat", good + bad + RawAddress(1, 3, 3, "ohne"));
+  const auto all = All(false);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].Angelegt.Format(), "01.02.2015");
+  EXPECT_TRUE(all[1].Angelegt.IsEmpty());
+  EXPECT_TRUE(all[1].Gedruckt.IsEmpty());
+  EXPECT_TRUE(all[2].Angelegt.IsEmpty());
+}
+
+TEST_F(RecordFileTest, ReadOnlyFileShowsRepairsButChangesAndCreatesNothing) {
+  file->SetReadOnly(true);
+  CAddressRecord r;
+  EXPECT_FALSE(file->Iterate(r, false));
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat")));
+  messages.errors.clear();
+  std::string bad = RawAddress(1, 1, 1, "kaputt");
+  bad[49] = bad[50] = '\xFF';  // Typ -1
+  folder.WriteDataFile("formadr.dat", bad);
+  ASSERT_TRUE(file->Read(0, r));
+  EXPECT_EQ(r.Typ, 0);
+  EXPECT_EQ(All(false).size(), 1u);
+  EXPECT_FALSE(file->Append(r));
+  EXPECT_FALSE(file->Write(r));
+  EXPECT_EQ(FileBytes(), bad);
+  EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(RecordFileTest, AnImportThatDiedHalfwayIsUndoneBeforeTheNextAppend) {
+  const std::string original = RawAddress(1, 1, 1, "eins") + RawAddress(0, 2, 2, "geloescht");
+  // What a killed import leaves: its marker, a row in the free place and rows at the end.
+  store::ImportJournal journal;
+  journal.recordSize = 344;
+  journal.length = original.size();
+  journal.places.push_back({1, original.substr(344)});
+  int error = 0;
+  ASSERT_TRUE(store::WriteImportJournal(folder.DataFile("formadr.dat.import").string(), journal, error));
+  folder.WriteDataFile("formadr.dat", original.substr(0, 344) + RawAddress(1, 3, 3, "halb") +
+                                          RawAddress(1, 4, 4, "halb") + std::string(100, '\x01'));
+  CAddressRecord r;
+  r.SetName("neu");
+  ASSERT_TRUE(file->Append(r));
+  EXPECT_EQ(r.Dnr, 1u);
+  EXPECT_EQ(r.Nummer, 3);  // the deleted record's 2 is not given out again
+  EXPECT_EQ(FileBytes().size(), 688u);
+  EXPECT_EQ(FileBytes().substr(0, 344), original.substr(0, 344));
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat.import")));
+
+  // A marker that cannot be read stops every append with a message instead of guessing.
+  folder.WriteDataFile("formadr.dat.import", "kaputt");
+  const std::string before = FileBytes();
+  EXPECT_FALSE(file->Append(r));
+  EXPECT_EQ(FileBytes(), before);
+  ASSERT_FALSE(messages.errors.empty());
+  EXPECT_NE(messages.errors.back().find("formadr.dat.import"), std::string::npos);
 }
 
 TEST_F(RecordFileTest, FindCorrectsAStaleIndex) {
@@ -378,7 +459,7 @@ TEST_F(RecordFileTest, AppendAllGivesTheSameFileAsOneAppendPerRecord) {
   auto rows = makeRows();
   std::vector<CRecord*> pointers;
   for (auto& row : rows) pointers.push_back(row.get());
-  EXPECT_EQ(batch->AppendAll(pointers), rows.size());
+  EXPECT_EQ(batch->AppendAll(pointers).written, rows.size());
   EXPECT_EQ(FileBytes(), oneByOne);
   EXPECT_EQ(rows[0]->Dnr, 1u);
   EXPECT_EQ(rows[0]->Nummer, 41);

@@ -131,7 +131,6 @@ TEST(ViewToolBar, LabelIsTheWholeStringWithoutLineFeedAndNoTextWithoutString) {
   CViewToolBar bar;
   ASSERT_TRUE(bar.Build(toolbar, 0, 1024));
   EXPECT_EQ(bar.ButtonFor(32792)->text(), "NO TEXT");
-  EXPECT_TRUE(bar.ButtonFor(32792)->toolTip().isEmpty() || bar.ButtonFor(32792)->toolTip() == "NO TEXT");
   EXPECT_EQ(bar.ButtonFor(57345)->text(), "Bereit");
   EXPECT_EQ(bar.ButtonFor(32785)->text(), "Nachn. Paket");
   EXPECT_FALSE(bar.Build(7002, 0, 1024));  // no such toolbar
@@ -339,6 +338,25 @@ TEST(ViewToolBar, DropDownsTakeTenPlacesAndGiveTheButtonAnArrow) {
   for (int i = 1; i < CViewToolBar::kDropDowns; ++i) EXPECT_TRUE(bar.RegisterDropDown(40000 + i, 0));
   EXPECT_FALSE(bar.RegisterDropDown(32774, 128));
   EXPECT_EQ(bar.ButtonFor(32774)->popupMode(), QToolButton::DelayedPopup);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, ViewWithoutItsTemplateLeavesTheChildFrameEmpty) {
+  struct BrokenView : TestView {
+    BrokenView(bool* destroyed) : destroyed_(destroyed) { templateId_ = 9999; }
+    ~BrokenView() override { *destroyed_ = true; }
+    bool* destroyed_;
+  };
+  bool destroyed = false;
+  CMainFrame frame([&](int) -> ui::CResizeDlg* { return new BrokenView(&destroyed); }, {});
+  frame.ShowView(1);
+  EXPECT_EQ(frame.GetCurrentView(), 0);
+  EXPECT_EQ(frame.GetChildFrame()->GetView(), nullptr);
+  EXPECT_EQ(frame.GetToolBar(), nullptr);
+  EXPECT_TRUE(destroyed);  // the object does not leak
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/beleg_app.h"
+#include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/vimbrel_client.h"
 #include "platform/shared_library.h"
@@ -125,6 +126,36 @@ TEST_F(StartupFixture, InfoShowsTheAboutBoxAndExitUnloadsTheLibrary) {
   application.ExitInstance();
   EXPECT_EQ(application.GetMainWnd(), nullptr);
   EXPECT_FALSE(app::IsVimbrelLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupWithFormWindow, ImportFileFillsTheFormWindowsEntry) {
+  QTemporaryDir folder;
+  const std::string programFolder = folder.path().toStdString() + "/";
+  settings::SetProgramFolder(programFolder);
+  std::filesystem::create_directories(programFolder + "daten");
+  std::ofstream(programFolder + "daten/data.ini", std::ios::binary) << "[GLOBAL]\r\nName=Muster GmbH\r\n";
+  const std::string entryFile = programFolder + "Eintrag.TXT";
+  std::ofstream(entryFile, std::ios::binary) << "name=M\xfcller & S\xf6hne\r\nbetrag=1500\r\nSTADT=Musterstadt\r\n";
+
+  app::CBelegApp application;
+  ASSERT_TRUE(application.InitInstance(CommandLine("/import:\"" + entryFile + "\"")));
+  auto* form = dynamic_cast<app::CFormularDlg*>(application.GetMainWnd()->GetChildFrame()->GetView());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(application.GetMainWnd()->GetCurrentView(), 1);
+  EXPECT_EQ(form->Entry().name, "M\xfcller & S\xf6hne");
+  EXPECT_EQ(form->Entry().stadt, "Musterstadt");
+  EXPECT_EQ(form->Entry().betrag, 1500);
+  EXPECT_TRUE(form->Entry().imported);
+  // The form window's commands reach it through the frame: the parcel form gets the check mark.
+  EXPECT_TRUE(application.GetMainWnd()->OnCommand(32785));
+  EXPECT_EQ(form->Entry().formKind, 1);
+  EXPECT_TRUE(application.GetMainWnd()->UpdateCommand(32785).checked);
+  EXPECT_FALSE(application.GetMainWnd()->UpdateCommand(32784).checked);
+  application.ExitInstance();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // folder, German message and exit code 2 for bad input with no file left behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "tests/unit/settings/temp_program_folder.h"
+#include "tests/widgets/output/pdf_words.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ struct RunResult {
 
 RunResult RunBorvenda(const fs::path& folder, const std::string& args) {
   const fs::path err = folder / "stderr.txt";
-  const std::string cmd = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+  // A time limit, so that a hang shows as a failure (exit 124) instead of stopping the suite.
+  const std::string cmd = "cd '" + folder.string() +
+                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout -k 5 60 '" +
                           BORVENDA_PROGRAM_DIR "/borvenda' " + args + " >/dev/null 2>'" + err.string() + "'";
   const int status = std::system(cmd.c_str());
   std::ifstream in(err);
@@ -73,6 +77,7 @@ TEST(Headless, PdfAndPngWithoutADisplay) {
   for (const char* pic : {"post_iban.gif", "paket800.gif", "inkasso800.gif", "ausland800.gif"})
     fs::copy_file(fs::path(BORVENDA_PROGRAM_DIR) / pic, folder.Path() / pic);
   std::ofstream(folder.Path() / "eintrag.txt") << "name=Anna Beispiel\nbetrag=1999\n";
+  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Erika Absender\r\n");
 
   RunResult run = RunBorvenda(folder.Path(), "--pdf brief.pdf --entry eintrag.txt");
   EXPECT_EQ(0, run.exitCode) << run.err;
@@ -103,6 +108,106 @@ TEST(Headless, PdfAndPngWithoutADisplay) {
       for (int x = 0; x < png.width(); ++x) dark += qGray(png.pixel(x, y)) < 128;
     EXPECT_GT(dark, 500) << name;
   }
+}
+
+void CopyPictures(const fs::path& folder) {
+  for (const char* pic : {"post_iban.gif", "paket800.gif", "inkasso800.gif", "ausland800.gif"})
+    fs::copy_file(fs::path(BORVENDA_PROGRAM_DIR) / pic, folder / pic, fs::copy_options::overwrite_existing);
+}
+
+bool HasWord(const std::vector<output_test::PdfWord>& words, const std::string& text) {
+  for (const auto& w : words)
+    if (w.text == text) return true;
+  return false;
+}
+
+TEST(Headless, HostileFilesAndFoldersAreRefusedWithoutHanging) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Erika Absender\r\n");
+  fs::create_directory(folder.Path() / "ordner");
+  ASSERT_EQ(0, mkfifo((folder.Path() / "fifo").c_str(), 0644));
+  std::ofstream(folder.Path() / "gross.txt").close();
+  fs::resize_file(folder.Path() / "gross.txt", 2u * 1024 * 1024);
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--pdf ordner", "Die Ausgabedatei kann nicht geschrieben werden: ordner ist keine gewöhnliche Datei."},
+      {"--png ordner", "Die Ausgabedatei kann nicht geschrieben werden: ordner ist keine gewöhnliche Datei."},
+      {"--pdf out.pdf --entry fifo", "Die Eintragsdatei kann nicht gelesen werden: fifo (keine gewöhnliche Datei)"},
+      {"--pdf out.pdf --entry /dev/zero", "(keine gewöhnliche Datei)"},
+      {"--pdf out.pdf --entry gross.txt", "Die Eintragsdatei kann nicht gelesen werden: gross.txt (größer als 1 MB)"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunBorvenda(folder.Path(), c.args);
+    EXPECT_EQ(2, run.exitCode) << c.args << " -> " << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.args << " -> " << run.err;
+    EXPECT_FALSE(fs::exists(folder.Path() / "out.pdf")) << c.args;
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "ordner"));
+  }
+  // A path holding "/version" is still an output path.
+  fs::create_directories(folder.Path() / "tmp" / "versionen");
+  const fs::path pdf = folder.Path() / "tmp" / "versionen" / "a.pdf";
+  const RunResult run = RunBorvenda(folder.Path(), "--pdf '" + pdf.string() + "'");
+  EXPECT_EQ(0, run.exitCode) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(pdf));
+  EXPECT_GT(fs::file_size(pdf), 0u);
+}
+
+TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
+  TempProgramFolder folder;
+  const std::string sender = "Name=Erika Absender\r\nStadt=12345 Ort\r\n";
+  struct Case {
+    std::string ini;    // empty: no data.ini; "FIFO": a FIFO in its place
+    const char* warning;  // nullptr: no warning at all
+    bool senderPrinted;
+  } cases[] = {
+      {"\xEF\xBB\xBF[GLOBAL]\r\n" + sender, nullptr, true},
+      {"[GLOBAL]\r\n" + sender + "JUSTIFY_X=2147483647\r\n", "JUSTIFY_X=2147483647 liegt außerhalb", true},
+      {"[GLOBAL]\r\n" + sender + "JUSTIFY_X=99999\r\nJUSTIFY_Y=-99999\r\n", "gedruckt wird mit 100 mm", true},
+      {"", "Es sind keine Absenderdaten gespeichert", false},
+      {"FIFO", "data.ini ist keine gewöhnliche Datei und wird nicht gelesen.", false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder.DataFile("data.ini"));
+    if (c.ini == "FIFO") {
+      ASSERT_EQ(0, mkfifo(folder.DataFile("data.ini").c_str(), 0644));
+    } else if (!c.ini.empty()) {
+      folder.WriteDataFile("data.ini", c.ini);
+    }
+    fs::remove(folder.Path() / "out.pdf");
+    const RunResult run = RunBorvenda(folder.Path(), "--pdf out.pdf");
+    EXPECT_EQ(0, run.exitCode) << c.ini << " -> " << run.err;
+    if (c.warning) {
+      EXPECT_NE(std::string::npos, run.err.find("borvenda: Warnung: ")) << c.ini << " -> " << run.err;
+      EXPECT_NE(std::string::npos, run.err.find(c.warning)) << c.ini << " -> " << run.err;
+    } else {
+      EXPECT_EQ("", run.err) << c.ini;
+    }
+    // Never an empty page: the form's texts are on it.
+    const auto words = output_test::ReadPdfWords((folder.Path() / "out.pdf").string());
+    EXPECT_FALSE(words.empty()) << c.ini;
+    EXPECT_EQ(c.senderPrinted, HasWord(words, "12345")) << c.ini;
+  }
+}
+
+TEST(Headless, PreviewWithoutUsableFormPicturesIsWrittenWithAWarning) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Erika Absender\r\n");
+  CopyPictures(folder.Path());
+  fs::remove(folder.Path() / "paket800.gif");
+  std::ofstream(folder.Path() / "post_iban.gif") << "GIF89a kaputt";
+  for (const char* args : {"--png out.png --form 0", "--png out.png --form 1"}) {
+    fs::remove(folder.Path() / "out.png");
+    const RunResult run = RunBorvenda(folder.Path(), args);
+    EXPECT_EQ(0, run.exitCode) << args << " -> " << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("fehlt oder ist beschädigt.")) << args << " -> " << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_FALSE(QImage(QString::fromStdString((folder.Path() / "out.png").string())).isNull()) << args;
+  }
+  const RunResult fine = RunBorvenda(folder.Path(), "--png out.png --form 2");
+  EXPECT_EQ(0, fine.exitCode);
+  EXPECT_EQ("", fine.err);
 }
 
 }  // namespace

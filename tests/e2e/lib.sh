@@ -1,0 +1,90 @@
+# Shared steps of the end-to-end scripts: an Xvfb display of their own, a fresh program folder,
+# the program started in it, waiting for windows, screenshots, and cleaning up by process id.
+# Expects $out (output folder); sets DISPLAY, $prog, $app_pid.
+
+pids=()
+work=$(mktemp -d)
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  import -window root "$out/failure.png" 2> /dev/null
+  exit 1
+}
+
+require_tools() {
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool missing"; exit 77; }
+  done
+}
+
+start_display() {  # WIDTHxHEIGHT
+  local n display_number=""
+  for n in $(seq 71 99); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display_number=$n; break; fi
+  done
+  [ -n "$display_number" ] || { echo "SKIP: no free display"; exit 77; }
+  export DISPLAY=":$display_number"
+  Xvfb "$DISPLAY" -screen 0 "${1}x24" -noreset -nolisten tcp > "$out/xvfb-$1.log" 2>&1 &
+  xvfb_pid=$!
+  pids+=($xvfb_pid)
+  for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "SKIP: Xvfb did not start"
+  exit 77
+}
+
+stop_display() {
+  kill "$xvfb_pid" 2> /dev/null
+  wait "$xvfb_pid" 2> /dev/null
+}
+
+# A copy of the program folder with a sender (code page 1252) in its settings.
+make_program_folder() {  # PROGRAM_DIR
+  prog="$work/Borvenda"
+  rm -rf "$prog"
+  cp -a "$1" "$prog"
+  rm -rf "$prog/daten"
+  mkdir -p "$prog/daten"
+  printf '[GLOBAL]\r\nName=M\xfcller Versand\r\nStrasse=Hauptstr. 1\r\nStadt=12345 Musterstadt\r\n%b' \
+    'Inhaber=M\xfcller Versand\r\nBank=Sparkasse K\xf6ln\r\nIban=DE02120300000000202051\r\nBic=BYLADEM1001\r\n' \
+    > "$prog/daten/data.ini"
+}
+
+start_program() {
+  (cd "$prog" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec ./borvenda "$@") > "$out/borvenda.log" 2>&1 &
+  app_pid=$!
+  pids+=($app_pid)
+}
+
+# Visible top-level windows of the program (menus and boxes are windows of their own).
+windows() { xdotool search --onlyvisible --pid "$app_pid" 2> /dev/null | sort; }
+
+wait_for_window() {  # NAME
+  local w
+  for _ in $(seq 100); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# A window of the program other than the main window, once it appears.
+wait_for_other_window() {  # MAIN_WINDOW
+  local w
+  for _ in $(seq 100); do
+    w=$(windows | grep -v "^$1\$" | head -n 1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for_exit() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2> /dev/null || return 0; sleep 0.1; done
+  return 1
+}

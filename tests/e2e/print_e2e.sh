@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Prints as a person does: types a recipient with umlauts and an amount into the form window,
+# prints the letter form through Qt's print dialog to the CUPS test queue, and checks that every
+# word of the job's PDF lies where the program's own PDF output of the same entry puts it (whose
+# boxes the output tests check). Then "Letzter" brings the address back, and printing the parcel
+# form brings the voucher question. Screenshots at 1280 × 1024 and 1920 × 1080.
+# Needs the test queue (BORVENDA_TEST_PRINTER_QUEUE, BORVENDA_TEST_PRINTER_SPOOL) and
+# libvimbrel.so in the program folder; skipped (77) without them.
+# Usage: print_e2e.sh PROGRAM_DIR OUTPUT_DIR
+set -uo pipefail
+
+program_dir=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+. "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool xmodmap import xwininfo pdftotext lpstat
+[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
+[ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
+queue=${BORVENDA_TEST_PRINTER_QUEUE:-}
+spool=${BORVENDA_TEST_PRINTER_SPOOL:-}
+[ -n "$queue" ] && [ -d "$spool" ] || { echo "SKIP: no test printer queue"; exit 77; }
+lpstat -p "$queue" > /dev/null 2>&1 || { echo "SKIP: queue $queue not listed"; exit 77; }
+export LPDEST=$queue PRINTER=$queue
+
+# Words of a PDF page, one a line: xMin yMin text (points from the top-left corner).
+words() {
+  pdftotext -bbox "$1" - | sed -n -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)<\/word>.*/\1 \2 \3/p'
+}
+# Every word of the reference at the same place (within 1.5 pt) in the job; prints the misses.
+missing_words() {  # REFERENCE JOB
+  awk 'NR == FNR { x[NR] = $1; y[NR] = $2; t[NR] = $3; n = NR; next }
+       { for (i = 1; i <= n; i++) if (!done[i] && t[i] == $3 && (x[i] - $1) ^ 2 < 2.25 && (y[i] - $2) ^ 2 < 2.25) done[i] = 1 }
+       END { for (i = 1; i <= n; i++) if (!done[i]) print t[i], x[i], y[i] }' <(words "$1") <(words "$2")
+}
+new_job() {  # COUNT_BEFORE -> path of the newest job PDF
+  for _ in $(seq 100); do
+    if [ "$(ls "$spool"/*.pdf 2> /dev/null | wc -l)" -gt "$1" ]; then ls -t "$spool"/*.pdf | head -n 1; return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
+
+# The umlauts that xdotool must type get keys of their own.
+bind_umlauts() {
+  xmodmap -e "keycode 93 = udiaeresis Udiaeresis" -e "keycode 97 = odiaeresis Odiaeresis" \
+          -e "keycode 103 = adiaeresis Adiaeresis" -e "keycode 120 = ssharp"
+}
+
+# The entry, as typed and as a file for the reference output (code page 1252).
+name="Jürgen Weiß"
+name2="Bäckerei Löwe"
+strasse="Hauptstraße 12"
+stadt="80331 München"
+amount="12,50"
+printf 'name=%s\r\nname2=%s\r\nstrasse=%s\r\nstadt=%s\r\nbetrag=1250\r\n' \
+  "$name" "$name2" "$strasse" "$stadt" | iconv -f UTF-8 -t CP1252 > "$work/entry.txt"
+
+run_at() {  # WIDTHxHEIGHT
+  local size=$1 main before job misses box
+  start_display "$size"
+  bind_umlauts
+  make_program_folder "$program_dir"
+  start_program
+  main=$(wait_for_window Borvenda) || fail "no main window at $size"
+  sleep 1.5
+  import -window root "$out/$size-start.png"
+  xdotool windowfocus --sync "$main"
+
+  # The focus starts in the first edit; the edits follow in tab order.
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$name"
+  xdotool key Tab
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$name2"
+  xdotool key Tab
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$strasse"
+  xdotool key Tab
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$stadt"
+  xdotool key Tab Tab Tab Tab Tab   # country, both purposes, date
+  xdotool type --delay 40 "$amount"
+  xdotool key Tab
+  sleep 0.5
+  import -window root "$out/$size-typed.png"
+
+  # "Formular &drucken": Qt's print dialog with the test queue preselected; Return prints.
+  before=$(jobs_now)
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+p d
+  box=$(wait_for_other_window "$main") || fail "no print dialog at $size"
+  sleep 1
+  import -window root "$out/$size-print-dialog.png"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  # The letter form's hint on writing the amount by hand.
+  box=$(wait_for_other_window "$main") || fail "no amount hint after printing the letter form"
+  sleep 0.5
+  import -window root "$out/$size-amount-hint.png"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  job=$(new_job "$before") || fail "no print job in $spool"
+  cp "$job" "$out/$size-letter-job.pdf"
+  (cd "$prog" && QT_QPA_PLATFORM=offscreen ./borvenda --pdf "$out/$size-letter-reference.pdf" --form 0 \
+     --entry "$work/entry.txt") || fail "no reference output"
+  misses=$(missing_words "$out/$size-letter-reference.pdf" "$out/$size-letter-job.pdf")
+  [ -z "$misses" ] || fail "words of the letter form not in their place: $misses"
+  pdftotext "$out/$size-letter-job.pdf" - | grep -q "Müller" || fail "umlauts lost in the job"
+
+  # "Letzter" brings the address back. The boxes left the focus on the root window; the main
+  # window gives it back to "Drucken", from where "Suchen" and then "Letzter" follow in tab order.
+  sleep 0.5
+  xdotool windowfocus --sync "$main"
+  xdotool key Tab Tab space
+  sleep 0.5
+  import -window root "$out/$size-letzter.png"
+  # The focus is in the amount now; the recalled address gets an amount of its own.
+  xdotool type --delay 40 "20,00"
+  xdotool key Tab
+
+  # The parcel form: after its print the question for the collection voucher.
+  before=$(jobs_now)
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+p n
+  sleep 0.5
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+p d
+  box=$(wait_for_other_window "$main") || fail "no print dialog for the parcel form"
+  sleep 0.5
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  box=$(wait_for_other_window "$main") || fail "no voucher question"
+  sleep 0.5
+  import -window root "$out/$size-voucher-question.png"
+  # The parcel form went to the printer with the recalled address.
+  job=$(new_job "$before") || fail "no print job of the parcel form"
+  pdftotext "$job" - | grep -q "Bäckerei" || fail "the recalled address is not on the parcel form"
+  xdotool windowfocus --sync "$box"
+  xdotool key Escape
+
+  kill "$app_pid" 2> /dev/null
+  wait "$app_pid" 2> /dev/null
+  stop_display
+}
+
+run_at 1280x1024
+run_at 1920x1080
+echo PASS
