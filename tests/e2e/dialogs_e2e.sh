@@ -11,37 +11,18 @@ set -uo pipefail
 program_dir=$1
 out=$2
 stand_in=${3:-}
-for tool in Xvfb xdotool xclip import xwininfo pdftotext; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
-
 rm -rf "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  import -window root "$out/failure.png" 2> /dev/null
-  exit 1
-}
+. "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool xclip import xwininfo pdftotext
+[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 
 # A fresh program folder with a sender, so no sender dialog opens by itself, and two addresses.
-prog="$work/Borvenda"
-cp -a "$program_dir" "$prog"
-rm -rf "$prog/daten"
-mkdir -p "$prog/daten"
+make_program_folder "$program_dir"
 if [ ! -e "$prog/libvimbrel.so" ]; then
   [ -n "$stand_in" ] && [ -e "$stand_in" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
   cp "$stand_in" "$prog/libvimbrel.so"
 fi
-printf '[GLOBAL]\r\nName=M\xfcller Versand\r\nStrasse=Hauptstr. 1\r\nStadt=12345 Musterstadt\r\n' > "$prog/daten/data.ini"
 cat > "$work/addresses.csv" << 'CSV'
 Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt
 0;Herrn;Hans Quittenbaum;Am Markt 1;10115 Berlin;Deutschland;Rechnung 9;Kunde 3;12.03.2015;;
@@ -50,51 +31,23 @@ CSV
 (cd "$prog" && ./borvenda-adressen import "$work/addresses.csv") > "$out/import.log" 2>&1 || fail "import failed"
 printf 'name=Eva Muster\nbetrag=1000\n' > "$work/entry.txt"
 
-export LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
-
 # Where the printer puts the sender's street (left, top in points), with the offsets stored now.
 street_position() {  # PDF
   pdftotext -bbox "$1" - | awk -F'"' '/>Hauptstr\.</ {print $2, $4; exit}'
 }
-(cd "$prog" && ./borvenda --pdf "$work/before.pdf" --entry "$work/entry.txt") > "$out/pdf.log" 2>&1 ||
+(cd "$prog" && LC_ALL=C.UTF-8 ./borvenda --pdf "$work/before.pdf" --entry "$work/entry.txt") > "$out/pdf.log" 2>&1 ||
   fail "no PDF before"
 before=$(street_position "$work/before.pdf")
 [ -n "$before" ] || fail "no sender street in the PDF"
 
-# A display of our own.
-display_number=""
-for n in $(seq 71 99); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display_number=$n; break; fi
-done
-[ -n "$display_number" ] || { echo "SKIP: no free display"; exit 77; }
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -noreset -nolisten tcp > "$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
-xwininfo -root > /dev/null 2>&1 || { echo "SKIP: Xvfb did not start"; exit 77; }
+start_display 1280x1024
+start_program
 
-(cd "$prog" && exec ./borvenda) > "$out/borvenda.log" 2>&1 &
-app_pid=$!
-pids+=($app_pid)
-
-wait_for_window() {  # NAME
-  for _ in $(seq 100); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 wait_for_close() {  # NAME
   for _ in $(seq 50); do
     [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null)" ] && return 0
     sleep 0.1
   done
-  return 1
-}
-wait_for_exit() {
-  for _ in $(seq 100); do kill -0 "$app_pid" 2> /dev/null || return 0; sleep 0.1; done
   return 1
 }
 # Puts a file's text on the clipboard; xclip serves it until the program takes it over.
@@ -192,12 +145,15 @@ wait_for_close Programmoptionen || fail "the options sheet did not close"
 grep -q 'JUSTIFY_X=2' "$prog/daten/data.ini" || fail "JUSTIFY_X not stored"
 grep -q 'JUSTIFY_Y=3' "$prog/daten/data.ini" || fail "JUSTIFY_Y not stored"
 
+# "b" is also the mnemonic of "Nachnahme&brief": up from the first item to "&Beenden".
 xdotool windowfocus --sync "$main"
-xdotool key alt+p b
+xdotool key alt+p
+sleep 0.3
+xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 
 # The same consignment on paper now sits 2 mm further right and 3 mm lower.
-(cd "$prog" && ./borvenda --pdf "$work/after.pdf" --entry "$work/entry.txt") >> "$out/pdf.log" 2>&1 ||
+(cd "$prog" && LC_ALL=C.UTF-8 ./borvenda --pdf "$work/after.pdf" --entry "$work/entry.txt") >> "$out/pdf.log" 2>&1 ||
   fail "no PDF after"
 after=$(street_position "$work/after.pdf")
 read -r x0 y0 <<< "$before"
