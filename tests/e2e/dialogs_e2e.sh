@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real borvenda under Xvfb and drives its dialogs as a person does: an address block and
 # a "[travenko_insert]" consignment put on the clipboard with xclip and pasted with "&Einfügen",
-# a stored address found with "Adresse &suchen", the sender dialog, and the print offsets changed
-# on the options sheet, which then move the printed text in the PDF of the headless mode by as
-# many millimetres. What the edits show is read back by copying it to the clipboard.
+# a stored address found with "Adresse &suchen", the sender dialog, the print offsets changed on
+# the options sheet, which then move the printed text in the PDF of the headless mode by as many
+# millimetres, and the sender dialog opening by itself at a first start. What the edits show is
+# read back by copying it to the clipboard.
 # Usage: dialogs_e2e.sh PROGRAM_DIR OUTPUT_DIR [STAND_IN_LIBRARY]
 # Where the program folder has no libvimbrel.so, the stand-in library is used if one is given.
 set -uo pipefail
@@ -163,4 +164,22 @@ awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
   printf "moved %.2f mm right, %.2f mm down\n", dx, dy
   exit !(dx > 1.9 && dx < 2.1 && dy > 2.9 && dy < 3.1)
 }' || fail "the print did not move by the offsets: $before -> $after"
+
+# First start: no sender stored, so the sender dialog opens by itself, empty but for the country.
+rm -f "$prog/daten/data.ini"
+start_program
+wait_for_window Absender > /dev/null || fail "the sender dialog did not open by itself"
+sleep 0.5
+import -window root "$out/first_start.png"
+xdotool type --delay 50 "Erika Muster"
+xdotool key Return
+wait_for_close Absender || fail "the sender dialog did not close with OK"
+grep -q 'Name=Erika Muster' "$prog/daten/data.ini" || fail "the sender was not stored"
+grep -q 'Land=Deutschland' "$prog/daten/data.ini" || fail "the country was not stored"
+main=$(wait_for_window Borvenda) || fail "no main window"
+xdotool windowfocus --sync "$main"
+xdotool key alt+p
+sleep 0.3
+xdotool key Up Return
+wait_for_exit || fail "Beenden did not end the program"
 echo PASS
