@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "form/clipboard_paste.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
 #include "res/strings.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The paste command of the main form window (32804): the recipient from the clipboard's text.
 
-#include "form/clipboard_paste.h"
 #include "form/entry.h"
 
 class QWidget;

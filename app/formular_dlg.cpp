@@ -2,7 +2,7 @@
 
 #include "app/absender_dlg.h"
 #include "app/clipboard_import.h"
-#include "app/edit_options.h"
+#include "app/options_sheet.h"
 #include "app/message_text.h"
 #include "app/print_flow.h"
 #include "app/search_flow.h"

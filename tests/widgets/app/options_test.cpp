@@ -1,4 +1,4 @@
-#include "app/edit_options.h"
+#include "app/options_sheet.h"
 
 #include <gtest/gtest.h>
 
