@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@ void BM_StartToFirstPaint(benchmark::State& state) {
   setenv("BORVENDA_QUIT_AFTER_FIRST_PAINT", "1", 1);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   fs::current_path(folder);
+  // The machine may be busy with other work; the program's own processor time shows what it costs.
+  double childCpuSeconds = 0;
   for (auto _ : state) {
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
@@ -47,12 +50,17 @@ void BM_StartToFirstPaint(benchmark::State& state) {
       break;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    childCpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("borvenda did not end after its first paint");
       break;
     }
   }
+  state.counters["program_cpu_ms"] =
+      benchmark::Counter(childCpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

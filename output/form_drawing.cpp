@@ -65,11 +65,15 @@ size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Fon
 }
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
+  PrintLayout(job, layout, mode, offsetX, offsetY, CreatePrintFonts(job.GetCanvas()));
+}
+
+void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
+                 const std::vector<platform::Font>& fonts) {
   offsetX = ClampPrintOffset(offsetX);
   offsetY = ClampPrintOffset(offsetY);
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
-  const std::vector<platform::Font> fonts = CreatePrintFonts(canvas);
   canvas.SetBkMode(platform::BkMode::kTransparent);
   canvas.SetTextColor(platform::Rgb(0, 0, 0));
 

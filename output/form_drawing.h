@@ -48,5 +48,9 @@ inline int32_t ClampPrintOffset(int32_t mm) {
 // Draws the rows of the layout onto the job's started page: no picture, boxes shifted by the
 // offsets in millimetres (cut to kMaxPrintOffsetMm), the largest print font whose line fits each box.
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
+// The same with the print fonts made beforehand for the job's canvas, so that the pages of one
+// document share them.
+void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
+                 const std::vector<platform::Font>& fonts);
 
 }  // namespace output

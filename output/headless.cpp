@@ -10,6 +10,7 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
+#include "output/batch_output.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
@@ -159,11 +160,14 @@ void WarnAboutOffset(const char* key, int32_t value, std::vector<std::string>* w
 bool IsHeadlessRequest(const std::vector<std::string>& args) {
   for (const auto& a : args)
     if (a == "--pdf" || a == "--png") return true;
-  return false;
+  return IsBatchRequest(args);
 }
 
 int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message,
                       std::vector<std::string>* warnings) {
+  // Order lists, printing without a dialog and the calibration sheet.
+  if (IsBatchRequest(args)) return RunBatchOutput(args, message);
+
   Request req;
   if (!ParseRequest(args, req, message)) return kHeadlessBadInput;
   // A folder (or FIFO, device) under the output name can never become the output file.

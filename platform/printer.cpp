@@ -37,6 +37,8 @@ std::vector<std::string> ListPrinterQueues() {
   return names;
 }
 
+std::string DefaultPrinterQueue() { return QPrinterInfo::defaultPrinterName().toStdString(); }
+
 std::unique_ptr<PrinterDC> PrinterDC::ForQueue(const std::string& queueName, int orientation) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queueName));
   if (info.isNull()) return nullptr;

@@ -63,6 +63,8 @@ class PrinterDC {
 
 // The names of the print system's queues, in the order the queue numbers count.
 std::vector<std::string> ListPrinterQueues();
+// The print system's default queue; empty when there is none.
+std::string DefaultPrinterQueue();
 
 // Seam for tests: the next FromPrintDialog returns this answer instead of showing the dialog.
 // An empty queue name with accept means the default printer.

@@ -183,4 +183,14 @@ std::string FromUtf8Lossy(std::string_view in, char replacement) {
   return out;
 }
 
+char32_t FirstUnrepresentable(std::string_view in) {
+  size_t i = 0;
+  while (i < in.size()) {
+    char32_t cp = 0;
+    if (!DecodeOne(in, i, cp)) return 0;
+    if (!IsRepresentable(cp)) return cp;
+  }
+  return 0;
+}
+
 }  // namespace text

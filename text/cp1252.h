@@ -28,6 +28,9 @@ std::string ToUtf8(std::string_view cp1252);
 // UTF-8 to code page 1252. Returns false, and leaves `out` unspecified, when the text holds a
 // character the code page cannot hold or is not valid UTF-8.
 bool FromUtf8(std::string_view utf8, std::string& out);
+// The first character of valid UTF-8 text that the code page cannot hold; 0 when there is none
+// or the text is not valid UTF-8.
+char32_t FirstUnrepresentable(std::string_view utf8);
 // The same, replacing each character that cannot be held (or each invalid byte) with `replacement`.
 std::string FromUtf8Lossy(std::string_view utf8, char replacement = '?');
 

@@ -73,11 +73,12 @@ wait_for_window() {  # NAME
   return 1
 }
 
-# A window of the program other than the main window, once it appears.
-wait_for_other_window() {  # MAIN_WINDOW
+# A window of the program other than the main window (and the one given second, which may still be
+# closing), once it appears.
+wait_for_other_window() {  # MAIN_WINDOW [PREVIOUS_WINDOW]
   local w
   for _ in $(seq 100); do
-    w=$(windows | grep -v "^$1\$" | head -n 1)
+    w=$(windows | grep -v -x -e "$1" -e "${2:-$1}" | head -n 1)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done

@@ -92,7 +92,7 @@ run_at() {  # WIDTHxHEIGHT
   xdotool windowfocus --sync "$box"
   xdotool key Return
   # The letter form's hint on writing the amount by hand.
-  box=$(wait_for_other_window "$main") || fail "no amount hint after printing the letter form"
+  box=$(wait_for_other_window "$main" "$box") || fail "no amount hint after printing the letter form"
   sleep 0.5
   import -window root "$out/$size-amount-hint.png"
   xdotool windowfocus --sync "$box"
@@ -112,7 +112,8 @@ run_at() {  # WIDTHxHEIGHT
   xdotool key Tab Tab space
   sleep 0.5
   import -window root "$out/$size-letzter.png"
-  # The focus is in the amount now; the recalled address gets an amount of its own.
+  # The focus is in the amount now (its text not selected); the recalled address gets an amount.
+  xdotool key ctrl+a
   xdotool type --delay 40 "20,00"
   xdotool key Tab
 
@@ -127,7 +128,7 @@ run_at() {  # WIDTHxHEIGHT
   sleep 0.5
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  box=$(wait_for_other_window "$main") || fail "no voucher question"
+  box=$(wait_for_other_window "$main" "$box") || fail "no voucher question"
   sleep 0.5
   import -window root "$out/$size-voucher-question.png"
   # The parcel form went to the printer with the recalled address.

@@ -29,9 +29,11 @@ inline std::string Unescape(std::string s) {
   return s;
 }
 
-inline std::vector<PdfWord> ReadPdfWords(const std::string& pdf, int* pages = nullptr) {
+// `page` 0 reads every page, else only that one (1-based).
+inline std::vector<PdfWord> ReadPdfWords(const std::string& pdf, int* pages = nullptr, int page = 0) {
   std::vector<PdfWord> words;
-  const std::string cmd = "pdftotext -bbox '" + pdf + "' - 2>/dev/null";
+  const std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  const std::string cmd = "pdftotext -bbox" + range + " '" + pdf + "' - 2>/dev/null";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return words;
   std::string out;

@@ -88,6 +88,18 @@ TEST_F(VimbrelTest, EnterPressesTheButtonTheFocusMovedTo) {
   EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x24), 7);
 }
 
+TEST_F(VimbrelTest, AltWithTheUnderlinedLetterAnswers) {
+  // An access key clicks its button with a short animation: the box closes a moment later.
+  const auto press = [](QDialog& box, Qt::Key key) {
+    PressKey(box, key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isVisible(); }));
+  };
+  BoxWatch nein([&](QDialog& box) { press(box, Qt::Key_N); });
+  EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x23), 7);
+  BoxWatch ja([&](QDialog& box) { press(box, Qt::Key_J); });
+  EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x104), 6);
+}
+
 TEST_F(VimbrelTest, AClickAnswersWithThatButton) {
   BoxWatch watch([](QDialog& box) { ClickButton(box, "Nein"); });
   EXPECT_EQ(app::MarkupMessageBox("Speichern?", 0x23), 7);

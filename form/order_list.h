@@ -1,0 +1,93 @@
+#pragma once
+// A shop's order list: a CSV file with one cash-on-delivery consignment per row. The header line
+// names the columns with the keys of the entry file ("name", "name2", "strasse", "stadt", "land",
+// "verwendung", "verwendung2", "betrag") and "formular" for a row's own form kind; any order, any
+// subset, letter case ignored. The separator (";" or ",") is the one the header uses. The file is
+// UTF-8, with or without byte-order mark, or code page 1252 when it is not valid UTF-8.
+//
+// Reading is strict: a money form must never carry a misread value, so anything doubtful stops
+// the whole list with the line and the column named.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "form/entry.h"
+#include "form/form_kind.h"
+
+struct OrderListError {
+  enum class Kind {
+    kNone,
+    kNoHeader,  // the file holds no header line
+    kUnknownColumn,
+    kDuplicateColumn,
+    kUnnamedColumn,
+    kTooManyFields,    // a row has more fields than the header
+    kFormKind,         // "formular" is not 0..4
+    kAmount,           // "betrag" is not written as money
+    kAmountAmbiguous,  // "betrag" reads two ways ("1.234")
+    kAmountTooLarge,
+    kCharacter,  // a character code page 1252 cannot hold
+    kUnclosedQuote,
+    kTextAfterQuote,
+    kRowTooLong,
+  };
+  Kind kind = Kind::kNone;
+  int64_t line = 0;         // line of the file, the header being line 1
+  size_t columnNumber = 0;  // 1-based; 0 when the error concerns no column
+  std::string column;       // the column's name as the header writes it (code page 1252)
+  std::string value;        // the refused value (code page 1252)
+  char32_t codePoint = 0;   // for kCharacter
+};
+
+// One German sentence (code page 1252) naming the line as "Zeile N" and the column by its name.
+std::string FormatOrderListError(const OrderListError& error);
+
+// Forms a row puts on paper: a parcel form is followed by its collection voucher.
+inline int32_t FormsPerOrder(FormKind kind) { return kind == Nachnahmepaket ? 2 : 1; }
+
+class OrderList {
+ public:
+  // Rows without a "formular" value get `defaultKind`. The stream must be seekable: the encoding
+  // is decided from the whole file before the first row is read.
+  OrderList(std::istream& in, FormKind defaultKind);
+  ~OrderList();
+  OrderList(const OrderList&) = delete;
+  OrderList& operator=(const OrderList&) = delete;
+
+  // Decides encoding and separator and reads the header. False with `error` set.
+  bool Start(OrderListError& error);
+
+  enum class Row { kEntry, kEnd, kError };
+  // The next row that is not empty: texts, amount and form kind set in `entry` (everything else
+  // left as it is). Line breaks inside a field become one blank each, since every box prints a
+  // single line.
+  Row Next(FormEntry& entry, OrderListError& error);
+  // The line on which the row last returned starts.
+  int64_t RowLine() const { return rowLine_; }
+  bool IsUtf8() const { return utf8_; }
+  char Separator() const { return separator_; }
+
+ private:
+  class Impl;
+  std::istream& in_;
+  FormKind defaultKind_;
+  bool utf8_ = true;
+  char separator_ = ';';
+  int64_t rowLine_ = 0;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct OrderListCount {
+  int64_t rows = 0;
+  int64_t forms = 0;
+};
+
+// The validating pass: every row read and checked, nothing kept. False with the first error.
+bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error);
+
+// Opening the file: only a regular file, and not beyond a size no real order list reaches.
+enum class OrderFile { kOk, kCannotRead, kNotRegular, kTooLarge };
+inline constexpr uint64_t kMaxOrderListBytes = 512ull * 1024 * 1024;
+OrderFile OpenOrderListFile(const std::string& path, std::ifstream& file);

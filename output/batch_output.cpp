@@ -1,0 +1,277 @@
+#include "output/batch_output.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "form/entry_file.h"
+#include "form/order_list.h"
+#include "output/calibration_sheet.h"
+#include "output/form_page_writer.h"
+#include "output/headless.h"
+#include "output/print_job.h"
+#include "platform/printer.h"
+#include "settings/data_ini.h"
+#include "text/cp1252.h"
+
+namespace output {
+namespace {
+
+struct BatchRequest {
+  std::optional<std::string> pdfPath;  // else printing
+  bool print = false;
+  std::optional<std::string> queue;
+  std::optional<std::string> batchPath;
+  std::optional<std::string> entryPath;
+  bool calibration = false;
+  int form = 0;
+};
+
+constexpr int64_t kProgressAbove = 100;
+
+bool ParseForm(const std::string& value, int& form) {
+  if (value.size() != 1 || value[0] < '0' || value[0] > '4') return false;
+  form = value[0] - '0';
+  return true;
+}
+
+bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, std::string& message) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& opt = args[i];
+    if (opt == "--print") {
+      req.print = true;
+      continue;
+    }
+    if (opt == "--calibration") {
+      req.calibration = true;
+      continue;
+    }
+    const bool takesValue =
+        opt == "--pdf" || opt == "--printer" || opt == "--batch" || opt == "--entry" || opt == "--form";
+    if (!takesValue) {
+      message = opt == "--png" || opt == "--width"
+                    ? "Die Option " + opt + " gilt nicht mit --print, --batch oder --calibration."
+                    : "Unbekannte Option: " + opt;
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      message = "Zur Option " + opt + " fehlt der Wert.";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (opt == "--pdf") {
+      req.pdfPath = value;
+    } else if (opt == "--printer") {
+      req.queue = value;
+    } else if (opt == "--batch") {
+      req.batchPath = value;
+    } else if (opt == "--entry") {
+      req.entryPath = value;
+    } else if (!ParseForm(value, req.form)) {
+      message = "Die Formularart muss eine Zahl von 0 bis 4 sein, nicht \"" + value + "\".";
+      return false;
+    }
+  }
+  if (req.print == req.pdfPath.has_value()) {
+    message = "Bitte eine Ausgabe angeben: --pdf DATEI oder --print.";
+    return false;
+  }
+  if (req.pdfPath && req.pdfPath->empty()) {
+    message = "Der Name der Ausgabedatei fehlt.";
+    return false;
+  }
+  if (req.queue && !req.print) {
+    message = "Die Option --printer gilt nur mit --print.";
+    return false;
+  }
+  if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
+    message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
+    return false;
+  }
+  return true;
+}
+
+// The validating pass over the whole list.
+bool CheckOrders(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
+  std::ifstream file;
+  switch (OpenOrderListFile(path, file)) {
+    case OrderFile::kOk:
+      break;
+    case OrderFile::kCannotRead:
+      message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+      return false;
+    case OrderFile::kNotRegular:
+      message = "Die Auftragsliste ist keine gewöhnliche Datei: " + path;
+      return false;
+    case OrderFile::kTooLarge:
+      message = "Die Auftragsliste ist größer als " + std::to_string(kMaxOrderListBytes >> 20) + " MB: " + path;
+      return false;
+  }
+  OrderListError error;
+  if (!CheckOrderList(file, defaultKind, count, error)) {
+    message = text::ToUtf8(FormatOrderListError(error));
+    return false;
+  }
+  if (count.rows == 0) {
+    message = "Die Auftragsliste enthält keine Aufträge: " + path;
+    return false;
+  }
+  return true;
+}
+
+class Progress {
+ public:
+  explicit Progress(int64_t total) : total_(total), shown_(total > kProgressAbove && ::isatty(STDERR_FILENO)) {}
+  void Update(int64_t done) {
+    if (!shown_ || (done != total_ && done % 25 != 0)) return;
+    std::fprintf(stderr, "\rFormulare: %lld von %lld", static_cast<long long>(done), static_cast<long long>(total_));
+    if (done == total_) std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  int64_t total_;
+  bool shown_;
+};
+
+// The second pass, row by row as printed. The file is read again, so every row is checked again:
+// a list changed since the first pass stops the job rather than printing something unchecked.
+bool WriteOrders(const std::string& path, FormKind defaultKind, int64_t forms, FormPageWriter& writer,
+                 std::string& message) {
+  std::ifstream file;
+  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
+    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+    return false;
+  }
+  OrderList list(file, defaultKind);
+  OrderListError error;
+  if (!list.Start(error)) {
+    message = text::ToUtf8(FormatOrderListError(error));
+    return false;
+  }
+  Progress progress(forms);
+  FormEntry entry;
+  for (;;) {
+    const OrderList::Row row = list.Next(entry, error);
+    if (row == OrderList::Row::kEnd) break;
+    if (row == OrderList::Row::kError) {
+      message = text::ToUtf8(FormatOrderListError(error));
+      return false;
+    }
+    if (writer.PagesWritten() + FormsPerOrder(entry.formKind) > forms) break;
+    if (!writer.Write(entry, true)) {
+      message = "Die Seite kann nicht angelegt werden.";
+      return false;
+    }
+    progress.Update(writer.PagesWritten());
+  }
+  if (writer.PagesWritten() != forms) {
+    message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<platform::PrinterDC> OpenPrinter(const BatchRequest& req, std::string& message) {
+  const std::string queue = req.queue ? *req.queue : platform::DefaultPrinterQueue();
+  if (queue.empty()) {
+    message = "Es ist kein Drucker eingerichtet; bitte mit --printer eine Druckerwarteschlange nennen.";
+    return nullptr;
+  }
+  auto dc = platform::PrinterDC::ForQueue(queue);
+  if (!dc) message = "Den Drucker \"" + queue + "\" gibt es nicht.";
+  return dc;
+}
+
+std::string TempPathFor(const std::string& out) { return out + ".tmp-borvenda"; }
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+// Every page of the PDF writer allocates and frees a few large buffers. By default glibc hands
+// that memory back to the kernel after each page and takes page faults to get it again for the
+// next: a third of a long run. Keeping a few megabytes instead leaves the memory flat.
+void KeepFreedMemoryForTheNextPage() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
+}  // namespace
+
+bool IsBatchRequest(const std::vector<std::string>& args) {
+  for (const auto& a : args)
+    if (a == "--print" || a == "--batch" || a == "--calibration") return true;
+  return false;
+}
+
+int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
+  KeepFreedMemoryForTheNextPage();
+  BatchRequest req;
+  if (!ParseBatchRequest(args, req, message)) return kHeadlessBadInput;
+  const FormKind kind = static_cast<FormKind>(req.form);
+
+  // Everything the input can refuse is refused before a file or a print job exists.
+  OrderListCount count;
+  FormEntry single;
+  single.formKind = kind;
+  if (req.batchPath) {
+    if (!CheckOrders(*req.batchPath, kind, count, message)) return kHeadlessBadInput;
+  } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
+    message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+    return kHeadlessBadInput;
+  }
+
+  std::unique_ptr<platform::PrinterDC> dc;
+  const std::string temp = req.pdfPath ? TempPathFor(*req.pdfPath) : std::string();
+  if (req.pdfPath) {
+    dc = platform::PrinterDC::ForPdfFile(temp);
+  } else {
+    dc = OpenPrinter(req, message);
+    if (!dc) return kHeadlessBadInput;
+  }
+
+  bool ok = false;
+  {
+    CPrintJob job;
+    const char* docName = req.calibration ? "Kalibrierblatt" : req.batchPath ? "Formulare" : "Formular";
+    if (job.BeginDocumentOn(std::move(dc), docName)) {
+      if (req.calibration) {
+        const CDataIni ini;
+        const int32_t offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
+        const int32_t offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+        ok = job.NewPage();
+        if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
+      } else {
+        FormPageWriter writer(job);
+        ok = req.batchPath ? WriteOrders(*req.batchPath, kind, count.forms, writer, message)
+                           : writer.Write(single, false);
+      }
+      // A job given up before Finish is dropped unprinted by the job itself.
+      ok = ok && job.Finish();
+    }
+  }
+  if (req.pdfPath) {
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, *req.pdfPath, ec);
+    if (!ok || ec) {
+      RemoveFile(temp);
+      if (message.empty() || (ok && ec)) message = "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath;
+      return kHeadlessBadInput;
+    }
+  } else if (!ok) {
+    if (message.empty()) message = "Der Druck ist fehlgeschlagen.";
+    return kHeadlessBadInput;
+  }
+  return 0;
+}
+
+}  // namespace output

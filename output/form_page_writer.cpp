@@ -1,0 +1,34 @@
+#include "output/form_page_writer.h"
+
+#include "form/compose.h"
+#include "form/layout.h"
+#include "output/form_drawing.h"
+#include "output/print_job.h"
+#include "store/date.h"
+
+namespace output {
+
+FormPageWriter::FormPageWriter(CPrintJob& job) : job_(job), fonts_(CreatePrintFonts(job.GetCanvas())) {
+  CDate today;
+  today.SetToday();
+  today_ = today.Format();
+}
+
+bool FormPageWriter::WritePage(const FormEntry& entry) {
+  if (!job_.NewPage()) return false;
+  FormLayout& layout = GetFormLayout(entry.formKind);
+  const PrintOffsets offsets = ComposeFields(entry, ini_, layout);
+  PrintLayout(job_, layout, GetPreviewMode(entry.formKind, ini_), offsets.offsetX, offsets.offsetY, fonts_);
+  ++pages_;
+  return true;
+}
+
+bool FormPageWriter::Write(FormEntry entry, bool withVoucher) {
+  entry.datum = today_;
+  if (!WritePage(entry)) return false;
+  if (!withVoucher || entry.formKind != Nachnahmepaket) return true;
+  entry.formKind = Inkassobeleg;
+  return WritePage(entry);
+}
+
+}  // namespace output

@@ -1,0 +1,111 @@
+#pragma once
+// A CUPS queue whose jobs land as PDF files, for tests that print the way a user prints.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/printer.h"
+
+namespace output_test {
+
+namespace fs = std::filesystem;
+
+// A CUPS queue whose jobs land as PDF files: the one CI started (BORVENDA_TEST_PRINTER_QUEUE and
+// BORVENDA_TEST_PRINTER_SPOOL), else one started here with the shared test-printer tool
+// (BORVENDA_TEST_PRINTER_TOOLS, or the shared tools folder beside the checkout).
+class CupsQueue {
+ public:
+  CupsQueue() {
+    const char* queue = std::getenv("BORVENDA_TEST_PRINTER_QUEUE");
+    const char* spool = std::getenv("BORVENDA_TEST_PRINTER_SPOOL");
+    if (queue && spool) {
+      queue_ = queue;
+      spool_ = spool;
+      return;
+    }
+    std::string tool;
+    const char* given = std::getenv("BORVENDA_TEST_PRINTER_TOOLS");
+    for (const std::string& dir :
+         {std::string(given ? given : ""), std::string(BORVENDA_SOURCE_DIR "/../shared/tools/test-printer"),
+          std::string(BORVENDA_SOURCE_DIR "/../../shared/tools/test-printer")}) {
+      if (!dir.empty() && fs::exists(dir + "/start")) {
+        tool = dir;
+        break;
+      }
+    }
+    if (tool.empty()) {
+      reason_ = "the test-printer tool is not on this machine";
+      return;
+    }
+    if (::geteuid() != 0) {
+      reason_ = "starting the CUPS test printer needs root";
+      return;
+    }
+    schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
+    tool_ = tool;
+    queue_ = "BORVENDA_TEST_" + std::to_string(::getpid());
+    spool_ = "/tmp/borvenda-test-spool-" + std::to_string(::getpid());
+    const std::string cmd = "'" + tool + "/start' " + queue_ + " " + spool_ + " '14 28 14 14' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+      reason_ = "the CUPS test printer did not start";
+      queue_.clear();
+      return;
+    }
+    own_ = true;
+  }
+  ~CupsQueue() {
+    if (own_) {
+      // Leave the machine as found: the scheduler stops again if this test started it and no
+      // other queue (another test run's) is left on it.
+      std::string cmd = "lpadmin -x " + queue_;
+      if (!schedulerWasRunning_) cmd += "; lpstat -p 2>/dev/null | grep -q . || '" + tool_ + "/stop' " + queue_;
+      if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", queue_.c_str());
+      fs::remove_all(spool_);
+    }
+  }
+  bool Ready() const { return !queue_.empty() && platform::PrinterDC::ForQueue(queue_) != nullptr; }
+  const std::string& Queue() const { return queue_; }
+  const std::string& Reason() const { return reason_; }
+
+  std::vector<fs::path> Jobs() const {
+    std::vector<fs::path> jobs;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(spool_, ec))
+      if (e.path().extension() == ".pdf") jobs.push_back(e.path());
+    return jobs;
+  }
+  // The job that appears after `before` jobs, once its file is complete.
+  std::string WaitForJob(size_t before) const {
+    for (int i = 0; i < 300; ++i) {
+      auto jobs = Jobs();
+      if (jobs.size() > before) {
+        std::sort(jobs.begin(), jobs.end(),
+                  [](const fs::path& a, const fs::path& b) { return fs::last_write_time(a) < fs::last_write_time(b); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return jobs.back().string();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+
+ private:
+  std::string queue_;
+  std::string spool_;
+  std::string reason_ = "the CUPS queue is not listed";
+  std::string tool_;
+  bool own_ = false;
+  bool schedulerWasRunning_ = false;
+};
+
+}  // namespace output_test

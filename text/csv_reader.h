@@ -1,0 +1,63 @@
+#pragma once
+// Records of a CSV file as RFC 4180 writes them: fields separated by one character; a field in
+// double quotes may hold the separator, line breaks and doubled quotes. Records end at CR LF, LF
+// or a lone CR. Bytes pass through unchanged (the encoding is the caller's business). One record
+// is held at a time, so a file of any length is read in flat memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace text {
+
+class CsvReader {
+ public:
+  enum class Result { kRecord, kEnd, kError };
+  enum class Error {
+    kNone,
+    kUnclosedQuote,   // the file ends inside a quoted field
+    kTextAfterQuote,  // something other than a separator or line end after a closing quote
+    kRecordTooLong,   // more than kMaxRecordBytes in one record
+  };
+  // Far beyond any real order line, small enough that a runaway quote cannot eat the memory.
+  static constexpr size_t kMaxRecordBytes = 64 * 1024;
+
+  // `firstLine` is the number of the line the stream starts on.
+  CsvReader(std::streambuf& in, char separator, int64_t firstLine = 1);
+
+  // The next record; an empty line is a record of one empty field.
+  Result Next();
+
+  size_t FieldCount() const { return count_; }
+  const std::string& Field(size_t i) const { return fields_[i]; }
+  // The line on which field i starts.
+  int64_t FieldLine(size_t i) const { return fieldLines_[i]; }
+  int64_t RecordLine() const { return recordLine_; }
+
+  // After kError: what, and the field (0-based) and line where it happened.
+  Error GetError() const { return error_; }
+  size_t ErrorField() const { return errorField_; }
+  int64_t ErrorLine() const { return errorLine_; }
+
+ private:
+  void StartField();
+  Result Fail(Error error, int64_t line);
+  // After a CR: swallows the LF of a CR LF pair.
+  void SkipLfAfterCr();
+
+  std::streambuf& in_;
+  char separator_;
+  int64_t line_;
+  int64_t recordLine_ = 0;
+  size_t recordBytes_ = 0;
+  std::vector<std::string> fields_;  // reused from record to record: no allocation per row
+  std::vector<int64_t> fieldLines_;
+  size_t count_ = 0;
+  Error error_ = Error::kNone;
+  size_t errorField_ = 0;
+  int64_t errorLine_ = 0;
+};
+
+}  // namespace text
