@@ -4,6 +4,7 @@
 #include "app/clipboard_import.h"
 #include "app/options_sheet.h"
 #include "app/message_text.h"
+#include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "app/search_flow.h"
 #include "form/compose.h"
@@ -11,6 +12,7 @@
 #include "form/layout.h"
 #include "form/money.h"
 #include "platform/widgets/data_exchange.h"
+#include "platform/widgets/edit.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
@@ -159,6 +161,9 @@ bool CFormularDlg::OnCommand(int id, int code) {
     case commands::kSearch:
       SearchAddress();
       return true;
+    case commands::kManual:
+      OpenManual();
+      return true;
     case commands::kOptions:
       EditOptions();
       return true;
@@ -239,7 +244,11 @@ void CFormularDlg::OnLeaveField() {
 }
 
 void CFormularDlg::FocusControl(int id) {
-  if (QWidget* control = GetDlgItem(id)) control->setFocus(Qt::OtherFocusReason);
+  QWidget* control = GetDlgItem(id);
+  if (!control) return;
+  control->setFocus(Qt::OtherFocusReason);
+  // As a dialog gives an edit the focus: its whole text selected, so typing replaces it.
+  if (auto* edit = dynamic_cast<platform::Edit*>(control)) edit->selectAll();
 }
 
 void CFormularDlg::NewEntry() {

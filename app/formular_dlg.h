@@ -91,7 +91,7 @@ class CFormularDlg : public ui::CBgChildDlg {
   FormEntry& Entry() { return entry_; }
   const FormEntry& Entry() const { return entry_; }
   output::CFormCtrl& Preview() { return preview_; }
-  // Puts the keyboard focus into a control of the window.
+  // Puts the keyboard focus into a control of the window; an edit's text is selected.
   void FocusControl(int id);
 
  private:

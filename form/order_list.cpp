@@ -248,53 +248,77 @@ OrderFile OpenOrderListFile(const std::string& path, std::ifstream& file) {
   return file.is_open() ? OrderFile::kOk : OrderFile::kCannotRead;
 }
 
+namespace {
+
+// Message pieces as named constants: clang 14 crashes on a _cp literal inside the initializer of a
+// local std::string.
+constexpr std::string_view kLine = "Zeile "_cp;
+constexpr std::string_view kColumnOpen = ", Spalte „"_cp;
+constexpr std::string_view kColumnNumber = ", Spalte "_cp;
+constexpr std::string_view kOpenQuote = "„"_cp;
+constexpr std::string_view kCloseQuote = "“"_cp;
+constexpr std::string_view kNoHeader = "Die Auftragsliste ist leer: Zeile 1 muss die Spaltennamen enthalten."_cp;
+constexpr std::string_view kUnknownColumn =
+    "Unbekannte Spalte. Möglich sind name, name2, strasse, stadt, land, verwendung, verwendung2, betrag und "
+    "formular."_cp;
+constexpr std::string_view kDuplicateColumn = "Die Spalte steht zweimal in der Kopfzeile."_cp;
+constexpr std::string_view kUnnamedColumn = "Die Spalte hat keinen Namen."_cp;
+constexpr std::string_view kTooManyFields = "Die Zeile hat mehr Felder als die Kopfzeile."_cp;
+constexpr std::string_view kFormKind = " ist keine Formularart (0 bis 4)."_cp;
+constexpr std::string_view kAmount = " ist kein Betrag (Beispiele: 12,50 oder 1.234,56)."_cp;
+constexpr std::string_view kAmountAmbiguous =
+    " ist nicht eindeutig (Tausender oder Dezimalstellen?). Bitte mit zwei Nachkommastellen schreiben, etwa "
+    "1.234,00."_cp;
+constexpr std::string_view kAmountTooLarge = " ist zu groß."_cp;
+constexpr std::string_view kCharacter = "Das Zeichen "_cp;
+constexpr std::string_view kCharacterEnd = " lässt sich nicht drucken (nicht in Codepage 1252)."_cp;
+constexpr std::string_view kUnclosedQuote = "Das Anführungszeichen wird nicht geschlossen."_cp;
+constexpr std::string_view kTextAfterQuote = "Nach dem schließenden Anführungszeichen folgt weiterer Text."_cp;
+constexpr std::string_view kRowTooLong = "Die Zeile ist zu lang."_cp;
+
+}  // namespace
+
 std::string FormatOrderListError(const OrderListError& error) {
   using Kind = OrderListError::Kind;
-  std::string where = std::string("Zeile "_cp) + std::to_string(error.line);
+  std::string where = std::string(kLine) + std::to_string(error.line);
   if (!error.column.empty())
-    where += std::string(", Spalte „"_cp) + error.column + std::string("“"_cp);
+    where += std::string(kColumnOpen) + error.column + std::string(kCloseQuote);
   else if (error.columnNumber > 0)
-    where += ", Spalte " + std::to_string(error.columnNumber);
+    where += std::string(kColumnNumber) + std::to_string(error.columnNumber);
   where += ": ";
-  const std::string value = std::string("„"_cp) + error.value + std::string("“"_cp);
+  const std::string value = std::string(kOpenQuote) + error.value + std::string(kCloseQuote);
   switch (error.kind) {
     case Kind::kNone:
       return {};
     case Kind::kNoHeader:
-      return std::string("Die Auftragsliste ist leer: Zeile 1 muss die Spaltennamen enthalten."_cp);
+      return std::string(kNoHeader);
     case Kind::kUnknownColumn:
-      return where + std::string(
-                         "Unbekannte Spalte. Möglich sind name, name2, strasse, stadt, land, verwendung, "
-                         "verwendung2, betrag und formular."_cp);
+      return where + std::string(kUnknownColumn);
     case Kind::kDuplicateColumn:
-      return where + std::string("Die Spalte steht zweimal in der Kopfzeile."_cp);
+      return where + std::string(kDuplicateColumn);
     case Kind::kUnnamedColumn:
-      return where + std::string("Die Spalte hat keinen Namen."_cp);
+      return where + std::string(kUnnamedColumn);
     case Kind::kTooManyFields:
-      return where + std::string("Die Zeile hat mehr Felder als die Kopfzeile."_cp);
+      return where + std::string(kTooManyFields);
     case Kind::kFormKind:
-      return where + value + std::string(" ist keine Formularart (0 bis 4)."_cp);
+      return where + value + std::string(kFormKind);
     case Kind::kAmount:
-      return where + value + std::string(" ist kein Betrag (Beispiele: 12,50 oder 1.234,56)."_cp);
+      return where + value + std::string(kAmount);
     case Kind::kAmountAmbiguous:
-      return where + value +
-             std::string(
-                 " ist nicht eindeutig (Tausender oder Dezimalstellen?). Bitte mit zwei "
-                 "Nachkommastellen schreiben, etwa 1.234,00."_cp);
+      return where + value + std::string(kAmountAmbiguous);
     case Kind::kAmountTooLarge:
-      return where + value + std::string(" ist zu groß."_cp);
+      return where + value + std::string(kAmountTooLarge);
     case Kind::kCharacter: {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(error.codePoint));
-      return where + std::string("Das Zeichen "_cp) + code +
-             std::string(" lässt sich nicht drucken (nicht in Codepage 1252)."_cp);
+      return where + std::string(kCharacter) + code + std::string(kCharacterEnd);
     }
     case Kind::kUnclosedQuote:
-      return where + std::string("Das Anführungszeichen wird nicht geschlossen."_cp);
+      return where + std::string(kUnclosedQuote);
     case Kind::kTextAfterQuote:
-      return where + std::string("Nach dem schließenden Anführungszeichen folgt weiterer Text."_cp);
+      return where + std::string(kTextAfterQuote);
     case Kind::kRowTooLong:
-      return where + std::string("Die Zeile ist zu lang."_cp);
+      return where + std::string(kRowTooLong);
   }
   return {};
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OrderList list(in, NormalesPaket);
   OrderListError error;
   if (!list.Start(error)) {
-    if (error.line != 1 || FormatOrderListError(error).empty()) __builtin_trap();
+    if (error.line < 1 || FormatOrderListError(error).empty()) __builtin_trap();
     return 0;
   }
   FormEntry entry;

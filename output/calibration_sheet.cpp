@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t kSheetWidthMm = 210;
 constexpr int32_t kSheetHeightMm = 297;
 constexpr const char* kLabelFace = "Arial";
+constexpr std::string_view kTitle = "Kalibrierblatt "_cp;
 
 // Millimetres to device units without the clamping of MapToDevice: a tick inside the printer's
 // unprintable margin is left out rather than piled up at the edge.
@@ -82,7 +83,7 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   // What the sheet is, below the lowest box of every form.
   const platform::Font titleFont = platform::Font::CreatePointFont(90, kLabelFace, canvas);
   canvas.SetFont(titleFont);
-  const std::string title = std::string("Kalibrierblatt "_cp) + GetFormKindInfo(kind).menuText + ", Versatz X " +
+  const std::string title = std::string(kTitle) + GetFormKindInfo(kind).menuText + ", Versatz X " +
                             std::to_string(offsetX) + " mm, Y " + std::to_string(offsetY) + " mm";
   std::string plain;
   for (char c : title)

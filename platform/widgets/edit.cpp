@@ -32,6 +32,8 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void Edit::SetProgramText(const QString& text) {
+  // The same text again would only repaint the edit and move its cursor.
+  if (text == this->text()) return;
   validator_.TrustNext(true);
   setText(text);
   validator_.TrustNext(false);

@@ -179,12 +179,32 @@ bool CBgChildDlg::OnEraseBkgnd(platform::Canvas& canvas) {
     const QRect r = placeholder->geometry();
     panel = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   }
-  PaintSkinBackground(canvas, GetClientRect(), family, family.outerFillColor, family.backgroundPicture, picture_,
-                      panel);
+  const platform::Rect client = GetClientRect();
+  const BackgroundKey key{client.Width(), client.Height(), panel, family.familyColor, family.outerFillColor,
+                          family.backgroundPicture};
+  if (background_.isNull() || !(key == backgroundKey_)) {
+    if (client.Width() <= 0 || client.Height() <= 0) return true;
+    QImage image(client.Width(), client.Height(), QImage::Format_RGB32);
+    {
+      platform::Canvas imageCanvas(image);
+      PaintSkinBackground(imageCanvas, client, family, family.outerFillColor, family.backgroundPicture, picture_,
+                          panel);
+    }
+    // A picture that failed to load is tried again at the next painting, so nothing is kept.
+    if (!family.backgroundPicture.empty() && picture_.IsNull()) {
+      background_ = QImage();
+      canvas.DrawImage(image, 0, 0);
+      return true;
+    }
+    background_ = std::move(image);
+    backgroundKey_ = key;
+  }
+  canvas.DrawImage(background_, 0, 0);
   return true;
 }
 
 void CBgChildDlg::OnDestroy() {
+  background_ = QImage();
   picture_.Destroy();
   CResizeDlg::OnDestroy();
 }

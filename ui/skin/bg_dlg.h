@@ -4,6 +4,7 @@
 // own controls by the prefix of their caption ("<html>", "<text>", "<check>", "<head>", "<field>",
 // "<button>", in any letter case).
 
+#include <QImage>
 #include <string>
 
 #include "platform/geometry.h"
@@ -65,7 +66,22 @@ class CBgChildDlg : public CResizeDlg {
   void OnDestroy() override;
 
  private:
+  // What the painted background depends on.
+  struct BackgroundKey {
+    int width = 0;
+    int height = 0;
+    platform::Rect panel;
+    platform::ColorRef familyColor = 0;
+    platform::ColorRef outerFillColor = 0;
+    std::string picturePath;
+    bool operator==(const BackgroundKey&) const = default;
+  };
+
   platform::Picture picture_;
+  // The view is repainted piece by piece whenever a field changes; the whole background is only
+  // painted again when something it depends on changed.
+  QImage background_;
+  BackgroundKey backgroundKey_;
 };
 
 class CBgPropertySheet : public platform::PropertySheet {

@@ -4,9 +4,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
+#include <filesystem>
 #include <fstream>
 
 #include "form/layout.h"
+#include "platform/open_url.h"
 #include "res/strings.h"
 #include "store/address.h"
 #include "store/date.h"
@@ -109,6 +112,10 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
   EXPECT_FALSE(Enabled(kLastButton));
   EXPECT_TRUE(Enabled(kNewButton));
+  // The amount is selected there: what is typed replaces it.
+  TypeKeys(Focus(), QStringLiteral("20"));
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  EXPECT_EQ(Text(kBetrag), "20.00 EUR");
 
   Click(kNewButton);
   for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum}) {
@@ -264,6 +271,21 @@ TEST_F(FormWindowTest, PasteIsOfferedOnlyWhileTheClipboardHoldsText) {
   EXPECT_FALSE(paste.enabled);
   platform::CommandUI print{app::commands::kPrint};
   EXPECT_FALSE(window->OnUpdateCommand(print));
+}
+
+TEST_F(FormWindowTest, HandbuchOpensTheManualOfTheProgramFolder) {
+  std::filesystem::create_directories(folder.Path() / "handbuch");
+  std::ofstream(folder.Path() / "handbuch" / "index.htm") << "<html></html>";
+  std::vector<QUrl> opened;
+  platform::SetUrlOpenerForTesting([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Open();
+  Command(app::commands::kManual);
+  platform::SetUrlOpenerForTesting(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toLocalFile().toStdString(), (folder.Path() / "handbuch" / "index.htm").string());
 }
 
 TEST_F(FormWindowTest, ResizingKeepsTheControlsInProportion) {

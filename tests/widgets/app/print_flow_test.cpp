@@ -129,6 +129,7 @@ TEST_F(PrintFlowTest, NegativeAmountStopsBeforePrinting) {
   EXPECT_EQ(markup.shown[0].type, 0u);
   EXPECT_EQ(PrintRequests(), 0);
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+  EXPECT_EQ(EditOf(kBetrag)->selectedText(), QStringLiteral("-5.00 EUR"));
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_FALSE(AddressFileHoldsRecords());
 }
@@ -284,6 +285,48 @@ TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
   EXPECT_EQ(window->Entry().lastNummer, 1);
+  ExpectEmptiedEntry();
+}
+
+TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedBeforePrinting) {
+  Open();
+  const auto path = folder.Path() / "lang.txt";
+  const std::string longName(45, 'N');
+  std::ofstream(path) << "name=" << longName << "\nbetrag=100\n";
+  window->ImportEntryFile(path.string());
+  EXPECT_EQ(Text(kName), longName);  // put in by the program, so the limit did not cut it
+  // From the menu, so the focus stays in the name edit until the exchange refuses the text.
+  boxes.SetNextAnswer(platform::kIdOk);
+  Command(app::commands::kPrint);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Bitte geben Sie nicht mehr als 39 Zeichen ein.");
+  EXPECT_EQ(Focus(), window->GetDlgItem(kName));
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_FALSE(AddressFileHoldsRecords());
+}
+
+TEST_F(PrintFlowTest, AddressFileThatCannotBeWrittenIsReportedAndThePrintStillEnds) {
+  fs::create_directories(folder.DataFile("formadr.dat"));  // a folder where the file should be
+  Open();
+  Command(32799);
+  TypeRecipient();
+  std::vector<std::pair<std::string, unsigned>> errors;
+  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned type) {
+    errors.emplace_back(text, type);
+    return platform::kIdOk;
+  });
+  AnswerPrintDialog(PdfPath("fehler.pdf"));
+  PressPrint();
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(PrintRequests(), 1);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].first.find("Der folgende Fehler ist aufgetreten:"), std::string::npos) << errors[0].first;
+  EXPECT_NE(errors[0].first.find("formadr.dat"), std::string::npos) << errors[0].first;
+  EXPECT_EQ(errors[0].second, platform::mb::kOk | platform::mb::kIconExclamation);
+  // No number was assigned: "Letzter" has nothing to recall.
+  EXPECT_EQ(LastNummerSetting(), "0");
+  EXPECT_FALSE(Enabled(kLastButton));
   ExpectEmptiedEntry();
 }
 

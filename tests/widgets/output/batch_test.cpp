@@ -352,6 +352,20 @@ TEST_F(Batch, PrintedThroughCupsWithoutADialog) {
   const FormLayout& layout = Composed(kOrders[1].entryFile, 4, offsets);
   EXPECT_EQ(29, ExpectTextsInBoxes(ReadPdfWords(single, &pages), layout, 0, 2, 3, "CUPS single"));
   EXPECT_EQ(1, pages);
+
+  // No queue named: the default destination (the test-printer tool makes its queue the default;
+  // a machine with another default is left alone).
+  if (platform::DefaultPrinterQueue() == cups.Queue()) {
+    before = cups.Jobs().size();
+    run = RunBorvenda(folder_.Path(), "--print --calibration --form 2");
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string sheet = cups.WaitForJob(before);
+    ASSERT_FALSE(sheet.empty());
+    bool blackBoxKey = false;
+    for (const auto& w : ReadPdfWords(sheet, &pages)) blackBoxKey |= w.text == "BLACKRECT";
+    EXPECT_TRUE(blackBoxKey);
+    EXPECT_EQ(1, pages);
+  }
 }
 
 }  // namespace

@@ -203,6 +203,8 @@ TEST_F(SkinFixture, ChildDialogPanelFollowsItsPlaceholder) {
   EXPECT_TRUE(view->GetDlgItem(7900)->isHidden());
 
   const QRect original = view->GetDlgItem(7900)->geometry();
+  // Painted once before the resize: what was painted then must not stay.
+  EXPECT_EQ(view->grab().toImage().pixel(original.left(), original.top() + 5), qRgb(0, 0, 0));
   view->resize(view->width() * 2, view->height());
   const QRect panel = view->GetDlgItem(7900)->geometry();
   EXPECT_EQ(panel.width(), original.width() * 2);
@@ -212,6 +214,9 @@ TEST_F(SkinFixture, ChildDialogPanelFollowsItsPlaceholder) {
   EXPECT_EQ(shot.pixel(panel.left() + 3, panel.top() + 3), ToQRgb(kProgramColor));
   // Outside the panel the child dialog keeps its white fill.
   EXPECT_EQ(shot.pixel(panel.right() + 5, panel.top() + 5), qRgb(255, 255, 255));
+  // A new family colour shows at the next painting.
+  ui::GetSkinSettings().childDialog.familyColor = platform::Rgb(0, 128, 0);
+  EXPECT_EQ(view->grab().toImage().pixel(panel.left() + 3, panel.top() + 3), qRgb(0, 128, 0));
   EXPECT_TRUE(view->DestroyView());
 }
 
