@@ -1,13 +1,13 @@
 #include "app/formular_dlg.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-
+#include "app/absender_dlg.h"
 #include "app/batch_print_command.h"
+#include "app/clipboard_import.h"
+#include "app/options_sheet.h"
 #include "app/message_text.h"
 #include "app/open_manual.h"
 #include "app/print_flow.h"
+#include "app/search_flow.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
@@ -55,12 +55,6 @@ class BusyScope {
 };
 
 std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
-
-bool ClipboardHoldsText() {
-  const QClipboard* clipboard = QGuiApplication::clipboard();
-  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-  return data && data->hasText();
-}
 
 }  // namespace
 
@@ -206,7 +200,7 @@ bool CFormularDlg::OnUpdateCommand(platform::CommandUI& ui) {
     return true;
   }
   if (ui.id == commands::kPaste) {
-    ui.Enable(ClipboardHoldsText());
+    ui.Enable(CanPasteFromClipboard());
     return true;
   }
   return false;
@@ -336,11 +330,45 @@ void CFormularDlg::PrintOrderList() {
   RunBatchPrintCommand(this, entry_.formKind);
 }
 
-// The sender dialog, the address search, the options sheet and the clipboard import are built
-// with their dialogs and connected here.
-void CFormularDlg::EditSenderData() {}
-void CFormularDlg::SearchAddress() {}
-void CFormularDlg::EditOptions() {}
-void CFormularDlg::PasteAddress() {}
+// The dialogs below take the focus from an edit when they open; that is not the user leaving it.
+
+void CFormularDlg::EditSenderData() {
+  BusyScope busy(busy_);
+  if (RunSenderDialog(this)) RefreshSenderSummary();
+}
+
+void CFormularDlg::SearchAddress() {
+  BusyScope busy(busy_);
+  if (!RunAddressSearch(this, entry_)) return;
+  UpdateData(false);
+  ComposeFields();
+  FocusControl(kBetrag);
+}
+
+void CFormularDlg::EditOptions() {
+  BusyScope busy(busy_);
+  // The new offsets and fee go into the preview and the next print at once.
+  if (RunOptionsSheet(this)) ComposeFields();
+}
+
+void CFormularDlg::PasteAddress() {
+  BusyScope busy(busy_);
+  UpdateData(true);
+  switch (ApplyClipboardText(entry_, this)) {
+    case PasteOutcome::kAddressBlock:
+      UpdateData(false);
+      ComposeFields();
+      break;
+    case PasteOutcome::kConsignment:
+      UpdateData(false);
+      // Recomposes also when the kind was shown already.
+      SelectFormKind(entry_.formKind);
+      break;
+    case PasteOutcome::kNoText:
+    case PasteOutcome::kInvalidFormat:
+      // Nothing changed: the window still shows the entry it holds.
+      break;
+  }
+}
 
 }  // namespace app

@@ -84,7 +84,8 @@ class CFormularDlg : public ui::CBgChildDlg {
   void NewEntry();
   void LoadLastEntry();
 
-  // Commands whose dialogs come from elsewhere and are wired in here; they do nothing yet.
+  // The sender dialog, then the summaries; the address search, whose choice is loaded with the
+  // amount 0 and the focus in the amount edit; the options sheet; the clipboard import.
   void EditSenderData();
   void SearchAddress();
   void EditOptions();

@@ -29,6 +29,8 @@ class CFormCtrl : public platform::OwnerDrawButton {
   void SetFillColor(platform::ColorRef color) { preview_.SetFillColor(color); }
   // Print shift in millimetres (from "JUSTIFY_X" / "JUSTIFY_Y"); used only on paper.
   void SetOffsets(int32_t offsetX, int32_t offsetY) { preview_.SetOffsets(offsetX, offsetY); }
+  int32_t GetOffsetX() const { return preview_.GetOffsetX(); }
+  int32_t GetOffsetY() const { return preview_.GetOffsetY(); }
 
   // Redraws the whole control now.
   void Refresh();

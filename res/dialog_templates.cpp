@@ -1,7 +1,7 @@
-#include <array>
 #include <deque>
 
 #include "res/dialog_template.h"
+#include "res/user_data_templates.h"
 #include "text/cp1252_literal.h"
 
 namespace res {
@@ -96,8 +96,12 @@ DialogTemplate FormWindow() {
 }
 
 // Built once, on first use, and never changed afterwards.
-const std::array<DialogTemplate, 2>& All() {
-  static const std::array<DialogTemplate, 2> all{Sender(), FormWindow()};
+const std::vector<DialogTemplate>& All() {
+  static const std::vector<DialogTemplate> all = [] {
+    std::vector<DialogTemplate> templates{Sender(), FormWindow()};
+    for (DialogTemplate& t : UserDataDialogTemplates()) templates.push_back(std::move(t));
+    return templates;
+  }();
   return all;
 }
 

@@ -29,6 +29,20 @@ bool PropertyPage::OnCommand(int id, int code) {
   return false;
 }
 
+bool PropertyPage::OnInitDialog() {
+  firstSetActive_ = true;
+  return Dialog::OnInitDialog();
+}
+
+bool PropertyPage::OnSetActive() {
+  if (firstSetActive_) {
+    firstSetActive_ = false;
+  } else {
+    UpdateData(false);
+  }
+  return true;
+}
+
 void PropertyPage::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -123,7 +137,12 @@ void PropertySheet::ShowPage(int index) {
   PropertyPage* page = GetPage(index);
   if (!page || !stack_) return;
   if (stack_->indexOf(page) < 0) stack_->addWidget(page);
-  if (!page->IsWindowCreated()) page->Create(stack_, true);
+  if (!page->IsWindowCreated()) {
+    page->Create(stack_, true);
+    // In its place at once, not only when the stack next lays itself out: it was a window of
+    // its own until Create made it a child.
+    page->setGeometry(stack_->contentsRect());
+  }
   page->OnSetActive();
   stack_->setCurrentWidget(page);
   shown_ = index;
@@ -211,6 +230,8 @@ bool PropertySheet::SubclassDlgItem(int id, QWidget* replacement) {
   delete tabs_;
   tabs_ = bar;
   ConnectTabs();
+  // The new row may want another height.
+  Layout();
   return true;
 }
 

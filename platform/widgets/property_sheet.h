@@ -24,7 +24,10 @@ class PropertyPage : public Dialog {
 
   // Leaving the page; false keeps it in front.
   virtual bool OnKillActive() { return UpdateData(true); }
-  virtual bool OnSetActive() { return true; }
+  // Showing the page; shown again, it puts its members into the controls afresh, so a typed
+  // value comes back the way the page shows it.
+  virtual bool OnSetActive();
+  bool OnInitDialog() override;
   // The sheet ends with OK or Abbrechen; nothing to do by default.
   void OnOK() override {}
   void OnCancel() override {}
@@ -33,6 +36,9 @@ class PropertyPage : public Dialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool firstSetActive_ = true;
 };
 
 // Control number of a sheet's tab row.

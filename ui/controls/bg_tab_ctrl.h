@@ -1,6 +1,8 @@
 #pragma once
-// The tab row of a skinned property sheet, drawn in the skin's tab colour. The selected tab
-// reaches two pixels further down, into the page area, so no line separates it from its page.
+// The tab row of a skinned property sheet. The selected tab has the skin's tab colour (that of
+// the pages) and reaches two pixels further down, over the page's upper edge, so no line
+// separates it from its page; the other tabs sit lower, darker and with a grey outline, so the
+// selected one stands out even when sheet, pages and tabs share one colour.
 
 #include <QTabBar>
 

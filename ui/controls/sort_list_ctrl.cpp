@@ -24,6 +24,8 @@ constexpr int kPictureSize = 16;
 constexpr QRgb kPictureMask = 0xFF800080;
 constexpr size_t kCellTextMax = 79;
 constexpr int kColumnPadding = 32;
+// Texts whose width AutoSizeColumns measures at most in one column.
+constexpr size_t kMeasuredPerColumn = 64;
 
 struct Row {
   std::vector<std::string> cells;
@@ -113,6 +115,15 @@ class SortListModel : public QAbstractTableModel {
     rows.push_back(std::move(row));
     endInsertRows();
     return at;
+  }
+
+  void AppendAll(std::vector<Row> more) {
+    if (more.empty()) return;
+    const int at = static_cast<int>(rows.size());
+    beginInsertRows({}, at, at + static_cast<int>(more.size()) - 1);
+    rows.reserve(rows.size() + more.size());
+    for (Row& r : more) rows.push_back(std::move(r));
+    endInsertRows();
   }
 
   void CellChanged(int row, int column) {
@@ -247,6 +258,21 @@ int CSortListCtrl::AppendRow(std::string_view text, int picture) {
   return model_->Append(std::move(row));
 }
 
+void CSortListCtrl::AppendRows(std::vector<ListRow> rows) {
+  std::vector<Row> converted;
+  converted.reserve(rows.size());
+  for (ListRow& r : rows) {
+    Row row;
+    row.pictures.assign(std::max<size_t>(r.cells.size(), 1), -1);
+    row.pictures[0] = r.picture;
+    row.cells = std::move(r.cells);
+    if (row.cells.empty()) row.cells.emplace_back();
+    row.data = r.data;
+    converted.push_back(std::move(row));
+  }
+  model_->AppendAll(std::move(converted));
+}
+
 bool CSortListCtrl::SetCellText(int row, int column, std::string_view text, int picture) {
   if (row < 0 || row >= GetItemCount() || column < 0) return false;
   Row& r = model_->rows[static_cast<size_t>(row)];
@@ -352,35 +378,46 @@ void CSortListCtrl::AutoSizeColumns(int stretchColumn) {
 
   const int columns = GetColumnCount();
   naturalWidths_.assign(static_cast<size_t>(columns), 0);
-  std::vector<int> guesses;
+  // Rows with their estimates, widest first; only the head of it is ever measured.
+  std::vector<std::pair<int, size_t>> candidates;
   for (int c = 0; c < columns; ++c) {
     const size_t column = static_cast<size_t>(c);
-    auto cell = [&](const Row& r) {
-      return column < r.cells.size() ? std::string_view(r.cells[column]).substr(0, kCellTextMax)
-                                     : std::string_view();
+    auto cell = [&](size_t r) {
+      const Row& row = model_->rows[r];
+      return column < row.cells.size() ? std::string_view(row.cells[column]).substr(0, kCellTextMax)
+                                       : std::string_view();
     };
-    // The estimate includes room for rounding and kerning: below the widest found so far, a
-    // text cannot be the widest.
-    auto mayWin = [](int guess, int widest) { return guess >= widest; };
     int widest = measure(GetColumnTitle(c));
-    guesses.clear();
-    guesses.reserve(model_->rows.size());
-    int bestGuess = -1;
-    size_t bestRow = 0;
+    candidates.clear();
+    candidates.reserve(model_->rows.size());
     for (size_t r = 0; r < model_->rows.size(); ++r) {
-      guesses.push_back(estimate(cell(model_->rows[r])));
-      if (guesses.back() > bestGuess) {
-        bestGuess = guesses.back();
-        bestRow = r;
-      }
+      // The estimate includes room for rounding and kerning: below the widest found so far, a
+      // text cannot be the widest.
+      const int guess = estimate(cell(r));
+      if (guess >= widest) candidates.emplace_back(guess, r);
     }
-    if (bestGuess >= 0) widest = std::max(widest, measure(cell(model_->rows[bestRow])));
-    // Each remaining candidate text is measured once, however many rows hold it.
+    const auto wider = [](const auto& a, const auto& b) { return a.first > b.first; };
+    const size_t head = std::min(candidates.size(), kMeasuredPerColumn + 1);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(head), candidates.end(),
+                      wider);
+    // Each candidate text is measured once, however many rows hold it. When many texts come
+    // close to the widest (numbers of equal length, say), the rest are not measured: the
+    // column takes the largest of their estimates, which can only be a few pixels too wide.
     std::unordered_set<std::string_view> measured;
-    for (size_t r = 0; r < model_->rows.size(); ++r) {
-      if (!mayWin(guesses[r], widest)) continue;
-      const std::string_view text = cell(model_->rows[r]);
+    size_t i = 0;
+    bool settled = false;
+    for (; i < head; ++i) {
+      const auto& [guess, r] = candidates[i];
+      if (guess < widest) {
+        settled = true;
+        break;
+      }
+      if (measured.size() == kMeasuredPerColumn) break;
+      const std::string_view text = cell(r);
       if (measured.insert(text).second) widest = std::max(widest, measure(text));
+    }
+    if (!settled) {
+      for (; i < candidates.size(); ++i) widest = std::max(widest, candidates[i].first);
     }
     naturalWidths_[column] = widest + kColumnPadding;
   }

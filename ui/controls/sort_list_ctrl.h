@@ -74,6 +74,15 @@ class CSortListCtrl : public QTreeView {
   std::string GetColumnTitle(int column) const;
 
   int AppendRow(std::string_view text, int picture);
+  // A whole row: the cells from column 0 on, the picture of column 0 and the item data.
+  struct ListRow {
+    std::vector<std::string> cells;
+    int picture = -1;
+    long long data = 0;
+  };
+  // Appends the rows after the last one, as AppendRow, SetCellText and SetItemData would, but
+  // announced to the view once.
+  void AppendRows(std::vector<ListRow> rows);
   bool SetCellText(int row, int column, std::string_view text, int picture = -1);
   // The cell's text as the list gives it out: at most 79 characters.
   virtual std::string GetCellText(int row, int column) const;

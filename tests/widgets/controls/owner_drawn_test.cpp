@@ -252,7 +252,10 @@ TEST(BgTabCtrl, SelectedTabReachesTwoPixelsIntoThePage) {
   const QImage img = parent.grab(tabs->geometry()).toImage();
   const QColor tab(255, 240, 192);
   // The strip below the tabs and the selected tab: one colour, no line between them.
-  for (int y = t1.top(); y < tabs->height(); ++y) EXPECT_EQ(img.pixelColor(t1.left() + 2, y), tab) << y;
+  for (int y = t1.top() + 1; y < tabs->height(); ++y) EXPECT_EQ(img.pixelColor(t1.left() + 2, y), tab) << y;
+  // Its outline sets it off; the other tabs are darker.
+  EXPECT_EQ(img.pixelColor(t1.left() + 2, t1.top()), QColor(0, 0, 0));
+  EXPECT_NE(img.pixelColor(t0.left() + 4, t0.center().y()), tab);
   // Right of the last tab the row is not painted: the window shows through.
   EXPECT_EQ(img.pixelColor(tabs->tabRect(2).right() + 5, 2), QColor(0, 0, 255));
   ui::GetSkinSettings().tabColor = Rgb(192, 192, 192);

@@ -219,6 +219,29 @@ TEST_F(SortListTest, ColumnWidthsFollowContentsAndWidth) {
   EXPECT_EQ(list->columnWidth(1), n1 + 38);
 }
 
+// Many texts of one length: only some are measured, and the column is still wide enough for
+// every one of them, by no more than a few pixels too much.
+TEST_F(SortListTest, ManyTextsOfNearlyEqualWidthAreNeverCutOff) {
+  list->SetColumnCount(2);
+  std::vector<ui::CSortListCtrl::ListRow> rows;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) {
+    texts.push_back("Rechnung " + std::to_string(10000 + (i * 7919) % 90000));
+    rows.push_back({{"", texts.back()}, 3, i});
+  }
+  list->AppendRows(std::move(rows));
+  ASSERT_EQ(list->GetItemCount(), 3000);
+  EXPECT_EQ(list->GetItemData(2999), 2999);
+  EXPECT_EQ(list->GetCellPicture(0, 0), 3);
+  EXPECT_EQ(list->GetCellText(2345, 1), texts[2345]);
+  list->AutoSizeColumns(-1);
+  const QFontMetrics fm(list->font());
+  int widest = 0;
+  for (const std::string& t : texts) widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(t)));
+  EXPECT_GE(list->GetNaturalWidth(1), widest + 32);
+  EXPECT_LE(list->GetNaturalWidth(1), widest + 32 + 8);
+}
+
 TEST_F(SortListTest, PictureStripAndColumnTitlesComeFromTheResources) {
   EXPECT_TRUE(list->SetPictureStrip(130, 16));
   EXPECT_EQ(list->GetPictureCount(), 125);

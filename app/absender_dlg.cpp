@@ -1,0 +1,86 @@
+#include "app/absender_dlg.h"
+
+#include "platform/widgets/data_exchange.h"
+#include "settings/data_ini.h"
+#include "ui/controls/label_ctrl.h"
+
+namespace app {
+namespace {
+
+constexpr int kNameLimit = 39;
+constexpr int kBankLimit = 27;
+constexpr int kBlzLimit = 8;
+constexpr int kKtoLimit = 10;
+constexpr int kInhaberLimit = 27;
+constexpr int kHeadings[] = {1020, 1021};
+
+}  // namespace
+
+CAbsenderDlg::CAbsenderDlg(QWidget* parent) : ui::CBgDlg(kTemplateId, parent) {}
+
+void CAbsenderDlg::DoDataExchange(platform::DataExchange& dx) {
+  using platform::DDV_MaxChars;
+  using platform::DDX_Text;
+  DDX_Text(dx, 1008, name);
+  DDV_MaxChars(dx, name, kNameLimit);
+  DDX_Text(dx, 1009, name2);
+  DDV_MaxChars(dx, name2, kNameLimit);
+  DDX_Text(dx, 1010, strasse);
+  DDV_MaxChars(dx, strasse, kNameLimit);
+  DDX_Text(dx, 1011, stadt);
+  DDV_MaxChars(dx, stadt, kNameLimit);
+  DDX_Text(dx, 1016, bank);
+  DDV_MaxChars(dx, bank, kBankLimit);
+  DDX_Text(dx, 1017, blz);
+  DDV_MaxChars(dx, blz, kBlzLimit);
+  DDX_Text(dx, 1018, kto);
+  DDV_MaxChars(dx, kto, kKtoLimit);
+  DDX_Text(dx, 1019, inhaber);
+  DDV_MaxChars(dx, inhaber, kInhaberLimit);
+  DDX_Text(dx, 1022, land);
+  DDX_Text(dx, 1024, iban);
+  DDX_Text(dx, 1025, bic);
+}
+
+bool CAbsenderDlg::OnInitDialog() {
+  ui::CBgDlg::OnInitDialog();
+  // The two section headings: white on black.
+  for (const int id : kHeadings) {
+    if (auto* heading = dynamic_cast<ui::CLabelCtrl*>(GetDlgItem(id))) {
+      heading->SetBackgroundColor(platform::Rgb(0, 0, 0));
+      heading->SetTextColor(platform::Rgb(255, 255, 255));
+    }
+  }
+  return true;
+}
+
+bool RunSenderDialog(QWidget* parent) {
+  CDataIni ini;
+  CAbsenderDlg dialog(parent);
+  dialog.name = ini.GetName();
+  dialog.name2 = ini.GetName2();
+  dialog.strasse = ini.GetStrasse();
+  dialog.stadt = ini.GetStadt();
+  dialog.land = ini.GetLand();
+  dialog.bank = ini.GetBank();
+  dialog.blz = ini.GetBlz();
+  dialog.kto = ini.GetKto();
+  dialog.inhaber = ini.GetInhaber();
+  dialog.iban = ini.GetIban();
+  dialog.bic = ini.GetBic();
+  if (dialog.DoModal() != platform::kDialogOk) return false;
+  ini.WriteString("Name", dialog.name);
+  ini.WriteString("Name2", dialog.name2);
+  ini.WriteString("Strasse", dialog.strasse);
+  ini.WriteString("Stadt", dialog.stadt);
+  ini.WriteString("Land", dialog.land);
+  ini.WriteString("Bank", dialog.bank);
+  ini.WriteString("Blz", dialog.blz);
+  ini.WriteString("Kto", dialog.kto);
+  ini.WriteString("Inhaber", dialog.inhaber);
+  ini.WriteString("Iban", dialog.iban);
+  ini.WriteString("Bic", dialog.bic);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// The user's own address and bank account (template 135), kept in the settings.
+
+#include <string>
+
+#include "ui/skin/bg_dlg.h"
+
+class QWidget;
+
+namespace app {
+
+class CAbsenderDlg : public ui::CBgDlg {
+ public:
+  static constexpr int kTemplateId = 135;
+
+  explicit CAbsenderDlg(QWidget* parent = nullptr);
+
+  void DoDataExchange(platform::DataExchange& dx) override;
+  bool OnInitDialog() override;
+
+  // Filled by the caller before DoModal, read after it returned OK. Code page 1252.
+  std::string name;
+  std::string name2;
+  std::string strasse;
+  std::string stadt;
+  std::string bank;
+  std::string blz;
+  std::string kto;
+  std::string inhaber;
+  std::string land;
+  std::string iban;
+  std::string bic;
+};
+
+// Shows the sender dialog over `parent` with the stored data; OK writes all eleven keys (changed
+// or not, as typed), anything else writes nothing. True after OK; the caller then refreshes the
+// summaries and recomposes.
+bool RunSenderDialog(QWidget* parent);
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The paste command of the main form window (32804): the recipient from the clipboard's text.
+
+#include "form/entry.h"
+
+class QWidget;
+
+namespace app {
+
+enum class PasteOutcome {
+  kNoText,         // message 142; the entry is unchanged
+  kAddressBlock,   // the caller shows the entry and recomposes
+  kConsignment,    // the caller shows the entry and selects entry.formKind, which recomposes
+  kInvalidFormat,  // "Format ungültig"; the entry is unchanged, like the window
+};
+
+// Reads the system clipboard and applies its text to the entry (PasteClipboardText); tells the
+// user with a plain message box over `parent` when there is nothing to paste.
+PasteOutcome ApplyClipboardText(FormEntry& entry, QWidget* parent = nullptr);
+
+// Whether the command is available: the clipboard offers text.
+bool CanPasteFromClipboard();
+
+}  // namespace app

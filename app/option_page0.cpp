@@ -1,0 +1,62 @@
+#include "app/option_page0.h"
+
+#include <utility>
+
+#include "platform/widgets/up_down.h"
+#include "res/strings.h"
+#include "ui/skin/ddx.h"
+
+namespace app {
+namespace {
+
+constexpr int kUnitStringId = 140;
+
+}  // namespace
+
+COptionPage0::COptionPage0() : ui::CBgPropertyPage(kTemplateId) {}
+
+void COptionPage0::DoDataExchange(platform::DataExchange& dx) {
+  ui::CBgPropertyPage::DoDataExchange(dx);
+  const std::string unit = res::LoadString(kUnitStringId).value_or("");
+  DDX_IntWithUnit(dx, kOffsetYEditId, offsetY, unit);
+  DDX_IntWithUnit(dx, kOffsetXEditId, offsetX, unit);
+}
+
+bool COptionPage0::OnInitDialog() {
+  ui::CBgPropertyPage::OnInitDialog();
+  const std::pair<int, int32_t> upDowns[] = {{kOffsetYUpDownId, offsetY}, {kOffsetXUpDownId, offsetX}};
+  for (const auto& [id, offset] : upDowns) {
+    if (auto* upDown = dynamic_cast<platform::UpDown*>(GetDlgItem(id))) {
+      upDown->SetRange(-kStepLimit, kStepLimit);
+      upDown->SetPos(offset);
+    }
+  }
+  return true;
+}
+
+void COptionPage0::OnOK() { UpdateData(true); }
+
+bool COptionPage0::OnCommand(int id, int code) {
+  if ((id == kOffsetXEditId || id == kOffsetYEditId) && code == platform::notify::kKillFocus) {
+    // Leaving the edit shows the typed number with its unit. The focus has already gone where
+    // the user put it.
+    if (UpdateData(true)) UpdateData(false);
+    return true;
+  }
+  return ui::CBgPropertyPage::OnCommand(id, code);
+}
+
+bool COptionPage0::OnNotify(int id, int code, int value) {
+  if (code != platform::notify::kDeltaPos || (id != kOffsetXUpDownId && id != kOffsetYUpDownId)) {
+    return ui::CBgPropertyPage::OnNotify(id, code, value);
+  }
+  UpdateData(true);  // a typed value counts
+  int32_t& offset = id == kOffsetXUpDownId ? offsetX : offsetY;
+  // Only the direction of the step counts; the arrows never leave -20 ... 20.
+  if (value > 0 && offset < kStepLimit) ++offset;
+  if (value < 0 && offset >= -kStepLimit + 1) --offset;
+  UpdateData(false);
+  return true;
+}
+
+}  // namespace app

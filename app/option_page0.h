@@ -1,0 +1,32 @@
+#pragma once
+// First page of the options sheet (template 139): the print offsets in millimetres. The arrows
+// step within -20 ... 20; a typed value is taken as it is.
+
+#include <cstdint>
+
+#include "ui/skin/bg_dlg.h"
+
+namespace app {
+
+class COptionPage0 : public ui::CBgPropertyPage {
+ public:
+  static constexpr int kTemplateId = 139;
+  static constexpr int kOffsetYEditId = 1036;
+  static constexpr int kOffsetYUpDownId = 1038;
+  static constexpr int kOffsetXEditId = 1039;
+  static constexpr int kOffsetXUpDownId = 1040;
+  static constexpr int32_t kStepLimit = 20;
+
+  COptionPage0();
+
+  void DoDataExchange(platform::DataExchange& dx) override;
+  bool OnInitDialog() override;
+  void OnOK() override;
+  bool OnCommand(int id, int code) override;
+  bool OnNotify(int id, int code, int value) override;
+
+  int32_t offsetX = 0;  // "JUSTIFY_X", mm
+  int32_t offsetY = 0;  // "JUSTIFY_Y", mm
+};
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// Second page of the options sheet (template 140): the transfer fee added to the amount.
+
+#include "form/money.h"
+#include "ui/skin/bg_dlg.h"
+
+namespace app {
+
+class COptionPage1 : public ui::CBgPropertyPage {
+ public:
+  static constexpr int kTemplateId = 140;
+  static constexpr int kFeeEditId = 1042;
+
+  COptionPage1();
+
+  void DoDataExchange(platform::DataExchange& dx) override;
+
+  Cents fee = 200;  // "Gebuehr"
+};
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+// The options sheet of the main form window (command 32797): print offsets and transfer fee.
+
+class QWidget;
+
+namespace app {
+
+// Shows the sheet over `parent` with the stored values and writes "JUSTIFY_X", "JUSTIFY_Y" and
+// "Gebuehr" only when it ends with OK. True after OK: the caller recomposes, which puts the new
+// offsets and fee into the preview and the next print at once.
+bool RunOptionsSheet(QWidget* parent);
+
+}  // namespace app

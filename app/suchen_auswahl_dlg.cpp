@@ -1,0 +1,106 @@
+#include "app/suchen_auswahl_dlg.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/vimbrel_client.h"
+#include "platform/message_box.h"
+#include "platform/widgets/command_event.h"
+#include "res/resources.h"
+#include "store/address.h"
+#include "text/cp1252.h"
+
+namespace app {
+namespace {
+
+constexpr int kColumns = 7;
+constexpr unsigned kStyleInformation = 64;  // information icon, OK
+constexpr unsigned kStyleDeleteQuestion = 0x121;  // OK and Cancel, question icon, Cancel default
+
+}  // namespace
+
+CSuchenAuswahlDlg::CSuchenAuswahlDlg(QWidget* parent) : ui::CBgDlg(kTemplateId, parent) {}
+
+bool CSuchenAuswahlDlg::OnInitDialog() {
+  ui::CBgDlg::OnInitDialog();
+  auto* list = new ui::CSortListCtrl();
+  if (!list->SubclassList(kListId, *this)) {
+    delete list;
+    return true;
+  }
+  list_ = list;
+  list_->SetPictureStrip(res::kIdbRowPictures, 16);
+  list_->SetColumnCount(kColumns);
+  list_->LoadColumnTitles(kFirstColumnTitle);
+
+  text::LowerInPlace(term);
+  selectedNumber = 0;
+  FillList();
+
+  if (list_->GetItemCount() == 1) {
+    EndDialog(platform::kDialogOk);
+    return true;
+  }
+  list_->AutoSizeColumns(-1);
+  return true;
+}
+
+void CSuchenAuswahlDlg::FillList() {
+  // The rows go into the list in one step: row by row, each insertion would be announced to
+  // the view on its own.
+  std::vector<ui::CSortListCtrl::ListRow> rows;
+  CAddressSearch search(term);
+  CAddressRecord record;
+  while (search.Next(record)) {
+    ui::CSortListCtrl::ListRow row;
+    row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
+                 record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
+                 record.GetEinlieferungsdatum()};
+    row.picture = kRowPicture;
+    row.data = record.Nummer;
+    rows.push_back(std::move(row));
+    selectedNumber = record.Nummer;
+  }
+  list_->AppendRows(std::move(rows));
+}
+
+void CSuchenAuswahlDlg::OnOK() {
+  // A posted OK may arrive after the dialog has already ended.
+  if (!IsWindowCreated()) return;
+  const int row = list_ ? list_->GetFirstSelected() : -1;
+  if (row < 0) {
+    MarkupMessageBoxId(kMessageNoneChosen, kStyleInformation);
+    return;
+  }
+  selectedNumber = static_cast<int32_t>(list_->GetItemData(row));
+  EndDialog(platform::kDialogOk);
+}
+
+bool CSuchenAuswahlDlg::OnCommand(int id, int code) {
+  if (id == kListId && code == platform::notify::kDoubleClicked) {
+    // OK runs once the click has been processed.
+    platform::PostCommand(this, platform::kDialogOk, platform::notify::kClicked);
+    return true;
+  }
+  if (id == kDeleteButtonId && code == platform::notify::kClicked) {
+    OnDeleteAddress();
+    return true;
+  }
+  return ui::CBgDlg::OnCommand(id, code);
+}
+
+void CSuchenAuswahlDlg::OnDeleteAddress() {
+  const int row = list_ ? list_->GetFirstSelected() : -1;
+  if (row < 0) {
+    MarkupMessageBoxId(kMessageNoneChosen, kStyleInformation);
+    return;
+  }
+  if (MarkupMessageBoxId(kMessageDeleteQuestion, kStyleDeleteQuestion) != platform::kIdOk) return;
+  CAddressRecord record;
+  // A deletion that fails (a lock held too long) still takes the row away; the address is
+  // listed again at the next search.
+  record.Delete(static_cast<int32_t>(list_->GetItemData(row)));
+  list_->DeleteItem(row);
+}
+
+}  // namespace app

@@ -1,0 +1,111 @@
+// The address search on 100 000 stored addresses, as the user meets it: from "Suchen" in the
+// term dialog to the selection list shown with its first rows painted. Once for a term every
+// address holds, once for a term that 10 hold.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/suchen_auswahl_dlg.h"
+#include "platform/fonts.h"
+#include "settings/folders.h"
+#include "store/address.h"
+
+namespace {
+
+constexpr int kAddresses = 100000;
+constexpr int kRareEvery = kAddresses / 10;
+
+struct StoredAddresses {
+  std::filesystem::path folder;
+
+  StoredAddresses() {
+    folder = std::filesystem::temp_directory_path() / ("borvenda_search_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "daten");
+    settings::SetProgramFolder(folder.string());
+    const char* first[] = {"Erika", "Max", "J\xFCrgen", "\xC4nne", "Zora", "Paul", "Ida", "Ole", "Grete", "Bruno"};
+    const char* last[] = {"Mustermann", "M\xFCller", "Schulze", "Zander", "\xD6zdemir", "Becker", "Wagner",
+                          "Hoffmann", "Sch\xE4" "fer", "Koch", "Richter", "Klein"};
+    const char* streets[] = {"Hauptstr.", "Bahnhofstra\xDF" "e", "Gartenweg", "Am Markt", "Lindenallee"};
+    const char* towns[] = {"Berlin", "M\xFCnchen", "K\xF6ln", "Hamburg", "Dresden", "Essen", "Ulm"};
+    std::mt19937 random(4711);
+    const auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };
+    std::string bytes;
+    bytes.reserve(size_t{kAddresses} * CAddressRecord::kRecordSize);
+    CRecordBuffer buffer(CAddressRecord::kRecordSize, CRecordBuffer::Direction::kStore);
+    for (int i = 0; i < kAddresses; ++i) {
+      CAddressRecord r;
+      r.Belegt = 1;
+      r.Nummer = i + 1;
+      r.Extern = i + 1;
+      r.SetName(i % 5 == 0 ? "Firma " + pick(last) + " GmbH" : (i % 2 ? "Herrn" : "Frau"));
+      r.SetName2(pick(first) + " " + pick(last));
+      // Ten addresses live in a street nobody else has.
+      r.SetStrasse(i % kRareEvery == 0 ? "Quittenweg " + std::to_string(i / kRareEvery)
+                                       : pick(streets) + " " + std::to_string(1 + random() % 200));
+      r.SetStadt(std::to_string(10000 + random() % 89999) + " " + pick(towns));
+      r.SetLand("Deutschland");
+      r.SetVerwendung("Rechnung " + std::to_string(random() % 100000));
+      r.SetVerwendung2(i % 3 == 0 ? "" : "Kunde " + std::to_string(random() % 9000));
+      r.SetEinlieferungsdatum(std::to_string(1 + random() % 28) + "." + std::to_string(1 + random() % 12) + ".2026");
+      buffer.Reset(CRecordBuffer::Direction::kStore);
+      r.Exchange(buffer);
+      bytes.append(reinterpret_cast<const char*>(buffer.Data()), buffer.Position());
+    }
+    std::ofstream(folder / "daten" / "formadr.dat", std::ios::binary) << bytes;
+  }
+  ~StoredAddresses() { std::filesystem::remove_all(folder); }
+};
+
+const StoredAddresses& Addresses() {
+  static const StoredAddresses addresses;
+  return addresses;
+}
+
+// One search: the selection dialog opens with the term, and the time runs until its list has
+// been painted with the rows the user sees first.
+void SearchUntilListShown(benchmark::State& state, const char* term, int expectedRows) {
+  Addresses();
+  for (auto _ : state) {
+    app::CSuchenAuswahlDlg dialog;
+    dialog.term = term;
+    QElapsedTimer clock;
+    double seconds = 0;
+    int rows = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+      ui::CSortListCtrl* list = dialog.GetList();
+      benchmark::DoNotOptimize(list->viewport()->grab());
+      seconds = clock.nsecsElapsed() / 1e9;
+      rows = list->GetItemCount();
+      dialog.EndDialog(platform::kDialogCancel);
+    });
+    clock.start();
+    dialog.DoModal();
+    state.SetIterationTime(seconds);
+    if (rows != expectedRows) state.SkipWithError("unexpected number of rows");
+  }
+}
+
+void BM_SearchAllHold(benchmark::State& state) { SearchUntilListShown(state, "2026", kAddresses); }
+BENCHMARK(BM_SearchAllHold)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SearchTenHold(benchmark::State& state) { SearchUntilListShown(state, "quittenweg", 10); }
+BENCHMARK(BM_SearchTenHold)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InstallFontSubstitutions();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

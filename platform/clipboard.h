@@ -1,0 +1,15 @@
+#pragma once
+// The system clipboard's text, in code page 1252 (characters the code page cannot hold become '?').
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Whether the clipboard offers text now.
+bool IsClipboardTextAvailable();
+// The clipboard's text; empty when it holds none or cannot be read.
+std::string GetClipboardText();
+void SetClipboardText(std::string_view cp1252);
+
+}  // namespace platform

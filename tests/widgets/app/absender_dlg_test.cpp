@@ -1,0 +1,136 @@
+#include "app/absender_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "dialog_driver.h"
+#include "platform/widgets/edit.h"
+#include "settings/data_ini.h"
+#include "tests/unit/settings/temp_program_folder.h"
+#include "text/cp1252_literal.h"
+#include "ui/controls/label_ctrl.h"
+#include "ui/html_ctrl.h"
+
+namespace {
+
+using namespace text::literals;
+using testing_app::OnNextModal;
+using testing_app::Type;
+
+constexpr int kEdits[] = {1008, 1009, 1010, 1011, 1022, 1016, 1017, 1018, 1019, 1024, 1025};
+
+platform::Edit* EditOf(QWidget* dialog, int id) {
+  return dynamic_cast<platform::Edit*>(static_cast<platform::Dialog*>(dialog)->GetDlgItem(id));
+}
+
+void Click(QWidget* dialog, int id) {
+  QTest::mouseClick(static_cast<platform::Dialog*>(dialog)->GetDlgItem(id), Qt::LeftButton);
+}
+
+TEST(SenderDialog, FirstStartOpensEmptyButTheCountryAndCancelWritesNothing) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  OnNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Absender");
+    for (const int id : kEdits) {
+      ASSERT_NE(EditOf(dialog, id), nullptr) << id;
+      EXPECT_EQ(EditOf(dialog, id)->text(), id == 1022 ? "Deutschland" : "") << id;
+    }
+    Type(EditOf(dialog, 1008), "Eva");
+    Click(dialog, 2);
+  });
+  EXPECT_FALSE(app::RunSenderDialog(nullptr));
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("data.ini")));
+}
+
+TEST(SenderDialog, CancelAfterTypingLeavesTheFileAsItWas) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  const std::string before = "[GLOBAL]\r\nName=Eva\r\nGebuehr=150\r\n";
+  folder.WriteDataFile("data.ini", before);
+  OnNextModal([](QWidget* dialog) {
+    EXPECT_EQ(EditOf(dialog, 1008)->text(), "Eva");
+    EditOf(dialog, 1010)->setFocus();
+    Type(EditOf(dialog, 1010), QString::fromUtf8("Gänseweg 3"));
+    QTest::keyClick(EditOf(dialog, 1010), Qt::Key_Escape);
+  });
+  EXPECT_FALSE(app::RunSenderDialog(nullptr));
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), before);
+}
+
+TEST(SenderDialog, OkWritesAllElevenKeysAsTyped) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  OnNextModal([](QWidget* dialog) {
+    auto* name = EditOf(dialog, 1008);
+    name->setFocus();
+    Type(name, QString::fromUtf8(" Jürgen Groß "));
+    auto* stadt = EditOf(dialog, 1011);
+    stadt->setFocus();
+    Type(stadt, QString::fromUtf8("80331 München"));
+    QTest::keyClick(stadt, Qt::Key_Return);  // Enter is OK
+  });
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
+  const CDataIni ini;
+  EXPECT_EQ(ini.GetStadt(), "80331 München"_cp);
+  // Every key is written, so the absent country is now stored; texts as typed, blanks included.
+  const std::string file = folder.ReadDataFile("data.ini");
+  EXPECT_NE(file.find("\nName= Jürgen Groß \r"_cp), std::string::npos) << file;
+  for (const char* key : {"Name=", "Name2=", "Strasse=", "Stadt=", "Land=Deutschland", "Bank=", "Blz=", "Kto=",
+                          "Inhaber=", "Iban=", "Bic="}) {
+    EXPECT_NE(file.find(std::string("\n") + key), std::string::npos) << key;
+  }
+  // In the order of the dialog's exchange.
+  EXPECT_LT(file.find("\nStadt="), file.find("\nLand="));
+  EXPECT_LT(file.find("\nLand="), file.find("\nBank="));
+  EXPECT_LT(file.find("\nInhaber="), file.find("\nIban="));
+}
+
+TEST(SenderDialog, LimitsHeadingsAndLabels) {
+  TempProgramFolder folder;
+  app::CAbsenderDlg dialog;
+  ASSERT_TRUE(dialog.Create(nullptr));
+  const std::pair<int, int> limits[] = {{1008, 39}, {1009, 39}, {1010, 39}, {1011, 39}, {1016, 27}, {1017, 8},
+                                        {1018, 10}, {1019, 27}, {1022, 0},  {1024, 0},  {1025, 0}};
+  for (const auto& [id, limit] : limits) EXPECT_EQ(EditOf(&dialog, id)->GetLimitText(), limit) << id;
+  auto* blz = EditOf(&dialog, 1017);
+  blz->setFocus();
+  Type(blz, "1234567890");
+  EXPECT_EQ(blz->text(), "12345678");
+  for (const int id : {1020, 1021}) {
+    auto* heading = dynamic_cast<ui::CLabelCtrl*>(dialog.GetDlgItem(id));
+    ASSERT_NE(heading, nullptr) << id;
+    EXPECT_EQ(heading->GetBackgroundColor(), platform::Rgb(0, 0, 0));
+    EXPECT_EQ(heading->GetTextColor(), platform::Rgb(255, 255, 255));
+  }
+  EXPECT_EQ(dialog.GetDlgItemText(1021), "<b> Ihre Absenderadresse");
+  EXPECT_EQ(dialog.GetDlgItemText(1004), "Name (Zeile1):");
+  EXPECT_NE(dynamic_cast<ui::CHtmlCtrl*>(dialog.GetDlgItem(1003)), nullptr);
+  EXPECT_TRUE(dialog.GetDlgItem(ui::kContentPanelId)->isHidden());
+  dialog.DestroyWindow();
+}
+
+TEST(SenderDialog, StoredDataShowsInTheEdits) {
+  testing_app::ModalStepsScope modalSteps;
+  testing_app::StartupSkin skin;
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini",
+                       "[GLOBAL]\nName=J\xFCrgen Gro\xDF GmbH\nName2=Abt. \xC4nderungen\nStrasse=Stra\xDF"
+                       "e 5\nStadt=80331 M\xFCnchen\nBank=Sparkasse\nBlz=70050000\nKto=1234567890\nInhaber=J. "
+                       "Gro\xDF\nLand=\nIban=DE12700500001234567890\nBic=SSKMDEMM\n");
+  OnNextModal([](QWidget* dialog) {
+    EXPECT_EQ(EditOf(dialog, 1008)->text(), QString::fromUtf8("Jürgen Groß GmbH"));
+    EXPECT_EQ(EditOf(dialog, 1009)->text(), QString::fromUtf8("Abt. Änderungen"));
+    EXPECT_EQ(EditOf(dialog, 1011)->text(), QString::fromUtf8("80331 München"));
+    EXPECT_EQ(EditOf(dialog, 1022)->text(), "");  // an empty stored country stays empty
+    EXPECT_EQ(EditOf(dialog, 1018)->text(), "1234567890");
+    EXPECT_EQ(EditOf(dialog, 1025)->text(), "SSKMDEMM");
+    testing_app::SaveScreenshot(dialog, "absender");
+    Click(dialog, 2);
+  });
+  EXPECT_FALSE(app::RunSenderDialog(nullptr));
+}
+
+}  // namespace

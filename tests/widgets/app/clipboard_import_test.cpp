@@ -1,0 +1,86 @@
+#include "app/clipboard_import.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "../platform_widgets/message_box_answers.h"
+#include "platform/clipboard.h"
+#include "text/cp1252_literal.h"
+
+namespace {
+
+using namespace text::literals;
+
+FormEntry Previous() {
+  FormEntry e;
+  e.name = "Alt";
+  e.stadt = "Altstadt";
+  e.datum = "01.01.2020";
+  e.betrag = 999;
+  e.formKind = Nachnahmepaket;
+  e.loadedNumber = 5;
+  return e;
+}
+
+TEST(ClipboardImport, AddressBlockFromTheSystemClipboardInCodePage1252) {
+  MessageBoxAnswers boxes;
+  QApplication::clipboard()->setText(QString::fromUtf8("Müller & Söhne\r\nJürgen Groß\r\nStraße 1\r\n80331 München"));
+  EXPECT_TRUE(app::CanPasteFromClipboard());
+  FormEntry entry = Previous();
+  EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kAddressBlock);
+  EXPECT_EQ(entry.name, "Müller & Söhne"_cp);
+  EXPECT_EQ(entry.name2, "Jürgen Groß"_cp);
+  EXPECT_EQ(entry.strasse, "Straße 1"_cp);
+  EXPECT_EQ(entry.stadt, "80331 München"_cp);
+  EXPECT_EQ(entry.datum, "");
+  EXPECT_EQ(entry.betrag, 0);
+  EXPECT_EQ(entry.formKind, Nachnahmepaket);
+  EXPECT_EQ(entry.loadedNumber, 5);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(ClipboardImport, ConsignmentSelectsItsFormKind) {
+  MessageBoxAnswers boxes;
+  platform::SetClipboardText("[travenko_insert]\nEva Muster\nWeg 2\n12345 Ort\nDeutschland\nRechnung 7\nKunde 9\n1700");
+  FormEntry entry = Previous();
+  EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kConsignment);
+  EXPECT_EQ(entry.name, "");
+  EXPECT_EQ(entry.name2, "Eva Muster");
+  EXPECT_EQ(entry.betrag, 1500);
+  EXPECT_EQ(entry.formKind, Nachnahmebrief);
+}
+
+TEST(ClipboardImport, NothingToPasteOrAWrongConsignmentLeavesTheEntry) {
+  MessageBoxAnswers boxes;
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(app::CanPasteFromClipboard());
+  FormEntry entry = Previous();
+  boxes.SetNextAnswer(platform::kIdOk);
+  EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kNoText);
+  platform::SetClipboardText("[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700\n");
+  boxes.SetNextAnswer(platform::kIdOk);
+  EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kInvalidFormat);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0].substr(0, 65), "Die Adresse konnte nicht aus der Zwischenablage eingefügt werden."_cp);
+  EXPECT_NE(boxes.shown[0].find("können Sie die Adresse über [Einfügen] in den Borvenda einfügen."_cp),
+            std::string::npos);
+  EXPECT_EQ(boxes.shown[1], "Format ungültig"_cp);
+  EXPECT_EQ(entry.name, "Alt");
+  EXPECT_EQ(entry.stadt, "Altstadt");
+  EXPECT_EQ(entry.datum, "01.01.2020");
+  EXPECT_EQ(entry.betrag, 999);
+  EXPECT_EQ(entry.formKind, Nachnahmepaket);
+}
+
+TEST(ClipboardImport, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  MessageBoxAnswers boxes;
+  QApplication::clipboard()->setText(QString::fromUtf8("Łódź Sp. z o.o.\n€ 5"));
+  FormEntry entry;
+  EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kAddressBlock);
+  EXPECT_EQ(entry.name, "?ód? Sp. z o.o."_cp);
+  EXPECT_EQ(entry.name2, "€ 5"_cp);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include "app/search_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTest>
+
+#include "app/suchen_auswahl_dlg.h"
+#include "app/suchen_dlg.h"
+#include "dialog_driver.h"
+#include "markup_answers.h"
+#include "platform/qt_text.h"
+#include "platform/widgets/edit.h"
+#include "store/address.h"
+#include "store/feedback.h"
+#include "tests/unit/settings/temp_program_folder.h"
+#include "text/cp1252_literal.h"
+
+namespace {
+
+using namespace text::literals;
+using testing_app::OnNextModal;
+using testing_app::Type;
+
+AddressEntry Address(std::string_view name, std::string_view name2, std::string_view strasse, std::string_view stadt,
+                     std::string_view land = "Deutschland") {
+  AddressEntry a;
+  a.name = name;
+  a.name2 = name2;
+  a.strasse = strasse;
+  a.stadt = stadt;
+  a.land = land;
+  a.verwendung = "Rechnung";
+  a.verwendung2 = "Kunde";
+  a.datum = "12.03.2015";
+  return a;
+}
+
+// Counts how often a selection list was shown.
+class ShowWatcher : public QObject {
+ public:
+  ShowWatcher() { qApp->installEventFilter(this); }
+  ~ShowWatcher() override { qApp->removeEventFilter(this); }
+  int listsShown = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && dynamic_cast<app::CSuchenAuswahlDlg*>(watched)) ++listsShown;
+    return false;
+  }
+};
+
+class SearchFlow : public ::testing::Test {
+ protected:
+  SearchFlow() {
+    // Numbers 1 to 5 in file order.
+    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0));
+    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0));
+    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0));
+    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0));
+    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0));
+    entry.name = "vorher";
+    entry.betrag = 1234;
+    entry.loadedNumber = 77;
+  }
+
+  // Types the term into the term dialog and presses Enter; `then` runs with the list if it shows.
+  void SearchFor(const QString& term, std::function<void(app::CSuchenAuswahlDlg&)> then = {}) {
+    OnNextModal([this, term, then](QWidget* window) {
+      auto* termDialog = dynamic_cast<app::CSuchenDlg*>(window);
+      ASSERT_NE(termDialog, nullptr);
+      auto* edit = dynamic_cast<platform::Edit*>(termDialog->GetDlgItem(app::CSuchenDlg::kTermEditId));
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(termDialog->focusWidget(), edit);
+      Type(edit, term);
+      if (then) {
+        OnNextModal([then](QWidget* list) {
+          auto* choice = dynamic_cast<app::CSuchenAuswahlDlg*>(list);
+          ASSERT_NE(choice, nullptr);
+          then(*choice);
+        }, window);
+      }
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+  }
+
+  static std::vector<long long> Numbers(const ui::CSortListCtrl& list) {
+    std::vector<long long> out;
+    for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(list.GetItemData(r));
+    return out;
+  }
+  static void ClickOk(app::CSuchenAuswahlDlg& d) { QTest::mouseClick(d.GetDlgItem(1), Qt::LeftButton); }
+  static void ClickCancel(app::CSuchenAuswahlDlg& d) { QTest::mouseClick(d.GetDlgItem(2), Qt::LeftButton); }
+  static void ClickDelete(app::CSuchenAuswahlDlg& d) {
+    QTest::mouseClick(d.GetDlgItem(app::CSuchenAuswahlDlg::kDeleteButtonId), Qt::LeftButton);
+  }
+  static void ClickTitle(ui::CSortListCtrl& list, int column) {
+    QHeaderView* header = list.header();
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  static QPoint RowPoint(ui::CSortListCtrl& list, int row) {
+    return list.visualRect(list.model()->index(row, 1)).center();
+  }
+
+  void ExpectEntryUnchanged() const {
+    EXPECT_EQ(entry.name, "vorher");
+    EXPECT_EQ(entry.betrag, 1234);
+    EXPECT_EQ(entry.loadedNumber, 77);
+  }
+
+  testing_app::StartupSkin skin;
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  std::vector<int32_t> numbers;
+  FormEntry entry;
+  MarkupAnswers markup;
+};
+
+TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
+  SearchFor("", [this](app::CSuchenAuswahlDlg& d) {
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Bitte wählen Sie eine Adresse"));
+    ui::CSortListCtrl* list = d.GetList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Numbers(*list), std::vector<long long>(numbers.begin(), numbers.end()));
+    const char* titles[] = {"Firma/Anrede", "Name", "Strasse", "Stadt", "Verw.1", "Verw.2", "Notiz/Nummer"};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(list->GetColumnTitle(c), titles[c]);
+    EXPECT_EQ(list->GetCellText(1, 1), "Eva Müller"_cp);
+    EXPECT_EQ(list->GetCellText(1, 3), "80331 München"_cp);
+    EXPECT_EQ(list->GetCellText(1, 4), "Rechnung");
+    EXPECT_EQ(list->GetCellText(1, 6), "12.03.2015");
+    EXPECT_EQ(list->GetCellPicture(1, 0), app::CSuchenAuswahlDlg::kRowPicture);
+    // Every column is at least as wide as its widest text.
+    const QFontMetrics metrics(list->font());
+    for (int c = 0; c < 7; ++c) {
+      for (int r = 0; r < list->GetItemCount(); ++r) {
+        EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(platform::ToQString(list->GetCellText(r, c))))
+            << r << "," << c;
+      }
+    }
+    testing_app::SaveScreenshot(&d, "suchen_auswahl");
+    ClickCancel(d);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  ExpectEntryUnchanged();
+}
+
+TEST_F(SearchFlow, CancellingTheTermDialogKeepsTheEntry) {
+  OnNextModal([](QWidget* window) {
+    EXPECT_EQ(window->windowTitle(), "Suchen");
+    testing_app::SaveScreenshot(window, "suchen");
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  ExpectEntryUnchanged();
+}
+
+TEST_F(SearchFlow, SingleMatchIsLoadedWithoutTheList) {
+  ShowWatcher watcher;
+  SearchFor("zander");
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
+  EXPECT_EQ(watcher.listsShown, 0);
+  EXPECT_EQ(entry.name, "Herrn");
+  EXPECT_EQ(entry.name2, "Hans Zander");
+  EXPECT_EQ(entry.strasse, "Am  Markt 1");
+  EXPECT_EQ(entry.stadt, "10115 Berlin");
+  EXPECT_EQ(entry.land, "Deutschland");
+  EXPECT_EQ(entry.verwendung, "Rechnung");
+  EXPECT_EQ(entry.verwendung2, "Kunde");
+  EXPECT_EQ(entry.datum, "12.03.2015");
+  EXPECT_EQ(entry.betrag, 0);
+  EXPECT_EQ(entry.loadedNumber, numbers[0]);
+}
+
+TEST_F(SearchFlow, TermsThatMatchOne) {
+  struct Case {
+    QString term;
+    size_t index;
+  } cases[] = {
+      {"  ", 0},                                   // two blanks in a row: only "Am  Markt"
+      {QString::fromUtf8("ÖSTERR"), 3},            // only in the country, which the list does not show
+      {QString::fromUtf8("ärzte"), 2},             // umlaut, lower case against upper case
+      {"12.03.2015", 99},                          // in every address: the list shows
+  };
+  for (const Case& c : cases) {
+    ShowWatcher watcher;
+    FormEntry e;
+    int rows = -1;
+    SearchFor(c.term, [&rows](app::CSuchenAuswahlDlg& d) {
+      rows = d.GetList()->GetItemCount();
+      ClickCancel(d);
+    });
+    const bool loaded = app::RunAddressSearch(nullptr, e);
+    testing_app::ModalStepsScope::Cancel();
+    if (c.index == 99) {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(rows, 5);
+    } else {
+      EXPECT_TRUE(loaded) << c.term.toStdString();
+      EXPECT_EQ(watcher.listsShown, 0);
+      EXPECT_EQ(e.loadedNumber, numbers[c.index]) << c.term.toStdString();
+    }
+  }
+}
+
+TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
+  SearchFor(QString::fromUtf8("MÜLLER"), [this](app::CSuchenAuswahlDlg& d) {
+    EXPECT_EQ(Numbers(*d.GetList()), (std::vector<long long>{numbers[1], numbers[4]}));
+    ClickCancel(d);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+}
+
+TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRowIsTaken) {
+  SearchFor("am", [this](app::CSuchenAuswahlDlg& d) {
+    ui::CSortListCtrl& list = *d.GetList();
+    // "Am  Markt", "Hauptstr. 5" (no), "Am Markt 2", ... in file order.
+    ASSERT_EQ(Numbers(list), (std::vector<long long>{numbers[0], numbers[2]}));
+    ClickTitle(list, 0);  // "Firma Ärzte GmbH" before "Herrn"
+    ASSERT_EQ(Numbers(list), (std::vector<long long>{numbers[2], numbers[0]}));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(list, 0));
+    ASSERT_EQ(list.selectionModel()->selectedRows().size(), 2);
+    ClickOk(d);
+  });
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
+  EXPECT_EQ(entry.loadedNumber, numbers[2]);
+  EXPECT_EQ(entry.name, "Firma Ärzte GmbH"_cp);
+  EXPECT_EQ(entry.name2, "");
+  EXPECT_EQ(entry.betrag, 0);
+}
+
+TEST_F(SearchFlow, DoubleClickTakesTheRow) {
+  SearchFor("", [](app::CSuchenAuswahlDlg& d) {
+    ui::CSortListCtrl& list = *d.GetList();
+    // As the window system delivers it: a click, then the second press as a double click.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
+  });
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
+  EXPECT_EQ(entry.loadedNumber, numbers[3]);
+  EXPECT_EQ(entry.land, "Österreich"_cp);
+}
+
+TEST_F(SearchFlow, OkWithoutSelectionAsksForOneAndStaysOpen) {
+  SearchFor("str", [this](app::CSuchenAuswahlDlg& d) {
+    markup.SetNextAnswer(1);
+    ClickOk(d);
+    ASSERT_EQ(markup.shown.size(), 1u);
+    EXPECT_EQ(markup.shown[0].text,
+              "<strong>Keine Adresse gewählt</strong><br>Bitte wählen Sie zuerst eine Adresse in der Liste aus."_cp);
+    EXPECT_EQ(markup.shown[0].type, 64u);
+    EXPECT_TRUE(d.isVisible());
+    QTest::mouseClick(d.GetList()->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(*d.GetList(), 1));
+    ClickOk(d);
+  });
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
+  EXPECT_EQ(entry.loadedNumber, numbers[4]);
+}
+
+TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
+  SearchFor("markt", [this](app::CSuchenAuswahlDlg& d) {
+    ui::CSortListCtrl& list = *d.GetList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    list.SetItemSelected(0, true);
+    list.SetItemSelected(1, true);
+    markup.SetNextAnswer(2);  // Cancel: nothing happens
+    ClickDelete(d);
+    ASSERT_EQ(markup.shown.size(), 1u);
+    EXPECT_EQ(markup.shown[0].text,
+              "<strong>Adresse löschen</strong><br>Wollen Sie die markierte Adresse wirklich löschen?"_cp);
+    EXPECT_EQ(markup.shown[0].type, 0x121u);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    markup.SetNextAnswer(1);
+    ClickDelete(d);
+    EXPECT_EQ(Numbers(list), std::vector<long long>{numbers[2]});
+    list.SetItemSelected(0, true);
+    markup.SetNextAnswer(1);
+    ClickDelete(d);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    // Nothing left to take or delete.
+    markup.SetNextAnswer(1);
+    ClickOk(d);
+    markup.SetNextAnswer(1);
+    ClickDelete(d);
+    ASSERT_EQ(markup.shown.size(), 5u);
+    EXPECT_EQ(markup.shown[3].text, markup.shown[4].text);
+    EXPECT_NE(markup.shown[3].text.find("Keine Adresse gew\xE4hlt"), std::string::npos);
+    EXPECT_TRUE(d.isVisible());
+    ClickCancel(d);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  ExpectEntryUnchanged();
+  CAddressRecord record;
+  EXPECT_FALSE(record.FindByNummer(numbers[0]));
+  EXPECT_FALSE(record.FindByNummer(numbers[2]));
+  EXPECT_TRUE(record.FindByNummer(numbers[1]));
+}
+
+class RecordedProgress : public store::ProgressIndicator {
+ public:
+  RecordedProgress() { store::SetProgressIndicator(this); }
+  ~RecordedProgress() override { store::SetProgressIndicator(nullptr); }
+  bool StartProgress(uint32_t total) override {
+    totals.push_back(total);
+    return true;
+  }
+  void StepProgress(uint32_t index) override { steps.push_back(index); }
+  void EndProgress() override { ++ends; }
+  std::vector<uint32_t> totals, steps;
+  int ends = 0;
+};
+
+TEST_F(SearchFlow, ProgressFollowsTheReadingOfTheFile) {
+  RecordedProgress progress;
+  SearchFor("nichts davon", [](app::CSuchenAuswahlDlg& d) {
+    EXPECT_EQ(d.GetList()->GetItemCount(), 0);
+    ClickCancel(d);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  EXPECT_EQ(progress.totals, std::vector<uint32_t>{5});
+  EXPECT_EQ(progress.steps, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(progress.ends, 1);
+}
+
+}  // namespace
