@@ -348,7 +348,7 @@ void CFormularDlg::SearchAddress() {
 void CFormularDlg::EditOptions() {
   BusyScope busy(busy_);
   // The new offsets and fee go into the preview and the next print at once.
-  if (RunOptionsSheet(this)) ComposeFields();
+  if (RunOptionsSheet(this, entry_.formKind)) ComposeFields();
 }
 
 void CFormularDlg::PasteAddress() {

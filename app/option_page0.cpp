@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "output/calibration_sheet.h"
 #include "platform/widgets/up_down.h"
 #include "res/strings.h"
 #include "ui/skin/ddx.h"
@@ -41,6 +42,13 @@ bool COptionPage0::OnCommand(int id, int code) {
     // Leaving the edit shows the typed number with its unit. The focus has already gone where
     // the user put it.
     if (UpdateData(true)) UpdateData(false);
+    return true;
+  }
+  if (id == kTestPageButtonId && code == platform::notify::kClicked) {
+    // The offsets as they stand in the page, typed or stepped, before OK stores them.
+    UpdateData(true);
+    UpdateData(false);
+    output::PrintCalibrationSheetJob(formKind, offsetX, offsetY);
     return true;
   }
   return ui::CBgPropertyPage::OnCommand(id, code);

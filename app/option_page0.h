@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "form/form_kind.h"
 #include "ui/skin/bg_dlg.h"
 
 namespace app {
@@ -15,6 +16,7 @@ class COptionPage0 : public ui::CBgPropertyPage {
   static constexpr int kOffsetYUpDownId = 1038;
   static constexpr int kOffsetXEditId = 1039;
   static constexpr int kOffsetXUpDownId = 1040;
+  static constexpr int kTestPageButtonId = 1041;
   static constexpr int32_t kStepLimit = 20;
 
   COptionPage0();
@@ -27,6 +29,8 @@ class COptionPage0 : public ui::CBgPropertyPage {
 
   int32_t offsetX = 0;  // "JUSTIFY_X", mm
   int32_t offsetY = 0;  // "JUSTIFY_Y", mm
+  // The form shown in the window: "Testseite drucken" prints its calibration sheet.
+  FormKind formKind = Nachnahmebrief;
 };
 
 }  // namespace app

@@ -12,7 +12,7 @@ constexpr int kCaptionStringId = 139;
 
 }  // namespace
 
-bool RunOptionsSheet(QWidget* parent) {
+bool RunOptionsSheet(QWidget* parent, FormKind shownKind) {
   namespace keys = settings_keys;
   CDataIni ini;
   // The pages outlive the sheet, which only borrows them.
@@ -20,6 +20,7 @@ bool RunOptionsSheet(QWidget* parent) {
   COptionPage1 page1;
   page0.offsetY = ini.GetInt(keys::kJustifyY, keys::kJustifyDefault);
   page0.offsetX = ini.GetInt(keys::kJustifyX, keys::kJustifyDefault);
+  page0.formKind = shownKind;
   page1.fee = ini.GetInt(keys::kGebuehr, keys::kGebuehrDefault);
   ui::CBgPropertySheet sheet(res::LoadString(kCaptionStringId).value_or(""), parent, 0);
   sheet.AddPage(&page0);

@@ -60,7 +60,8 @@ DialogTemplate PrintOptionsPage() {
   t.id = 139;
   t.caption = "Druckoptionen";
   t.cx = 198;
-  t.cy = 170;
+  // Room below the hints for the test page button, aligned with the edits above it.
+  t.cy = 188;
   t.child = true;
   t.controls = {
       {1036, K::kEdit, "", kOffsetEditStyle, 106, 56, 70, 14},
@@ -81,6 +82,7 @@ DialogTemplate PrintOptionsPage() {
           "rechts einen positiven Wert."_cp),
        0, 7, 132, 184, 31},
       {1007, K::kOwnerDrawButton, "<text><b>Horizontal (links/rechts):", 0, 10, 114, 93, 14},
+      {1041, K::kPushButton, "Testseite drucken", 0, 106, 167, 85, 14},
   };
   return t;
 }

@@ -11,7 +11,9 @@
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
 #include "form/layout.h"
+#include "platform/printer.h"
 #include "platform/widgets/property_sheet.h"
+#include "tests/widgets/output/pdf_words.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
 #include "tests/widgets/app/form_window_fixture.h"
@@ -161,6 +163,53 @@ TEST_F(FormWindowDialogs, OptionsTakeEffectInThePreviewAtOnce) {
   EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "13,50");
   EXPECT_EQ(window->Preview().GetOffsetX(), 3);
   EXPECT_EQ(window->Preview().GetOffsetY(), 0);
+}
+
+// "Testseite drucken" prints the calibration sheet of the window's form with the offsets typed
+// and stepped in the page, before OK; Cancel afterwards still stores nothing.
+TEST_F(FormWindowDialogs, TestPageUsesTheUnsavedOffsetsOfThePage) {
+  WriteIni("Name=Eva\nJUSTIFY_X=1\nJUSTIFY_Y=2\n");
+  Open();
+  Command(GetFormKindInfo(Nachnahmepaket).command);
+  const std::string pdf = (folder.Path() / "testseite.pdf").string();
+  const int requests = platform::GetPrintDialogRequestCount();
+  OnNextModal([&](QWidget* window) {
+    auto* sheet = dynamic_cast<platform::PropertySheet*>(window);
+    ASSERT_NE(sheet, nullptr);
+    auto* page0 = dynamic_cast<app::COptionPage0*>(sheet->GetPage(0));
+    auto* horizontal = dynamic_cast<platform::Edit*>(page0->GetDlgItem(app::COptionPage0::kOffsetXEditId));
+    auto* vertical = dynamic_cast<platform::Edit*>(page0->GetDlgItem(app::COptionPage0::kOffsetYEditId));
+    horizontal->setFocus();
+    horizontal->selectAll();
+    TypeKeys(horizontal, "12");  // typed, the edit not left
+    vertical->setFocus();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(vertical, Qt::Key_Down);  // 2 down to -3
+    testing_app::SaveScreenshot(window, "optionen_testseite");
+    QWidget* button = page0->GetDlgItem(app::COptionPage0::kTestPageButtonId);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("text").toString(), "Testseite drucken");
+    platform::SetNextPrintDialogAnswer({true, "", pdf});
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(horizontal->text(), "12 mm");
+    QTest::mouseClick(sheet->GetDlgItem(platform::kDialogCancel), Qt::LeftButton);
+  });
+  Command(app::commands::kOptions);
+  EXPECT_EQ(platform::GetPrintDialogRequestCount(), requests + 1);
+  int pages = 0;
+  const auto words = output_test::ReadPdfWords(pdf, &pages);
+  EXPECT_EQ(pages, 1);
+  std::string all;
+  for (const auto& w : words) all += w.text + " ";
+  EXPECT_NE(all.find("Kalibrierblatt Nachnahmepaket, Versatz X 12 mm, Y -3 mm"), std::string::npos) << all;
+  // The sender box of the parcel form (67, 208) where those offsets put it.
+  bool sender = false;
+  for (const auto& w : words)
+    sender |= w.text == "ABSENDER" && w.xMin >= 79 && w.xMin < 81 && w.yMin >= 204 && w.yMin < 207;
+  EXPECT_TRUE(sender) << all;
+  // Cancel: the stored offsets are as they were.
+  const CDataIni ini;
+  EXPECT_EQ(ini.GetInt("JUSTIFY_X", 0), 1);
+  EXPECT_EQ(ini.GetInt("JUSTIFY_Y", 0), 2);
 }
 
 TEST_F(FormWindowDialogs, PasteFillsTheEditsOrLeavesThemAsTheEntry) {
