@@ -53,7 +53,8 @@ pdftotext "$work/here/auftrag.pdf" - | grep -q "Hauptstraße 12" || fail "PDF la
 [ -L "$HOME/Borvenda/paket800.gif" ] || fail "no link to the installed pictures"
 # The manual, and the link through which "&Handbuch" finds it in the user's program folder.
 [ -f /usr/lib/borvenda/handbuch/index.htm ] || fail "manual not installed"
-for picture in formular-1.png formular-2.png hauptfenster.png menue-programm.png sammeldruck-frage.png; do
+for picture in formular-1.png formular-2.png hauptfenster.png menue-programm.png sammeldruck-frage.png \
+    absender.png suchen.png auswahl.png optionen-druck.png optionen-gebuehr.png; do
   [ -s "/usr/lib/borvenda/handbuch/bilder/$picture" ] || fail "manual picture $picture not installed"
 done
 [ -L "$HOME/Borvenda/handbuch" ] || fail "no link to the installed manual"

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,11 +24,18 @@
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/main_frame.h"
+#include "app/absender_dlg.h"
+#include "app/options_sheet.h"
+#include "app/suchen_auswahl_dlg.h"
+#include "app/suchen_dlg.h"
 #include "app/vimbrel_client.h"
 #include "output/batch_output.h"
 #include "platform/message_box.h"
 #include "platform/fonts.h"
+#include "platform/widgets/property_sheet.h"
 #include "settings/folders.h"
+#include "store/address.h"
+#include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +76,38 @@ QImage GrabMarkupBox(const std::string& markup, unsigned type) {
   });
   app::MarkupMessageBox(markup, type);
   return image;
+}
+
+// A modal dialog of the program: `show` opens it; once it is up, `prepare` may click in it, then
+// it is grabbed and cancelled.
+QImage GrabDialog(const std::function<void()>& show, const std::function<void(QWidget*)>& prepare = {}) {
+  QImage image;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (prepare) prepare(dialog);
+    QTest::qWait(50);
+    image = dialog->grab().toImage();
+    dialog->reject();
+  });
+  show();
+  return image;
+}
+
+// A few stored addresses for the selection list, as printing would have stored them.
+void StoreSampleAddresses() {
+  using namespace text::literals;
+  const AddressEntry samples[] = {
+      {std::string("Firma Krämer & Söhne"_cp), std::string("Jürgen Weiß"_cp), std::string("Hauptstraße 12"_cp),
+       std::string("80331 München"_cp), "Deutschland", "Rechnung 2026-118", "Kundennummer 4711", "03.03.2026"},
+      {"Buchhandlung Seitenweise", "Frau Lange", "Lindenweg 3", std::string("50667 Köln"_cp), "Deutschland",
+       "Rechnung 2026-119", "", "05.03.2026"},
+      {std::string("Boutique Lumière"_cp), "Mme Durand", "Rue Neuve 3", "69001 Lyon", "Frankreich", "Rechnung 2026-120", "",
+       "06.03.2026"},
+      {"Herr", std::string("Otto Großmann"_cp), "Am Hang 7", "01067 Dresden", "Deutschland", "Rechnung 2026-121",
+       "", "09.03.2026"},
+  };
+  for (const AddressEntry& sample : samples) StoreEntry(sample, 0);
 }
 
 bool PrepareProgramFolder(const fs::path& folder, const fs::path& pictures, const fs::path& senderIni) {
@@ -134,6 +174,22 @@ int main(int argc, char* argv[]) {
 
   bool ok = Save(frame.grab().toImage(), out / "hauptfenster.png");
   ok = Save(GrabPulldown(frame, QStringLiteral("&Programm")), out / "menue-programm.png") && ok;
+
+  // The dialogs over the window, with the same data.
+  ok = Save(GrabDialog([&] { app::RunSenderDialog(window); }), out / "absender.png") && ok;
+  ok = Save(GrabDialog([&] { app::CSuchenDlg(window).DoModal(); }), out / "suchen.png") && ok;
+  StoreSampleAddresses();
+  ok = Save(GrabDialog([&] { app::CSuchenAuswahlDlg(window).DoModal(); }), out / "auswahl.png") && ok;
+  ok = Save(GrabDialog([&] { app::RunOptionsSheet(window, window->Entry().formKind); }), out / "optionen-druck.png") &&
+       ok;
+  auto secondTab = [](QWidget* dialog) {
+    auto* sheet = dynamic_cast<platform::PropertySheet*>(dialog);
+    auto* tabs = sheet ? dynamic_cast<QTabBar*>(sheet->GetDlgItem(platform::kSheetTabControlId)) : nullptr;
+    if (tabs) QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+  };
+  ok = Save(GrabDialog([&] { app::RunOptionsSheet(window, window->Entry().formKind); }, secondTab),
+            out / "optionen-gebuehr.png") &&
+       ok;
 
   // The question of "Sammeldruck…" for the sample order list, in the library's own box.
   app::SetVimbrelFolderForTesting(settings::WithTrailingSeparator(pictures.string()));
