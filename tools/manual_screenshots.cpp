@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -86,6 +87,9 @@ QImage GrabDialog(const std::function<void()>& show, const std::function<void(QW
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     if (prepare) prepare(dialog);
+    // No text cursor or selection in the picture.
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) edit->deselect();
     QTest::qWait(50);
     image = dialog->grab().toImage();
     dialog->reject();
