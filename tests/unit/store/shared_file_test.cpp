@@ -18,7 +18,14 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
   // Two freed places that the writers compete for as well.
   folder.WriteDataFile("formadr.dat", RawAddress(0, 1, 1, "frei") + RawAddress(1, 2, 2, "alt") + RawAddress(0, 3, 3, "frei"));
   constexpr int kWriters = 4;
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitized writer is several times slower and re-takes the append lock before a waiting one
+  // polls again; fewer saves keep every writer within the 5 s lock limit. The full count runs in
+  // the normal build.
+  constexpr int kEach = 80;
+#else
   constexpr int kEach = 250;
+#endif
   std::vector<pid_t> children;
   for (int w = 0; w < kWriters; ++w) {
     const pid_t pid = fork();
