@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints, finds and prints again as a person does, through Qt's print dialog to the CUPS test
-# queue: an address typed and printed on the parcel form, found again among two that share a term and picked from the
-# selection list, printed again in the same boxes as the program's own PDF output of the entry;
-# then the offsets changed on the options sheet (arrows for the vertical one, typed for the
-# horizontal one) move every printed word by as many millimetres.
+# queue: an address typed and printed on the parcel form, found again among two that share a term
+# and picked from the selection list, printed again in the same boxes as the program's own PDF
+# output of the entry; then the offsets changed on the options sheet (arrows for the vertical one,
+# typed for the horizontal one) move every printed word by as many millimetres.
 # Needs the test queue (BORVENDA_TEST_PRINTER_QUEUE, BORVENDA_TEST_PRINTER_SPOOL) and
 # libvimbrel.so in the program folder; skipped (77) without them.
 # Usage: recall_print_e2e.sh PROGRAM_DIR OUTPUT_DIR
