@@ -23,16 +23,6 @@ spool=${BORVENDA_TEST_PRINTER_SPOOL:-}
 lpstat -p "$queue" > /dev/null 2>&1 || { echo "SKIP: queue $queue not listed"; exit 77; }
 export LPDEST=$queue PRINTER=$queue
 
-# Words of a PDF page, one a line: xMin yMin text (points from the top-left corner).
-words() {
-  pdftotext -bbox "$1" - | sed -n -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)<\/word>.*/\1 \2 \3/p'
-}
-# Every word of the reference at the same place (within 1.5 pt) in the job; prints the misses.
-missing_words() {  # REFERENCE JOB
-  awk 'NR == FNR { x[NR] = $1; y[NR] = $2; t[NR] = $3; n = NR; next }
-       { for (i = 1; i <= n; i++) if (!done[i] && t[i] == $3 && (x[i] - $1) ^ 2 < 2.25 && (y[i] - $2) ^ 2 < 2.25) done[i] = 1 }
-       END { for (i = 1; i <= n; i++) if (!done[i]) print t[i], x[i], y[i] }' <(words "$1") <(words "$2")
-}
 new_job() {  # COUNT_BEFORE -> path of the newest job PDF
   for _ in $(seq 100); do
     if [ "$(ls "$spool"/*.pdf 2> /dev/null | wc -l)" -gt "$1" ]; then ls -t "$spool"/*.pdf | head -n 1; return 0; fi
@@ -41,12 +31,6 @@ new_job() {  # COUNT_BEFORE -> path of the newest job PDF
   return 1
 }
 jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
-
-# The umlauts that xdotool must type get keys of their own.
-bind_umlauts() {
-  xmodmap -e "keycode 93 = udiaeresis Udiaeresis" -e "keycode 97 = odiaeresis Odiaeresis" \
-          -e "keycode 103 = adiaeresis Adiaeresis" -e "keycode 120 = ssharp"
-}
 
 # The entry, as typed and as a file for the reference output (code page 1252).
 name="Jürgen Weiß"
