@@ -48,7 +48,7 @@ mkdir -p "$HOME" "$work/here"
 cp beispiel/sendung.txt "$work/here/"
 (cd "$work/here" && borvenda --pdf auftrag.pdf --form 1 --entry sendung.txt) || fail "borvenda --pdf failed"
 [ -s "$work/here/auftrag.pdf" ] || fail "no PDF where the user stands"
-pdftotext "$work/here/auftrag.pdf" - | grep -q "Hauptstraße 12" || fail "PDF lacks the recipient"
+grep -q "Hauptstraße 12" <<< "$(pdftotext "$work/here/auftrag.pdf" -)" || fail "PDF lacks the recipient"
 [ -d "$HOME/Borvenda/daten" ] || fail "no user program folder"
 [ -L "$HOME/Borvenda/paket800.gif" ] || fail "no link to the installed pictures"
 # The manual, and the link through which "&Handbuch" finds it in the user's program folder.

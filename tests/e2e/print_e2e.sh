@@ -87,7 +87,7 @@ run_at() {  # WIDTHxHEIGHT
      --entry "$work/entry.txt") || fail "no reference output"
   misses=$(missing_words "$out/$size-letter-reference.pdf" "$out/$size-letter-job.pdf")
   [ -z "$misses" ] || fail "words of the letter form not in their place: $misses"
-  pdftotext "$out/$size-letter-job.pdf" - | grep -q "Müller" || fail "umlauts lost in the job"
+  grep -q "Müller" <<< "$(pdftotext "$out/$size-letter-job.pdf" -)" || fail "umlauts lost in the job"
 
   # "Letzter" brings the address back. The boxes left the focus on the root window; the main
   # window gives it back to "Drucken", from where "Suchen" and then "Letzter" follow in tab order.
@@ -117,7 +117,7 @@ run_at() {  # WIDTHxHEIGHT
   import -window root "$out/$size-voucher-question.png"
   # The parcel form went to the printer with the recalled address.
   job=$(new_job "$before") || fail "no print job of the parcel form"
-  pdftotext "$job" - | grep -q "Bäckerei" || fail "the recalled address is not on the parcel form"
+  grep -q "Bäckerei" <<< "$(pdftotext "$job" -)" || fail "the recalled address is not on the parcel form"
   xdotool windowfocus --sync "$box"
   xdotool key Escape
 
