@@ -106,3 +106,23 @@ missing_words() {  # REFERENCE JOB
        { for (i = 1; i <= n; i++) if (!done[i] && t[i] == $3 && (x[i] - $1) ^ 2 < 2.25 && (y[i] - $2) ^ 2 < 2.25) done[i] = 1 }
        END { for (i = 1; i <= n; i++) if (!done[i]) print t[i], x[i], y[i] }' <(words "$1") <(words "$2")
 }
+# The entry file of a recipient, for the program's own reference output (code page 1252).
+write_entry_file() {  # FILE NAME NAME2 STRASSE STADT CENTS
+  printf 'name=%s\r\nname2=%s\r\nstrasse=%s\r\nstadt=%s\r\nbetrag=%s\r\n' "$2" "$3" "$4" "$5" "$6" |
+    iconv -f UTF-8 -t CP1252 > "$1"
+}
+# Types a recipient and an amount into the form window as a person does: the focus starts in the
+# first edit, the edits follow in tab order, and country, both purposes and the date lie between
+# the town and the amount.
+type_recipient() {  # NAME NAME2 STRASSE STADT AMOUNT
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$1"
+  xdotool key Tab
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$2"
+  xdotool key Tab
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$3"
+  xdotool key Tab
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$4"
+  xdotool key Tab Tab Tab Tab Tab
+  xdotool type --delay 40 "$5"
+  xdotool key Tab
+}

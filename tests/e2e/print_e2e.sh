@@ -38,8 +38,7 @@ name2="Bäckerei Löwe"
 strasse="Hauptstraße 12"
 stadt="80331 München"
 amount="12,50"
-printf 'name=%s\r\nname2=%s\r\nstrasse=%s\r\nstadt=%s\r\nbetrag=1250\r\n' \
-  "$name" "$name2" "$strasse" "$stadt" | iconv -f UTF-8 -t CP1252 > "$work/entry.txt"
+write_entry_file "$work/entry.txt" "$name" "$name2" "$strasse" "$stadt" 1250
 
 run_at() {  # WIDTHxHEIGHT
   local size=$1 main before job misses box
@@ -52,17 +51,7 @@ run_at() {  # WIDTHxHEIGHT
   import -window root "$out/$size-start.png"
   xdotool windowfocus --sync "$main"
 
-  # The focus starts in the first edit; the edits follow in tab order.
-  LC_ALL=C.UTF-8 xdotool type --delay 40 "$name"
-  xdotool key Tab
-  LC_ALL=C.UTF-8 xdotool type --delay 40 "$name2"
-  xdotool key Tab
-  LC_ALL=C.UTF-8 xdotool type --delay 40 "$strasse"
-  xdotool key Tab
-  LC_ALL=C.UTF-8 xdotool type --delay 40 "$stadt"
-  xdotool key Tab Tab Tab Tab Tab   # country, both purposes, date
-  xdotool type --delay 40 "$amount"
-  xdotool key Tab
+  type_recipient "$name" "$name2" "$strasse" "$stadt" "$amount"
   sleep 0.5
   import -window root "$out/$size-typed.png"
 

@@ -31,8 +31,7 @@ name2="Gärtnerei Öhler $token"
 strasse="Lindenstraße 4"
 stadt="50667 Köln"
 amount="12,50"
-printf 'name=%s\r\nname2=%s\r\nstrasse=%s\r\nstadt=%s\r\nbetrag=1250\r\n' \
-  "$name" "$name2" "$strasse" "$stadt" | iconv -f UTF-8 -t CP1252 > "$work/entry.txt"
+write_entry_file "$work/entry.txt" "$name" "$name2" "$strasse" "$stadt" 1250
 
 # A stored address that shares the surname, so the search shows the selection list.
 make_program_folder "$program_dir"
@@ -105,19 +104,9 @@ main=$(wait_for_window Borvenda) || fail "no main window"
 sleep 1.5
 xdotool windowfocus --sync "$main"
 
-# Typed (the focus starts in the first edit; country, both purposes and date lie between the
-# town and the amount) and printed on the parcel form, which holds the address: the address goes
-# into the address file.
-LC_ALL=C.UTF-8 xdotool type --delay 40 "$name"
-xdotool key Tab
-LC_ALL=C.UTF-8 xdotool type --delay 40 "$name2"
-xdotool key Tab
-LC_ALL=C.UTF-8 xdotool type --delay 40 "$strasse"
-xdotool key Tab
-LC_ALL=C.UTF-8 xdotool type --delay 40 "$stadt"
-xdotool key Tab Tab Tab Tab Tab
-xdotool type --delay 40 "$amount"
-xdotool key Tab
+# Typed and printed on the parcel form, which holds the address: the address goes into the
+# address file.
+type_recipient "$name" "$name2" "$strasse" "$stadt" "$amount"
 xdotool key alt+p n
 sleep 0.5
 print_form typed
