@@ -277,16 +277,7 @@ void CFormularDlg::LoadLastEntry() {
   CAddressRecord record;
   if (!record.FindByNummer(entry_.lastNummer)) return;
   BusyScope busy(busy_);
-  entry_.name = record.GetName();
-  entry_.name2 = record.GetName2();
-  entry_.strasse = record.GetStrasse();
-  entry_.stadt = record.GetStadt();
-  entry_.land = record.GetLand();
-  entry_.verwendung = record.GetVerwendung();
-  entry_.verwendung2 = record.GetVerwendung2();
-  entry_.datum = record.GetEinlieferungsdatum();
-  entry_.betrag = 0;
-  entry_.loadedNumber = record.Nummer;
+  LoadAddressIntoEntry(record, entry_);
   UpdateData(false);
   ComposeFields();
   FocusControl(kBetrag);

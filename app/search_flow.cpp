@@ -14,6 +14,11 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   if (choice.DoModal() != platform::kDialogOk) return false;
   CAddressRecord record;
   if (!record.FindByNummer(choice.selectedNumber)) return false;
+  LoadAddressIntoEntry(record, entry);
+  return true;
+}
+
+void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry) {
   entry.name = record.GetName();
   entry.name2 = record.GetName2();
   entry.strasse = record.GetStrasse();
@@ -24,7 +29,6 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   entry.datum = record.GetEinlieferungsdatum();
   entry.betrag = 0;
   entry.loadedNumber = record.Nummer;
-  return true;
 }
 
 }  // namespace app

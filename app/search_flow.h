@@ -4,6 +4,8 @@
 
 #include "form/entry.h"
 
+class CAddressRecord;
+
 class QWidget;
 
 namespace app {
@@ -13,5 +15,9 @@ namespace app {
 // texts, the amount 0 and its number as loadedNumber. False leaves the entry as it was. The
 // caller shows the entry, recomposes and puts the focus into the amount edit.
 bool RunAddressSearch(QWidget* parent, FormEntry& entry);
+
+// A stored address as the entry to print again: its texts, the amount 0, its number as
+// loadedNumber ("Letzter" and the search both load it so).
+void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "output/calibration_sheet.h"
 #include "output/form_page_writer.h"
 #include "output/headless.h"
+#include "output/output_file.h"
 #include "output/print_job.h"
 #include "platform/printer.h"
 #include "settings/data_ini.h"
@@ -32,12 +33,6 @@ struct BatchRequest {
 };
 
 constexpr int64_t kProgressAbove = 100;
-
-bool ParseForm(const std::string& value, int& form) {
-  if (value.size() != 1 || value[0] < '0' || value[0] > '4') return false;
-  form = value[0] - '0';
-  return true;
-}
 
 bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, std::string& message) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -71,7 +66,7 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
       req.batchPath = value;
     } else if (opt == "--entry") {
       req.entryPath = value;
-    } else if (!ParseForm(value, req.form)) {
+    } else if (!ParseBoundedNumber(value, 0, 4, req.form)) {
       message = "Die Formularart muss eine Zahl von 0 bis 4 sein, nicht \"" + value + "\".";
       return false;
     }
@@ -201,13 +196,6 @@ std::unique_ptr<platform::PrinterDC> OpenPrinter(const BatchRequest& req, std::s
   return dc;
 }
 
-std::string TempPathFor(const std::string& out) { return out + ".tmp-borvenda"; }
-
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 // Every page of the PDF writer allocates and frees a few large buffers. By default glibc hands
 // that memory back to the kernel after each page and takes page faults to get it again for the
 // next: a third of a long run. Keeping a few megabytes instead leaves the memory flat.
@@ -277,11 +265,9 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
     }
   }
   if (req.pdfPath) {
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, *req.pdfPath, ec);
-    if (!ok || ec) {
-      RemoveFile(temp);
-      if (message.empty() || (ok && ec)) message = "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath;
+    if (!ok) DiscardOutput(temp);
+    if (!ok || !PublishOutput(temp, *req.pdfPath)) {
+      if (message.empty() || ok) message = "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath;
       return kHeadlessBadInput;
     }
   } else if (!ok) {

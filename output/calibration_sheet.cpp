@@ -4,6 +4,7 @@
 #include <string>
 
 #include "form/layout.h"
+#include "output/form_drawing.h"
 #include "output/print_job.h"
 #include "text/cp1252_literal.h"
 
@@ -24,6 +25,9 @@ int ToDevice(int32_t mm, int dpi, int physicalOffset) { return (mm * dpi * 10) /
 }  // namespace
 
 void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32_t offsetY) {
+  // The same cut as the forms get, so the sheet shows where a form really lands.
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
   platform::Canvas& canvas = job.GetCanvas();
   platform::PrinterDC& dc = *job.GetDC();
   canvas.Save();

@@ -1,4 +1,5 @@
 #include "output/headless.h"
+#include "output/output_file.h"
 
 #include <QImage>
 
@@ -33,19 +34,6 @@ struct Request {
 };
 
 constexpr int kMaxWidth = 10000;
-
-// Digits only, with an upper bound; atoi would take "1x" and "abc" silently.
-bool ParseBoundedNumber(const std::string& s, int low, int high, int& out) {
-  if (s.empty() || s.size() > 6) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  out = v;
-  return true;
-}
 
 bool ParseRequest(const std::vector<std::string>& args, Request& req, std::string& message) {
   bool haveOutput = false;
@@ -99,17 +87,6 @@ bool ParseRequest(const std::vector<std::string>& args, Request& req, std::strin
     return false;
   }
   return true;
-}
-
-// Writes into a temporary file beside the target and renames it at the end, so a failure
-// leaves no file (and no half file) under the target's name.
-std::string TempPathFor(const std::string& out) { return out + ".tmp-borvenda"; }
-
-bool Publish(const std::string& temp, const std::string& out) {
-  std::error_code ec;
-  std::filesystem::rename(temp, out, ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
 }
 
 bool WritePdf(const std::string& temp, FormLayout& layout, int32_t mode, const PrintOffsets& offsets) {
@@ -220,7 +197,7 @@ int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message
       req.pdf ? WritePdf(temp, layout, mode, offsets) : WritePng(temp, picture, layout, mode, req.width);
   std::error_code sizeError;
   // Only a file with content counts as written.
-  if (!written || std::filesystem::file_size(temp, sizeError) == 0 || sizeError || !Publish(temp, req.outPath)) {
+  if (!written || std::filesystem::file_size(temp, sizeError) == 0 || sizeError || !PublishOutput(temp, req.outPath)) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
     message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;

@@ -24,8 +24,10 @@ root=$(pwd)
 deb=$(ls "$root"/build/borvenda_*.deb)
 echo "package-test: $deb"
 
-lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
-lintian --fail-on error "$deb" > /dev/null 2>&1 || { echo "package-test: lintian reports errors"; exit 1; }
+lint_status=0
+lint_out=$(lintian --fail-on error "$deb" 2>&1) || lint_status=$?
+grep -v "running with root privileges" <<< "$lint_out" || true
+[ "$lint_status" -eq 0 ] || { echo "package-test: lintian reports errors"; exit 1; }
 appstreamcli validate --no-net packaging/de.borvenda.Borvenda.metainfo.xml
 
 fail() { echo "package-test: $*"; exit 1; }

@@ -44,13 +44,6 @@ before=$(street_position "$work/before.pdf")
 start_display 1280x1024
 start_program
 
-wait_for_close() {  # NAME
-  for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # Puts a file's text on the clipboard; xclip serves it until the program takes it over.
 put_on_clipboard() {  # FILE
   xclip -quiet -selection clipboard -i "$1" > /dev/null 2>&1 &

@@ -126,3 +126,11 @@ type_recipient() {  # NAME NAME2 STRASSE STADT AMOUNT
   xdotool type --delay 40 "$5"
   xdotool key Tab
 }
+# Waits until no visible window carries exactly that name.
+wait_for_close() {  # NAME
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

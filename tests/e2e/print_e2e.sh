@@ -14,7 +14,7 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out"
 . "$(dirname "$0")/lib.sh"
-require_tools Xvfb xdotool xmodmap import xwininfo pdftotext lpstat
+require_tools Xvfb xdotool xmodmap import xwininfo pdftotext lpstat iconv
 [ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
 queue=${BORVENDA_TEST_PRINTER_QUEUE:-}

@@ -79,13 +79,6 @@ addresses_menu() {  # ITEM_KEY
   xdotool windowfocus --sync "$main"
   xdotool key alt+h Left Left "$1"
 }
-wait_for_close() {  # NAME
-  for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # After a search the cursor is in the amount, which holds 0; the amount is typed over it.
 type_amount() {
   xdotool windowfocus --sync "$main"
