@@ -28,8 +28,8 @@ std::string AddressBlock(const std::string& name, const std::string& name2, cons
 
 PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayout& layout) {
   PrintOffsets offsets;
-  offsets.offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-  offsets.offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+  offsets.offsetY = ini.Get(settings::keys::kJustifyY);
+  offsets.offsetX = ini.Get(settings::keys::kJustifyX);
 
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
@@ -54,7 +54,7 @@ PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayo
   } else {
     layout.SetValue("BETRAG", FormatFormAmount(entry.betrag));
     layout.SetValue("INWORTEN", AmountInWords(entry.betrag));
-    const Cents fee = ini.GetInt(settings_keys::kGebuehr, settings_keys::kGebuehrDefault);
+    const Cents fee = ini.Get(settings::keys::kGebuehr);
     const Cents total = AddCentsSaturated(entry.betrag, fee);
     layout.SetValue("BETRAG_PLUS_GEBUEHR", FormatFormAmount(total));
     char euros[16];
