@@ -36,7 +36,7 @@ bool AmountAccepted(CFormularDlg& window) {
 
 // The letter form's label takes the amount with the fee by hand.
 void ShowHandWrittenAmount(const FormEntry& e) {
-  const Cents fee = CDataIni().GetInt(settings_keys::kGebuehr, settings_keys::kGebuehrDefault);
+  const Cents fee = CDataIni().Get(settings::keys::kGebuehr);
   const std::string pattern = res::LoadString(kMessageHandWrittenAmount).value_or("");
   MarkupMessageBox(FormatMessageText(pattern, {FormatAmount(AddCentsSaturated(e.betrag, fee))}), platform::mb::kOk);
 }

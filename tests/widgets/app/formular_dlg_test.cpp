@@ -13,6 +13,7 @@
 #include "res/strings.h"
 #include "store/address.h"
 #include "store/date.h"
+#include "tests/unit/settings/folder_events.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
@@ -176,6 +177,23 @@ TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
   EXPECT_EQ(window->Entry().betrag, 1250);
   EXPECT_EQ(Field(*window, "BETRAG"), "12,50");
   EXPECT_EQ(Focus(), window->GetDlgItem(kPrintButton));  // the next in the tab order
+}
+
+// A recomposition reads "data.ini" once, and the next one sees what another copy wrote meanwhile.
+TEST_F(FormWindowTest, LeavingAFieldReadsTheSettingsOnceAndSeesAnotherCopysChange) {
+  WriteIni("Name=Laden\nStrasse=Alter Weg 1\nGebuehr=100\n");
+  Open();
+  FolderEvents events(folder.Path() / "daten");
+  ASSERT_TRUE(events.Watching());
+  TypeAndLeave(kBetrag, QStringLiteral("10"));
+  EXPECT_EQ(events.Take("data.ini").opened, 1);
+  EXPECT_EQ(Field(*window, "ABS_STRASSE"), "Alter Weg 1");
+
+  WriteIni("Name=Laden\nStrasse=Neuer Weg 2\nGebuehr=100\n");
+  events.Take("data.ini");
+  TypeAndLeave(kVerwendung, QStringLiteral("Rechnung 7"));
+  EXPECT_EQ(events.Take("data.ini").opened, 1);
+  EXPECT_EQ(Field(*window, "ABS_STRASSE"), "Neuer Weg 2");
 }
 
 TEST_F(FormWindowTest, AnUnreadableDateIsRefusedAndKeepsTheFocus) {
