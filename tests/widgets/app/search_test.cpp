@@ -186,12 +186,16 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
     ShowWatcher watcher;
     FormEntry e;
     int rows = -1;
-    SearchFor(c.term, [&rows](app::CSuchenAuswahlDlg& d) {
-      rows = d.GetList()->GetItemCount();
-      ClickCancel(d);
-    });
+    testing_app::ModalStepsScope modalSteps;
+    if (c.index == 99) {
+      SearchFor(c.term, [&rows](app::CSuchenAuswahlDlg& d) {
+        rows = d.GetList()->GetItemCount();
+        ClickCancel(d);
+      });
+    } else {
+      SearchFor(c.term);  // one hit is taken without the list
+    }
     const bool loaded = app::RunAddressSearch(nullptr, e);
-    testing_app::ModalStepsScope::Cancel();
     if (c.index == 99) {
       EXPECT_FALSE(loaded);
       EXPECT_EQ(rows, 5);
