@@ -29,8 +29,8 @@ std::string AddressBlock(const std::string& name, const std::string& name2, cons
 
 PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayout& layout) {
   PrintOffsets offsets;
-  offsets.offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-  offsets.offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+  offsets.offsetY = ini.Get(settings::keys::kJustifyY);
+  offsets.offsetX = ini.Get(settings::keys::kJustifyX);
 
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
