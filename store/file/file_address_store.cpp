@@ -9,6 +9,7 @@
 #include "store/address_check.h"
 #include "store/import_journal.h"
 #include "store/record_file.h"
+#include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -157,10 +158,15 @@ Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
 bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
   CRecordFile& file = GetAddressFile();
   if (!file.Open()) return false;
-  CAddressSearch search(text::Lower(term), file);
+  // The byte scan compares lower-cased bytes only; a term with an s or ß (which may stand for ss)
+  // reads every address and compares in search form.
+  const std::string wanted = SearchForm(term);
+  const bool bytewise = wanted.find('s') == std::string::npos;
+  CAddressSearch search(bytewise ? text::Lower(term) : std::string(), file);
   CAddressRecord record;
   bool stopped = false;
   while (search.Next(record)) {
+    if (!bytewise && !AddressHoldsTerm(record, wanted)) continue;
     if (!visit(record)) {
       search.Stop();
       stopped = true;
