@@ -4,6 +4,7 @@
 #include <string>
 
 #include "form/money.h"
+#include "form/money_fee.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -54,7 +55,7 @@ PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayo
   } else {
     layout.SetValue("BETRAG", FormatFormAmount(entry.betrag));
     layout.SetValue("INWORTEN", AmountInWords(entry.betrag));
-    const Cents fee = ini.Get(settings::keys::kGebuehr);
+    const Cents fee = ReadFee(ini).fee;
     const Cents total = AddCentsSaturated(entry.betrag, fee);
     layout.SetValue("BETRAG_PLUS_GEBUEHR", FormatFormAmount(total));
     char euros[16];
