@@ -10,6 +10,7 @@
 
 #include "app/beleg_app.h"
 #include "app/command_line.h"
+#include "borvenda_version.h"
 #include "output/headless.h"
 #include "platform/fonts.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char* argv[]) {
   if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
   for (const auto& a : args) {
     if (a == "--version") {
-      std::puts("Borvenda 1.10");
+      std::printf("Borvenda %s\n", borvenda_version::kText);
       return 0;
     }
   }
