@@ -86,7 +86,7 @@ void RunPrintFlow(CFormularDlg& window) {
   if (e.formKind == Nachnahmepaket) PrintVoucher(window);
   if (!e.imported) {
     e.lastNummer = nummer;
-    CDataIni().WriteInt(settings_keys::kLastNummer, nummer);
+    CDataIni().WriteInt(settings::keys::kLastNummer.name, nummer);
   }
 
   window.ApplyEnableRules();

@@ -96,7 +96,7 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
 
 // The validating pass over the whole list.
 bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
-  std::ifstream file;
+  settings::RegularFileStream file;
   switch (OpenOrderListFile(path, file)) {
     case OrderFile::kOk:
       break;
@@ -150,7 +150,7 @@ bool RowUsesPaper(FormKind row, FormKind paper) {
 // than printing something unchecked.
 bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
                  FormPageWriter& writer, Progress& progress, int64_t pagesBefore, std::string& message) {
-  std::ifstream file;
+  settings::RegularFileStream file;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
     message = "Die Auftragsliste kann nicht gelesen werden: " + path;
     return false;
@@ -339,8 +339,8 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message, s
   if (job.BeginDocumentOn(std::move(dc), docName)) {
     if (req.calibration) {
       const CDataIni ini;
-      const int32_t offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-      const int32_t offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+      const int32_t offsetY = ini.Get(settings::keys::kJustifyY);
+      const int32_t offsetX = ini.Get(settings::keys::kJustifyX);
       ok = job.NewPage();
       if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
     } else if (req.batchPath) {

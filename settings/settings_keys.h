@@ -39,6 +39,8 @@ inline constexpr IntKey kJustifyY{"JUSTIFY_Y", 0};
 inline constexpr IntKey kGebuehr{"Gebuehr", 200};
 // Number of the address record the last print stored.
 inline constexpr IntKey kLastNummer{"LastNummer", 1};
+// Connection to an address database on a server; empty: the address file of the data folder.
+inline constexpr TextKey kAdressdatenbank{"Adressdatenbank", ""};
 
 // The sender keys in the order the sender dialog writes them.
 inline constexpr std::array<TextKey, 11> kSender{kName, kName2, kStrasse, kStadt, kLand, kBank,
@@ -47,15 +49,3 @@ inline constexpr std::array<IntKey, 4> kIntegers{kJustifyX, kJustifyY, kGebuehr,
 }  // namespace keys
 
 }  // namespace settings
-
-// The names the rest of the program used before the table, taken from it (the names are string
-// literals, so data() is NUL-terminated).
-namespace settings_keys {
-inline constexpr const char* kJustifyX = settings::keys::kJustifyX.name.data();
-inline constexpr const char* kJustifyY = settings::keys::kJustifyY.name.data();
-inline constexpr const char* kGebuehr = settings::keys::kGebuehr.name.data();
-inline constexpr const char* kLastNummer = settings::keys::kLastNummer.name.data();
-inline constexpr int32_t kJustifyDefault = settings::keys::kJustifyX.def;
-inline constexpr int32_t kGebuehrDefault = settings::keys::kGebuehr.def;
-inline constexpr int32_t kLastNummerDefault = settings::keys::kLastNummer.def;
-}  // namespace settings_keys

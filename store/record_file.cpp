@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "settings/folders.h"
+#include "settings/regular_file.h"
 #include "store/feedback.h"
 #include "store/import_journal.h"
 #include "text/cp1252.h"
@@ -155,24 +156,19 @@ bool CRecordFile::Open() {
     return true;
   }
   const std::string path = GetFilePath();
-  // Created empty when missing, never truncated. Non-blocking while opening, so that a FIFO in
-  // the file's place cannot hang the program; only a regular file is used.
-  const int flags = readOnly_ ? O_RDONLY : O_RDWR | O_CREAT;
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    // With O_CREAT a missing entry can only be a missing folder on the way.
-    ShowFileError(path, error == ENOENT && !readOnly_ ? kBadPath : ErrorCauseFromErrno(error));
-    return false;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
+  // Created empty when missing, never truncated; only a regular file is used (a FIFO in the
+  // file's place cannot hang the program).
+  const settings::OpenedFile opened = settings::OpenRegularFile(path, readOnly_ ? O_RDONLY : O_RDWR | O_CREAT);
+  if (opened.status == settings::OpenStatus::kNotRegular) {
     ShowFileError(path, kAccessDenied);
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
+  if (opened.status != settings::OpenStatus::kOpened) {
+    // With O_CREAT a missing entry can only be a missing folder on the way.
+    ShowFileError(path, opened.error == ENOENT && !readOnly_ ? kBadPath : ErrorCauseFromErrno(opened.error));
+    return false;
+  }
+  fd_ = opened.fd;
   openCount_ = 1;
   return true;
 }
@@ -884,20 +880,14 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
   result = Inspection{};
   if (recordSize_ == 0) return false;
   const std::string path = GetFilePath();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    result.missing = errno == ENOENT;
-    result.cause = ErrorCauseFromErrno(errno);
+  const settings::OpenedFile opened = settings::OpenRegularFile(path, O_RDONLY);
+  if (opened.status != settings::OpenStatus::kOpened) {
+    result.missing = opened.error == ENOENT;
+    result.cause = opened.status == settings::OpenStatus::kNotRegular ? kAccessDenied : ErrorCauseFromErrno(opened.error);
     return false;
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    result.cause = S_ISREG(status.st_mode) ? ErrorCauseFromErrno(errno) : kAccessDenied;
-    ::close(fd);
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  result.length = static_cast<uint64_t>(status.st_size);
+  const int fd = opened.fd;
+  result.length = opened.size;
   const uint64_t count = (result.length + recordSize_ - 1) / recordSize_;
   const uint64_t perChunk = kChunkBytes / recordSize_;
   std::vector<uint8_t> block;
