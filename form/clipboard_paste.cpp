@@ -19,18 +19,6 @@ constexpr std::string_view kLineNames[] = {"[travenko_insert]", "Name", "Straße
 // Guards against a huge clipboard: an address has a handful of lines.
 constexpr size_t kMaxLines = 100;
 
-void ClearRecipient(FormEntry& entry) {
-  entry.name.clear();
-  entry.name2.clear();
-  entry.strasse.clear();
-  entry.stadt.clear();
-  entry.land.clear();
-  entry.verwendung.clear();
-  entry.verwendung2.clear();
-  entry.datum.clear();
-  entry.betrag = 0;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -71,7 +59,7 @@ void PasteAddressBlock(const std::vector<std::string_view>& all, FormEntry& entr
     if (!line.empty()) lines.emplace_back(line);
   }
   const size_t n = lines.size();
-  ClearRecipient(entry);
+  ClearEntryTexts(entry);
   if (n > 0) entry.name = lines[0];
   if (n == 3) {
     // Name, street, town.
@@ -121,7 +109,7 @@ ClipboardPaste PasteClipboardText(std::string_view text, FormEntry& entry, std::
     }
     return ClipboardPaste::kInvalidFormat;
   }
-  ClearRecipient(entry);
+  ClearEntryTexts(entry);
   entry.name2 = lines[1];
   entry.strasse = lines[2];
   entry.stadt = lines[3];

@@ -42,12 +42,22 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-bool CFormCtrl::PrintForm() {
+bool CFormCtrl::PrintForm(std::string* failure) {
   if (!GetLayout()) return false;
   CPrintJob job;
-  if (!job.BeginDocument("Formular", 0) || !job.NewPage()) return false;
+  if (!job.BeginDocument("Formular", 0)) return false;
+  // A page that cannot start or a job the spooler refuses is no print: the caller must not act
+  // as if the form were on paper.
+  const char* const kRefused = "Der Druck ist fehlgeschlagen: Der Drucker hat den Auftrag nicht angenommen.";
+  if (!job.NewPage()) {
+    if (failure) *failure = kRefused;
+    return false;
+  }
   PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
-  job.Finish();
+  if (!job.Finish()) {
+    if (failure) *failure = kRefused;
+    return false;
+  }
   return true;
 }
 
