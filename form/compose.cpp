@@ -36,8 +36,8 @@ void SetText(FormLayout& layout, const char* key, const std::string& text) {
 
 PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayout& layout) {
   PrintOffsets offsets;
-  offsets.offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-  offsets.offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+  offsets.offsetY = ini.Get(settings::keys::kJustifyY);
+  offsets.offsetX = ini.Get(settings::keys::kJustifyX);
 
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
