@@ -49,8 +49,9 @@ void ShowHandWrittenAmount(const FormEntry& e) {
 }
 
 void ShowPrintFailure(const std::string& failure, QWidget* parent) {
-  platform::MessageBox(failure + std::string("\n\nEs wurde nichts gespeichert. Die Eingaben bleiben für einen neuen "
-                                             "Versuch stehen."_cp),
+  platform::MessageBox(std::string("Das Formular wurde nicht gedruckt. "_cp) + failure +
+                           std::string("\n\nEs wurde nichts gespeichert. Die Eingaben bleiben für einen neuen "
+                                       "Versuch stehen."_cp),
                        platform::mb::kOk | platform::mb::kIconStop, parent);
 }
 
@@ -64,8 +65,9 @@ void PrintVoucher(CFormularDlg& window) {
     std::string failure;
     while (!window.Preview().PrintForm(&failure) && !failure.empty()) {
       const std::string question =
-          failure + std::string("\n\nDer Paketschein ist gedruckt und die Adresse gespeichert. Mit OK drucken Sie "
-                                "den Inkassobeleg noch einmal."_cp);
+          std::string("Der Inkassobeleg wurde nicht gedruckt. "_cp) + failure +
+          std::string("\n\nDer Paketschein ist gedruckt und die Adresse gespeichert. Mit OK drucken Sie "
+                      "den Inkassobeleg noch einmal."_cp);
       if (platform::MessageBox(question, platform::mb::kOkCancel | platform::mb::kIconExclamation, &window) !=
           platform::kIdOk) {
         break;

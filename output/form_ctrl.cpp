@@ -45,20 +45,15 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
 bool CFormCtrl::PrintForm(std::string* failure) {
   if (!GetLayout()) return false;
   CPrintJob job;
-  if (!job.BeginDocument("Formular", 0)) return false;
-  // A page that cannot start or a job the spooler refuses is no print: the caller must not act
-  // as if the form were on paper.
-  const char* const kRefused = "Der Druck ist fehlgeschlagen: Der Drucker hat den Auftrag nicht angenommen.";
-  if (!job.NewPage()) {
-    if (failure) *failure = kRefused;
-    return false;
+  // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
+  // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
+  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
+  if (printed) {
+    PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
+    printed = job.Finish();
   }
-  PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
-  if (!job.Finish()) {
-    if (failure) *failure = kRefused;
-    return false;
-  }
-  return true;
+  if (!printed && failure) *failure = job.LastError();
+  return printed;
 }
 
 }  // namespace output
