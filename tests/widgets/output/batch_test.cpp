@@ -254,6 +254,43 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
   }
 }
 
+// The fee of data.ini and the amount boxes: a fee the forms cannot carry, and an amount that
+// with the fee no longer fits, are refused before anything is written.
+TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
+  Write("eintrag.txt", "name=A\nbetrag=999900\n");
+  struct Case {
+    const char* fee;
+    const char* csv;
+    const char* args;
+    const char* message;  // empty: written
+  } cases[] = {
+      {"-5", "name;betrag\nA;1\n", "--batch liste.csv", "Die Gebühr „-5“ in "},
+      {"2,00", "name;betrag\nA;1\n", "--form 1 --entry eintrag.txt", "Die Gebühr „2,00“ in "},
+      {"1000000", "name;betrag\nA;1\n", "--batch liste.csv", "ist ungültig: erlaubt sind ganze Cent von 0 bis 999999"},
+      {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9999,00\n", "--batch liste.csv",
+       "Zeile 3, Spalte „betrag“: „9999,00“ passt mit der Gebühr von 2,00 nicht in die Betragsfelder des Formulars "
+       "(höchstens 9999,99 EUR)."},
+      {"200", "name;betrag\nA;10000\n", "--batch liste.csv", "„10000“ passt nicht in die Betragsfelder"},
+      {"200", "", "--form 1 --entry eintrag.txt", "Der Betrag 9999,00 passt mit der Gebühr von 2,00 nicht"},
+      {"200", "", "--form 0 --entry eintrag.txt", ""},
+      {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9997,99\n", "--batch liste.csv", ""},
+  };
+  for (const auto& c : cases) {
+    folder_.WriteDataFile("data.ini", std::string(kSender) + "Gebuehr=" + c.fee + "\r\n");
+    Write("liste.csv", c.csv);
+    fs::remove(Path("out.pdf"));
+    const RunResult run = RunBorvenda(folder_.Path(), std::string("--pdf out.pdf ") + c.args);
+    if (*c.message == '\0') {
+      EXPECT_EQ(0, run.exitCode) << c.fee << " " << c.args << ": " << run.err;
+      EXPECT_TRUE(fs::exists(Path("out.pdf")));
+      continue;
+    }
+    EXPECT_EQ(2, run.exitCode) << c.fee << " " << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fee << " " << c.args << " -> " << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.pdf")));
+  }
+}
+
 TEST_F(Batch, AMillionRowsWithABadLastRowAreRefusedInFlatMemory) {
   {
     std::ofstream csv(Path("gross.csv"), std::ios::binary);

@@ -3,7 +3,6 @@
 // real small tmpfs and the real CUPS test queue.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "cups_queue.h"
 #include "run_borvenda.h"
+#include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 namespace {
@@ -55,58 +55,34 @@ class OutputFailures : public ::testing::Test {
   TempProgramFolder folder_;
 };
 
-// A tmpfs of 1 MB, filled but for a few kilobytes: no form fits any more.
-class FullDisk {
- public:
-  explicit FullDisk(const fs::path& where) : path_(where) {
-    fs::create_directories(path_);
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
-  }
-  ~FullDisk() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  void FillLeaving(size_t freeBytes) const {
-    const fs::path filler = path_ / "fueller";
-    {
-      std::ofstream out(filler, std::ios::binary);
-      const std::string block(4096, 'f');
-      while (out.write(block.data(), block.size())) {
-      }
-    }
-    fs::resize_file(filler, fs::file_size(filler) > freeBytes ? fs::file_size(filler) - freeBytes : 0);
-  }
-
- private:
-  fs::path path_;
-  bool mounted_ = false;
-};
-
 TEST_F(OutputFailures, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
-  FullDisk disk(Path("voll"));
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  SmallTmpfs disk(Path("voll"), 1024 * 1024);
+  if (!disk.Available()) GTEST_SKIP() << disk.WhyNot();
   Write(Path("voll/alt.pdf"), "die gute alte Datei");
-  disk.FillLeaving(0);
+  disk.Fill();
   for (const std::string args : {"--pdf voll/alt.pdf --batch liste.csv", "--pdf voll/alt.pdf --entry eintrag.txt",
                                  "--png voll/alt.pdf --form 1", "--pdf voll/alt.pdf --calibration"}) {
     const RunResult run = RunBorvenda(folder_.Path(), args);
     EXPECT_EQ(2, run.exitCode) << args;
     EXPECT_NE(std::string::npos, run.err.find("voll/alt.pdf. Der Datenträger ist voll.")) << args << ": " << run.err;
     EXPECT_TRUE(Read(Path("voll/alt.pdf")) == "die gute alte Datei") << args;
-    EXPECT_EQ((std::vector<std::string>{"alt.pdf", "fueller"}), Names(Path("voll"))) << args;
+    EXPECT_EQ((std::vector<std::string>{".filler", "alt.pdf"}), Names(Path("voll"))) << args;
   }
 
   // A print job is written whole before it goes to the spooler: a full temporary folder sends nothing.
   CupsQueue cups;
   if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
   const size_t before = cups.Jobs().size();
+  // Qt's own runtime folder would fall back to TMPDIR too.
+  fs::create_directory(Path("xdg"));
+  fs::permissions(Path("xdg"), fs::perms::owner_all);
   const RunResult run =
       RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch liste.csv",
-                  "TMPDIR=voll XDG_RUNTIME_DIR=" + folder_.Path().string());
+                  "TMPDIR=voll XDG_RUNTIME_DIR=" + Path("xdg").string());
   EXPECT_EQ(2, run.exitCode);
   EXPECT_NE(std::string::npos, run.err.find("Die Druckdatei kann nicht geschrieben werden (voll): Der Datenträger ist voll."))
       << run.err;
-  EXPECT_EQ((std::vector<std::string>{"alt.pdf", "fueller"}), Names(Path("voll")));
+  EXPECT_EQ((std::vector<std::string>{".filler", "alt.pdf"}), Names(Path("voll")));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(before, cups.Jobs().size());
 }
