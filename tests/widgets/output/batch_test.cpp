@@ -254,6 +254,29 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
   }
 }
 
+// One paper kind at a time: the pages come grouped by kind in a fixed order, the rows of a kind in
+// the order of the list, a parcel's voucher among the vouchers; the run says which pages hold what.
+TEST_F(Batch, PagesAreGroupedByPaperKindAndNamed) {
+  Write("gemischt.csv",
+        "formular;name;strasse;stadt;betrag\n4;Vierer;Rue 1;Lyon;1\n0;Nulla;Weg 1;Ort;2\n1;Einser;Weg 2;Ort;3\n"
+        "3;Dreier;Weg 3;Ort;\n0;Nullb;Weg 4;Ort;5\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch gemischt.csv");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_EQ("Seiten 1–2: 2 Nachnahmebriefe\nSeite 3: 1 Nachnahmepaket\nSeite 4: 1 Inkassobeleg\n"
+            "Seite 5: 1 normales Paket\nSeite 6: 1 Auslandsbeleg\n",
+            run.out);
+  int pages = 0;
+  ReadPdfWords(Path("out.pdf"), &pages);
+  ASSERT_EQ(6, pages);
+  // The letter form prints no recipient: its amount tells the rows apart.
+  const std::pair<int, std::string> expected[] = {{1, "2,00"}, {2, "5,00"}, {3, "Einser"}, {5, "Dreier"}, {6, "Vierer"}};
+  for (const auto& [page, word] : expected) {
+    std::string all;
+    for (const auto& w : ReadPdfWords(Path("out.pdf"), nullptr, page)) all += w.text + " ";
+    EXPECT_NE(std::string::npos, all.find(word)) << "page " << page << ": " << all;
+  }
+}
+
 // The fee of data.ini and the amount boxes: a fee the forms cannot carry, and an amount that
 // with the fee no longer fits, are refused before anything is written.
 TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
