@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
 
 namespace app {
 namespace {
@@ -80,8 +80,11 @@ void RunPrintFlow(CFormularDlg& window) {
   if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
   int32_t nummer = 0;
   if (!e.imported) {
-    nummer = StoreEntry({e.name, e.name2, e.strasse, e.stadt, e.land, e.verwendung, e.verwendung2, e.datum},
-                        e.loadedNumber);
+    const store::StoredEntry stored = store::GetAddressStore().StoreEntry(
+        {e.name, e.name2, e.strasse, e.stadt, e.land, e.verwendung, e.verwendung2, e.datum}, e.loadedNumber);
+    nummer = stored.nummer;
+    // The print is done; the user must know that its address was not kept.
+    if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);
   }
   if (e.formKind == Nachnahmepaket) PrintVoucher(window);
   if (!e.imported) {
