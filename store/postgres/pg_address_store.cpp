@@ -97,6 +97,18 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
   return true;
 }
 
+// The rows of an import, the numbering's new stand and the commit. Once rows were sent, a broken
+// connection is not retried: the server has dropped the transaction, and the user decides
+// whether to import again.
+bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Stand& stand) {
+  if (c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) && SaveStand(c, f, stand) &&
+      c.Exec("COMMIT", f)) {
+    return true;
+  }
+  f.connectionLost = false;
+  return false;
+}
+
 }  // namespace
 
 PgAddressStore::PgAddressStore(std::string conninfo) : connection_(std::move(conninfo)) {}
@@ -285,8 +297,7 @@ ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
         if (!LockNumbering(c, f, stand) || !ChooseNumbers(c, f, stand, pointers)) return false;
         std::string data;
         for (const CAddressRecord& r : numbered) data += pg::CopyLine(r);
-        return c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) &&
-               SaveStand(c, f, stand) && c.Exec("COMMIT", f);
+        return CopyAndCommit(c, f, data, stand);
       },
       &outcome.error);
   if (done) {
@@ -316,8 +327,7 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& record
         }
         stand.externFree = 1;
         while (externs.count(stand.externFree)) ++stand.externFree;
-        return c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) &&
-               SaveStand(c, f, stand) && c.Exec("COMMIT", f);
+        return CopyAndCommit(c, f, data, stand);
       },
       &outcome.error);
   if (done && notEmpty) {

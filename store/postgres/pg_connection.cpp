@@ -121,7 +121,7 @@ bool Connection::Run(const std::function<bool(Connection&, Failure&)>& work, std
     Failure failure;
     if (work(*this, failure)) return true;
     Rollback();
-    if (!(failure.connectionLost || Broken()) || attempt == 1) {
+    if (!failure.connectionLost || attempt == 1) {
       error = Str("Die Adressdatenbank ("_cp) + Where() + Str(") meldet einen Fehler: "_cp) + failure.reason;
       return false;
     }
