@@ -4,6 +4,7 @@
 #include <string>
 
 #include "form/money.h"
+#include "form/money_fee.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -28,8 +29,8 @@ std::string AddressBlock(const std::string& name, const std::string& name2, cons
 
 PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayout& layout) {
   PrintOffsets offsets;
-  offsets.offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-  offsets.offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+  offsets.offsetY = ini.Get(settings::keys::kJustifyY);
+  offsets.offsetX = ini.Get(settings::keys::kJustifyX);
 
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
@@ -54,7 +55,7 @@ PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayo
   } else {
     layout.SetValue("BETRAG", FormatFormAmount(entry.betrag));
     layout.SetValue("INWORTEN", AmountInWords(entry.betrag));
-    const Cents fee = ini.GetInt(settings_keys::kGebuehr, settings_keys::kGebuehrDefault);
+    const Cents fee = ReadFee(ini).fee;
     const Cents total = AddCentsSaturated(entry.betrag, fee);
     layout.SetValue("BETRAG_PLUS_GEBUEHR", FormatFormAmount(total));
     char euros[16];

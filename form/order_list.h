@@ -3,7 +3,7 @@
 // names the columns with the keys of the entry file ("name", "name2", "strasse", "stadt", "land",
 // "verwendung", "verwendung2", "betrag") and "formular" for a row's own form kind; any order, any
 // subset, letter case ignored. The separator (";" or ",") is the one the header uses. The file is
-// UTF-8, with or without byte-order mark, or code page 1252 when it is not valid UTF-8.
+// UTF-8 (always so with a byte-order mark) or code page 1252, one of them throughout.
 //
 // Reading is strict: a money form must never carry a misread value, so anything doubtful stops
 // the whole list with the line and the column named.
@@ -32,6 +32,12 @@ struct OrderListError {
     kUnclosedQuote,
     kTextAfterQuote,
     kRowTooLong,
+    kBareCr,         // a lone CR outside quotes in a file of LF lines
+    kBadUtf8,        // a byte that is not UTF-8 in a file with the UTF-8 byte-order mark
+    kMixedEncoding,  // UTF-8 and code page 1252 lines in one file; `otherLine` is the first of the other
+    kUtf16,
+    kUtf32,
+    kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
   };
   Kind kind = Kind::kNone;
   int64_t line = 0;         // line of the file, the header being line 1
@@ -39,6 +45,8 @@ struct OrderListError {
   std::string column;       // the column's name as the header writes it (code page 1252)
   std::string value;        // the refused value (code page 1252)
   char32_t codePoint = 0;   // for kCharacter
+  int64_t otherLine = 0;    // for kMixedEncoding
+  bool otherIsUtf8 = false;
 };
 
 // One German sentence (code page 1252) naming the line as "Zeile N" and the column by its name.
@@ -46,6 +54,8 @@ std::string FormatOrderListError(const OrderListError& error);
 
 // Forms a row puts on paper: a parcel form is followed by its collection voucher.
 inline int32_t FormsPerOrder(FormKind kind) { return kind == Nachnahmepaket ? 2 : 1; }
+// Every form but the normal parcel collects money and needs an amount.
+inline bool NeedsAmount(FormKind kind) { return kind != NormalesPaket; }
 
 class OrderList {
  public:

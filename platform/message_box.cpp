@@ -49,6 +49,11 @@ int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
       add("Nein", QMessageBox::NoRole, kIdNo);
       add("Abbrechen", QMessageBox::RejectRole, kIdCancel);
       break;
+    case mb::kOkSkipCancel:
+      add("OK", QMessageBox::AcceptRole, kIdOk);
+      add("Überspringen", QMessageBox::ActionRole, kIdSkip);
+      add("Abbrechen", QMessageBox::RejectRole, kIdCancel);
+      break;
     case mb::kYesNo:
       add("Ja", QMessageBox::YesRole, kIdYes);
       add("Nein", QMessageBox::NoRole, kIdNo);
