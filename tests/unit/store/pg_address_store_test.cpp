@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "settings/data_ini.h"
+#include "store/address_csv.h"
 #include "store/address_store.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
@@ -89,9 +90,11 @@ TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
   EXPECT_EQ(Sql("SELECT string_agg(nummer::text, ',' ORDER BY nummer) FROM adressen"), "1,2");
-  // The search uses its trigram index rather than reading every row.
-  EXPECT_NE(Sql("EXPLAIN SELECT nummer FROM adressen WHERE suche LIKE '%mueller%'").find("adressen_suche"),
-            std::string::npos);
+  // The search's pattern is one the trigram index serves (on a table this small the planner
+  // would still read the rows; the benchmark shows it at 1 000 000).
+  const std::string plan = Sql("SET enable_seqscan = off; "
+                               "EXPLAIN (FORMAT JSON) SELECT nummer FROM adressen WHERE suche LIKE '%quappendorf%'");
+  EXPECT_NE(plan.find("adressen_suche"), std::string::npos) << plan;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
@@ -210,7 +213,7 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
        {"nicht erreichbar", "gibt-es-nicht.invalid"}},
       {"nobody listening", "host=127.0.0.1 port=1 dbname=adressen", nullptr, {"nicht erreichbar", "127.0.0.1:1"}},
       {"password in data.ini", conninfo + " password=geheim", nullptr, {"~/.pgpass", "nicht in data.ini"}},
-      {"not a connection string", "host=", nullptr, {"keine g\xC3\xBCltige Verbindungsangabe"}},
+      {"not a connection string", "farbe=blau", nullptr, {"keine g\xC3\xBCltige Verbindungsangabe", "farbe"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
