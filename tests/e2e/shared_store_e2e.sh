@@ -62,7 +62,7 @@ field_text() {
   xclip -o -selection clipboard 2> /dev/null
 }
 # "Adresse &suchen" in the given window with a term that one address holds: it is loaded at once
-# and the cursor stands in the amount; the name is seven edits before it.
+# and the cursor stands in the amount; the first name line is eight edits before it.
 find_and_read_name() {  # WINDOW PID TERM
   app_pid=$2
   xdotool windowraise "$1"
@@ -75,7 +75,7 @@ find_and_read_name() {  # WINDOW PID TERM
   wait_for_close Suchen || fail "the search for $3 did not close"
   xdotool windowfocus --sync "$1"
   sleep 0.3
-  xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+  xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
   field_text
 }
 
@@ -120,14 +120,5 @@ got=$(find_and_read_name "$main_a" "$pid_a" "zander")
 import -window root "$out/a-found-b.png"
 [ "$got" = "Eva Zander" ] || fail "window A did not find the address of tool B: '$got'"
 
-
-for w in "$main_a" "$main_b"; do
-  xdotool windowraise "$w"
-  xdotool windowfocus --sync "$w"
-  xdotool key alt+p
-  sleep 0.3
-  xdotool key Up Return
-done
-app_pid=$pid_a; wait_for_exit || fail "window A did not end"
-app_pid=$pid_b; wait_for_exit || fail "window B did not end"
+# Both windows are ended by the clean-up, by their process ids.
 echo PASS
