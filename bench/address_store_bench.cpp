@@ -81,6 +81,7 @@ Stores& Data() {
 }
 
 store::AddressStore* StoreOf(benchmark::State& state) {
+  Data();  // sets the program folder before the file store is first used
   if (state.range(0) == 0) return &store::GetFileAddressStore();
   if (!Data().server) state.SkipWithError(Data().why.c_str());
   return Data().server.get();

@@ -238,18 +238,28 @@ bool PgAddressStore::Select(const std::string& where, const std::vector<std::opt
                             const std::function<bool(const CAddressRecord&)>& visit, std::string* error) {
   return Run(
       [&](Connection& c, Failure& f) {
+        // A cursor read in batches: all rows of a large table never sit in memory at once. Planned
+        // for all its rows, as the callers take them all.
+        Result rows;
+        if (!c.Exec("BEGIN READ ONLY", f) || !c.Exec("SET LOCAL cursor_tuple_fraction = 1.0", f) ||
+            !c.Exec("DECLARE auswahl NO SCROLL CURSOR FOR " + kSelect + where + " ORDER BY nummer", params, rows, f)) {
+          return false;
+        }
         size_t seen = 0;
         CAddressRecord record;
-        const bool done = c.Stream(kSelect + where + " ORDER BY nummer", params,
-                                   [&](const Result& row) {
-                                     ++seen;
-                                     pg::RecordFromRow(row, 0, record);
-                                     return visit(record);
-                                   },
-                                   f);
-        // Rows already handed on must not come a second time from a retry.
-        if (!done && seen > 0) f.connectionLost = false;
-        return done;
+        for (bool wanted = true; wanted;) {
+          if (!c.Exec("FETCH 5000 FROM auswahl", {}, rows, f)) {
+            // Rows already handed on must not come a second time from a retry.
+            if (seen > 0) f.connectionLost = false;
+            return false;
+          }
+          if (rows.Rows() == 0) break;
+          for (int i = 0; i < rows.Rows() && wanted; ++i, ++seen) {
+            pg::RecordFromRow(rows, i, record);
+            wanted = visit(record);
+          }
+        }
+        return c.Exec("COMMIT", f);
       },
       error);
 }

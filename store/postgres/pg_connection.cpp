@@ -161,31 +161,6 @@ bool Connection::Exec(const std::string& sql, Failure& failure) {
   return Exec(sql, {}, result, failure);
 }
 
-bool Connection::Stream(const std::string& sql, const std::vector<std::optional<std::string>>& params,
-                        const std::function<bool(const Result&)>& row, Failure& failure) {
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-  if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                         nullptr, 0) ||
-      !PQsetSingleRowMode(conn_)) {
-    failure = FailureOf(Result());
-    return false;
-  }
-  bool ok = true, wanted = true;
-  while (PGresult* r = PQgetResult(conn_)) {
-    Result one(r);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_SINGLE_TUPLE) {
-      if (wanted) wanted = row(one);
-    } else if (status != PGRES_TUPLES_OK) {
-      failure = FailureOf(one);
-      ok = false;
-    }
-  }
-  return ok && !Broken();
-}
-
 bool Connection::CopyIn(const std::string& sql, const std::string& data, Failure& failure) {
   Result start(PQexec(conn_, sql.c_str()));
   if (PQresultStatus(start.Get()) != PGRES_COPY_IN) {
