@@ -3,6 +3,7 @@
 #include "app/option_page0.h"
 #include "app/option_page1.h"
 #include "app/settings_messages.h"
+#include "form/money_fee.h"
 #include "res/strings.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
@@ -44,7 +45,7 @@ bool RunOptionsSheet(QWidget* parent, FormKind shownKind) {
   page0.offsetY = ini.Get(keys::kJustifyY);
   page0.offsetX = ini.Get(keys::kJustifyX);
   page0.formKind = shownKind;
-  page1.fee = ini.Get(keys::kGebuehr);
+  page1.fee = ReadFee(ini).fee;
   COptionsSheet sheet(page0, page1, parent);
   sheet.AddPage(&page0);
   sheet.AddPage(&page1);

@@ -39,7 +39,8 @@ inline constexpr IntKey kJustifyY{"JUSTIFY_Y", 0};
 inline constexpr IntKey kGebuehr{"Gebuehr", 200};
 // Number of the address record the last print stored.
 inline constexpr IntKey kLastNummer{"LastNummer", 1};
-// Connection to an address database on a server; empty: the address file of the data folder.
+// A PostgreSQL connection string (never with a password): the addresses live in that database
+// instead of "formadr.dat". Set by hand; the options sheet only shows it.
 inline constexpr TextKey kAdressdatenbank{"Adressdatenbank", ""};
 
 // The sender keys in the order the sender dialog writes them.

@@ -1,9 +1,9 @@
 #include "store/address_store.h"
 
 #include "settings/data_ini.h"
-#include "text/char_class.h"
 #include "store/file/file_address_store.h"
 #include "store/postgres/pg_address_store.h"
+#include "text/char_class.h"
 
 namespace store {
 

@@ -88,7 +88,7 @@ std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection);
 // The address file of the program folder, whatever "data.ini" says.
 AddressStore& GetFileAddressStore();
 
-inline constexpr const char* kAddressDatabaseKey = settings::keys::kAdressdatenbank.name.data();
+inline constexpr std::string_view kAddressDatabaseKey = settings::keys::kAdressdatenbank.name;
 // Numbers from here on do not raise the next Nummer, but are never given twice.
 inline constexpr int32_t kNumberLimit = 30000000;
 

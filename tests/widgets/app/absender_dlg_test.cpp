@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "tests/unit/settings/folder_events.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
@@ -97,20 +99,34 @@ TEST(SenderDialog, OkWritesAllElevenKeysAsTyped) {
   EXPECT_LT(file.find("\nInhaber="), file.find("\nIban="));
 }
 
-// The plain message boxes of a test: kept, answered with OK.
-class PlainMessages {
- public:
-  PlainMessages() {
-    platform::SetMessageBoxHookForTesting([this](std::string_view text, unsigned) {
-      shown.emplace_back(text);
-      return platform::kIdOk;
-    });
-  }
-  ~PlainMessages() { platform::SetMessageBoxHookForTesting({}); }
-  PlainMessages(const PlainMessages&) = delete;
-  PlainMessages& operator=(const PlainMessages&) = delete;
-  std::vector<std::string> shown;
-};
+TEST(SenderDialog, DoubtfulIbanOrBicIsNamedBeforeItIsKept) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  MessageBoxAnswers boxes;
+  boxes.SetNextAnswer(platform::kIdNo);   // the wrong IBAN: back to the field
+  boxes.SetNextAnswer(platform::kIdYes);  // the short BIC: keep it anyway
+  OnNextModal([&boxes](QWidget* dialog) {
+    auto* iban = EditOf(dialog, 1024);
+    auto* bic = EditOf(dialog, 1025);
+    iban->setFocus();
+    Type(iban, "DE88 3704 0044 0532 0130 00");
+    bic->setFocus();
+    Type(bic, "COBADEF");
+    Click(dialog, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("IBAN „DE88 3704 0044 0532 0130 00“"_cp), std::string::npos) << boxes.shown[0];
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), iban);
+    EXPECT_EQ(iban->selectedText(), "DE88 3704 0044 0532 0130 00");
+    Type(iban, "DE89 3704 0044 0532 0130 00");  // replaces the selected text
+    Click(dialog, 1);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[1].find("BIC „COBADEF“"_cp), std::string::npos) << boxes.shown[1];
+  });
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
+  const CDataIni ini;
+  EXPECT_EQ(ini.GetIban(), "DE89 3704 0044 0532 0130 00");  // blanks as typed
+  EXPECT_EQ(ini.GetBic(), "COBADEF");
 
 TEST(SenderDialog, OkWritesTheFileOnceWithEveryKey) {
   testing_app::ModalStepsScope modalSteps;
@@ -174,7 +190,8 @@ TEST(SenderDialog, UnwritableFileKeepsTheDialogOpenWithTheTypedValues) {
       continue;
     }
     const Undo undo = c.prepare(folder, disk);
-    PlainMessages messages;
+    MessageBoxAnswers messages;
+    messages.SetNextAnswer(platform::kIdOk);
     bool stayedOpen = false;
     OnNextModal([&](QWidget* dialog) {
       auto* name = EditOf(dialog, 1008);

@@ -19,6 +19,7 @@
 #include "settings/data_ini.h"
 #include "tests/unit/settings/folder_events.h"
 #include "tests/unit/settings/temp_program_folder.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
 #include "ui/controls/bg_tab_ctrl.h"
 
 namespace {
@@ -102,6 +103,11 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
     platform::Edit* vertical = EditOf(page, app::COptionPage0::kOffsetYEditId);
     platform::Edit* horizontal = EditOf(page, app::COptionPage0::kOffsetXEditId);
     EXPECT_EQ(vertical->text(), "-5 mm");
+    // A minus can be typed in front.
+    vertical->setFocus();
+    vertical->selectAll();
+    Type(vertical, "-25");
+    EXPECT_EQ(vertical->text(), "-25");
     horizontal->setFocus();
     horizontal->selectAll();
     Type(horizontal, "3-5x");  // digits only
@@ -125,7 +131,7 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
   EXPECT_TRUE(app::RunOptionsSheet(nullptr));
   const CDataIni ini;
   EXPECT_EQ(ini.GetString("JUSTIFY_X", ""), "35");
-  EXPECT_EQ(ini.GetString("JUSTIFY_Y", ""), "-5");
+  EXPECT_EQ(ini.GetString("JUSTIFY_Y", ""), "-25");
   EXPECT_EQ(ini.GetString("Gebuehr", ""), "350");
   EXPECT_EQ(ini.GetName(), "Eva");
 
@@ -135,7 +141,7 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
   FormLayout& layout = GetFormLayout(Nachnahmepaket);
   const PrintOffsets offsets = ComposeFields(entry, ini, layout);
   EXPECT_EQ(offsets.offsetX, 35);
-  EXPECT_EQ(offsets.offsetY, -5);
+  EXPECT_EQ(offsets.offsetY, -25);
   bool found = false;
   for (int32_t i = 0; i < layout.GetCount(); ++i) {
     if (layout.GetKey(i) == "BETRAG_PLUS_GEBUEHR") {
@@ -170,11 +176,8 @@ TEST_F(OptionsSheet, CancelAfterChangesLeavesTheSettings) {
 // with the typed values, and OK after the folder is gone writes all three values in one write.
 TEST_F(OptionsSheet, UnwritableFileKeepsTheSheetOpenThenOneWriteStoresAll) {
   std::filesystem::create_directory(folder.DataFile("data.ini"));
-  std::vector<std::string> messages;
-  platform::SetMessageBoxHookForTesting([&messages](std::string_view text, unsigned) {
-    messages.emplace_back(text);
-    return platform::kIdOk;
-  });
+  MessageBoxAnswers boxes;
+  boxes.SetNextAnswer(platform::kIdOk);
   FolderEvents events(folder.Path() / "daten");
   bool stayedOpen = false;
   OnNextModal([&](QWidget* window) {
@@ -194,10 +197,9 @@ TEST_F(OptionsSheet, UnwritableFileKeepsTheSheetOpenThenOneWriteStoresAll) {
     ClickButton(window, platform::kDialogOk);
   });
   EXPECT_TRUE(app::RunOptionsSheet(nullptr));
-  platform::SetMessageBoxHookForTesting({});
   EXPECT_TRUE(stayedOpen);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(folder.DataFile("data.ini").string()), std::string::npos) << messages[0];
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find(folder.DataFile("data.ini").string()), std::string::npos) << boxes.shown[0];
   EXPECT_EQ(events.Take("data.ini").movedTo, 1);
   EXPECT_EQ(folder.ReadDataFile("data.ini"), "[GLOBAL]\r\nJUSTIFY_X=7\r\nJUSTIFY_Y=0\r\nGebuehr=275\r\n");
 }
