@@ -26,7 +26,7 @@
 #include "platform/widgets/edit.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
 #include "store/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/markup.h"
@@ -327,7 +327,7 @@ void CFormularDlg::NewEntry() {
 void CFormularDlg::LoadLastEntry() {
   if (entry_.lastNummer <= 0) return;
   CAddressRecord record;
-  if (!record.FindByNummer(entry_.lastNummer)) return;
+  if (store::GetAddressStore().Find(entry_.lastNummer, record) != store::Lookup::kFound) return;
   BusyScope busy(busy_);
   LoadAddressIntoEntry(record, entry_);
   UpdateData(false);

@@ -12,6 +12,7 @@
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
+#include "store/address_store.h"
 #include "text/cp1252_literal.h"
 
 namespace app {
@@ -110,13 +111,17 @@ void RunPrintFlow(CFormularDlg& window) {
 
   if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
   // An empty entry is printed as an empty form but never stored, and "LastNummer" stays.
-  const bool store = !e.imported && !HasNoText(e);
+  const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
-  if (store) {
-    nummer = StoreEntry(ToAddressEntry(e), e.loadedNumber);
+  if (keep) {
+    const store::StoredEntry stored = store::GetAddressStore().StoreEntry(ToAddressEntry(e), e.loadedNumber);
+    nummer = stored.nummer;
+    // The print is done; the user must know that its address was not kept.
+    if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);
   }
   if (e.formKind == Nachnahmepaket) PrintVoucher(window);
-  if (store) {
+  // An address that was not stored leaves "LastNummer" pointing at the last one that was.
+  if (keep && nummer != 0) {
     e.lastNummer = nummer;
     CDataIni().WriteInt(settings_keys::kLastNummer, nummer);
   }

@@ -4,7 +4,7 @@
 
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
-#include "store/address.h"
+#include "store/address_store.h"
 
 namespace app {
 namespace {
@@ -25,7 +25,7 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   choice.term = termDialog.term;
   if (choice.DoModal() != platform::kDialogOk) return false;
   CAddressRecord record;
-  if (!record.FindByNummer(choice.selectedNumber)) return false;
+  if (store::GetAddressStore().Find(choice.selectedNumber, record) != store::Lookup::kFound) return false;
   LoadAddressIntoEntry(record, entry);
   return true;
 }

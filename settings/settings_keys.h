@@ -39,6 +39,9 @@ inline constexpr IntKey kJustifyY{"JUSTIFY_Y", 0};
 inline constexpr IntKey kGebuehr{"Gebuehr", 200};
 // Number of the address record the last print stored.
 inline constexpr IntKey kLastNummer{"LastNummer", 1};
+// A PostgreSQL connection string (never with a password): the addresses live in that database
+// instead of "formadr.dat". Set by hand; the options sheet only shows it.
+inline constexpr TextKey kAdressdatenbank{"Adressdatenbank", ""};
 
 // The sender keys in the order the sender dialog writes them.
 inline constexpr std::array<TextKey, 11> kSender{kName, kName2, kStrasse, kStadt, kLand, kBank,

@@ -32,7 +32,7 @@ AddressStore& GetAddressStore() {
   // every setting of the program is.
   static std::string current;
   static std::unique_ptr<AddressStore> server;
-  const std::string connection = Trimmed(CDataIni().GetString(kAddressDatabaseKey, ""));
+  const std::string connection = Trimmed(CDataIni().Get(settings::keys::kAdressdatenbank));
   if (connection.empty()) return GetFileAddressStore();
   if (!server || connection != current) {
     server = MakeAddressStore(connection);

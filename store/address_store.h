@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings_keys.h"
 #include "store/address.h"
 
 namespace store {
@@ -87,7 +88,7 @@ std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection);
 // The address file of the program folder, whatever "data.ini" says.
 AddressStore& GetFileAddressStore();
 
-inline constexpr const char* kAddressDatabaseKey = "Adressdatenbank";
+inline constexpr std::string_view kAddressDatabaseKey = settings::keys::kAdressdatenbank.name;
 // Numbers from here on do not raise the next Nummer, but are never given twice.
 inline constexpr int32_t kNumberLimit = 30000000;
 

@@ -97,6 +97,18 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
   return true;
 }
 
+// The rows of an import, the numbering's new stand and the commit. Once rows were sent, a broken
+// connection is not retried: the server has dropped the transaction, and the user decides
+// whether to import again.
+bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Stand& stand) {
+  if (c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) && SaveStand(c, f, stand) &&
+      c.Exec("COMMIT", f)) {
+    return true;
+  }
+  f.connectionLost = false;
+  return false;
+}
+
 }  // namespace
 
 PgAddressStore::PgAddressStore(std::string conninfo) : connection_(std::move(conninfo)) {}
@@ -226,18 +238,28 @@ bool PgAddressStore::Select(const std::string& where, const std::vector<std::opt
                             const std::function<bool(const CAddressRecord&)>& visit, std::string* error) {
   return Run(
       [&](Connection& c, Failure& f) {
+        // A cursor read in batches: all rows of a large table never sit in memory at once. Planned
+        // for all its rows, as the callers take them all.
+        Result rows;
+        if (!c.Exec("BEGIN READ ONLY", f) || !c.Exec("SET LOCAL cursor_tuple_fraction = 1.0", f) ||
+            !c.Exec("DECLARE auswahl NO SCROLL CURSOR FOR " + kSelect + where + " ORDER BY nummer", params, rows, f)) {
+          return false;
+        }
         size_t seen = 0;
         CAddressRecord record;
-        const bool done = c.Stream(kSelect + where + " ORDER BY nummer", params,
-                                   [&](const Result& row) {
-                                     ++seen;
-                                     pg::RecordFromRow(row, 0, record);
-                                     return visit(record);
-                                   },
-                                   f);
-        // Rows already handed on must not come a second time from a retry.
-        if (!done && seen > 0) f.connectionLost = false;
-        return done;
+        for (bool wanted = true; wanted;) {
+          if (!c.Exec("FETCH 5000 FROM auswahl", {}, rows, f)) {
+            // Rows already handed on must not come a second time from a retry.
+            if (seen > 0) f.connectionLost = false;
+            return false;
+          }
+          if (rows.Rows() == 0) break;
+          for (int i = 0; i < rows.Rows() && wanted; ++i, ++seen) {
+            pg::RecordFromRow(rows, i, record);
+            wanted = visit(record);
+          }
+        }
+        return c.Exec("COMMIT", f);
       },
       error);
 }
@@ -285,8 +307,7 @@ ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
         if (!LockNumbering(c, f, stand) || !ChooseNumbers(c, f, stand, pointers)) return false;
         std::string data;
         for (const CAddressRecord& r : numbered) data += pg::CopyLine(r);
-        return c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) &&
-               SaveStand(c, f, stand) && c.Exec("COMMIT", f);
+        return CopyAndCommit(c, f, data, stand);
       },
       &outcome.error);
   if (done) {
@@ -316,8 +337,7 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& record
         }
         stand.externFree = 1;
         while (externs.count(stand.externFree)) ++stand.externFree;
-        return c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) &&
-               SaveStand(c, f, stand) && c.Exec("COMMIT", f);
+        return CopyAndCommit(c, f, data, stand);
       },
       &outcome.error);
   if (done && notEmpty) {

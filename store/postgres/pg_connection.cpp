@@ -121,7 +121,7 @@ bool Connection::Run(const std::function<bool(Connection&, Failure&)>& work, std
     Failure failure;
     if (work(*this, failure)) return true;
     Rollback();
-    if (!(failure.connectionLost || Broken()) || attempt == 1) {
+    if (!failure.connectionLost || attempt == 1) {
       error = Str("Die Adressdatenbank ("_cp) + Where() + Str(") meldet einen Fehler: "_cp) + failure.reason;
       return false;
     }
@@ -159,31 +159,6 @@ bool Connection::Exec(const std::string& sql, const std::vector<std::optional<st
 bool Connection::Exec(const std::string& sql, Failure& failure) {
   Result result;
   return Exec(sql, {}, result, failure);
-}
-
-bool Connection::Stream(const std::string& sql, const std::vector<std::optional<std::string>>& params,
-                        const std::function<bool(const Result&)>& row, Failure& failure) {
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-  if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                         nullptr, 0) ||
-      !PQsetSingleRowMode(conn_)) {
-    failure = FailureOf(Result());
-    return false;
-  }
-  bool ok = true, wanted = true;
-  while (PGresult* r = PQgetResult(conn_)) {
-    Result one(r);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_SINGLE_TUPLE) {
-      if (wanted) wanted = row(one);
-    } else if (status != PGRES_TUPLES_OK) {
-      failure = FailureOf(one);
-      ok = false;
-    }
-  }
-  return ok && !Broken();
 }
 
 bool Connection::CopyIn(const std::string& sql, const std::string& data, Failure& failure) {

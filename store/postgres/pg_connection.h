@@ -64,9 +64,6 @@ class Connection {
   bool Exec(const std::string& sql, const std::vector<std::optional<std::string>>& params, Result& result,
             Failure& failure);
   bool Exec(const std::string& sql, Failure& failure);
-  // A query whose rows come one at a time to row(result, 0); row returning false skips the rest.
-  bool Stream(const std::string& sql, const std::vector<std::optional<std::string>>& params,
-              const std::function<bool(const Result&)>& row, Failure& failure);
   // Rows into COPY ... FROM STDIN (text format), all at once.
   bool CopyIn(const std::string& sql, const std::string& data, Failure& failure);
   // Ends an open transaction without keeping anything.
