@@ -126,10 +126,11 @@ TEST_F(PrintFlowTest, AmountThatIsNoMoneyStopsBeforePrinting) {
     TypeRecipient();
     boxes.SetNextAnswer(kOk);  // leaving the amount
     TypeAndLeave(kBetrag, typed);
+    boxes.SetNextAnswer(kOk);  // the click on "Drucken" leaves it again
     boxes.SetNextAnswer(kOk);  // printing
     PressPrint();
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_NE(boxes.shown[1].find("\x84" + typed.toStdString() + "\x93"), std::string::npos) << boxes.shown[1];
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_NE(boxes.shown[2].find("\x84" + typed.toStdString() + "\x93"), std::string::npos) << boxes.shown[2];
     EXPECT_TRUE(markup.shown.empty());
     EXPECT_EQ(PrintRequests(), 0);
     EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));

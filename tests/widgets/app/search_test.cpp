@@ -131,14 +131,16 @@ TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
     EXPECT_EQ(list->GetCellText(1, 4), "Rechnung");
     EXPECT_EQ(list->GetCellText(1, 6), "12.03.2015");
     EXPECT_EQ(list->GetCellPicture(1, 0), app::CSuchenAuswahlDlg::kRowPicture);
-    // Every column is at least as wide as its widest text.
-    const QFontMetrics metrics(list->font());
-    for (int c = 0; c < 7; ++c) {
-      for (int r = 0; r < list->GetItemCount(); ++r) {
-        EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(platform::ToQString(list->GetCellText(r, c))))
-            << r << "," << c;
-      }
-    }
+    // The columns always fit the list's width: none hides behind sideways scrolling.
+    auto columnsWidth = [list] {
+      int sum = 0;
+      for (int c = 0; c < 7; ++c) sum += list->columnWidth(c);
+      return sum;
+    };
+    EXPECT_LE(columnsWidth(), list->viewport()->width());
+    for (int c = 0; c < 7; ++c) EXPECT_GT(list->columnWidth(c), 0) << c;
+    // The town column lies whole inside the list.
+    EXPECT_LE(list->columnViewportPosition(3) + list->columnWidth(3), list->viewport()->width());
     testing_app::SaveScreenshot(&d, "suchen_auswahl");
     ClickCancel(d);
   });
