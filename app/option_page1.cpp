@@ -10,7 +10,8 @@ COptionPage1::COptionPage1() : ui::CBgPropertyPage(kTemplateId) {}
 
 void COptionPage1::DoDataExchange(platform::DataExchange& dx) {
   ui::CBgPropertyPage::DoDataExchange(dx);
-  DDX_Amount(dx, kFeeEditId, fee, GetCurrency());
+  // The fee alone must fit the amount boxes.
+  DDX_Amount(dx, kFeeEditId, fee, GetCurrency(), 0);
 }
 
 bool COptionPage1::OnInitDialog() {

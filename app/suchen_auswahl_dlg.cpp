@@ -42,7 +42,10 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
     return true;
   }
   list_->AutoSizeColumns(-1);
-  return true;
+  // Ready for the keyboard: the first row chosen, Enter takes it, the arrows move on.
+  list_->SelectOnly(0);
+  list_->setFocus(Qt::OtherFocusReason);
+  return false;  // the focus is set
 }
 
 void CSuchenAuswahlDlg::FillList() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "form/layout.h"
 #include "form/written_amount.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -37,7 +38,15 @@ class OrderList::Impl {
   std::string decoded;             // reused for every field
 };
 
-OrderList::OrderList(std::istream& in, FormKind defaultKind) : in_(in), defaultKind_(defaultKind) {}
+OrderList::OrderList(std::istream& in, FormKind defaultKind, Cents fee)
+    : in_(in), defaultKind_(defaultKind), fee_(fee) {}
+
+bool PrintsFee(FormKind kind) {
+  const FormLayout& layout = GetFormLayout(kind);
+  for (int32_t i = 0; i < layout.GetCount(); ++i)
+    if (layout.GetKey(i).find("GEBUEHR") != std::string::npos) return true;
+  return false;
+}
 OrderList::~OrderList() = default;
 
 bool OrderList::Start(OrderListError& error) {
@@ -218,10 +227,18 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
         entry.formKind = static_cast<FormKind>(kind[0] - '0');
       }
     }
+    size_t field = impl_->columns.size();
+    for (size_t i = 0; i < impl_->columns.size(); ++i)
+      if (impl_->columns[i] == kBetrag) field = i;
+    const Cents fee = PrintsFee(entry.formKind) ? fee_ : 0;
+    if (entry.betrag > 0 && !FitsFormAmount(entry.betrag, fee)) {
+      fail(Kind::kAmountBeyondBoxes, r.FieldLine(field), field);
+      error.value = r.Field(field);
+      if (utf8_) error.value = text::FromUtf8Lossy(error.value);
+      error.fee = fee;
+      return Row::kError;
+    }
     if (NeedsAmount(entry.formKind) && entry.betrag <= 0) {
-      size_t field = impl_->columns.size();
-      for (size_t i = 0; i < impl_->columns.size(); ++i)
-        if (impl_->columns[i] == kBetrag) field = i;
       fail(Kind::kAmountMissing, field < r.FieldCount() ? r.FieldLine(field) : rowLine_, field);
       if (field == impl_->columns.size()) error.column = kColumnNames[kBetrag];
       return Row::kError;
@@ -230,9 +247,10 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
   }
 }
 
-bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error) {
+bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
+                    Cents fee) {
   count = OrderListCount{};
-  OrderList list(in, defaultKind);
+  OrderList list(in, defaultKind, fee);
   if (!list.Start(error)) return false;
   FormEntry entry;
   for (;;) {
@@ -310,6 +328,10 @@ constexpr std::string_view kAmountMissing =
     "Der Betrag fehlt oder ist 0; dieses Formular braucht einen Betrag (nur das normale Paket, Formularart 3, "
     "kommt ohne aus)."_cp;
 
+constexpr std::string_view kBeyondBoxes = " passt nicht in die Betragsfelder des Formulars (höchstens "_cp;
+constexpr std::string_view kBeyondBoxesFee = " passt mit der Gebühr von "_cp;
+constexpr std::string_view kBeyondBoxesFeeTail = " nicht in die Betragsfelder des Formulars (höchstens "_cp;
+
 // Text from the file goes into a message: control characters (ESC, NUL, line breaks) are shown
 // as \xNN, so they can neither cut the message nor reach a terminal.
 std::string Shown(const std::string& s) {
@@ -383,6 +405,11 @@ std::string FormatOrderListError(const OrderListError& error) {
       return std::string(kUtf32);
     case Kind::kAmountMissing:
       return where + std::string(kAmountMissing);
+    case Kind::kAmountBeyondBoxes:
+      return where + value +
+             (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatFormAmount(error.fee) + std::string(kBeyondBoxesFeeTail)
+                            : std::string(kBeyondBoxes)) +
+             FormatFormAmount(MaxFormAmount()) + " EUR).";
   }
   return {};
 }

@@ -15,6 +15,7 @@
 
 #include "form/entry.h"
 #include "form/form_kind.h"
+#include "form/money.h"
 
 struct OrderListError {
   enum class Kind {
@@ -38,12 +39,14 @@ struct OrderListError {
     kUtf16,
     kUtf32,
     kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
+    kAmountBeyondBoxes,  // amount (plus the fee where the form prints it) beyond the amount boxes
   };
   Kind kind = Kind::kNone;
   int64_t line = 0;         // line of the file, the header being line 1
   size_t columnNumber = 0;  // 1-based; 0 when the error concerns no column
   std::string column;       // the column's name as the header writes it (code page 1252)
   std::string value;        // the refused value (code page 1252)
+  Cents fee = 0;            // for kAmountBeyondBoxes: the fee added on this form
   char32_t codePoint = 0;   // for kCharacter
   int64_t otherLine = 0;    // for kMixedEncoding
   bool otherIsUtf8 = false;
@@ -60,8 +63,9 @@ inline bool NeedsAmount(FormKind kind) { return kind != NormalesPaket; }
 class OrderList {
  public:
   // Rows without a "formular" value get `defaultKind`. The stream must be seekable: the encoding
-  // is decided from the whole file before the first row is read.
-  OrderList(std::istream& in, FormKind defaultKind);
+  // is decided from the whole file before the first row is read. `fee` is the transfer fee that
+  // forms with a box for amount plus fee add to the amount; every amount must fit the boxes.
+  OrderList(std::istream& in, FormKind defaultKind, Cents fee = 0);
   ~OrderList();
   OrderList(const OrderList&) = delete;
   OrderList& operator=(const OrderList&) = delete;
@@ -83,6 +87,7 @@ class OrderList {
   class Impl;
   std::istream& in_;
   FormKind defaultKind_;
+  Cents fee_;
   bool utf8_ = true;
   char separator_ = ';';
   int64_t rowLine_ = 0;
@@ -97,7 +102,10 @@ struct OrderListCount {
 };
 
 // The validating pass: every row read and checked, nothing kept. False with the first error.
-bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error);
+bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
+                    Cents fee = 0);
+// Whether the form of this kind prints the amount plus the fee.
+bool PrintsFee(FormKind kind);
 
 // Opening the file: only a regular file, and not beyond a size no real order list reaches.
 enum class OrderFile { kOk, kCannotRead, kNotRegular, kTooLarge };

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "form/entry_file.h"
+#include "form/money.h"
+#include "form/money_fee.h"
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
 #include "output/form_page_writer.h"
@@ -94,6 +96,27 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
 
 }  // namespace
 
+bool CheckFee(Cents& fee, std::string& message) {
+  const FeeSetting setting = ReadFee(CDataIni());
+  fee = setting.fee;
+  if (setting.valid) return true;
+  message = "Die Gebühr \u201E" + text::ToUtf8(setting.stored) + "\u201C in " + CDataIni().GetFilePath() +
+            " ist ungültig: erlaubt sind ganze Cent von 0 bis " + std::to_string(MaxFormAmount()) +
+            ". Bitte auf der Seite \u201EOptionen\u201C der Einstellungen korrigieren.";
+  return false;
+}
+
+bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
+  const Cents added = PrintsFee(entry.formKind) ? fee : 0;
+  if (entry.betrag >= 0 && FitsFormAmount(entry.betrag, added)) return true;
+  message = "Der Betrag " + text::ToUtf8(FormatFormAmount(entry.betrag)) +
+            (added > 0 ? " passt mit der Gebühr von " + text::ToUtf8(FormatFormAmount(added)) + " nicht"
+                       : std::string(" passt nicht")) +
+            " in die Betragsfelder des Formulars (höchstens " + text::ToUtf8(FormatFormAmount(MaxFormAmount())) +
+            " EUR).";
+  return false;
+}
+
 // The validating pass over the whole list.
 bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
   std::ifstream file;
@@ -110,8 +133,10 @@ bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderList
       message = "Die Auftragsliste ist größer als " + std::to_string(kMaxOrderListBytes >> 20) + " MB: " + path;
       return false;
   }
+  Cents fee = 0;
+  if (!CheckFee(fee, message)) return false;
   OrderListError error;
-  if (!CheckOrderList(file, defaultKind, count, error)) {
+  if (!CheckOrderList(file, defaultKind, count, error, fee)) {
     message = text::ToUtf8(FormatOrderListError(error));
     return false;
   }
@@ -155,7 +180,9 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
     message = "Die Auftragsliste kann nicht gelesen werden: " + path;
     return false;
   }
-  OrderList list(file, defaultKind);
+  Cents fee = 0;
+  if (!CheckFee(fee, message)) return false;
+  OrderList list(file, defaultKind, fee);
   OrderListError error;
   if (!list.Start(error)) {
     message = text::ToUtf8(FormatOrderListError(error));
@@ -320,6 +347,10 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message, s
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
+  }
+  if (!req.batchPath && !req.calibration) {
+    Cents fee = 0;
+    if (!CheckFee(fee, message) || !CheckEntryAmount(single, fee, message)) return kHeadlessBadInput;
   }
 
   std::string queue;

@@ -30,6 +30,13 @@ bool IsBatchRequest(const std::vector<std::string>& args);
 int RunBatchOutput(const std::vector<std::string>& args, std::string& message,
                    std::vector<std::string>* report = nullptr);
 
+// The fee of "data.ini" as the forms print it; false with a German message (UTF-8) when the
+// stored value is negative, not a number or beyond the amount boxes.
+bool CheckFee(Cents& fee, std::string& message);
+// Whether one entry's amount (plus the fee where its form prints it) fits the amount boxes;
+// false with a German message (UTF-8).
+bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message);
+
 // The checks of --batch, for callers that print an order list themselves: opens the file and
 // reads every row. False with the German message (UTF-8) of a bad or empty list.
 bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message);

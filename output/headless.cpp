@@ -200,6 +200,8 @@ int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message
     return kHeadlessBadInput;
   }
 
+  Cents fee = 0;
+  if (!CheckFee(fee, message) || !CheckEntryAmount(entry, fee, message)) return kHeadlessBadInput;
   const CDataIni ini;
   if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
     warnings->push_back(ini.GetFilePath() + " ist keine gewöhnliche Datei und wird nicht gelesen.");

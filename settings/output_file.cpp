@@ -240,7 +240,7 @@ std::string OutputStatusText(OutputStatus status, const std::string& target, int
       return std::string("Die Ausgabedatei ") + target + std::string(" ist dieselbe Datei wie die Eingabe ") +
              clash + std::string(" und wird nicht überschrieben.");
     case OutputStatus::kCannotCreate:
-      return std::string("Die Ausgabedatei kann nicht angelegt werden: ") + target + "." + reason;
+      return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target + "." + reason;
     case OutputStatus::kWriteFailed:
       return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target + "." + reason +
              std::string(" Eine vorhandene Datei dieses Namens bleibt unverändert.");

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "form/field_text.h"
 #include "form/layout.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
@@ -106,6 +107,23 @@ TEST_F(Compose, AmountFields) {
     EXPECT_EQ(texts["BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN"], c.euroDigits);
     EXPECT_EQ(texts["BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN"], c.centDigits);
   }
+}
+
+TEST_F(Compose, TypedMarkupPrintsAsTyped) {
+  WriteSettings("Name=<b>Holz & Co\r\nStrasse=Weg <1>\r\n");
+  FormEntry entry;
+  entry.name = "A<br>B";
+  entry.name2 = "<lt>";
+  entry.strasse = "Weg 1";
+  entry.stadt = "12345 Ort";
+  auto texts = ComposeProbe(entry);
+  // Only the block's own breaks remain line breaks.
+  EXPECT_EQ(FieldTextLines(texts["EMPFAENGER"]), "A<br>B\n<lt>\nWeg 1\n12345 Ort");
+  EXPECT_EQ(FieldTextLines(texts["NAME"]), "A<br>B");
+  EXPECT_EQ(FieldTextLines(texts["NAME2"]), "<lt>");
+  EXPECT_EQ(FieldTextLines(texts["ABSENDER"]), "<b>Holz & Co\nWeg <1>\n");
+  EXPECT_EQ(FieldTextLines(texts["ABS_NAME1UND2"]), "<b>Holz & Co");
+  EXPECT_EQ(FieldTextLines("Fa. <br> X"), "Fa. \n X");
 }
 
 TEST_F(Compose, RecipientLinesAndBlock) {
