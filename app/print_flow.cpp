@@ -78,15 +78,17 @@ void RunPrintFlow(CFormularDlg& window) {
   if (!window.Preview().PrintForm()) return;
 
   if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
-  int32_t nummer = 0;
+  StoreResult stored;
   if (!e.imported) {
-    nummer = StoreEntry({e.name, e.name2, e.strasse, e.stadt, e.land, e.verwendung, e.verwendung2, e.datum},
+    stored = StoreEntry({e.name, e.name2, e.strasse, e.stadt, e.land, e.verwendung, e.verwendung2, e.datum},
                         e.loadedNumber);
+    // The form is printed all the same; the user must know the address is not in the file.
+    if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);
   }
   if (e.formKind == Nachnahmepaket) PrintVoucher(window);
-  if (!e.imported) {
-    e.lastNummer = nummer;
-    CDataIni().WriteInt(settings_keys::kLastNummer, nummer);
+  if (stored.Stored()) {
+    e.lastNummer = stored.nummer;
+    CDataIni().WriteInt(settings_keys::kLastNummer, stored.nummer);
   }
 
   window.ApplyEnableRules();

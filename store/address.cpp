@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "store/feedback.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -294,7 +295,7 @@ void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t rec
     const int32_t typ = StoredInt16(r + name + CNamedRecord::kNameWidth);
     const int32_t symbol = StoredInt16(r + name + CNamedRecord::kNameWidth + 2);
     // The checks of IsValid: a record failing one is loaded to be repaired.
-    const bool valid = nummer >= 0 && externNr >= -1 && externNr <= 999999 &&
+    const bool valid = nummer >= 0 && externNr >= -1 && externNr <= CNumberedRecord::kExternMax &&
                        HasZeroByte(r + name, CNamedRecord::kNameWidth) && typ >= 0 && symbol >= -1 &&
                        symbol <= 999;
     if (!valid) load[i] = 1;
@@ -394,7 +395,43 @@ CRecordFile& GetAddressFile() {
 
 void SetChangeQuestion(QuestionCallback question) { ChangeQuestion() = std::move(question); }
 
-int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+namespace {
+
+void CopyEntry(const AddressEntry& entry, CAddressRecord& r) {
+  r.SetName(entry.name);
+  r.SetName2(entry.name2);
+  r.SetStrasse(entry.strasse);
+  r.SetStadt(entry.stadt);
+  r.SetLand(entry.land);
+  r.SetVerwendung(entry.verwendung);
+  r.SetVerwendung2(entry.verwendung2);
+  r.SetEinlieferungsdatum(entry.datum);
+}
+
+std::string NotStoredReason(CRecordFile::Failure failure, const std::vector<std::string>& errors,
+                            const std::string& path) {
+  switch (failure) {
+    case CRecordFile::Failure::kImportRunning:
+      return "Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert werden."
+             "\nBitte geben Sie die Adresse nach dem Import erneut ein, wenn Sie sie speichern möchten."_cp.data();
+    case CRecordFile::Failure::kLockTimedOut:
+      return "Die Adresse wurde nicht gespeichert, weil ein anderes Programm die Adressdatei gesperrt hält."_cp.data();
+    case CRecordFile::Failure::kFileError:
+    case CRecordFile::Failure::kNone:
+      break;
+  }
+  std::string text = "Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben werden konnte.";
+  if (errors.empty()) return text + "\n" + text::FromUtf8Lossy(path);
+  for (const std::string& error : errors) text += "\n\n" + error;
+  return text;
+}
+
+}  // namespace
+
+StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+  // File errors become part of the one message that says the address was not stored.
+  store::MessageCapture capture;
+  CRecordFile& file = GetAddressFile();
   CAddressRecord r;
   bool changed = false;
   if (loadedNumber > 0 && r.FindByNummer(loadedNumber)) {
@@ -412,17 +449,26 @@ int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
     const QuestionCallback& ask = ChangeQuestion();
     copy = ask && ask(kMessageSaveChanges, kSaveChangesText, kStyleYesNo) == kAnswerYes;
   }
-  if (copy) {
-    r.SetName(entry.name);
-    r.SetName2(entry.name2);
-    r.SetStrasse(entry.strasse);
-    r.SetStadt(entry.stadt);
-    r.SetLand(entry.land);
-    r.SetVerwendung(entry.verwendung);
-    r.SetVerwendung2(entry.verwendung2);
-    r.SetEinlieferungsdatum(entry.datum);
-  }
+  if (copy) CopyEntry(entry, r);
   r.Gedruckt.SetToday();
-  r.Save();
-  return r.Nummer;
+  bool stored = false;
+  if (r.Belegt == 1) {
+    // While the question was open another copy may have deleted the address and put a new one
+    // in its place: that one is never overwritten, the entry becomes a new address instead.
+    const CRecordFile::HeldResult held = file.WriteIfNummer(r, r.Nummer);
+    stored = held == CRecordFile::HeldResult::kDone;
+    if (held == CRecordFile::HeldResult::kGone) {
+      r.Clear();
+      CopyEntry(entry, r);
+      r.Gedruckt.SetToday();
+      stored = r.Save();
+    }
+  } else {
+    stored = r.Save();
+  }
+  if (stored && r.Nummer != 0) {
+    capture.Replay();
+    return {r.Nummer, {}};
+  }
+  return {0, NotStoredReason(file.LastFailure(), capture.errors, file.GetFilePath())};
 }

@@ -102,7 +102,15 @@ extern const char* const kSaveChangesText;
 // Without a callback nothing is asked and changed texts are not stored.
 void SetChangeQuestion(QuestionCallback question);
 
+// What became of a printed entry in the address file.
+struct StoreResult {
+  int32_t nummer = 0;  // the Nummer of the stored record; 0 when nothing was stored
+  std::string reason;  // when nothing was stored: why, as one message for the user (code page 1252)
+  bool Stored() const { return nummer != 0; }
+};
+
 // Stores a printed entry: a new address, or the recalled one (loadedNumber) with today as its
-// print date and, when its texts were changed and the user agrees, the new texts.
-// Returns the Nummer of the stored record.
-int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber);
+// print date and, when its texts were changed and the user agrees, the new texts. A recalled
+// address is updated only while its place still holds it; otherwise the entry becomes a new
+// address. A file error is not shown on its own: it is part of the reason.
+StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber);

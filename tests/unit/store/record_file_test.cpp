@@ -235,11 +235,11 @@ TEST_F(RecordFileTest, FreeingChecksTheNummerUnderTheLock) {
   Add("zwei");
   const std::string before = FileBytes();
   // The place was found holding 2 but meanwhile holds another address.
-  EXPECT_EQ(file->FreeIfNummer(1, 5), CRecordFile::FreeResult::kGone);
-  EXPECT_EQ(file->FreeIfNummer(7, 2), CRecordFile::FreeResult::kGone);
+  EXPECT_EQ(file->FreeIfNummer(1, 5), CRecordFile::HeldResult::kGone);
+  EXPECT_EQ(file->FreeIfNummer(7, 2), CRecordFile::HeldResult::kGone);
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::FreeResult::kFreed);
-  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::FreeResult::kGone);  // already free
+  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::HeldResult::kDone);
+  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::HeldResult::kGone);  // already free
   std::string expected = before;
   expected[344] = 0;
   EXPECT_EQ(FileBytes(), expected);

@@ -105,7 +105,8 @@ class PrintFlowTest : public FormWindowFixture {
     const int32_t nummer =
         StoreEntry({std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1", "99999 Dorf", "Deutschland",
                     "Brot", "Mai", "02.05.2024"},
-                   0);
+                   0)
+            .nummer;
     CAddressRecord r = Load(nummer);
     r.Gedruckt = CDate(2, 5, 2024);
     r.Save();

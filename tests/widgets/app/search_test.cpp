@@ -54,11 +54,11 @@ class SearchFlow : public ::testing::Test {
  protected:
   SearchFlow() {
     // Numbers 1 to 5 in file order.
-    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0));
-    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0));
+    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0).nummer);
     entry.name = "vorher";
     entry.betrag = 1234;
     entry.loadedNumber = 77;
