@@ -10,10 +10,6 @@
 namespace store {
 namespace {
 
-// 2^21 values (256 KB of bits): room for every Extern a record can hold (up to 999999) and for
-// two million Nummer values from the limit on.
-constexpr uint64_t kFirstWidth = uint64_t{1} << 21;
-
 // The numbers as they land in the file: a written record is repaired into range first.
 std::pair<int32_t, int32_t> AsStored(int32_t nummer, int32_t externNr) {
   CNumberedRecord stored;
@@ -73,8 +69,8 @@ bool HeldValues::SmallestFree(int64_t from, const std::multiset<int64_t>& extra,
   return true;
 }
 
-NumberingRule::NumberingRule(uint32_t count, std::vector<Request> requests, bool keepNumbers)
-    : count_(count), requests_(std::move(requests)), keepNumbers_(keepNumbers), width_(kFirstWidth) {
+NumberingRule::NumberingRule(uint32_t count, std::vector<Request> requests, bool keepNumbers, uint64_t firstWidth)
+    : count_(count), requests_(std::move(requests)), keepNumbers_(keepNumbers), width_(firstWidth) {
   // Every Extern is looked for from the lowest starting value on.
   if (!requests_.empty()) {
     externLo_ = INT32_MAX;

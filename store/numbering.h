@@ -42,6 +42,10 @@ class HeldValues {
 
 class NumberingRule {
  public:
+  // 2^21 values (256 KB of bits): room for every Extern a record can hold (up to 999999) and for
+  // two million Nummer values from the limit on.
+  static constexpr uint64_t kFirstWidth = uint64_t{1} << 21;
+
   struct Request {
     int32_t nummer = 0;  // as the caller set them: kept when the file keeps numbers
     int32_t externNr = 0;
@@ -52,8 +56,9 @@ class NumberingRule {
     int32_t externNr = 0;
   };
 
-  // count: the records of the file before the first new one.
-  NumberingRule(uint32_t count, std::vector<Request> requests, bool keepNumbers);
+  // count: the records of the file before the first new one. firstWidth: the values each window
+  // starts with (tests make it small to need more passes).
+  NumberingRule(uint32_t count, std::vector<Request> requests, bool keepNumbers, uint64_t firstWidth = kFirstWidth);
 
   // Starts a pass over the file; See then gets every record in file order.
   void BeginPass();
