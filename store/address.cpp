@@ -12,6 +12,7 @@
 #include "store/feedback.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/search_fold.h"
 
 using namespace text::literals;
 
@@ -22,24 +23,11 @@ QuestionCallback& ChangeQuestion() {
   return question;
 }
 
-// text::ToLower for every byte, looked up once: a search lower-cases every text of the file. Also,
-// for each lower-case byte, the bytes that lower-case to it (the byte itself and its capital).
+// text::ToLower for every byte, looked up once: a search lower-cases every text of the file.
 struct LowerTable {
   char lower[256];
-  unsigned char variants[256][2];
-  bool twoAtMost[256];
   LowerTable() {
-    int count[256] = {};
-    for (int c = 0; c < 256; ++c) {
-      const auto l = static_cast<unsigned char>(text::ToLower(static_cast<char>(c)));
-      lower[c] = static_cast<char>(l);
-      if (count[l] < 2) variants[l][count[l]] = static_cast<unsigned char>(c);
-      ++count[l];
-    }
-    for (int c = 0; c < 256; ++c) {
-      if (count[c] == 1) variants[c][1] = variants[c][0];
-      twoAtMost[c] = count[c] >= 1 && count[c] <= 2;
-    }
+    for (int c = 0; c < 256; ++c) lower[c] = text::ToLower(static_cast<char>(c));
   }
 };
 
@@ -52,45 +40,6 @@ const LowerTable& Table() {
 inline uint64_t ZeroBytes(uint64_t word) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-// Whether the term occurs in the field's text, comparing each byte of the text lower-cased.
-template <size_t kWidth>
-bool ContainsLowered(const char (&field)[kWidth], std::string_view term) {
-  const LowerTable& table = Table();
-  if (term.empty()) return true;
-  const auto first = static_cast<unsigned char>(term[0]);
-  const auto lower = [&](size_t i) { return table.lower[static_cast<unsigned char>(field[i])]; };
-  const auto matchesAt = [&](size_t i) {
-    size_t j = 1;
-    while (j < term.size() && i + j < kWidth && field[i + j] != '\0' && lower(i + j) == term[j]) ++j;
-    return j == term.size();
-  };
-  if (!table.twoAtMost[first] || std::endian::native != std::endian::little) {
-    for (size_t i = 0; i < kWidth && field[i] != '\0'; ++i) {
-      if (lower(i) == term[0] && matchesAt(i)) return true;
-    }
-    return false;
-  }
-  // Eight bytes at a time: only bytes that can start a match (the term's first character in
-  // either case) are looked at one by one, up to the text's terminating zero byte.
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t a = kOnes * table.variants[first][0];
-  const uint64_t b = kOnes * table.variants[first][1];
-  for (size_t base = 0; base < kWidth; base += 8) {
-    uint64_t word = 0;  // past the field's end: zero bytes, which end the text
-    std::memcpy(&word, field + base, std::min<size_t>(8, kWidth - base));
-    const uint64_t zeros = ZeroBytes(word);
-    uint64_t candidates = ZeroBytes(word ^ a) | ZeroBytes(word ^ b);
-    if (zeros) candidates &= (zeros & (~zeros + 1)) - 1;  // only before the first zero byte
-    while (candidates) {
-      const size_t i = base + static_cast<size_t>(std::countr_zero(candidates)) / 8;
-      if (matchesAt(i)) return true;
-      candidates &= candidates - 1;
-    }
-    if (zeros) return false;
-  }
-  return false;
 }
 
 // Where the stored record keeps its texts, found once by storing a record whose texts are
@@ -248,24 +197,33 @@ bool HasAvx2() {
 
 }  // namespace
 
-CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(std::move(term)), file_(file) {
+CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
+    : term_(text::SearchFold(term)), file_(file) {
   loadAll_ = term_.empty();
   // A zero byte ends every text, and a byte nothing lower-cases to is in no lowered text.
   for (const char c : term_) {
     if (c == '\0' || !LowersTo(static_cast<unsigned char>(c))) loadNone_ = true;
   }
-  if (term_.size() > CNamedRecord::kNameWidth) loadNone_ = true;
+  // The longest text, each of its characters a ß.
+  if (term_.size() > 2 * (CNamedRecord::kNameWidth - 1)) loadNone_ = true;
   if (!term_.empty()) {
-    firstMask_ = CaseMask(static_cast<unsigned char>(term_.front()));
-    firstValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.front()) | firstMask_);
-    lastMask_ = CaseMask(static_cast<unsigned char>(term_.back()));
-    lastValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.back()) | lastMask_);
+    // A match may start at a ß (ss), or in its middle.
+    const auto first = static_cast<unsigned char>(term_.front());
+    firstMask_ = static_cast<uint8_t>(CaseMask(first) | (first == 's' ? 's' ^ 0xDF : 0));
+    firstValue_ = static_cast<uint8_t>(first | firstMask_);
+    if (term_.find('s') == std::string::npos) {
+      lastMask_ = CaseMask(static_cast<unsigned char>(term_.back()));
+      lastValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.back()) | lastMask_);
+    } else {
+      // With a ß in the text the match is shorter than the term: where it ends is not known.
+      lastMask_ = lastValue_ = 0xFF;
+    }
   }
 }
 
 bool CAddressSearch::Next(CAddressRecord& record) {
   while (file_.IterateSelected(record, false, *this)) {
-    if (record.Matches(term_)) return true;
+    if (record.MatchesFolded(term_)) return true;
   }
   return false;
 }
@@ -308,16 +266,28 @@ bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
   const size_t offset = position % CAddressRecord::kRecordSize;
   const uint8_t t = layout.textAt[offset];
   if (t == StoredLayout::kTexts) return false;
-  const size_t end = offset + term_.size();
-  if (end > layout.start[t] + layout.width[t]) return false;
   const uint8_t* record = records + (position - offset);
   // The text ends at its first zero byte; bytes left behind it by a longer text do not count.
-  if (HasZeroByte(record + layout.start[t], end - layout.start[t])) return false;
+  if (HasZeroByte(record + layout.start[t], offset - layout.start[t])) return false;
+  const size_t end = layout.start[t] + layout.width[t];
   const LowerTable& table = Table();
-  for (size_t j = 0; j < term_.size(); ++j) {
-    if (table.lower[record[offset + j]] != term_[j]) return false;
-  }
-  return true;
+  // Compares the folded text from offset with the term; `half`: the match starts with the
+  // second s of a ß.
+  const auto matchFrom = [&](bool half) {
+    size_t j = 0;
+    for (size_t i = offset; j < term_.size(); ++i) {
+      if (i >= end || record[i] == 0) return false;
+      if (record[i] == static_cast<uint8_t>(text::kSharpS)) {
+        for (int k = i == offset && half ? 1 : 0; k < 2 && j < term_.size(); ++k, ++j) {
+          if (term_[j] != 's') return false;
+        }
+      } else if (table.lower[record[i]] != term_[j++]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  return matchFrom(false) || (record[offset] == static_cast<uint8_t>(text::kSharpS) && matchFrom(true));
 }
 
 void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* load) const {
@@ -374,10 +344,16 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
 
 CRecordFile* CAddressRecord::GetFile() const { return &GetAddressFile(); }
 
-bool CAddressRecord::Matches(std::string_view term) const {
-  return ContainsLowered(Name, term) || ContainsLowered(Name2, term) || ContainsLowered(Strasse, term) ||
-         ContainsLowered(Stadt, term) || ContainsLowered(Land, term) || ContainsLowered(Verwendung, term) ||
-         ContainsLowered(Verwendung2, term) || ContainsLowered(Einlieferungsdatum, term);
+bool CAddressRecord::Matches(std::string_view term) const { return MatchesFolded(text::SearchFold(term)); }
+
+bool CAddressRecord::MatchesFolded(std::string_view term) const {
+  const auto contains = [term](const char* field, size_t width) {
+    return text::SearchContains(std::string_view(field, ::strnlen(field, width)), term);
+  };
+  return contains(Name, CNamedRecord::kNameWidth) || contains(Name2, kName2Width) ||
+         contains(Strasse, kStrasseWidth) || contains(Stadt, kStadtWidth) || contains(Land, kLandWidth) ||
+         contains(Verwendung, kVerwendungWidth) || contains(Verwendung2, kVerwendungWidth) ||
+         contains(Einlieferungsdatum, kEinlieferungsdatumWidth);
 }
 
 CRecordFile& GetAddressFile() {

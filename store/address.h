@@ -28,9 +28,11 @@ class CAddressRecord : public CNamedRecord {
   void Exchange(CRecordBuffer& buffer) override;
   CRecordFile* GetFile() const override;
 
-  // Whether the term, already lower-cased by the caller, occurs in one of the eight texts
-  // (each lower-cased in code page 1252).
+  // Whether the term occurs in one of the eight texts, compared as the search compares
+  // (lower-cased in code page 1252, ß and ss alike: text/search_fold.h).
   bool Matches(std::string_view term) const;
+  // The same with the term already folded (text::SearchFold).
+  bool MatchesFolded(std::string_view foldedTerm) const;
 
   std::string GetName2() const { return GetFieldText(Name2, kName2Width); }
   std::string GetStrasse() const { return GetFieldText(Strasse, kStrasseWidth); }
@@ -69,7 +71,7 @@ CRecordFile& GetAddressFile();
 // file little more than one read of it.
 class CAddressSearch : private CRecordFile::Selector {
  public:
-  // The term lower-cased in code page 1252, as Matches takes it.
+  // The term as the user typed it; compared as Matches compares.
   explicit CAddressSearch(std::string term, CRecordFile& file = GetAddressFile());
   // The next hit; false at the end, when stopped or when the file could not be read
   // (the file's LastIterationFailed tells).

@@ -136,7 +136,7 @@ TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
   EXPECT_EQ(Load(again).Dnr, 0u);  // the freed place
 }
 
-TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
+TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
   CAddressRecord r;
   r.SetName("STRAUB GmbH");
   r.SetName2("Frau M\xFCller");
@@ -149,8 +149,9 @@ TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
   const struct { const char* term; bool match; } cases[] = {
       {"str", true},         {"straub", true},        {"hauptstra\xDF" "e", true}, {"m\xFCller", true},
       {"\xE4rzen", true},    {"\xF6sterreich", true}, {"12.03", true},             {"  ", true},
-      {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", false},
-      {"mueller", false},    {"gmbh frau", false}};
+      {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", true},
+      {"mueller", false},    {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
+      {"sse 5", true},       {"stra\xDF", true},     {"strae", false}};
   for (const auto& c : cases) EXPECT_EQ(r.Matches(c.term), c.match) << c.term;
   // Leftover bytes behind a shorter text are not part of it; texts filling the whole field are.
   CAddressRecord leftovers;
