@@ -41,6 +41,12 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
     EndDialog(platform::kDialogOk);
     return true;
   }
+  // A file that could not be read has shown its error; an empty list would only say it again.
+  if (list_->GetItemCount() == 0 && !GetAddressFile().LastIterationFailed()) {
+    nothingFound_ = true;
+    EndDialog(platform::kDialogCancel);
+    return true;
+  }
   list_->AutoSizeColumns(-1);
   return true;
 }

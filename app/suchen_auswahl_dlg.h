@@ -34,6 +34,10 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   // The Nummer of the chosen address after DoModal returned OK.
   int32_t selectedNumber = 0;
 
+  // Whether the dialog ended at once because no stored address holds the term (the file was
+  // read whole): the caller says so instead of showing an empty list.
+  bool NothingFound() const { return nothingFound_; }
+
   // The list while the dialog is open; null before and after.
   ui::CSortListCtrl* GetList() const { return list_; }
 
@@ -42,6 +46,7 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   void OnDeleteAddress();
 
   QPointer<ui::CSortListCtrl> list_;
+  bool nothingFound_ = false;
 };
 
 }  // namespace app

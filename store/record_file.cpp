@@ -370,12 +370,12 @@ bool CRecordFile::Append(CRecord& record) {
   // A record that cannot be written whole leaves the file as it was: no torn record at the end
   // that a later append would turn into a permanent empty one.
   const uint64_t oldLength = FileLength();
-  std::vector<std::pair<uint32_t, std::string>> saved;
+  std::vector<store::ImportJournal::Place> saved;
   if (uint64_t{placement.dnr} * recordSize_ < oldLength) {
     std::string bytes(recordSize_, '\0');
     int error = 0;
     ReadAt(uint64_t{placement.dnr} * recordSize_, reinterpret_cast<uint8_t*>(bytes.data()), recordSize_, error);
-    saved.emplace_back(placement.dnr, std::move(bytes));
+    saved.push_back({placement.dnr, std::move(bytes)});
   }
   const bool written = PlaceNew(record, placement);
   if (!written) {
@@ -394,7 +394,7 @@ uint64_t CRecordFile::FileLength() {
   return fd_ >= 0 && ::fstat(fd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
-bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<std::pair<uint32_t, std::string>>& places,
+bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places,
                                  int& cause) {
   bool ok = true;
   int error = 0;
@@ -423,34 +423,26 @@ bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<std::pair
 }
 
 bool CRecordFile::RollBackLocked(Rollback& result) {
-  const std::string marker = store::ImportJournalPath(GetFilePath());
-  store::ImportJournal journal;
-  const store::JournalState state = store::ReadImportJournal(marker, journal);
-  if (state == store::JournalState::kNone) {
-    // A marker that was being written when its import died; no row was written after it.
-    ::unlink((marker + ".tmp").c_str());
-    return true;
-  }
+  store::ImportJournal journal(GetFilePath());
+  const store::ImportJournal::State state = journal.Load();
+  if (state == store::ImportJournal::State::kNone) return true;
   result.found = true;
-  if (state == store::JournalState::kDamaged || journal.recordSize != recordSize_) {
+  if (state == store::ImportJournal::State::kDamaged || journal.RecordSize() != recordSize_) {
     result.cause = kInvalidFile;
     return false;
   }
-  std::vector<std::pair<uint32_t, std::string>> places;
-  places.reserve(journal.places.size());
-  for (auto& place : journal.places) places.emplace_back(place.dnr, std::move(place.bytes));
   const uint64_t length = FileLength();
-  result.oldLength = journal.length;
-  result.cutBytes = length > journal.length ? length - journal.length : 0;
-  result.restoredPlaces = places.size();
+  result.oldLength = journal.Length();
+  result.cutBytes = length > journal.Length() ? length - journal.Length() : 0;
+  result.restoredPlaces = journal.Places().size();
   int cause = kNoErrorInfo;
-  if (!UndoPlacements(journal.length, places, cause) || ::fdatasync(fd_) != 0) {
+  if (!UndoPlacements(journal.Length(), journal.Places(), cause) || ::fdatasync(fd_) != 0) {
     result.cause = cause != kNoErrorInfo ? cause : ErrorCauseFromErrno(errno);
     result.lockTimedOut = cause == kLockViolation;
     return false;
   }
   int error = 0;
-  if (!store::RemoveImportJournal(marker, error)) {
+  if (!journal.Remove(error)) {
     result.cause = ErrorCauseFromErrno(error);
     return false;
   }
@@ -474,9 +466,7 @@ bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
   return ok;
 }
 
-bool CRecordFile::HasImportMarker() const {
-  return ::access(store::ImportJournalPath(GetFilePath()).c_str(), F_OK) == 0;
-}
+bool CRecordFile::HasImportMarker() const { return store::ImportJournal(GetFilePath()).Exists(); }
 
 CRecordFile::HeldResult CRecordFile::FreeIfNummer(uint32_t dnr, int32_t nummer) {
   CNumberedRecord freed;
@@ -667,12 +657,11 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
   }
 
   // The marker holds what the rows will overwrite; until it is gone they are not committed.
-  store::ImportJournal journal;
-  journal.recordSize = recordSize_;
-  journal.length = FileLength();
+  const uint64_t length = FileLength();
+  std::vector<store::ImportJournal::Place> overwritten;
   for (const Placement& placement : placements) {
     const uint64_t offset = uint64_t{placement.dnr} * recordSize_;
-    if (offset >= journal.length) continue;
+    if (offset >= length) continue;
     std::string bytes(recordSize_, '\0');
     int error = 0;
     if (!LockRecords(offset, recordSize_)) {
@@ -688,13 +677,13 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
       ShowFileError(GetFilePath(), result.cause);
       return finish();
     }
-    journal.places.push_back({placement.dnr, std::move(bytes)});
+    overwritten.push_back({placement.dnr, std::move(bytes)});
   }
-  const std::string marker = store::ImportJournalPath(GetFilePath());
+  store::ImportJournal journal(GetFilePath());
   int error = 0;
-  if (!store::WriteImportJournal(marker, journal, error)) {
+  if (!journal.Begin(recordSize_, length, std::move(overwritten), error)) {
     result.cause = ErrorCauseFromErrno(error);
-    ShowFileError(marker, result.cause);
+    ShowFileError(journal.Path(), result.cause);
     return finish();
   }
 
@@ -715,9 +704,9 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
     committed = false;
   }
   // The one step that commits the import.
-  if (committed && !store::RemoveImportJournal(marker, error)) {
+  if (committed && !journal.Remove(error)) {
     result.cause = ErrorCauseFromErrno(error);
-    ShowFileError(marker, result.cause);
+    ShowFileError(journal.Path(), result.cause);
     committed = false;
   }
   if (committed) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/import_journal.h"
 #include "store/numbering.h"
 #include "store/record.h"
 
@@ -201,7 +202,7 @@ class CRecordFile {
   // Under the append lock, with the file open.
   bool RollBackLocked(Rollback& result);
   // Puts the saved bytes back and cuts the file to oldLength; `cause` of the last failure.
-  bool UndoPlacements(uint64_t oldLength, const std::vector<std::pair<uint32_t, std::string>>& places, int& cause);
+  bool UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places, int& cause);
   uint64_t FileLength();
 
   std::string fileName_;

@@ -29,11 +29,10 @@ class OtherCopy {
       auto file = MakeAddressFile();
       bool held = file->Open() && file->LockAppend();
       if (held && importing) {
-        store::ImportJournal journal;
-        journal.recordSize = CAddressRecord::kRecordSize;
-        journal.length = file->GetCount() * uint64_t{CAddressRecord::kRecordSize};
+        store::ImportJournal journal(file->GetFilePath());
         int error = 0;
-        held = store::WriteImportJournal(store::ImportJournalPath(file->GetFilePath()), journal, error);
+        held = journal.Begin(CAddressRecord::kRecordSize, file->GetCount() * uint64_t{CAddressRecord::kRecordSize}, {},
+                             error);
       }
       const char c = held ? 'y' : 'n';
       (void)!write(ready[1], &c, 1);
