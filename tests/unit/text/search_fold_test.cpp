@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(SearchFold, LowerCaseAndSharpSAsSsUmlautsKept) {
@@ -15,13 +17,13 @@ TEST(SearchFold, LowerCaseAndSharpSAsSsUmlautsKept) {
 
 TEST(SearchFold, ContainsComparesFoldedTexts) {
   const struct {
-    const char* text;
+    std::string text;
     const char* term;
     bool found;
   } cases[] = {
       {"Schlo\xDF" "allee", "schloss", true}, {"Schlossallee", "schlo\xDF", false},  // the term must come folded
       {"Schlossallee", "schloss", true},     {"Gro\xDF" "e", "osse", true},           {"Gro\xDF" "e", "ose", false},
-      {"M\xFCller", "mueller", false},       {"abc", "", true},                       {std::string(100, '\xDF').c_str(), "ssss", true},
+      {"M\xFCller", "mueller", false},       {"abc", "", true},                       {std::string(100, '\xDF'), "ssss", true},  // longer than the small buffer
   };
   for (const auto& c : cases) EXPECT_EQ(text::SearchContains(c.text, c.term), c.found) << c.text << " / " << c.term;
 }
