@@ -1,9 +1,12 @@
 #include "app/search_flow.h"
 
+#include <iterator>
+
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "platform/message_box.h"
 #include "store/address.h"
+#include "store/address_store.h"
 #include "text/cp1252_literal.h"
 
 namespace app {
@@ -17,6 +20,13 @@ std::string NothingFoundText(const std::string& term) {
   if (term.empty()) return text + "Es sind keine Adressen gespeichert.";
   return text + std::string("Keine gespeicherte Adresse enthält „"_cp) + term + std::string("“."_cp);
 }
+
+// The address's texts in the order of the entry's (kEntryTextFields).
+constexpr std::string AddressEntry::* kAddressTexts[] = {
+    &AddressEntry::name,  &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
+    &AddressEntry::land,  &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
+};
+static_assert(std::size(kAddressTexts) == kEntryTextFields.size());
 
 }  // namespace
 
@@ -32,22 +42,24 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
     return false;
   }
   CAddressRecord record;
-  if (!record.FindByNummer(choice.selectedNumber)) return false;
+  if (store::GetAddressStore().Find(choice.selectedNumber, record) != store::Lookup::kFound) return false;
   LoadAddressIntoEntry(record, entry);
   return true;
 }
 
 void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry) {
-  entry.name = record.GetName();
-  entry.name2 = record.GetName2();
-  entry.strasse = record.GetStrasse();
-  entry.stadt = record.GetStadt();
-  entry.land = record.GetLand();
-  entry.verwendung = record.GetVerwendung();
-  entry.verwendung2 = record.GetVerwendung2();
-  entry.datum = record.GetEinlieferungsdatum();
+  const AddressEntry address{record.GetName(),  record.GetName2(),      record.GetStrasse(),
+                             record.GetStadt(), record.GetLand(),       record.GetVerwendung(),
+                             record.GetVerwendung2(), record.GetEinlieferungsdatum()};
+  for (size_t i = 0; i < kEntryTextFields.size(); ++i) entry.*kEntryTextFields[i].member = address.*kAddressTexts[i];
   entry.betrag = 0;
   entry.loadedNumber = record.Nummer;
+}
+
+AddressEntry ToAddressEntry(const FormEntry& entry) {
+  AddressEntry address;
+  for (size_t i = 0; i < kEntryTextFields.size(); ++i) address.*kAddressTexts[i] = entry.*kEntryTextFields[i].member;
+  return address;
 }
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/widgets/command_event.h"
 #include "res/resources.h"
-#include "store/address.h"
+#include "store/address_store.h"
 #include "text/cp1252.h"
 
 namespace app {
@@ -35,29 +35,30 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
 
   text::LowerInPlace(term);
   selectedNumber = 0;
-  FillList();
+  const bool readWhole = FillList();
 
   if (list_->GetItemCount() == 1) {
     EndDialog(platform::kDialogOk);
     return true;
   }
   // A file that could not be read has shown its error; an empty list would only say it again.
-  if (list_->GetItemCount() == 0 && !GetAddressFile().LastIterationFailed()) {
+  if (list_->GetItemCount() == 0 && readWhole) {
     nothingFound_ = true;
     EndDialog(platform::kDialogCancel);
     return true;
   }
   list_->AutoSizeColumns(-1);
-  return true;
+  // Ready for the keyboard: the first row chosen, Enter takes it, the arrows move on.
+  list_->SelectOnly(0);
+  list_->setFocus(Qt::OtherFocusReason);
+  return false;  // the focus is set
 }
 
-void CSuchenAuswahlDlg::FillList() {
+bool CSuchenAuswahlDlg::FillList() {
   // The rows go into the list in one step: row by row, each insertion would be announced to
   // the view on its own.
   std::vector<ui::CSortListCtrl::ListRow> rows;
-  CAddressSearch search(term);
-  CAddressRecord record;
-  while (search.Next(record)) {
+  const bool readWhole = store::GetAddressStore().Search(term, [&](const CAddressRecord& record) {
     ui::CSortListCtrl::ListRow row;
     row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
                  record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
@@ -66,8 +67,10 @@ void CSuchenAuswahlDlg::FillList() {
     row.data = record.Nummer;
     rows.push_back(std::move(row));
     selectedNumber = record.Nummer;
-  }
+    return true;
+  });
   list_->AppendRows(std::move(rows));
+  return readWhole;
 }
 
 void CSuchenAuswahlDlg::OnOK() {
@@ -102,10 +105,9 @@ void CSuchenAuswahlDlg::OnDeleteAddress() {
     return;
   }
   if (MarkupMessageBoxId(kMessageDeleteQuestion, kStyleDeleteQuestion) != platform::kIdOk) return;
-  CAddressRecord record;
-  // A deletion that fails (a lock held too long) still takes the row away; the address is
-  // listed again at the next search.
-  record.Delete(static_cast<int32_t>(list_->GetItemData(row)));
+  // A deletion that fails (a lock held too long, the server gone) still takes the row away; the
+  // address is listed again at the next search.
+  store::GetAddressStore().Delete(static_cast<int32_t>(list_->GetItemData(row)));
   list_->DeleteItem(row);
 }
 

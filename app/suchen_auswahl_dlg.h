@@ -42,7 +42,8 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   ui::CSortListCtrl* GetList() const { return list_; }
 
  private:
-  void FillList();
+  // False when the addresses could not be read to the end (the reason has been shown).
+  bool FillList();
   void OnDeleteAddress();
 
   QPointer<ui::CSortListCtrl> list_;

@@ -42,13 +42,18 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-bool CFormCtrl::PrintForm() {
+bool CFormCtrl::PrintForm(std::string* failure) {
   if (!GetLayout()) return false;
   CPrintJob job;
-  if (!job.BeginDocument("Formular", 0) || !job.NewPage()) return false;
-  PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
-  job.Finish();
-  return true;
+  // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
+  // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
+  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
+  if (printed) {
+    PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
+    printed = job.Finish();
+  }
+  if (!printed && failure) *failure = job.LastError();
+  return printed;
 }
 
 }  // namespace output

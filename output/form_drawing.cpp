@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "form/field_text.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
 
@@ -16,20 +17,11 @@ bool IsDigitBoxKey(std::string_view key) {
 
 void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align) {
   const unsigned flags = static_cast<unsigned>(align);
-  if (text.find("<br>") == std::string::npos) {
+  const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
+  if (lines.find('\n') == std::string::npos) {
     platform::Rect r = box;
-    canvas.DrawText(text, r, flags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter);
+    canvas.DrawText(lines, r, flags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter);
     return;
-  }
-  std::string lines;
-  lines.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 4, "<br>") == 0) {
-      lines += '\n';
-      i += 4;
-    } else {
-      lines += text[i++];
-    }
   }
   platform::Rect measured = box;
   const int c = canvas.DrawText(lines, measured, flags | dt::kCalcRect | dt::kNoPrefix | dt::kWordBreak);

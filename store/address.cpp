@@ -10,9 +10,9 @@
 #endif
 
 #include "store/feedback.h"
+#include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
-#include "text/search_fold.h"
 
 using namespace text::literals;
 
@@ -35,6 +35,8 @@ const LowerTable& Table() {
   static const LowerTable table;
   return table;
 }
+
+constexpr uint8_t kSharpS = 0xDF;  // ß, which the search form writes as ss
 
 // Marks (high bit) every byte of the word that is zero; exact, no false marks.
 inline uint64_t ZeroBytes(uint64_t word) {
@@ -198,7 +200,7 @@ bool HasAvx2() {
 }  // namespace
 
 CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
-    : term_(text::SearchFold(term)), file_(file) {
+    : term_(store::SearchForm(term)), file_(file) {
   loadAll_ = term_.empty();
   // A zero byte ends every text, and a byte nothing lower-cases to is in no lowered text.
   for (const char c : term_) {
@@ -277,7 +279,7 @@ bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
     size_t j = 0;
     for (size_t i = offset; j < term_.size(); ++i) {
       if (i >= end || record[i] == 0) return false;
-      if (record[i] == static_cast<uint8_t>(text::kSharpS)) {
+      if (record[i] == kSharpS) {
         for (int k = i == offset && half ? 1 : 0; k < 2 && j < term_.size(); ++k, ++j) {
           if (term_[j] != 's') return false;
         }
@@ -287,7 +289,7 @@ bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
     }
     return true;
   };
-  return matchFrom(false) || (record[offset] == static_cast<uint8_t>(text::kSharpS) && matchFrom(true));
+  return matchFrom(false) || (record[offset] == kSharpS && matchFrom(true));
 }
 
 void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* load) const {
@@ -344,17 +346,9 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
 
 CRecordFile* CAddressRecord::GetFile() const { return &GetAddressFile(); }
 
-bool CAddressRecord::Matches(std::string_view term) const { return MatchesFolded(text::SearchFold(term)); }
+bool CAddressRecord::Matches(std::string_view term) const { return MatchesFolded(store::SearchForm(term)); }
 
-bool CAddressRecord::MatchesFolded(std::string_view term) const {
-  const auto contains = [term](const char* field, size_t width) {
-    return text::SearchContains(std::string_view(field, ::strnlen(field, width)), term);
-  };
-  return contains(Name, CNamedRecord::kNameWidth) || contains(Name2, kName2Width) ||
-         contains(Strasse, kStrasseWidth) || contains(Stadt, kStadtWidth) || contains(Land, kLandWidth) ||
-         contains(Verwendung, kVerwendungWidth) || contains(Verwendung2, kVerwendungWidth) ||
-         contains(Einlieferungsdatum, kEinlieferungsdatumWidth);
-}
+bool CAddressRecord::MatchesFolded(std::string_view term) const { return store::AddressHoldsTerm(*this, term); }
 
 CRecordFile& GetAddressFile() {
   static CRecordFile file;
@@ -371,9 +365,15 @@ CRecordFile& GetAddressFile() {
 
 void SetChangeQuestion(QuestionCallback question) { ChangeQuestion() = std::move(question); }
 
-namespace {
+bool EntryDiffers(const CAddressRecord& r, const AddressEntry& entry) {
+  return !text::EqualsNoCase(r.GetName(), entry.name) || !text::EqualsNoCase(r.GetName2(), entry.name2) ||
+         !text::EqualsNoCase(r.GetStrasse(), entry.strasse) || !text::EqualsNoCase(r.GetStadt(), entry.stadt) ||
+         !text::EqualsNoCase(r.GetLand(), entry.land) || !text::EqualsNoCase(r.GetVerwendung(), entry.verwendung) ||
+         !text::EqualsNoCase(r.GetVerwendung2(), entry.verwendung2) ||
+         !text::EqualsNoCase(r.GetEinlieferungsdatum(), entry.datum);
+}
 
-void CopyEntry(const AddressEntry& entry, CAddressRecord& r) {
+void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& r) {
   r.SetName(entry.name);
   r.SetName2(entry.name2);
   r.SetStrasse(entry.strasse);
@@ -383,6 +383,13 @@ void CopyEntry(const AddressEntry& entry, CAddressRecord& r) {
   r.SetVerwendung2(entry.verwendung2);
   r.SetEinlieferungsdatum(entry.datum);
 }
+
+bool AskToSaveChanges() {
+  const QuestionCallback& ask = ChangeQuestion();
+  return ask && ask(kMessageSaveChanges, kSaveChangesText, kStyleYesNo) == kAnswerYes;
+}
+
+namespace {
 
 std::string NotStoredReason(CRecordFile::Failure failure, const std::vector<std::string>& errors,
                             const std::string& path) {
@@ -411,21 +418,13 @@ StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   CAddressRecord r;
   bool changed = false;
   if (loadedNumber > 0 && r.FindByNummer(loadedNumber)) {
-    changed = !text::EqualsNoCase(r.GetName(), entry.name) || !text::EqualsNoCase(r.GetName2(), entry.name2) ||
-              !text::EqualsNoCase(r.GetStrasse(), entry.strasse) || !text::EqualsNoCase(r.GetStadt(), entry.stadt) ||
-              !text::EqualsNoCase(r.GetLand(), entry.land) ||
-              !text::EqualsNoCase(r.GetVerwendung(), entry.verwendung) ||
-              !text::EqualsNoCase(r.GetVerwendung2(), entry.verwendung2) ||
-              !text::EqualsNoCase(r.GetEinlieferungsdatum(), entry.datum);
+    changed = EntryDiffers(r, entry);
   } else {
     r.Clear();
   }
   bool copy = r.Belegt != 1;
-  if (!copy && changed) {
-    const QuestionCallback& ask = ChangeQuestion();
-    copy = ask && ask(kMessageSaveChanges, kSaveChangesText, kStyleYesNo) == kAnswerYes;
-  }
-  if (copy) CopyEntry(entry, r);
+  if (!copy && changed) copy = AskToSaveChanges();
+  if (copy) CopyEntryTexts(entry, r);
   r.Gedruckt.SetToday();
   bool stored = false;
   if (r.Belegt == 1) {
@@ -435,7 +434,7 @@ StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
     stored = held == CRecordFile::HeldResult::kDone;
     if (held == CRecordFile::HeldResult::kGone) {
       r.Clear();
-      CopyEntry(entry, r);
+      CopyEntryTexts(entry, r);
       r.Gedruckt.SetToday();
       stored = r.Save();
     }

@@ -28,10 +28,10 @@ class CAddressRecord : public CNamedRecord {
   void Exchange(CRecordBuffer& buffer) override;
   CRecordFile* GetFile() const override;
 
-  // Whether the term occurs in one of the eight texts, compared as the search compares
-  // (lower-cased in code page 1252, ß and ss alike: text/search_fold.h).
+  // Whether the term occurs in one of the eight texts, compared in search form (lower-cased in
+  // code page 1252, ß and ss alike: store/search_form.h).
   bool Matches(std::string_view term) const;
-  // The same with the term already folded (text::SearchFold).
+  // The same with the term already in search form.
   bool MatchesFolded(std::string_view foldedTerm) const;
 
   std::string GetName2() const { return GetFieldText(Name2, kName2Width); }
@@ -110,6 +110,12 @@ struct StoreResult {
   std::string reason;  // when nothing was stored: why, as one message for the user (code page 1252)
   bool Stored() const { return nummer != 0; }
 };
+// Whether the entry's texts differ from the address's (letter case aside).
+bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
+// The entry's texts into the address, each cut to its field.
+void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
+// The change question (message 134); false without a callback.
+bool AskToSaveChanges();
 
 // Stores a printed entry: a new address, or the recalled one (loadedNumber) with today as its
 // print date and, when its texts were changed and the user agrees, the new texts. A recalled

@@ -80,7 +80,7 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
         ++check.records;
         if (r.Belegt == 1) ++check.occupied;
         held.insert(r.Nummer);
-        if (r.Nummer < kNummerLimit && r.Nummer > highest) highest = r.Nummer;
+        if (r.Nummer < kNumberLimit && r.Nummer > highest) highest = r.Nummer;
         const std::string where = "Datensatz " + std::to_string(r.Dnr) + " (Nummer " + std::to_string(r.Nummer) + ")";
         CAddressRecord fixed = r;
         std::string what;

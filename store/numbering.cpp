@@ -84,7 +84,7 @@ void NumberingRule::BeginPass() {
   free_.clear();
   highestBelowLimit_ = INT64_MIN;
   // A new Nummer is looked for among the held ones only from the limit on, and never below the count.
-  nummern_.Reset(std::max<int64_t>(int64_t{count_} + 1, kNummerLimit), width_);
+  nummern_.Reset(std::max<int64_t>(int64_t{count_} + 1, kNumberLimit), width_);
   externs_.Reset(externLo_, width_);
 }
 
@@ -94,7 +94,7 @@ void NumberingRule::See(uint32_t dnr, int32_t belegt, int32_t nummer, int32_t ex
     free_.push_back({dnr, nummer, externNr});
     return;
   }
-  if (nummer < kNummerLimit) highestBelowLimit_ = std::max<int64_t>(highestBelowLimit_, nummer);
+  if (nummer < kNumberLimit) highestBelowLimit_ = std::max<int64_t>(highestBelowLimit_, nummer);
   nummern_.Add(nummer);
   externs_.Add(externNr);
 }
@@ -109,7 +109,7 @@ bool NumberingRule::Choose(std::vector<Placement>& placements) {
   for (const FreePlace& place : free_) {
     extraNummern.insert(place.nummer);
     extraExterns.insert(place.externNr);
-    if (place.nummer < kNummerLimit) freeBelowLimit.insert(place.nummer);
+    if (place.nummer < kNumberLimit) freeBelowLimit.insert(place.nummer);
   }
   int64_t highestNewBelowLimit = INT64_MIN;
   uint32_t count = count_;
@@ -123,7 +123,7 @@ bool NumberingRule::Choose(std::vector<Placement>& placements) {
     if (!freeBelowLimit.empty()) highest = std::max(highest, *freeBelowLimit.rbegin());
     int64_t nummer = std::max<int64_t>(int64_t{count} + 1, highest == INT64_MIN ? 0 : highest + 1);
     // Below the limit every held number is at most `highest`; from the limit on the window tells.
-    if (nummer >= kNummerLimit && !nummern_.SmallestFree(nummer, extraNummern, nummer)) {
+    if (nummer >= kNumberLimit && !nummern_.SmallestFree(nummer, extraNummern, nummer)) {
       widen_ = true;
       return false;
     }
@@ -141,7 +141,7 @@ bool NumberingRule::Choose(std::vector<Placement>& placements) {
     if (reuses) {
       extraNummern.erase(extraNummern.find(free_[i].nummer));
       extraExterns.erase(extraExterns.find(free_[i].externNr));
-      if (free_[i].nummer < kNummerLimit) freeBelowLimit.erase(freeBelowLimit.find(free_[i].nummer));
+      if (free_[i].nummer < kNumberLimit) freeBelowLimit.erase(freeBelowLimit.find(free_[i].nummer));
     } else {
       ++count;
     }
@@ -149,7 +149,7 @@ bool NumberingRule::Choose(std::vector<Placement>& placements) {
                                                            : AsStored(placement.nummer, placement.externNr);
     extraNummern.insert(storedNummer);
     extraExterns.insert(storedExtern);
-    if (storedNummer < kNummerLimit) highestNewBelowLimit = std::max<int64_t>(highestNewBelowLimit, storedNummer);
+    if (storedNummer < kNumberLimit) highestNewBelowLimit = std::max<int64_t>(highestNewBelowLimit, storedNummer);
   }
   return true;
 }

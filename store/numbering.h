@@ -1,7 +1,7 @@
 #pragma once
 // The rule that gives a new record its place and numbers. The place is the first free one in file
 // order, else the end of the file. The Nummer is one more than the highest Nummer below
-// kNummerLimit that any record holds, free ones included, but at least the record count + 1, and
+// kNumberLimit that any record holds, free ones included, but at least the record count + 1, and
 // never one that a record holds. The Extern is the smallest value from the caller's (at least 1)
 // upwards that no record holds. Several new records get what one append after another would give
 // them.
@@ -17,8 +17,9 @@
 
 namespace store {
 
-// Numbers from here on do not raise the next Nummer (they are still never given out twice).
-inline constexpr int32_t kNummerLimit = 30000000;
+// Numbers from here on do not raise the next Nummer (they are still never given out twice); the
+// same for every store.
+inline constexpr int32_t kNumberLimit = 30000000;
 
 // Which values of a window [lo, lo + width) some record holds, and whether any record holds a
 // value beyond it.

@@ -10,7 +10,7 @@
 
 namespace {
 
-using store::kNummerLimit;
+using store::kNumberLimit;
 using store::NumberingRule;
 
 struct Stored {
@@ -37,7 +37,7 @@ std::vector<NumberingRule::Placement> OneAppendAfterAnother(std::vector<Stored> 
     }
     int64_t nummer = int64_t{count} + 1;
     for (const Stored& s : file) {
-      if (s.nummer < kNummerLimit && s.nummer >= nummer) nummer = int64_t{s.nummer} + 1;
+      if (s.nummer < kNumberLimit && s.nummer >= nummer) nummer = int64_t{s.nummer} + 1;
     }
     while (nummer < INT32_MAX && holds(&Stored::nummer, nummer)) ++nummer;
     int64_t externNr = std::max(request.externNr, 1);
@@ -99,15 +99,15 @@ TEST(NumberingRule, ChoosesWhatOneAppendAfterAnotherWouldInFilesOfEveryKind) {
       {"Extern from the caller's value", {{1, 1, 1}, {1, 2, 2}, {1, 3, 4}}, {{0, 3}, {0, 4}, {0, 0}}, false,
        {{3, 4, 3}, {4, 5, 5}, {5, 6, 6}}},
       {"numbers from the limit on do not count but are not given out",
-       {{1, kNummerLimit, 1}, {1, 12, 2}, {1, kNummerLimit - 1, 3}},
+       {{1, kNumberLimit, 1}, {1, 12, 2}, {1, kNumberLimit - 1, 3}},
        {{0, 0}, {0, 0}},
        false,
-       {{3, kNummerLimit + 1, 4}, {4, kNummerLimit + 2, 5}}},
+       {{3, kNumberLimit + 1, 4}, {4, kNumberLimit + 2, 5}}},
       {"a freed place that held the highest number lowers the next one once taken",
-       {{0, kNummerLimit - 1, 7}, {1, 50, 1}},
+       {{0, kNumberLimit - 1, 7}, {1, 50, 1}},
        {{0, 0}, {0, 0}},
        false,
-       {{0, kNummerLimit, 2}, {2, 51, 3}}},
+       {{0, kNumberLimit, 2}, {2, 51, 3}}},
       {"kept numbers still count for the next record", {{1, 4, 4}}, {{9, 2}, {0, 0}}, true, {{1, 5, 2}, {2, 10, 1}}},
       {"Extern beyond its range is stored as -1", {{1, 1, CNumberedRecord::kExternMax}}, {{0, CNumberedRecord::kExternMax}, {0, CNumberedRecord::kExternMax}}, false,
        {{1, 2, CNumberedRecord::kExternMax + 1}, {2, 3, CNumberedRecord::kExternMax + 1}}},
@@ -133,7 +133,7 @@ TEST(NumberingRule, RandomFilesGiveWhatOneAppendAfterAnotherGivesAndWideWindowsN
     std::vector<Stored> file(static_cast<size_t>(small(0, 30)));
     for (Stored& s : file) {
       s.belegt = pick({1, 1, 1, 0, 0, 2, -1});
-      s.nummer = pick({0, 1, 1}) ? small(-3, 40) : small(kNummerLimit - 3, kNummerLimit + 6);
+      s.nummer = pick({0, 1, 1}) ? small(-3, 40) : small(kNumberLimit - 3, kNumberLimit + 6);
       s.externNr = pick({0, 1, 1, 1}) ? small(-2, 40) : pick({CNumberedRecord::kExternMax, 1000000, INT32_MAX});
     }
     std::vector<NumberingRule::Request> requests(static_cast<size_t>(small(1, 6)));

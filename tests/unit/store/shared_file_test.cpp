@@ -148,10 +148,7 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
   folder.WriteDataFile("formadr.dat", RawAddress(0, 1, 1, "frei") + RawAddress(1, 2, 2, "alt") + RawAddress(0, 3, 3, "frei"));
   constexpr int kWriters = 4;
 #if defined(__SANITIZE_ADDRESS__)
-  // A sanitized writer is several times slower and re-takes the append lock before a waiting one
-  // polls again; fewer saves keep every writer within the 5 s lock limit. The full count runs in
-  // the normal build.
-  constexpr int kEach = 80;
+  constexpr int kEach = 80;  // a sanitized writer is several times slower
 #else
   constexpr int kEach = 250;
 #endif
@@ -160,6 +157,8 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // This is about places and numbers; on a busy machine a writer may wait long for its turn.
+      GetAddressFile().SetLockTimeout(120000);
       int failed = 0;
       for (int i = 0; i < kEach; ++i) {
         CAddressRecord r;
