@@ -95,7 +95,8 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   const int32_t nummer =
       StoreEntry({std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
                   "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
-                 0);
+                 0)
+          .nummer;
   ASSERT_GT(nummer, 0);
   WriteIni("LastNummer=" + std::to_string(nummer) + "\n");
   Open();
