@@ -227,6 +227,7 @@ TEST_F(SearchFlow, SharpSAndSsFindEachOther) {
 }
 
 TEST_F(SearchFlow, ASearchWithoutAHitSaysSoInsteadOfShowingAnEmptyList) {
+  testing_app::ModalStepsScope modalSteps;
   std::vector<std::string> shown;
   platform::SetMessageBoxHookForTesting([&shown](std::string_view text, unsigned) {
     shown.emplace_back(text);
@@ -235,7 +236,6 @@ TEST_F(SearchFlow, ASearchWithoutAHitSaysSoInsteadOfShowingAnEmptyList) {
   ShowWatcher watcher;
   SearchFor("Zeppelin");
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
-  testing_app::ModalStepsScope::Cancel();
   platform::SetMessageBoxHookForTesting(nullptr);
   EXPECT_EQ(watcher.listsShown, 0);
   ASSERT_EQ(shown.size(), 1u);
