@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "output/layout_drawing.h"
+
 #include "output/print_job.h"
 #include "text/cp1252.h"
 
@@ -72,30 +74,38 @@ void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t
                  const std::vector<platform::Font>& fonts) {
   offsetX = ClampPrintOffset(offsetX);
   offsetY = ClampPrintOffset(offsetY);
+  PrintFonts printFonts(fonts);
+  LayoutStyle style;
+  style.mode = mode;
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
-  canvas.SetBkMode(platform::BkMode::kTransparent);
-  canvas.SetTextColor(platform::Rgb(0, 0, 0));
-
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    const LayoutRow& row = layout.GetRow(i);
-    if (!RowIsDrawn(row, mode)) continue;
-    const platform::Rect rect =
-        job.MapToDevice(row.left + offsetX, row.top + offsetY, row.right + offsetX, row.bottom + offsetY);
-    if (text::EqualsNoCase(row.key, kBlackRectKey)) {
-      canvas.SelectBlackPenAndBrush();
-      canvas.Rectangle(rect);
-      continue;
-    }
-    const std::string value = layout.GetValue(i);
-    // The whole text counts as one line here, "<br>" marks included.
-    SelectPrintFont(canvas, fonts, value, rect.Height());
-    if (IsDigitBoxKey(row.key))
-      DrawDigitBoxes(canvas, rect, value, row.align);
-    else
-      DrawFieldText(canvas, rect, value, row.align);
-  }
+  DrawLayout(canvas, layout, ShiftedToDevice(job, offsetX, offsetY), printFonts, style);
   canvas.Restore();
+}
+
+bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
+  CPrintJob job;
+  if (!job.BeginDocument("Formular", 0) || !job.NewPage()) return false;
+  PrintLayout(job, layout, mode, offsetX, offsetY);
+  // As before: a page that was started counts as printed, whatever the end of the job says.
+  job.Finish();
+  return true;
+}
+
+BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY) {
+  return [&job, offsetX, offsetY](const LayoutRow& r) {
+    return job.MapToDevice(r.left + offsetX, r.top + offsetY, r.right + offsetX, r.bottom + offsetY);
+  };
+}
+
+void FixedFont::Select(platform::Canvas& canvas, const LayoutRow&, const std::string&, const platform::Rect&) {
+  canvas.SetFont(font_);
+}
+
+void PrintFonts::Select(platform::Canvas& canvas, const LayoutRow&, const std::string& text,
+                        const platform::Rect& box) {
+  // The whole text counts as one line here, "<br>" marks included.
+  SelectPrintFont(canvas, fonts_, text, box.Height());
 }
 
 }  // namespace output

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form/layout.h"
+#include "output/layout_drawing.h"
 #include "platform/canvas.h"
 
 namespace output {
@@ -38,6 +40,28 @@ std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas);
 size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
                        int height);
 
+// One font for every text (the preview's, the calibration sheet's keys).
+class FixedFont : public TextFonts {
+ public:
+  explicit FixedFont(platform::Font font) : font_(std::move(font)) {}
+  void Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+              const platform::Rect& box) override;
+
+ private:
+  platform::Font font_;
+};
+
+// The largest of the print fonts whose line fits the box's height.
+class PrintFonts : public TextFonts {
+ public:
+  explicit PrintFonts(const std::vector<platform::Font>& fonts) : fonts_(fonts) {}
+  void Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+              const platform::Rect& box) override;
+
+ private:
+  const std::vector<platform::Font>& fonts_;
+};
+
 // The print shift a sheet allows; a setting beyond it would put the form off the page (and its
 // sum with a box coordinate could overflow).
 inline constexpr int32_t kMaxPrintOffsetMm = 100;
@@ -52,5 +76,12 @@ void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t
 // document share them.
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
                  const std::vector<platform::Font>& fonts);
+// One page with the layout through the printer the user chooses (the printer-selection library
+// or the print dialog), document "Formular". False when no printer was chosen or the print did
+// not start.
+bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
+// Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must
+// outlive the mapping.
+BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY);
 
 }  // namespace output

@@ -1,8 +1,8 @@
 #include "output/form_preview.h"
 
 #include "output/form_drawing.h"
+#include "output/layout_drawing.h"
 #include "platform/picture.h"
-#include "text/cp1252.h"
 
 namespace output {
 
@@ -51,29 +51,14 @@ void FormPreview::PaintBackground(platform::Canvas& canvas) {
 
 void FormPreview::DrawItem(platform::Canvas& canvas) {
   if (!rendered_) RenderBackground(canvas);
+  if (!layout_) return;
+  FixedFont font(platform::Font::CreatePointFont(kPreviewFontTenths, kPreviewFontFace, canvas));
+  LayoutStyle style;
+  style.mode = mode_;
+  style.skipEmpty = true;
   canvas.Save();
-  const platform::Font font = platform::Font::CreatePointFont(kPreviewFontTenths, kPreviewFontFace, canvas);
-  if (layout_) {
-    canvas.SetBkMode(platform::BkMode::kTransparent);
-    canvas.SetTextColor(platform::Rgb(0, 0, 0));
-    canvas.SetFont(font);
-    for (int32_t i = 0; i < layout_->GetCount(); ++i) {
-      const LayoutRow& row = layout_->GetRow(i);
-      if (!RowIsDrawn(row, mode_)) continue;
-      const platform::Rect rect = MapToPreview(row.left, row.top, row.right, row.bottom);
-      if (text::EqualsNoCase(row.key, kBlackRectKey)) {
-        canvas.SelectBlackPenAndBrush();
-        canvas.Rectangle(rect);
-        continue;
-      }
-      const std::string value = layout_->GetValue(i);
-      if (value.empty()) continue;
-      if (IsDigitBoxKey(row.key))
-        DrawDigitBoxes(canvas, rect, value, row.align);
-      else
-        DrawFieldText(canvas, rect, value, row.align);
-    }
-  }
+  DrawLayout(canvas, *layout_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
+             font, style);
   canvas.Restore();
 }
 

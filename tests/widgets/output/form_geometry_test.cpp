@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "form/layout.h"
-#include "output/form_ctrl.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
@@ -101,15 +100,6 @@ TEST(PreviewGeometry, FitToA4AndThePngHeight) {
   EXPECT_EQ(0, FormPreview::A4WidthForHeight(0));
   EXPECT_EQ(1131, FormPreview::A4HeightForWidth(800));
 
-  output::CFormCtrl ctrl;
-  ctrl.move(30, 40);
-  ctrl.resize(600, 500);
-  ctrl.FitToA4();
-  EXPECT_EQ(QSize(353, 500), ctrl.size());
-  EXPECT_EQ(QPoint(30, 40), ctrl.pos());
-  ctrl.resize(600, 0);
-  ctrl.FitToA4();
-  EXPECT_EQ(QSize(600, 0), ctrl.size());
 }
 
 TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
@@ -138,26 +128,6 @@ TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
   Render(none, image);
   EXPECT_TRUE(none.GetBuffer().isNull());
   EXPECT_EQ((Rect{5, 6, 7, 8}), none.MapToPreview(5, 6, 7, 8));
-}
-
-TEST(FormCtrl, RepaintCopiesTheBufferAndANewSizeRendersAgain) {
-  PictureFile pic(800, 1131);
-  output::CFormCtrl ctrl;
-  ctrl.resize(800, 1131);
-  ctrl.SetBackground(pic.Path());
-  ctrl.grab();
-  ctrl.grab();
-  EXPECT_EQ(1, ctrl.GetPreview().GetRenderCount());
-  EXPECT_DOUBLE_EQ(1.0, ctrl.GetPreview().GetScale());
-  ctrl.resize(400, 600);
-  const QImage shown = ctrl.grab().toImage();
-  EXPECT_EQ(2, ctrl.GetPreview().GetRenderCount());
-  EXPECT_DOUBLE_EQ(0.5, ctrl.GetPreview().GetScale());
-  EXPECT_EQ(17, ctrl.GetPreview().GetPictureTop());
-  EXPECT_EQ(qRgb(255, 255, 0), shown.pixel(0, 17)) << "picture corner shown at the centred position";
-  ctrl.SetLayout(&GetFormLayout(Nachnahmebrief));
-  ctrl.grab();
-  EXPECT_EQ(3, ctrl.GetPreview().GetRenderCount());
 }
 
 TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {

@@ -1,11 +1,10 @@
-#include "output/form_ctrl.h"
+#include "app/form_ctrl.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "output/print_job.h"
 
-namespace output {
+namespace app {
 
 CFormCtrl::CFormCtrl(QWidget* parent, int controlId) : platform::OwnerDrawButton(parent, controlId) {
   setFocusPolicy(Qt::NoFocus);
@@ -23,7 +22,7 @@ void CFormCtrl::Refresh() { repaint(); }
 void CFormCtrl::FitToA4() {
   const int h = height();
   if (h == 0) return;
-  resize(FormPreview::A4WidthForHeight(h), h);
+  resize(output::FormPreview::A4WidthForHeight(h), h);
 }
 
 void CFormCtrl::paintEvent(QPaintEvent*) {
@@ -44,11 +43,7 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
 
 bool CFormCtrl::PrintForm() {
   if (!GetLayout()) return false;
-  CPrintJob job;
-  if (!job.BeginDocument("Formular", 0) || !job.NewPage()) return false;
-  PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
-  job.Finish();
-  return true;
+  return output::PrintFormJob(*GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
 }
 
-}  // namespace output
+}  // namespace app
