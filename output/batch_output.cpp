@@ -8,15 +8,20 @@
 #include <fstream>
 #include <optional>
 
+#include "form/compose.h"
 #include "form/entry_file.h"
+#include "form/layout.h"
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
 #include "output/form_page_writer.h"
 #include "output/headless.h"
 #include "output/output_file.h"
 #include "output/print_job.h"
+#include "output/text_fit.h"
 #include "platform/printer.h"
+#include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
+#include "store/date.h"
 #include "text/cp1252.h"
 
 namespace output {
@@ -29,6 +34,7 @@ struct BatchRequest {
   std::optional<std::string> batchPath;
   std::optional<std::string> entryPath;
   bool calibration = false;
+  bool allowCut = false;
   int form = 0;
 };
 
@@ -43,6 +49,10 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
     }
     if (opt == "--calibration") {
       req.calibration = true;
+      continue;
+    }
+    if (opt == "--allow-cut") {
+      req.allowCut = true;
       continue;
     }
     const bool takesValue =
@@ -92,8 +102,62 @@ bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, 
 
 }  // namespace
 
+namespace {
+
+// The forms of one entry as they will be printed: a parcel form with its voucher.
+std::vector<CutField> CutFieldsOf(FormEntry entry, const CachedDataIni& ini, TextFitter& fitter) {
+  std::vector<CutField> cut;
+  for (;;) {
+    FormLayout layout = GetFormLayout(entry.formKind);
+    const PrintOffsets offsets = ComposeFields(entry, ini, layout);
+    const int32_t mode = GetPreviewMode(entry.formKind, ini);
+    for (CutField& c : ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY, fitter))
+      cut.push_back(std::move(c));
+    if (entry.formKind != Nachnahmepaket) return cut;
+    entry.formKind = Inkassobeleg;
+  }
+}
+
+// A pass of its own, after the list was found well-formed: every row composed as it will be
+// printed, so that no text is cut on paper unless the caller allows it.
+bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string& message) {
+  std::ifstream file;
+  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
+    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+    return false;
+  }
+  OrderList list(file, defaultKind);
+  OrderListError error;
+  if (!list.Start(error)) {
+    message = text::ToUtf8(FormatOrderListError(error));
+    return false;
+  }
+  const CachedDataIni ini;
+  TextFitter fitter;
+  CDate today;
+  today.SetToday();
+  FormEntry entry;
+  entry.datum = today.Format();
+  for (;;) {
+    const OrderList::Row row = list.Next(entry, error);
+    if (row == OrderList::Row::kEnd) return true;
+    if (row == OrderList::Row::kError) {
+      message = text::ToUtf8(FormatOrderListError(error));
+      return false;
+    }
+    const std::vector<CutField> cut = CutFieldsOf(entry, ini, fitter);
+    if (!cut.empty()) {
+      message = RefuseCutMessage(cut, list.RowLine());
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
 // The validating pass over the whole list.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
+                        bool allowCut) {
   std::ifstream file;
   switch (OpenOrderListFile(path, file)) {
     case OrderFile::kOk:
@@ -117,7 +181,7 @@ bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderList
     message = "Die Auftragsliste enthält keine Aufträge: " + path;
     return false;
   }
-  return true;
+  return allowCut || CheckNothingCut(path, defaultKind, message);
 }
 
 namespace {
@@ -226,10 +290,21 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
   FormEntry single;
   single.formKind = kind;
   if (req.batchPath) {
-    if (!CheckOrderListFile(*req.batchPath, kind, count, message)) return kHeadlessBadInput;
+    if (!CheckOrderListFile(*req.batchPath, kind, count, message, req.allowCut)) return kHeadlessBadInput;
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
+  }
+  if (!req.batchPath && !req.calibration && !req.allowCut) {
+    TextFitter fitter;
+    CDate today;
+    today.SetToday();
+    single.datum = today.Format();
+    const std::vector<CutField> cut = CutFieldsOf(single, CachedDataIni(), fitter);
+    if (!cut.empty()) {
+      message = RefuseCutMessage(cut, 0);
+      return kHeadlessBadInput;
+    }
   }
 
   std::unique_ptr<platform::PrinterDC> dc;

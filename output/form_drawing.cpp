@@ -1,5 +1,7 @@
 #include "output/form_drawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "output/layout_drawing.h"
@@ -16,8 +18,9 @@ bool IsDigitBoxKey(std::string_view key) {
          text::EqualsNoCase(key, "BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN");
 }
 
-void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align) {
-  const unsigned flags = static_cast<unsigned>(align);
+void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
+                   unsigned extraFlags) {
+  const unsigned flags = static_cast<unsigned>(align) | extraFlags;
   if (text.find("<br>") == std::string::npos) {
     platform::Rect r = box;
     canvas.DrawText(text, r, flags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter);
@@ -40,11 +43,12 @@ void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const st
   canvas.DrawText(lines, r, flags | dt::kNoPrefix | dt::kWordBreak);
 }
 
-void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align) {
+void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
+                    unsigned extraFlags) {
   const int n = static_cast<int>(text.size());
   if (n == 0) return;
   const int w = box.Width() / n;
-  const unsigned flags = static_cast<unsigned>(align) | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter;
+  const unsigned flags = static_cast<unsigned>(align) | extraFlags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter;
   for (int i = 0; i < n; ++i) {
     platform::Rect cell{box.left + i * w, box.top, box.left + (i + 1) * w, box.bottom};
     canvas.DrawText(std::string_view(text).substr(static_cast<size_t>(i), 1), cell, flags);
@@ -58,23 +62,25 @@ std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas) {
   return fonts;
 }
 
-size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
-                       int height) {
-  size_t f = 0;
-  canvas.SetFont(fonts[f]);
-  while (canvas.GetTextExtent(text).cy > height && f + 1 < fonts.size()) canvas.SetFont(fonts[++f]);
-  return f;
+std::vector<platform::Font> CreatePrintFontsAt(double dotsPerInch) {
+  std::vector<platform::Font> fonts;
+  for (int32_t tenths : kPrintFontTenths) {
+    const int px = std::max(1, static_cast<int>(std::lround(tenths * dotsPerInch / 720.0)));
+    fonts.push_back(platform::Font::CreatePixelFont(px, kPrintFontFace, platform::kFontWeightBold));
+  }
+  return fonts;
 }
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
-  PrintLayout(job, layout, mode, offsetX, offsetY, CreatePrintFonts(job.GetCanvas()));
+  TextFitter fitter;
+  PrintLayout(job, layout, mode, offsetX, offsetY, CreatePrintFonts(job.GetCanvas()), fitter);
 }
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                 const std::vector<platform::Font>& fonts) {
+                 const std::vector<platform::Font>& fonts, TextFitter& fitter) {
   offsetX = ClampPrintOffset(offsetX);
   offsetY = ClampPrintOffset(offsetY);
-  PrintFonts printFonts(fonts);
+  FittedFonts printFonts(fitter, fonts, offsetX, offsetY);
   LayoutStyle style;
   style.mode = mode;
   platform::Canvas& canvas = job.GetCanvas();
@@ -98,14 +104,17 @@ BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offset
   };
 }
 
-void FixedFont::Select(platform::Canvas& canvas, const LayoutRow&, const std::string&, const platform::Rect&) {
+bool FixedFont::Select(platform::Canvas& canvas, const LayoutRow&, const std::string&, const platform::Rect&) {
   canvas.SetFont(font_);
+  return false;
 }
 
-void PrintFonts::Select(platform::Canvas& canvas, const LayoutRow&, const std::string& text,
-                        const platform::Rect& box) {
-  // The whole text counts as one line here, "<br>" marks included.
-  SelectPrintFont(canvas, fonts_, text, box.Height());
+bool FittedFonts::Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+                         const platform::Rect&) {
+  const TextFit fit = fitter_.Fit(row, text, offsetX_, offsetY_);
+  const platform::Font& font = fonts_[fit.size];
+  canvas.SetFont(fit.stretch == 100 ? font : font.WithStretch(fit.stretch));
+  return fit.cut;
 }
 
 }  // namespace output

@@ -6,6 +6,9 @@
 
 namespace output {
 
+FormPreview::FormPreview() = default;
+FormPreview::~FormPreview() = default;
+
 void FormPreview::SetClientSize(int width, int height) {
   clientWidth_ = width;
   clientHeight_ = height;
@@ -52,13 +55,21 @@ void FormPreview::PaintBackground(platform::Canvas& canvas) {
 void FormPreview::DrawItem(platform::Canvas& canvas) {
   if (!rendered_) RenderBackground(canvas);
   if (!layout_) return;
-  FixedFont font(platform::Font::CreatePointFont(kPreviewFontTenths, kPreviewFontFace, canvas));
+  // The paper's print sizes at the picture's scale: millimetres of the page in control pixels.
+  const double dotsPerInch = scale_ > 0.0 ? pictureWidth_ * scale_ / 210.0 * 25.4 : 25.4;
+  if (fontsDpi_ != dotsPerInch) {
+    fonts_ = CreatePrintFontsAt(dotsPerInch);
+    fontsDpi_ = dotsPerInch;
+  }
+  if (!fitter_) fitter_ = std::make_unique<TextFitter>();
+  FittedFonts fonts(*fitter_, fonts_, offsetX_, offsetY_);
   LayoutStyle style;
   style.mode = mode_;
   style.skipEmpty = true;
+  style.showCut = true;
   canvas.Save();
   DrawLayout(canvas, *layout_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
-             font, style);
+             fonts, style);
   canvas.Restore();
 }
 

@@ -15,6 +15,7 @@
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
+#include "output/text_fit.h"
 #include "platform/picture.h"
 #include "platform/printer.h"
 #include "platform/qt_text.h"
@@ -31,6 +32,7 @@ struct Request {
   int form = 0;
   std::optional<std::string> entryPath;
   int width = 800;
+  bool allowCut = false;
 };
 
 constexpr int kMaxWidth = 10000;
@@ -40,6 +42,10 @@ bool ParseRequest(const std::vector<std::string>& args, Request& req, std::strin
   bool haveWidth = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& opt = args[i];
+    if (opt == "--allow-cut") {
+      req.allowCut = true;
+      continue;
+    }
     const bool known = opt == "--pdf" || opt == "--png" || opt == "--form" || opt == "--entry" || opt == "--width";
     if (!known) {
       message = "Unbekannte Option: " + opt;
@@ -181,6 +187,14 @@ int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message
   const PrintOffsets offsets = ComposeFields(entry, ini, layout);
   const int32_t mode = GetPreviewMode(entry.formKind, ini);
   std::string picture;
+  // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
+  if (req.pdf && !req.allowCut) {
+    const auto cut = ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY);
+    if (!cut.empty()) {
+      message = RefuseCutMessage(cut, 0);
+      return kHeadlessBadInput;
+    }
+  }
   if (req.pdf) {
     WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
     WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);

@@ -3,6 +3,8 @@
 #include "output/form_drawing.h"
 #include "text/cp1252.h"
 
+#include <algorithm>
+
 namespace output {
 
 void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMapping& map, TextFonts& fonts,
@@ -29,11 +31,19 @@ void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMap
     }
     const std::string value = layout.GetValue(i);
     if (style.skipEmpty && value.empty()) continue;
-    fonts.Select(canvas, row, value, box);
+    const bool cut = fonts.Select(canvas, row, value, box);
+    const unsigned clip = style.showCut && !cut ? platform::dt::kNoClip : 0u;
     if (IsDigitBoxKey(row.key))
-      DrawDigitBoxes(canvas, box, value, row.align);
+      DrawDigitBoxes(canvas, box, value, row.align, clip);
     else
-      DrawFieldText(canvas, box, value, row.align);
+      DrawFieldText(canvas, box, value, row.align, clip);
+    if (style.showCut && cut) {
+      canvas.Save();
+      canvas.SetPen(kCutOutline, std::max(1, box.Height() / 12));
+      canvas.SetNullBrush();
+      canvas.Rectangle(box);
+      canvas.Restore();
+    }
   }
 }
 

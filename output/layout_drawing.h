@@ -12,14 +12,17 @@
 
 namespace output {
 
+// The outline of a box whose text will be cut on paper.
+inline constexpr platform::ColorRef kCutOutline = platform::Rgb(220, 0, 0);
+
 // Where a row's box lands on the canvas.
 using BoxMapping = std::function<platform::Rect(const LayoutRow& row)>;
 
-// Chooses the font for a row's text just before it is drawn.
+// Chooses the font for a row's text just before it is drawn; true when the text will be cut.
 class TextFonts {
  public:
   virtual ~TextFonts() = default;
-  virtual void Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+  virtual bool Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
                       const platform::Rect& box) = 0;
 };
 
@@ -31,6 +34,10 @@ struct LayoutStyle {
   Rows rows = Rows::kTexts;
   int32_t mode = 0;         // kTexts: rows of another mode are left out
   bool skipEmpty = false;   // kTexts: an empty text is not drawn at all
+  // kTexts: a text that fits is drawn unclipped, since the fit was judged at print resolution and
+  // a coarser device may round it a pixel wider; a cut one is clipped as paper clips it and its
+  // box is outlined in red.
+  bool showCut = false;
   int labelInsetX = 0;      // kOutlines: distance of the key from the box's left edge
   int labelInsetY = 0;      // kOutlines: and from its top edge
 };
