@@ -1,11 +1,18 @@
 #include "app/absender_dlg.h"
 
+#include <string>
+
+#include "form/bank_check.h"
+#include "platform/message_box.h"
 #include "platform/widgets/data_exchange.h"
 #include "settings/data_ini.h"
+#include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
 
 namespace app {
 namespace {
+
+using namespace text::literals;
 
 constexpr int kNameLimit = 39;
 constexpr int kBankLimit = 27;
@@ -13,6 +20,26 @@ constexpr int kBlzLimit = 8;
 constexpr int kKtoLimit = 10;
 constexpr int kInhaberLimit = 27;
 constexpr int kHeadings[] = {1020, 1021};
+
+// The bank data goes onto every form, so a doubtful value is named before it is kept; Nein goes
+// back to the field.
+bool KeepDoubtfulBankText(const std::string& warning, QWidget* parent) {
+  return platform::MessageBox(warning, platform::mb::kYesNo | platform::mb::kIconExclamation, parent) ==
+         platform::kIdYes;
+}
+
+std::string IbanWarning(const std::string& iban) {
+  return std::string("Die IBAN „"_cp) + iban +
+         std::string("“ ist nicht gültig: Länderkennung, Prüfziffern oder Länge stimmen nicht (Prüfung nach "
+                     "ISO 13616). So gedruckt, kann das Geld nicht ankommen.\n\nTrotzdem übernehmen?"_cp);
+}
+
+std::string BicWarning(const std::string& bic) {
+  return std::string("Die BIC „"_cp) + bic +
+         std::string("“ ist nicht gültig: Eine BIC hat 8 oder 11 Zeichen ohne Leerzeichen, zuerst 6 Buchstaben "
+                     "für Bank und Land, dann Buchstaben oder Ziffern, zum Beispiel COBADEFFXXX.\n\n"
+                     "Trotzdem übernehmen?"_cp);
+}
 
 }  // namespace
 
@@ -39,7 +66,10 @@ void CAbsenderDlg::DoDataExchange(platform::DataExchange& dx) {
   DDV_MaxChars(dx, inhaber, kInhaberLimit);
   DDX_Text(dx, 1022, land);
   DDX_Text(dx, 1024, iban);
+  if (dx.IsSaving() && !iban.empty() && !IsValidIban(iban) && !KeepDoubtfulBankText(IbanWarning(iban), this))
+    dx.Fail();
   DDX_Text(dx, 1025, bic);
+  if (dx.IsSaving() && !bic.empty() && !IsValidBic(bic) && !KeepDoubtfulBankText(BicWarning(bic), this)) dx.Fail();
 }
 
 bool CAbsenderDlg::OnInitDialog() {

@@ -1,10 +1,14 @@
 #include "app/batch_print_command.h"
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "app/vimbrel_client.h"
 #include "output/batch_output.h"
+#include "output/paper_kinds.h"
 #include "output/print_job.h"
+#include "platform/printer.h"
 #include "platform/message_box.h"
 #include "platform/widgets/file_dialog.h"
 #include "text/cp1252.h"
@@ -26,13 +30,6 @@ std::string ShownFileName(const std::string& path) {
   return name;
 }
 
-std::string KindName(int kind) {
-  std::string name;
-  for (const char* p = GetFormKindInfo(static_cast<FormKind>(kind)).menuText; *p; ++p)
-    if (*p != '&') name += *p;
-  return name;
-}
-
 void ShowError(const std::string& utf8) {
   platform::MessageBox(text::FromUtf8Lossy(utf8), platform::mb::kOk | platform::mb::kIconExclamation);
 }
@@ -47,12 +44,24 @@ std::string BatchPrintQuestion(const std::string& fileName, const OrderListCount
   text += count.rows == 1 ? std::string_view(" Auftrag.") : " Aufträge."_cp;
   text += "<br>";
   text += "Gedruckt werden " + std::to_string(count.forms) + (count.forms == 1 ? " Formular:" : " Formulare:");
-  for (int kind = 0; kind < kFormKindCount; ++kind) {
+  for (const FormKind kind : output::kPaperOrder) {
     if (count.formsOfKind[kind] == 0) continue;
-    text += "<br>" + std::to_string(count.formsOfKind[kind]) + " " + KindName(kind);
+    text += "<br>" + output::PaperCount(kind, count.formsOfKind[kind]);
   }
-  text += "<br>Sie kommen in der Reihenfolge der Liste, nach jedem Nachnahmepaket sein Inkassobeleg. "
-          "Mit [OK] wählen Sie den Drucker."_cp;
+  text += "<br>Jede Formularart ist ein eigenes Papier und kommt als eigener Druckauftrag; vor jeder werden Sie "
+          "gebeten, die Formulare einzulegen. Mit [OK] wählen Sie den Drucker."_cp;
+  return text;
+}
+
+std::string BatchPrintSummary(const std::vector<std::string>& printed, const std::vector<std::string>& skipped) {
+  std::string text = "<strong>Sammeldruck</strong><br>";
+  auto list = [](const std::vector<std::string>& items) {
+    std::string joined;
+    for (const std::string& item : items) joined += (joined.empty() ? "" : ", ") + item;
+    return joined;
+  };
+  text += printed.empty() ? std::string("Es wurde nichts gedruckt.") : "Gedruckt: " + list(printed) + ".";
+  if (!skipped.empty()) text += "<br>" + std::string("Übersprungen: "_cp) + list(skipped) + ".";
   return text;
 }
 
@@ -70,18 +79,57 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
     return false;
   }
 
-  output::CPrintJob job;
-  if (!job.BeginDocument("Formulare", 0)) return false;
-  // A job left unfinished is dropped by the job itself: nothing half-checked reaches the paper.
-  if (!output::WriteOrderListPages(*path, defaultKind, count.forms, job, message)) {
-    ShowError(message);
-    return false;
+  output::CPrintJob chooser;
+  const std::unique_ptr<platform::PrinterDC> device = chooser.ChooseDevice(0);
+  if (!device) return false;
+
+  // A file instead of a printer: one document, the pages grouped by kind as on paper.
+  if (device->QueueName().empty()) {
+    output::CPrintJob job;
+    if (!job.BeginDocumentOn(device->CloneSetup(), "Formulare") ||
+        !output::WriteOrderListPages(*path, defaultKind, count, job, nullptr, message) || !job.Finish()) {
+      platform::MessageBox(message.empty() ? job.LastError() : text::FromUtf8Lossy(message),
+                           platform::mb::kOk | platform::mb::kIconExclamation);
+      return false;
+    }
+    return true;
   }
-  if (!job.Finish()) {
-    ShowError("Der Druck ist fehlgeschlagen.");
-    return false;
+
+  // One job per paper kind, each asked for with the paper it needs; a job counts only when the
+  // spooler took it.
+  std::vector<std::string> printed;
+  std::vector<std::string> skipped;
+  for (const FormKind paper : output::kPaperOrder) {
+    const int64_t forms = count.formsOfKind[paper];
+    if (forms == 0) continue;
+    const std::string what = output::PaperCount(paper, forms);
+    {
+      const int answer = platform::MessageBox(output::InsertPaperRequest(paper, forms),
+                                              platform::mb::kOkSkipCancel | platform::mb::kIconQuestion);
+      if (answer == platform::kIdSkip) {
+        skipped.push_back(what);
+        continue;
+      }
+      if (answer != platform::kIdOk) break;
+    }
+    output::CPrintJob job;
+    // A job left unfinished is dropped by the job itself: nothing half-checked reaches the paper.
+    message.clear();
+    if (!job.BeginDocumentOn(device->CloneSetup(), output::PaperJobTitle(paper, forms)) ||
+        !output::WriteOrderListPaper(*path, defaultKind, paper, forms, job, message) || !job.Finish()) {
+      std::string error = message.empty() ? job.LastError() : text::FromUtf8Lossy(message);
+      if (!printed.empty()) error += std::string(" Bereits gedruckt: "_cp) + [&] {
+        std::string joined;
+        for (const std::string& item : printed) joined += (joined.empty() ? "" : ", ") + item;
+        return joined;
+      }() + ".";
+      platform::MessageBox(error, platform::mb::kOk | platform::mb::kIconExclamation);
+      return false;
+    }
+    printed.push_back(what);
   }
-  return true;
+  MarkupMessageBox(BatchPrintSummary(printed, skipped), platform::mb::kOk | platform::mb::kIconInformation);
+  return !printed.empty();
 }
 
 }  // namespace app

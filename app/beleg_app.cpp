@@ -10,15 +10,19 @@
 #include "app/main_child_frame.h"
 #include "app/store_messages.h"
 #include "app/vimbrel_client.h"
+#include "form/money_fee.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/command_event.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "settings/folders.h"
+#include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 
 namespace app {
+
+using namespace text::literals;
 
 CBelegApp::CBelegApp()
     : CBelegApp([](int view) -> ui::CResizeDlg* { return view == CMainFrame::kFormView ? new CFormularDlg : nullptr; },
@@ -38,6 +42,19 @@ bool IsSenderMissing() {
     if (!(ini.*get)().empty()) return false;
   }
   return true;
+}
+
+void ReportInvalidFee(QWidget* parent) {
+  const CDataIni ini;
+  const FeeSetting fee = ReadFee(ini);
+  if (fee.valid) return;
+  std::string text = std::string("Die Gebühr „"_cp) + fee.stored.substr(0, 40) + std::string("“ in „"_cp) +
+                     ini.GetFilePath() +
+                     std::string("“ passt nicht auf die Formulare: Sie muss eine Zahl von Cent zwischen 0 und "_cp) +
+                     std::to_string(kMaxFormAmount) + " sein.\n\nEs wird die Gebühr von " +
+                     FormatFormAmount(settings_keys::kGebuehrDefault) +
+                     std::string(" EUR verwendet; unter „Einstellungen“ lässt sie sich ändern."_cp);
+  platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation, parent);
 }
 
 bool CBelegApp::InitInstance(const CommandLine& commandLine) {
@@ -80,6 +97,8 @@ bool CBelegApp::InitInstance(const CommandLine& commandLine) {
     return false;
   }
 
+  ReportInvalidFee(mainFrame_.get());
+
   if (commandLine.Has("/import:")) {
     ui::CResizeDlg* view = mainFrame_->GetChildFrame()->GetView();
     if (view && entryImport_) entryImport_(*view, commandLine.Value("/import:"));
@@ -100,7 +119,8 @@ int CBelegApp::ExitInstance() {
 int CBelegApp::Run(const CommandLine& commandLine) {
   if (!InitInstance(commandLine)) {
     ExitInstance();
-    return 0;
+    // Started without its library the program did not run: the caller must see that.
+    return 1;
   }
   const int code = QApplication::exec();
   const int exitCode = ExitInstance();

@@ -51,5 +51,7 @@ class CBelegApp {
 
 // Whether none of "Name", "Name2", "Strasse" and "Stadt" of the settings holds a text.
 bool IsSenderMissing();
+// Tells the user once when the stored fee cannot go onto the forms and the default is used.
+void ReportInvalidFee(QWidget* parent);
 
 }  // namespace app

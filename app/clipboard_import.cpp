@@ -6,12 +6,9 @@
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
 #include "res/strings.h"
-#include "text/cp1252_literal.h"
 
 namespace app {
 namespace {
-
-using namespace text::literals;
 
 constexpr int kMessageNoAddress = 142;
 
@@ -23,7 +20,8 @@ PasteOutcome ApplyClipboardText(FormEntry& entry, QWidget* parent) {
     platform::MessageBox(res::LoadString(kMessageNoAddress).value_or(""), platform::mb::kOk, parent);
     return PasteOutcome::kNoText;
   }
-  switch (PasteClipboardText(text, entry)) {
+  std::string problem;
+  switch (PasteClipboardText(text, entry, &problem)) {
     case ClipboardPaste::kAddressBlock:
       return PasteOutcome::kAddressBlock;
     case ClipboardPaste::kConsignment:
@@ -31,7 +29,7 @@ PasteOutcome ApplyClipboardText(FormEntry& entry, QWidget* parent) {
     case ClipboardPaste::kInvalidFormat:
       break;
   }
-  platform::MessageBox("Format ungültig"_cp, platform::mb::kOk, parent);
+  platform::MessageBox(problem, platform::mb::kOk, parent);
   return PasteOutcome::kInvalidFormat;
 }
 

@@ -47,6 +47,12 @@ std::string CommandLine::Value(std::string_view lowerSwitch) const {
   return GetCommandLineValue(typed, typed.substr(0, lowerSwitch.size()));
 }
 
+bool HasVersionSwitch(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (text::Lower(a) == "/version") return true;
+  return false;
+}
+
 void WriteVersionOutput(std::string& out) {
   const char* env = std::getenv(kVersionPathVariable);
   const std::string path = (env && *env) ? env : kDefaultVersionPath;

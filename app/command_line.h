@@ -32,6 +32,10 @@ class CommandLine {
   std::string lower_;
 };
 
+// Whether one argument is the switch "/version" itself, in any letter case. A path or value that
+// merely contains it ("/import:/daten/Versionen/a.txt") is not the switch.
+bool HasVersionSwitch(const std::vector<std::string>& args);
+
 inline constexpr const char* kVersionString = "110";
 inline constexpr const char* kDefaultVersionPath = "d:/source/drukvel/release/version.htm";
 inline constexpr const char* kVersionPathVariable = "BORVENDA_VERSION_PATH";

@@ -41,9 +41,9 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-bool CFormCtrl::PrintForm() {
+bool CFormCtrl::PrintForm(std::string* failure) {
   if (!GetLayout()) return false;
-  return output::PrintFormJob(*GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
+  return output::PrintFormJob(*GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY(), failure);
 }
 
 }  // namespace app

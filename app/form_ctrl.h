@@ -36,8 +36,9 @@ class CFormCtrl : public platform::OwnerDrawButton {
   void Refresh();
   // Makes the control as wide as an A4 page is for its height; position unchanged.
   void FitToA4();
-  // Prints the layout onto one page; false when there is no layout or the print did not start.
-  bool PrintForm();
+  // Prints the layout onto one page. False when there is no layout, the printer choice was
+  // cancelled, or the print failed; only in the last case `failure` gets the German reason.
+  bool PrintForm(std::string* failure = nullptr);
 
   platform::Rect MapToPreview(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
     return preview_.MapToPreview(left, top, right, bottom);

@@ -1,29 +1,43 @@
 #include "app/formular_dlg.h"
 
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+
 #include "app/absender_dlg.h"
 #include "app/batch_print_command.h"
 #include "app/clipboard_import.h"
+#include "app/command_strings.h"
 #include "app/options_sheet.h"
 #include "app/message_text.h"
 #include "app/open_manual.h"
 #include "app/print_flow.h"
+#include "app/progress_status_bar.h"
 #include "app/search_flow.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "form/money.h"
+#include "form/money_fee.h"
+#include "platform/message_box.h"
+#include "platform/picture.h"
+#include "platform/qt_text.h"
 #include "platform/widgets/data_exchange.h"
 #include "platform/widgets/edit.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
 #include "store/date.h"
 #include "ui/controls/label_ctrl.h"
+#include "ui/markup.h"
 #include "ui/skin/ddx.h"
 #include "ui/skin_settings.h"
+#include "text/cp1252_literal.h"
 
 namespace app {
 namespace {
+
+using namespace text::literals;
 
 using namespace form_ids;
 
@@ -56,6 +70,26 @@ class BusyScope {
 
 std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
 
+std::string EntryFileRefusal(const std::string& path, settings::ReadStatus status) {
+  std::string text = std::string("Die Sendung aus „"_cp) + path + std::string("“ wurde nicht übernommen: "_cp);
+  switch (status) {
+    case settings::ReadStatus::kMissing:
+      text += "Die Datei gibt es nicht.";
+      break;
+    case settings::ReadStatus::kNotRegular:
+      text += "Das ist keine gewöhnliche Datei, sondern ein Ordner, eine Pipe oder ein Gerät."_cp;
+      break;
+    case settings::ReadStatus::kTooLarge:
+      text += "Die Datei ist größer als 1 MB."_cp;
+      break;
+    case settings::ReadStatus::kRead:
+    case settings::ReadStatus::kFailed:
+      text += "Die Datei lässt sich nicht lesen."_cp;
+      break;
+  }
+  return text;
+}
+
 }  // namespace
 
 CFormularDlg::CFormularDlg() {
@@ -87,7 +121,7 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   DDV_MaxChars(dx, entry_.verwendung, 27);
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
   DDV_MaxChars(dx, entry_.verwendung2, 27);
-  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency());
+  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), ReadFee(CDataIni()).fee);
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
   CDate date;
   if (!date.Parse(entry_.datum)) date.Clear();
@@ -119,7 +153,7 @@ bool CFormularDlg::OnInitDialog() {
   }
 
   preview_.SetFillColor(ui::GetSkinSettings().childDialog.familyColor);
-  preview_.SetBackground(GetFormPicturePath(Nachnahmebrief));
+  ShowBackground(Nachnahmebrief);
   preview_.SetLayout(&GetFormLayout(Nachnahmebrief));
 
   for (int id : {kSenderHeading, kRecipientHeading}) {
@@ -128,6 +162,13 @@ bool CFormularDlg::OnInitDialog() {
       heading->SetTextColor(platform::Rgb(255, 255, 255));
     }
   }
+
+  // Ctrl+N does what the "Neu" button does, while the button can be pressed.
+  auto* newEntry = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+  newEntry->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(newEntry, &QShortcut::activated, this, [this] {
+    if (QWidget* button = GetDlgItem(kNewButton); button && button->isEnabled()) NewEntry();
+  });
 
   ApplyEnableRules();
   UpdateData(false);
@@ -166,7 +207,7 @@ bool CFormularDlg::OnCommand(int id, int code) {
       SearchAddress();
       return true;
     case commands::kManual:
-      OpenManual();
+      ShowManual(this);
       return true;
     case commands::kOptions:
       EditOptions();
@@ -217,11 +258,30 @@ void CFormularDlg::ComposeFields() {
 
 void CFormularDlg::SelectFormKind(FormKind kind) {
   preview_.SetMode(0);
-  preview_.SetBackground(GetFormPicturePath(kind));
+  ShowBackground(kind);
   preview_.SetLayout(&GetFormLayout(kind));
   if (kind == Inkassobeleg) preview_.SetMode(GetPreviewMode(kind, CDataIni()));
   ApplyEnableRules();
   ComposeFields();
+}
+
+void CFormularDlg::ShowBackground(FormKind kind) {
+  const std::string path = GetFormPicturePath(kind);
+  preview_.SetBackground(path);
+  // The preview shows the boxes on white without its picture; the status bar says why.
+  platform::Picture picture;
+  const bool missing = !picture.Load(path);
+  auto* statusBar = window()->findChild<CProgressStatusBar*>();
+  if (!statusBar) return;
+  if (missing) {
+    statusBar->MessagePane()->setText(platform::ToQString(
+        std::string("Das Bild des Formulars fehlt oder ist beschädigt: "_cp) + path +
+        std::string(" – die Felder stehen auf weißem Grund."_cp)));
+    pictureNoteShown_ = true;
+  } else if (pictureNoteShown_) {
+    statusBar->MessagePane()->setText(platform::ToQString(res::LoadString(kIdleTextId).value_or("")));
+    pictureNoteShown_ = false;
+  }
 }
 
 void CFormularDlg::ApplyEnableRules() {
@@ -257,15 +317,7 @@ void CFormularDlg::FocusControl(int id) {
 
 void CFormularDlg::NewEntry() {
   BusyScope busy(busy_);
-  entry_.name.clear();
-  entry_.name2.clear();
-  entry_.strasse.clear();
-  entry_.stadt.clear();
-  entry_.verwendung.clear();
-  entry_.verwendung2.clear();
-  entry_.land.clear();
-  entry_.datum.clear();
-  entry_.betrag = 0;
+  ClearEntryTexts(entry_);
   entry_.loadedNumber = 0;
   UpdateData(false);
   ComposeFields();
@@ -275,7 +327,7 @@ void CFormularDlg::NewEntry() {
 void CFormularDlg::LoadLastEntry() {
   if (entry_.lastNummer <= 0) return;
   CAddressRecord record;
-  if (!record.FindByNummer(entry_.lastNummer)) return;
+  if (store::GetAddressStore().Find(entry_.lastNummer, record) != store::Lookup::kFound) return;
   BusyScope busy(busy_);
   LoadAddressIntoEntry(record, entry_);
   UpdateData(false);
@@ -284,15 +336,21 @@ void CFormularDlg::LoadLastEntry() {
 }
 
 void CFormularDlg::ImportEntryFile(const std::string& path) {
-  if (!::ImportEntryFile(path, entry_)) return;
+  settings::ReadStatus status = settings::ReadStatus::kFailed;
+  if (!::ImportEntryFile(path, entry_, &status)) {
+    // The window stays as it is; the user learns why the consignment is not in it.
+    platform::MessageBox(EntryFileRefusal(path, status), platform::mb::kOk | platform::mb::kIconExclamation, this);
+    return;
+  }
   UpdateData(false);
   ComposeFields();
 }
 
 void CFormularDlg::RefreshSenderSummary() {
   const CDataIni ini;
-  const std::string name = ini.GetName(), name2 = ini.GetName2(), strasse = ini.GetStrasse(),
-                    stadt = ini.GetStadt();
+  // The summaries are markup; the sender's texts are shown as typed.
+  const std::string name = ui::EscapeMarkup(ini.GetName()), name2 = ui::EscapeMarkup(ini.GetName2()),
+                    strasse = ui::EscapeMarkup(ini.GetStrasse()), stadt = ui::EscapeMarkup(ini.GetStadt());
   std::string sender;
   if (name.empty() && name2.empty() && strasse.empty() && stadt.empty()) {
     sender = StringOf(129);
@@ -303,7 +361,8 @@ void CFormularDlg::RefreshSenderSummary() {
   }
   SetDlgItemText(kSenderSummary, sender);
 
-  const std::string bank = ini.GetBank(), blz = ini.GetBlz(), kto = ini.GetKto(), inhaber = ini.GetInhaber();
+  const std::string bank = ui::EscapeMarkup(ini.GetBank()), blz = ui::EscapeMarkup(ini.GetBlz()),
+                    kto = ui::EscapeMarkup(ini.GetKto()), inhaber = ui::EscapeMarkup(ini.GetInhaber());
   const std::string account = bank.empty() && blz.empty() && kto.empty() && inhaber.empty()
                                   ? StringOf(132)
                                   : FormatMessageText(StringOf(133), {bank, blz, kto, inhaber});
@@ -319,6 +378,9 @@ void CFormularDlg::PrintEntry() {
 void CFormularDlg::PrintOrderList() {
   BusyScope busy(busy_);
   RunBatchPrintCommand(this, entry_.formKind);
+  // The order list was drawn through the same form layouts: the preview shows the window's own
+  // entry again, not the last row of the list.
+  ComposeFields();
 }
 
 // The dialogs below take the focus from an edit when they open; that is not the user leaving it.

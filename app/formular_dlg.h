@@ -69,7 +69,8 @@ class CFormularDlg : public ui::CBgChildDlg {
   void SelectFormKind(FormKind kind);
   // "Letzter", "Neu" and the fields a normal parcel does not have.
   void ApplyEnableRules();
-  // An entry file ("/import:"); a file that cannot be read changes nothing.
+  // An entry file ("/import:"); a file that cannot be read changes nothing, and a message names
+  // the file and the reason.
   void ImportEntryFile(const std::string& path);
   // The sender and bank summaries from the settings, then ComposeFields.
   void RefreshSenderSummary();
@@ -100,12 +101,16 @@ class CFormularDlg : public ui::CBgChildDlg {
 
  private:
   void OnLeaveField();
+  // The form picture of `kind` under the preview; the status bar names a missing picture.
+  void ShowBackground(FormKind kind);
 
   CFormCtrl preview_;
   FormEntry entry_;
   // Set while a handler shows messages or moves the focus itself: the focus changes it causes
   // are not the user leaving a field.
   bool busy_ = false;
+  // The status bar carries the note of a missing form picture.
+  bool pictureNoteShown_ = false;
 };
 
 }  // namespace app

@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     }
   }
   const app::CommandLine commandLine(app::JoinArguments(args));
-  if (commandLine.Has("/version")) {
+  if (app::HasVersionSwitch(args)) {
     std::string out;
     app::WriteVersionOutput(out);
     if (!out.empty()) std::fputs(out.c_str(), stdout);

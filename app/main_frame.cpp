@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <QKeySequence>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,6 +96,11 @@ bool CMainFrame::SetMenuResource(int menuId) {
       }
       QAction* action = pulldown->addAction(platform::ToQString(item.text));
       action->setData(item.command);
+      if (!item.shortcut.empty()) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut.data(), item.shortcut.size())));
+        // The whole window, edits included, so the keys work wherever the user types.
+        action->setShortcutContext(Qt::WindowShortcut);
+      }
       action->setStatusTip(platform::ToQString(CommandPrompt(item.command)));
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });

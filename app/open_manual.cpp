@@ -2,11 +2,14 @@
 
 #include <QUrl>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "platform/message_box.h"
 #include "platform/open_url.h"
 #include "platform/qt_text.h"
 #include "settings/folders.h"
+#include "text/cp1252_literal.h"
 
 namespace app {
 
@@ -16,6 +19,25 @@ bool OpenManual() {
   std::error_code error;
   if (!std::filesystem::is_regular_file(page, error)) return false;
   return platform::OpenUrl(QUrl::fromLocalFile(platform::PathToQString(page)));
+}
+
+}  // namespace app
+
+namespace app {
+
+void ShowManual(QWidget* parent) {
+  using namespace text::literals;
+  if (OpenManual()) return;
+  const std::string page = GetProgramFilePath("handbuch/index.htm");
+  std::error_code error;
+  const std::string text =
+      std::filesystem::is_regular_file(page, error)
+          ? std::string("Das Handbuch ließ sich nicht öffnen: Es ist kein Webbrowser eingerichtet, der es anzeigen "
+                        "kann.\n\nSie finden das Handbuch in der Datei „"_cp) +
+                page + std::string("“."_cp)
+          : std::string("Das Handbuch fehlt: Die Datei „"_cp) + page +
+                std::string("“ gibt es nicht. Bitte installieren Sie das Programm neu."_cp);
+  platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation, parent);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "output/calibration_sheet.h"
+#include "platform/widgets/edit.h"
 #include "platform/widgets/up_down.h"
 #include "res/strings.h"
 #include "ui/skin/ddx.h"
@@ -31,6 +32,10 @@ bool COptionPage0::OnInitDialog() {
       upDown->SetRange(-kStepLimit, kStepLimit);
       upDown->SetPos(offset);
     }
+  }
+  // Offsets shift the print up or left too: a minus can be typed.
+  for (int id : {kOffsetYEditId, kOffsetXEditId}) {
+    if (auto* edit = dynamic_cast<platform::Edit*>(GetDlgItem(id))) edit->SetLeadingMinus(true);
   }
   return true;
 }

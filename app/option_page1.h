@@ -1,5 +1,6 @@
 #pragma once
-// Second page of the options sheet (template 140): the transfer fee added to the amount.
+// Second page of the options sheet (template 140): the transfer fee added to the amount, and
+// which address store is in use (read-only).
 
 #include "form/money.h"
 #include "ui/skin/bg_dlg.h"
@@ -10,10 +11,12 @@ class COptionPage1 : public ui::CBgPropertyPage {
  public:
   static constexpr int kTemplateId = 140;
   static constexpr int kFeeEditId = 1042;
+  static constexpr int kStoreTextId = 1044;  // read-only: where the addresses are stored
 
   COptionPage1();
 
   void DoDataExchange(platform::DataExchange& dx) override;
+  bool OnInitDialog() override;
 
   Cents fee = 200;  // "Gebuehr"
 };

@@ -2,6 +2,7 @@
 
 #include "app/option_page0.h"
 #include "app/option_page1.h"
+#include "form/money_fee.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
 
@@ -21,7 +22,7 @@ bool RunOptionsSheet(QWidget* parent, FormKind shownKind) {
   page0.offsetY = ini.GetInt(keys::kJustifyY, keys::kJustifyDefault);
   page0.offsetX = ini.GetInt(keys::kJustifyX, keys::kJustifyDefault);
   page0.formKind = shownKind;
-  page1.fee = ini.GetInt(keys::kGebuehr, keys::kGebuehrDefault);
+  page1.fee = ReadFee(ini).fee;
   ui::CBgPropertySheet sheet(res::LoadString(kCaptionStringId).value_or(""), parent, 0);
   sheet.AddPage(&page0);
   sheet.AddPage(&page1);

@@ -1,20 +1,25 @@
 #include "app/print_flow.h"
 
+#include <string>
+
 #include "app/formular_dlg.h"
 #include "app/message_text.h"
+#include "app/search_flow.h"
 #include "app/vimbrel_client.h"
 #include "form/money.h"
+#include "form/money_fee.h"
 #include "output/text_fit.h"
 #include "platform/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
+#include "store/address_store.h"
 #include "text/cp1252_literal.h"
-
-using namespace text::literals;
 
 namespace app {
 namespace {
+
+using namespace text::literals;
 
 constexpr std::string_view kCutTitle = "<strong>Text zu lang</strong><br>"_cp;
 constexpr std::string_view kCutQuestion =
@@ -59,9 +64,16 @@ bool AmountAccepted(CFormularDlg& window) {
 
 // The letter form's label takes the amount with the fee by hand.
 void ShowHandWrittenAmount(const FormEntry& e) {
-  const Cents fee = CDataIni().GetInt(settings_keys::kGebuehr, settings_keys::kGebuehrDefault);
+  const Cents fee = ReadFee(CDataIni()).fee;
   const std::string pattern = res::LoadString(kMessageHandWrittenAmount).value_or("");
   MarkupMessageBox(FormatMessageText(pattern, {FormatAmount(AddCentsSaturated(e.betrag, fee))}), platform::mb::kOk);
+}
+
+void ShowPrintFailure(const std::string& failure, QWidget* parent) {
+  platform::MessageBox(std::string("Das Formular wurde nicht gedruckt. "_cp) + failure +
+                           std::string("\n\nEs wurde nichts gespeichert. Die Eingaben bleiben für einen neuen "
+                                       "Versuch stehen."_cp),
+                       platform::mb::kOk | platform::mb::kIconStop, parent);
 }
 
 void PrintVoucher(CFormularDlg& window) {
@@ -71,23 +83,35 @@ void PrintVoucher(CFormularDlg& window) {
   if (MarkupMessageBoxId(kMessageVoucher, platform::mb::kOkCancel | platform::mb::kIconInformation) ==
           platform::kIdOk &&
       CutTextsAccepted(window)) {
-    window.Preview().PrintForm();
+    // The parcel is on paper and stored; only the voucher is tried again, as long as the user wants.
+    std::string failure;
+    while (!window.Preview().PrintForm(&failure) && !failure.empty()) {
+      const std::string question =
+          std::string("Der Inkassobeleg wurde nicht gedruckt. "_cp) + failure +
+          std::string("\n\nDer Paketschein ist gedruckt und die Adresse gespeichert. Mit OK drucken Sie "
+                      "den Inkassobeleg noch einmal."_cp);
+      if (platform::MessageBox(question, platform::mb::kOkCancel | platform::mb::kIconExclamation, &window) !=
+          platform::kIdOk) {
+        break;
+      }
+      failure.clear();
+    }
   }
   e.formKind = Nachnahmepaket;
   window.SelectFormKind(Nachnahmepaket);
 }
 
+// Nothing typed at all: such an entry is no address worth keeping.
+bool HasNoText(const FormEntry& e) {
+  for (const std::string* text : EntryTexts(e)) {
+    if (!text->empty()) return false;
+  }
+  return true;
+}
+
 void EmptyEntry(FormEntry& e) {
   e.loadedNumber = 0;
-  e.name.clear();
-  e.name2.clear();
-  e.strasse.clear();
-  e.stadt.clear();
-  e.land.clear();
-  e.verwendung.clear();
-  e.verwendung2.clear();
-  e.datum.clear();
-  e.betrag = 0;
+  ClearEntryTexts(e);
   e.imported = false;
 }
 
@@ -100,16 +124,25 @@ void RunPrintFlow(CFormularDlg& window) {
   window.ComposeFields();
   if (!CutTextsAccepted(window)) return;
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
-  if (!window.Preview().PrintForm()) return;
+  std::string failure;
+  if (!window.Preview().PrintForm(&failure)) {
+    if (!failure.empty()) ShowPrintFailure(failure, &window);
+    return;
+  }
 
   if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
+  // An empty entry is printed as an empty form but never stored.
+  const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
-  if (!e.imported) {
-    nummer = StoreEntry({e.name, e.name2, e.strasse, e.stadt, e.land, e.verwendung, e.verwendung2, e.datum},
-                        e.loadedNumber);
+  if (keep) {
+    const store::StoredEntry stored = store::GetAddressStore().StoreEntry(ToAddressEntry(e), e.loadedNumber);
+    nummer = stored.nummer;
+    // The print is done; the user must know that its address was not kept.
+    if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);
   }
   if (e.formKind == Nachnahmepaket) PrintVoucher(window);
-  if (!e.imported) {
+  // An address that was not stored leaves "LastNummer" pointing at the last one that was.
+  if (keep && nummer != 0) {
     e.lastNummer = nummer;
     CDataIni().WriteInt(settings_keys::kLastNummer, nummer);
   }

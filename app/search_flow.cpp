@@ -1,10 +1,22 @@
 #include "app/search_flow.h"
 
+#include <iterator>
+
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
-#include "store/address.h"
+#include "store/address_store.h"
 
 namespace app {
+namespace {
+
+// The address's texts in the order of the entry's (kEntryTextFields).
+constexpr std::string AddressEntry::* kAddressTexts[] = {
+    &AddressEntry::name,  &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
+    &AddressEntry::land,  &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
+};
+static_assert(std::size(kAddressTexts) == kEntryTextFields.size());
+
+}  // namespace
 
 bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   CSuchenDlg termDialog(parent);
@@ -13,22 +25,24 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   choice.term = termDialog.term;
   if (choice.DoModal() != platform::kDialogOk) return false;
   CAddressRecord record;
-  if (!record.FindByNummer(choice.selectedNumber)) return false;
+  if (store::GetAddressStore().Find(choice.selectedNumber, record) != store::Lookup::kFound) return false;
   LoadAddressIntoEntry(record, entry);
   return true;
 }
 
 void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry) {
-  entry.name = record.GetName();
-  entry.name2 = record.GetName2();
-  entry.strasse = record.GetStrasse();
-  entry.stadt = record.GetStadt();
-  entry.land = record.GetLand();
-  entry.verwendung = record.GetVerwendung();
-  entry.verwendung2 = record.GetVerwendung2();
-  entry.datum = record.GetEinlieferungsdatum();
+  const AddressEntry address{record.GetName(),  record.GetName2(),      record.GetStrasse(),
+                             record.GetStadt(), record.GetLand(),       record.GetVerwendung(),
+                             record.GetVerwendung2(), record.GetEinlieferungsdatum()};
+  for (size_t i = 0; i < kEntryTextFields.size(); ++i) entry.*kEntryTextFields[i].member = address.*kAddressTexts[i];
   entry.betrag = 0;
   entry.loadedNumber = record.Nummer;
+}
+
+AddressEntry ToAddressEntry(const FormEntry& entry) {
+  AddressEntry address;
+  for (size_t i = 0; i < kEntryTextFields.size(); ++i) address.*kAddressTexts[i] = entry.*kEntryTextFields[i].member;
+  return address;
 }
 
 }  // namespace app

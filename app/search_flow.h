@@ -3,8 +3,7 @@
 // list, and the chosen address loaded into the entry.
 
 #include "form/entry.h"
-
-class CAddressRecord;
+#include "store/address.h"
 
 class QWidget;
 
@@ -19,5 +18,7 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry);
 // A stored address as the entry to print again: its texts, the amount 0, its number as
 // loadedNumber ("Letzter" and the search both load it so).
 void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry);
+// The entry's eight texts as an address to store.
+AddressEntry ToAddressEntry(const FormEntry& entry);
 
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/vimbrel_client.h"
 #include "platform/message_box.h"
-#include "store/address.h"
+#include "store/address_store.h"
 
 namespace app {
 
@@ -19,6 +19,12 @@ void ConnectStoreToWindows() {
   store::SetMessageOutput(&output);
   // The question's text stands in the string table under its number.
   SetChangeQuestion([](int messageId, const std::string&, unsigned style) { return MarkupMessageBoxId(messageId, style); });
+  // An address database that cannot be reached is said at once, not at the first print.
+  std::string message;
+  if (store::GetAddressStore().Open(store::AddressStore::Access::kCreate, message) ==
+      store::AddressStore::OpenState::kUnreachable) {
+    platform::MessageBox(message, platform::mb::kOk | platform::mb::kIconExclamation);
+  }
 }
 
 void DisconnectStoreFromWindows() {

@@ -14,8 +14,9 @@ class StoreMessageOutput : public store::MessageOutput {
   void ShowWarning(const std::string& text) override;
 };
 
-// Installs the question and the message output for the rest of the run; Disconnect restores the
-// store's defaults (no question asked, messages to standard error).
+// Installs the question and the message output for the rest of the run, and says when the
+// address database named in "data.ini" cannot be reached; Disconnect restores the store's
+// defaults (no question asked, messages to standard error).
 void ConnectStoreToWindows();
 void DisconnectStoreFromWindows();
 

@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/widgets/command_event.h"
 #include "res/resources.h"
-#include "store/address.h"
+#include "store/address_store.h"
 #include "text/cp1252.h"
 
 namespace app {
@@ -42,16 +42,17 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
     return true;
   }
   list_->AutoSizeColumns(-1);
-  return true;
+  // Ready for the keyboard: the first row chosen, Enter takes it, the arrows move on.
+  list_->SelectOnly(0);
+  list_->setFocus(Qt::OtherFocusReason);
+  return false;  // the focus is set
 }
 
 void CSuchenAuswahlDlg::FillList() {
   // The rows go into the list in one step: row by row, each insertion would be announced to
   // the view on its own.
   std::vector<ui::CSortListCtrl::ListRow> rows;
-  CAddressSearch search(term);
-  CAddressRecord record;
-  while (search.Next(record)) {
+  store::GetAddressStore().Search(term, [&](const CAddressRecord& record) {
     ui::CSortListCtrl::ListRow row;
     row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
                  record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
@@ -60,7 +61,8 @@ void CSuchenAuswahlDlg::FillList() {
     row.data = record.Nummer;
     rows.push_back(std::move(row));
     selectedNumber = record.Nummer;
-  }
+    return true;
+  });
   list_->AppendRows(std::move(rows));
 }
 
@@ -96,10 +98,9 @@ void CSuchenAuswahlDlg::OnDeleteAddress() {
     return;
   }
   if (MarkupMessageBoxId(kMessageDeleteQuestion, kStyleDeleteQuestion) != platform::kIdOk) return;
-  CAddressRecord record;
-  // A deletion that fails (a lock held too long) still takes the row away; the address is
-  // listed again at the next search.
-  record.Delete(static_cast<int32_t>(list_->GetItemData(row)));
+  // A deletion that fails (a lock held too long, the server gone) still takes the row away; the
+  // address is listed again at the next search.
+  store::GetAddressStore().Delete(static_cast<int32_t>(list_->GetItemData(row)));
   list_->DeleteItem(row);
 }
 

@@ -15,7 +15,7 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
-#include "store/address_tool.h"
+#include "cli/adressen/address_tool.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void BM_Import10000Rows(benchmark::State& state) {
   const Fixture& data = Data();
   for (auto _ : state) {
     std::ostringstream out, err;
-    if (store::RunAddressTool({"import", data.importFile}, out, err) != 0) state.SkipWithError("import failed");
+    if (cli::RunAddressTool({"import", data.importFile}, out, err) != 0) state.SkipWithError("import failed");
     state.PauseTiming();
     data.Restore();
     state.ResumeTiming();

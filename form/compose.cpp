@@ -4,6 +4,8 @@
 #include <string>
 
 #include "form/money.h"
+#include "form/field_text.h"
+#include "form/money_fee.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -21,25 +23,31 @@ std::string JoinNonEmpty(const std::string& a, const std::string& b, const char*
 // Name lines, then street and town always, so a block never has fewer than three lines.
 std::string AddressBlock(const std::string& name, const std::string& name2, const std::string& strasse,
                          const std::string& stadt) {
-  return JoinNonEmpty(name, name2, "<br>") + "<br>" + strasse + "<br>" + stadt;
+  return JoinNonEmpty(EscapeFieldText(name), EscapeFieldText(name2), "<br>") + "<br>" + EscapeFieldText(strasse) +
+         "<br>" + EscapeFieldText(stadt);
+}
+
+// A text as typed or as read from a file: escaped, so it prints as it stands.
+void SetText(FormLayout& layout, const char* key, const std::string& text) {
+  layout.SetValue(key, EscapeFieldText(text));
 }
 
 }  // namespace
 
 PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayout& layout) {
   PrintOffsets offsets;
-  offsets.offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-  offsets.offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+  offsets.offsetY = ini.Get(settings::keys::kJustifyY);
+  offsets.offsetX = ini.Get(settings::keys::kJustifyX);
 
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
-  layout.SetValue("BANK", ini.GetBank());
-  layout.SetValue("KTO", ini.GetKto());
-  layout.SetValue("BLZ", ini.GetBlz());
-  layout.SetValue("INHABER", ini.GetInhaber());
-  layout.SetValue("IBAN", iban);
-  layout.SetValue("BIC", bic);
-  layout.SetValue("IBAN_BIC", "IBAN: " + iban + "    BIC: " + bic);
+  SetText(layout, "BANK", ini.GetBank());
+  SetText(layout, "KTO", ini.GetKto());
+  SetText(layout, "BLZ", ini.GetBlz());
+  SetText(layout, "INHABER", ini.GetInhaber());
+  SetText(layout, "IBAN", iban);
+  SetText(layout, "BIC", bic);
+  SetText(layout, "IBAN_BIC", "IBAN: " + iban + "    BIC: " + bic);
   const std::string& currency = GetCurrency();
   layout.SetValue("K_E", currency.substr(0, 1));
   layout.SetValue("K_U", currency.substr(1, 1));
@@ -54,7 +62,7 @@ PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayo
   } else {
     layout.SetValue("BETRAG", FormatFormAmount(entry.betrag));
     layout.SetValue("INWORTEN", AmountInWords(entry.betrag));
-    const Cents fee = ini.GetInt(settings_keys::kGebuehr, settings_keys::kGebuehrDefault);
+    const Cents fee = ReadFee(ini).fee;
     const Cents total = AddCentsSaturated(entry.betrag, fee);
     layout.SetValue("BETRAG_PLUS_GEBUEHR", FormatFormAmount(total));
     char euros[16];
@@ -67,27 +75,27 @@ PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayo
     layout.SetValue("BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN", cents);
   }
 
-  layout.SetValue("VERW1", entry.verwendung);
-  layout.SetValue("VERW2", entry.verwendung2);
-  layout.SetValue("NAME1UND2", JoinNonEmpty(entry.name, entry.name2, " - "));
-  layout.SetValue("NAME", entry.name);
-  layout.SetValue("NAME2", entry.name2);
-  layout.SetValue("STRASSE", entry.strasse);
-  layout.SetValue("STADT", entry.stadt);
-  layout.SetValue("LAND", entry.land);
-  layout.SetValue("NOTIZ", entry.datum);
+  SetText(layout, "VERW1", entry.verwendung);
+  SetText(layout, "VERW2", entry.verwendung2);
+  SetText(layout, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, " - "));
+  SetText(layout, "NAME", entry.name);
+  SetText(layout, "NAME2", entry.name2);
+  SetText(layout, "STRASSE", entry.strasse);
+  SetText(layout, "STADT", entry.stadt);
+  SetText(layout, "LAND", entry.land);
+  SetText(layout, "NOTIZ", entry.datum);
 
   const std::string senderName = ini.GetName();
   const std::string senderName2 = ini.GetName2();
   const std::string senderStrasse = ini.GetStrasse();
   const std::string senderStadt = ini.GetStadt();
-  layout.SetValue("ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, ", "));
-  layout.SetValue("ABS_STRASSE", senderStrasse);
-  layout.SetValue("ABS_STADT", senderStadt);
+  SetText(layout, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, ", "));
+  SetText(layout, "ABS_STRASSE", senderStrasse);
+  SetText(layout, "ABS_STADT", senderStadt);
   layout.SetValue("NACHNAHME", "X");
-  layout.SetValue("ABS_NAME1", senderName);
-  layout.SetValue("ABS_NAME2", senderName2);
-  layout.SetValue("ABS_LAND", ini.GetLand());
+  SetText(layout, "ABS_NAME1", senderName);
+  SetText(layout, "ABS_NAME2", senderName2);
+  SetText(layout, "ABS_LAND", ini.GetLand());
   layout.SetValue("ABSENDER", AddressBlock(senderName, senderName2, senderStrasse, senderStadt));
   layout.SetValue("EMPFAENGER", AddressBlock(entry.name, entry.name2, entry.strasse, entry.stadt));
   return offsets;

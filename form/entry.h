@@ -1,8 +1,10 @@
 #pragma once
 // The entry of the main form window: what the user is about to print. Texts are code page 1252.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "form/form_kind.h"
 #include "form/money.h"
@@ -22,3 +24,34 @@ struct FormEntry {
   int32_t loadedNumber = 0;  // number of the stored address it was loaded from; 0 for none
   int32_t lastNummer = 1;    // number of the address stored by the last print ("LastNummer")
 };
+
+// The eight texts of an entry, in the order a stored address holds them, with their keys in
+// entry files and order lists. One list, so that clearing, copying to and from an address and
+// naming a text never miss one.
+struct EntryTextField {
+  std::string FormEntry::*member;
+  std::string_view key;
+};
+inline constexpr std::array<EntryTextField, 8> kEntryTextFields = {{
+    {&FormEntry::name, "name"},
+    {&FormEntry::name2, "name2"},
+    {&FormEntry::strasse, "strasse"},
+    {&FormEntry::stadt, "stadt"},
+    {&FormEntry::land, "land"},
+    {&FormEntry::verwendung, "verwendung"},
+    {&FormEntry::verwendung2, "verwendung2"},
+    {&FormEntry::datum, "datum"},
+}};
+
+inline std::array<const std::string*, 8> EntryTexts(const FormEntry& entry) {
+  std::array<const std::string*, 8> texts{};
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = &(entry.*kEntryTextFields[i].member);
+  return texts;
+}
+
+// Empties the eight texts and the amount; form kind and what ties the entry to a stored
+// address stay.
+inline void ClearEntryTexts(FormEntry& entry) {
+  for (const EntryTextField& field : kEntryTextFields) (entry.*field.member).clear();
+  entry.betrag = 0;
+}

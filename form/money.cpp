@@ -125,3 +125,11 @@ std::string AmountInWords(Cents c) {
 }
 
 Cents AddCentsSaturated(Cents a, Cents b) { return Saturate(int64_t{a} + int64_t{b}); }
+
+Cents MaxFormAmount() { return kMaxFormAmount; }
+
+bool IsValidFee(Cents fee) { return fee >= 0 && fee <= kMaxFormAmount; }
+
+bool FitsFormAmount(Cents amount, Cents fee) {
+  return amount >= 0 && IsValidFee(fee) && int64_t{amount} + int64_t{fee} <= kMaxFormAmount;
+}

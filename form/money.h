@@ -28,3 +28,13 @@ std::string AmountInWords(Cents c);
 
 // a + b, held at the 32-bit limits rather than wrapping.
 Cents AddCentsSaturated(Cents a, Cents b);
+
+// The euro digit boxes of the forms have four places, so 9999,99 EUR is the largest amount a
+// form can carry, fee included.
+inline constexpr Cents kMaxFormAmount = 999999;
+Cents MaxFormAmount();
+// A fee the forms can carry: not negative and not beyond the amount boxes.
+bool IsValidFee(Cents fee);
+// Whether an amount (not negative) plus a valid fee fits the amount boxes; computed without
+// saturating, so a sum beyond the 32-bit range is simply false.
+bool FitsFormAmount(Cents amount, Cents fee);

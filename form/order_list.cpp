@@ -5,11 +5,12 @@
 #include <fstream>
 #include <vector>
 
+#include "form/layout.h"
 #include "form/written_amount.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/csv_reader.h"
-#include "text/utf8_validator.h"
+#include "text/utf8_detect.h"
 
 using namespace text::literals;
 
@@ -20,22 +21,10 @@ enum Column { kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2,
 constexpr const char* kColumnNames[kColumnCount] = {"name",       "name2",       "strasse", "stadt",   "land",
                                                     "verwendung", "verwendung2", "betrag",  "formular"};
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
 std::string Trimmed(const std::string& s) {
   const size_t begin = s.find_first_not_of(" \t");
   if (begin == std::string::npos) return {};
   return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
-}
-
-// Whole file in pieces; the stream is left at its end.
-bool HoldsOnlyUtf8(std::istream& in) {
-  text::Utf8Validator validator;
-  char buffer[64 * 1024];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    if (!validator.Feed(std::string_view(buffer, static_cast<size_t>(in.gcount())))) return false;
-  }
-  return validator.Finish();
 }
 
 }  // namespace
@@ -49,21 +38,45 @@ class OrderList::Impl {
   std::string decoded;             // reused for every field
 };
 
-OrderList::OrderList(std::istream& in, FormKind defaultKind) : in_(in), defaultKind_(defaultKind) {}
+OrderList::OrderList(std::istream& in, FormKind defaultKind, Cents fee)
+    : in_(in), defaultKind_(defaultKind), fee_(fee) {}
+
+bool PrintsFee(FormKind kind) {
+  const FormLayout& layout = GetFormLayout(kind);
+  for (int32_t i = 0; i < layout.GetCount(); ++i)
+    if (layout.GetKey(i).find("GEBUEHR") != std::string::npos) return true;
+  return false;
+}
 OrderList::~OrderList() = default;
 
 bool OrderList::Start(OrderListError& error) {
   error = OrderListError{};
-  in_.clear();
-  in_.seekg(0);
-  utf8_ = HoldsOnlyUtf8(in_);
+  const text::FileEncoding encoding = text::DetectFileEncoding(in_);
+  using Enc = text::FileEncoding::Kind;
+  switch (encoding.kind) {
+    case Enc::kUtf8:
+    case Enc::kCp1252:
+      break;
+    case Enc::kBadUtf8:
+      error.kind = OrderListError::Kind::kBadUtf8;
+      error.line = encoding.line;
+      return false;
+    case Enc::kMixed:
+      error.kind = OrderListError::Kind::kMixedEncoding;
+      error.line = encoding.line;
+      error.otherLine = encoding.firstLine;
+      error.otherIsUtf8 = encoding.firstIsUtf8;
+      return false;
+    case Enc::kUtf16:
+    case Enc::kUtf32:
+      error.kind = encoding.kind == Enc::kUtf16 ? OrderListError::Kind::kUtf16 : OrderListError::Kind::kUtf32;
+      error.line = 1;
+      return false;
+  }
+  utf8_ = encoding.kind == Enc::kUtf8;
 
   // The byte-order mark belongs to no field; the separator is the one the header line uses.
-  in_.clear();
-  in_.seekg(0);
-  std::string head(kBom.size(), '\0');
-  in_.read(head.data(), static_cast<std::streamsize>(head.size()));
-  const std::streamoff start = (in_.gcount() == 3 && head == kBom) ? 3 : 0;
+  const std::streamoff start = encoding.bom ? 3 : 0;
   in_.clear();
   in_.seekg(start);
   // Only the first line counts, and only as far as a row may reach.
@@ -80,6 +93,7 @@ bool OrderList::Start(OrderListError& error) {
   in_.seekg(start);
 
   impl_ = std::make_unique<Impl>(*in_.rdbuf(), separator_);
+  if (encoding.lfLines) impl_->reader.SetLineEnd(text::CsvReader::LineEnd::kLf);
   error.line = 1;
   const text::CsvReader::Result result = impl_->reader.Next();
   if (result == text::CsvReader::Result::kEnd) {
@@ -140,9 +154,10 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     if (result == text::CsvReader::Result::kError) {
       const Kind kind = r.GetError() == text::CsvReader::Error::kUnclosedQuote    ? Kind::kUnclosedQuote
                         : r.GetError() == text::CsvReader::Error::kTextAfterQuote ? Kind::kTextAfterQuote
+                        : r.GetError() == text::CsvReader::Error::kBareCr         ? Kind::kBareCr
                                                                                   : Kind::kRowTooLong;
       fail(kind, r.ErrorLine(), r.ErrorField());
-      if (kind == Kind::kRowTooLong) error.columnNumber = 0, error.column.clear();
+      if (kind == Kind::kRowTooLong || kind == Kind::kBareCr) error.columnNumber = 0, error.column.clear();
       return Row::kError;
     }
     bool empty = true;
@@ -212,13 +227,30 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
         entry.formKind = static_cast<FormKind>(kind[0] - '0');
       }
     }
+    size_t field = impl_->columns.size();
+    for (size_t i = 0; i < impl_->columns.size(); ++i)
+      if (impl_->columns[i] == kBetrag) field = i;
+    const Cents fee = PrintsFee(entry.formKind) ? fee_ : 0;
+    if (entry.betrag > 0 && !FitsFormAmount(entry.betrag, fee)) {
+      fail(Kind::kAmountBeyondBoxes, r.FieldLine(field), field);
+      error.value = r.Field(field);
+      if (utf8_) error.value = text::FromUtf8Lossy(error.value);
+      error.fee = fee;
+      return Row::kError;
+    }
+    if (NeedsAmount(entry.formKind) && entry.betrag <= 0) {
+      fail(Kind::kAmountMissing, field < r.FieldCount() ? r.FieldLine(field) : rowLine_, field);
+      if (field == impl_->columns.size()) error.column = kColumnNames[kBetrag];
+      return Row::kError;
+    }
     return Row::kEntry;
   }
 }
 
-bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error) {
+bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
+                    Cents fee) {
   count = OrderListCount{};
-  OrderList list(in, defaultKind);
+  OrderList list(in, defaultKind, fee);
   if (!list.Start(error)) return false;
   FormEntry entry;
   for (;;) {
@@ -277,6 +309,45 @@ constexpr std::string_view kCharacterEnd = " lässt sich nicht drucken (nicht in
 constexpr std::string_view kUnclosedQuote = "Das Anführungszeichen wird nicht geschlossen."_cp;
 constexpr std::string_view kTextAfterQuote = "Nach dem schließenden Anführungszeichen folgt weiterer Text."_cp;
 constexpr std::string_view kRowTooLong = "Die Zeile ist zu lang."_cp;
+constexpr std::string_view kBareCr =
+    "Die Zeile enthält ein einzelnes Wagenrücklaufzeichen (CR) außerhalb von Anführungszeichen; die übrigen "
+    "Zeilen enden mit LF."_cp;
+constexpr std::string_view kBadUtf8 =
+    "Die Zeile ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) beginnt."_cp;
+constexpr std::string_view kMixedCp1252 = "Die Zeile ist in Codepage 1252 (ANSI) geschrieben, Zeile "_cp;
+constexpr std::string_view kMixedUtf8 = "Die Zeile ist in UTF-8 geschrieben, Zeile "_cp;
+constexpr std::string_view kMixedTailUtf8 =
+    " aber in UTF-8. Bitte die ganze Datei in einer Kodierung speichern."_cp;
+constexpr std::string_view kMixedTailCp1252 =
+    " aber in Codepage 1252 (ANSI). Bitte die ganze Datei in einer Kodierung speichern."_cp;
+constexpr std::string_view kUtf16 =
+    "Die Auftragsliste ist in UTF-16 gespeichert. Bitte als UTF-8 oder Codepage 1252 (ANSI) speichern."_cp;
+constexpr std::string_view kUtf32 =
+    "Die Auftragsliste ist in UTF-32 gespeichert. Bitte als UTF-8 oder Codepage 1252 (ANSI) speichern."_cp;
+constexpr std::string_view kAmountMissing =
+    "Der Betrag fehlt oder ist 0; dieses Formular braucht einen Betrag (nur das normale Paket, Formularart 3, "
+    "kommt ohne aus)."_cp;
+
+constexpr std::string_view kBeyondBoxes = " passt nicht in die Betragsfelder des Formulars (höchstens "_cp;
+constexpr std::string_view kBeyondBoxesFee = " passt mit der Gebühr von "_cp;
+constexpr std::string_view kBeyondBoxesFeeTail = " nicht in die Betragsfelder des Formulars (höchstens "_cp;
+
+// Text from the file goes into a message: control characters (ESC, NUL, line breaks) are shown
+// as \xNN, so they can neither cut the message nor reach a terminal.
+std::string Shown(const std::string& s) {
+  std::string out;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F && (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D))) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -284,11 +355,11 @@ std::string FormatOrderListError(const OrderListError& error) {
   using Kind = OrderListError::Kind;
   std::string where = std::string(kLine) + std::to_string(error.line);
   if (!error.column.empty())
-    where += std::string(kColumnOpen) + error.column + std::string(kCloseQuote);
+    where += std::string(kColumnOpen) + Shown(error.column) + std::string(kCloseQuote);
   else if (error.columnNumber > 0)
     where += std::string(kColumnNumber) + std::to_string(error.columnNumber);
   where += ": ";
-  const std::string value = std::string(kOpenQuote) + error.value + std::string(kCloseQuote);
+  const std::string value = std::string(kOpenQuote) + Shown(error.value) + std::string(kCloseQuote);
   switch (error.kind) {
     case Kind::kNone:
       return {};
@@ -321,6 +392,24 @@ std::string FormatOrderListError(const OrderListError& error) {
       return where + std::string(kTextAfterQuote);
     case Kind::kRowTooLong:
       return where + std::string(kRowTooLong);
+    case Kind::kBareCr:
+      return where + std::string(kBareCr);
+    case Kind::kBadUtf8:
+      return where + std::string(kBadUtf8);
+    case Kind::kMixedEncoding:
+      return where + std::string(error.otherIsUtf8 ? kMixedCp1252 : kMixedUtf8) + std::to_string(error.otherLine) +
+             std::string(error.otherIsUtf8 ? kMixedTailUtf8 : kMixedTailCp1252);
+    case Kind::kUtf16:
+      return std::string(kUtf16);
+    case Kind::kUtf32:
+      return std::string(kUtf32);
+    case Kind::kAmountMissing:
+      return where + std::string(kAmountMissing);
+    case Kind::kAmountBeyondBoxes:
+      return where + value +
+             (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatFormAmount(error.fee) + std::string(kBeyondBoxesFeeTail)
+                            : std::string(kBeyondBoxes)) +
+             FormatFormAmount(MaxFormAmount()) + " EUR).";
   }
   return {};
 }

@@ -3,7 +3,7 @@
 // names the columns with the keys of the entry file ("name", "name2", "strasse", "stadt", "land",
 // "verwendung", "verwendung2", "betrag") and "formular" for a row's own form kind; any order, any
 // subset, letter case ignored. The separator (";" or ",") is the one the header uses. The file is
-// UTF-8, with or without byte-order mark, or code page 1252 when it is not valid UTF-8.
+// UTF-8 (always so with a byte-order mark) or code page 1252, one of them throughout.
 //
 // Reading is strict: a money form must never carry a misread value, so anything doubtful stops
 // the whole list with the line and the column named.
@@ -15,6 +15,7 @@
 
 #include "form/entry.h"
 #include "form/form_kind.h"
+#include "form/money.h"
 
 struct OrderListError {
   enum class Kind {
@@ -32,13 +33,23 @@ struct OrderListError {
     kUnclosedQuote,
     kTextAfterQuote,
     kRowTooLong,
+    kBareCr,         // a lone CR outside quotes in a file of LF lines
+    kBadUtf8,        // a byte that is not UTF-8 in a file with the UTF-8 byte-order mark
+    kMixedEncoding,  // UTF-8 and code page 1252 lines in one file; `otherLine` is the first of the other
+    kUtf16,
+    kUtf32,
+    kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
+    kAmountBeyondBoxes,  // amount (plus the fee where the form prints it) beyond the amount boxes
   };
   Kind kind = Kind::kNone;
   int64_t line = 0;         // line of the file, the header being line 1
   size_t columnNumber = 0;  // 1-based; 0 when the error concerns no column
   std::string column;       // the column's name as the header writes it (code page 1252)
   std::string value;        // the refused value (code page 1252)
+  Cents fee = 0;            // for kAmountBeyondBoxes: the fee added on this form
   char32_t codePoint = 0;   // for kCharacter
+  int64_t otherLine = 0;    // for kMixedEncoding
+  bool otherIsUtf8 = false;
 };
 
 // One German sentence (code page 1252) naming the line as "Zeile N" and the column by its name.
@@ -46,12 +57,15 @@ std::string FormatOrderListError(const OrderListError& error);
 
 // Forms a row puts on paper: a parcel form is followed by its collection voucher.
 inline int32_t FormsPerOrder(FormKind kind) { return kind == Nachnahmepaket ? 2 : 1; }
+// Every form but the normal parcel collects money and needs an amount.
+inline bool NeedsAmount(FormKind kind) { return kind != NormalesPaket; }
 
 class OrderList {
  public:
   // Rows without a "formular" value get `defaultKind`. The stream must be seekable: the encoding
-  // is decided from the whole file before the first row is read.
-  OrderList(std::istream& in, FormKind defaultKind);
+  // is decided from the whole file before the first row is read. `fee` is the transfer fee that
+  // forms with a box for amount plus fee add to the amount; every amount must fit the boxes.
+  OrderList(std::istream& in, FormKind defaultKind, Cents fee = 0);
   ~OrderList();
   OrderList(const OrderList&) = delete;
   OrderList& operator=(const OrderList&) = delete;
@@ -73,6 +87,7 @@ class OrderList {
   class Impl;
   std::istream& in_;
   FormKind defaultKind_;
+  Cents fee_;
   bool utf8_ = true;
   char separator_ = ';';
   int64_t rowLine_ = 0;
@@ -87,7 +102,10 @@ struct OrderListCount {
 };
 
 // The validating pass: every row read and checked, nothing kept. False with the first error.
-bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error);
+bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
+                    Cents fee = 0);
+// Whether the form of this kind prints the amount plus the fee.
+bool PrintsFee(FormKind kind);
 
 // Opening the file: only a regular file, and not beyond a size no real order list reaches.
 enum class OrderFile { kOk, kCannotRead, kNotRegular, kTooLarge };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "text/cp1252.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -75,4 +77,20 @@ WrittenAmount ParseWrittenAmount(std::string_view text, Cents& cents) {
   if (tooLarge || total > kLimit) return WrittenAmount::kTooLarge;
   cents = static_cast<Cents>(total);
   return WrittenAmount::kOk;
+}
+
+WrittenAmount ParseTypedAmount(std::string_view text, Cents& cents) {
+  std::string_view s = TrimBlanks(text);
+  if (s.empty()) {
+    cents = 0;
+    return WrittenAmount::kOk;
+  }
+  if (s.back() == '\x80') {
+    s.remove_suffix(1);
+  } else if (s.size() >= 3 && text::EqualsNoCase(s.substr(s.size() - 3), "EUR")) {
+    s.remove_suffix(3);
+  }
+  // A currency alone is no amount.
+  if (TrimBlanks(s).empty()) return WrittenAmount::kInvalid;
+  return ParseWrittenAmount(s, cents);
 }

@@ -18,3 +18,8 @@ enum class WrittenAmount {
 // empty field means). The decimal separator is the last "." or "," when one or two digits follow
 // it; the other character may group the euros in threes. `cents` is set only on kOk.
 WrittenAmount ParseWrittenAmount(std::string_view text, Cents& cents);
+
+// What someone types into an amount field: a written amount as above, optionally followed by the
+// currency "EUR" or "€" (code page 1252 0x80), so that the field's own text "1234.56 EUR"
+// reads back to its cents. A text of blanks only is 0.
+WrittenAmount ParseTypedAmount(std::string_view text, Cents& cents);

@@ -11,13 +11,17 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
+#include "form/money.h"
+#include "form/money_fee.h"
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
 #include "output/form_page_writer.h"
 #include "output/headless.h"
 #include "output/output_file.h"
+#include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "output/text_fit.h"
+#include "platform/cups_spooler.h"
 #include "platform/printer.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
@@ -155,6 +159,27 @@ bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string&
 
 }  // namespace
 
+bool CheckFee(Cents& fee, std::string& message) {
+  const FeeSetting setting = ReadFee(CDataIni());
+  fee = setting.fee;
+  if (setting.valid) return true;
+  message = "Die Gebühr \u201E" + text::ToUtf8(setting.stored) + "\u201C in " + CDataIni().GetFilePath() +
+            " ist ungültig: erlaubt sind ganze Cent von 0 bis " + std::to_string(MaxFormAmount()) +
+            ". Bitte auf der Seite \u201EOptionen\u201C der Einstellungen korrigieren.";
+  return false;
+}
+
+bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
+  const Cents added = PrintsFee(entry.formKind) ? fee : 0;
+  if (entry.betrag >= 0 && FitsFormAmount(entry.betrag, added)) return true;
+  message = "Der Betrag " + text::ToUtf8(FormatFormAmount(entry.betrag)) +
+            (added > 0 ? " passt mit der Gebühr von " + text::ToUtf8(FormatFormAmount(added)) + " nicht"
+                       : std::string(" passt nicht")) +
+            " in die Betragsfelder des Formulars (höchstens " + text::ToUtf8(FormatFormAmount(MaxFormAmount())) +
+            " EUR).";
+  return false;
+}
+
 // The validating pass over the whole list.
 bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
                         bool allowCut) {
@@ -172,8 +197,10 @@ bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderList
       message = "Die Auftragsliste ist größer als " + std::to_string(kMaxOrderListBytes >> 20) + " MB: " + path;
       return false;
   }
+  Cents fee = 0;
+  if (!CheckFee(fee, message)) return false;
   OrderListError error;
-  if (!CheckOrderList(file, defaultKind, count, error)) {
+  if (!CheckOrderList(file, defaultKind, count, error, fee)) {
     message = text::ToUtf8(FormatOrderListError(error));
     return false;
   }
@@ -201,22 +228,31 @@ class Progress {
   bool shown_;
 };
 
-// The second pass, row by row as printed. The file is read again, so every row is checked again:
-// a list changed since the first pass stops the job rather than printing something unchecked.
-bool WriteOrders(const std::string& path, FormKind defaultKind, int64_t forms, FormPageWriter& writer,
-                 std::string& message) {
+// Whether a row of kind `row` puts a page on paper of kind `paper`: its own form, and for the
+// voucher paper also the voucher that goes with a parcel.
+bool RowUsesPaper(FormKind row, FormKind paper) {
+  return row == paper || (paper == Inkassobeleg && row == Nachnahmepaket);
+}
+
+// One pass over the list for one paper kind, rows in the order of the list. The file is read
+// again, so every row is checked again: a list changed since the first pass stops the job rather
+// than printing something unchecked.
+bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
+                 FormPageWriter& writer, Progress& progress, int64_t pagesBefore, std::string& message) {
   std::ifstream file;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
     message = "Die Auftragsliste kann nicht gelesen werden: " + path;
     return false;
   }
-  OrderList list(file, defaultKind);
+  Cents fee = 0;
+  if (!CheckFee(fee, message)) return false;
+  OrderList list(file, defaultKind, fee);
   OrderListError error;
   if (!list.Start(error)) {
     message = text::ToUtf8(FormatOrderListError(error));
     return false;
   }
-  Progress progress(forms);
+  const int64_t start = writer.PagesWritten();
   FormEntry entry;
   for (;;) {
     const OrderList::Row row = list.Next(entry, error);
@@ -225,14 +261,20 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, int64_t forms, F
       message = text::ToUtf8(FormatOrderListError(error));
       return false;
     }
-    if (writer.PagesWritten() + FormsPerOrder(entry.formKind) > forms) break;
-    if (!writer.Write(entry, true)) {
-      message = "Die Seite kann nicht angelegt werden.";
+    if (!RowUsesPaper(entry.formKind, paper)) continue;
+    if (writer.PagesWritten() - start >= forms) {
+      message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
       return false;
     }
-    progress.Update(writer.PagesWritten());
+    entry.formKind = paper;
+    if (!writer.Write(entry, false)) {
+      message = text::ToUtf8(writer.LastError());
+      if (message.empty()) message = "Die Seite kann nicht angelegt werden.";
+      return false;
+    }
+    progress.Update(pagesBefore + writer.PagesWritten() - start);
   }
-  if (writer.PagesWritten() != forms) {
+  if (writer.PagesWritten() - start != forms) {
     message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
     return false;
   }
@@ -241,23 +283,53 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, int64_t forms, F
 
 }  // namespace
 
-bool WriteOrderListPages(const std::string& path, FormKind defaultKind, int64_t forms, CPrintJob& job,
-                         std::string& message) {
+bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
+                         CPrintJob& job, std::string& message) {
   FormPageWriter writer(job);
-  return WriteOrders(path, defaultKind, forms, writer, message);
+  Progress progress(forms);
+  return WriteOrders(path, defaultKind, paper, forms, writer, progress, 0, message);
+}
+
+bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
+                         std::vector<PaperPages>* pages, std::string& message) {
+  FormPageWriter writer(job);
+  Progress progress(count.forms);
+  for (const FormKind paper : kPaperOrder) {
+    const int64_t forms = count.formsOfKind[paper];
+    if (forms == 0) continue;
+    const int64_t first = writer.PagesWritten() + 1;
+    if (!WriteOrders(path, defaultKind, paper, forms, writer, progress, writer.PagesWritten(), message)) return false;
+    if (pages) pages->push_back(PaperPages{paper, first, writer.PagesWritten()});
+  }
+  return true;
 }
 
 namespace {
 
-std::unique_ptr<platform::PrinterDC> OpenPrinter(const BatchRequest& req, std::string& message) {
+std::string QueueFor(const BatchRequest& req, std::string& message) {
   const std::string queue = req.queue ? *req.queue : platform::DefaultPrinterQueue();
   if (queue.empty()) {
     message = "Es ist kein Drucker eingerichtet; bitte mit --printer eine Druckerwarteschlange nennen.";
-    return nullptr;
+    return {};
   }
+  // Asked before anything is drawn: a refusing or missing printer is named at once.
+  const platform::QueueStatus status = platform::GetQueueStatus(queue);
+  if (status.state != platform::QueueState::kReady) {
+    message = platform::QueueRefusalText(queue, status);
+    return {};
+  }
+  return queue;
+}
+
+std::unique_ptr<platform::PrinterDC> OpenPrinter(const std::string& queue, std::string& message) {
   auto dc = platform::PrinterDC::ForQueue(queue);
-  if (!dc) message = "Den Drucker \"" + queue + "\" gibt es nicht.";
+  if (!dc) message = platform::QueueRefusalText(queue, platform::QueueStatus{platform::QueueState::kUnknown, {}});
   return dc;
+}
+
+std::string PageRange(int64_t first, int64_t last) {
+  return first == last ? "Seite " + std::to_string(first)
+                       : "Seiten " + std::to_string(first) + "–" + std::to_string(last);
 }
 
 // Every page of the PDF writer allocates and frees a few large buffers. By default glibc hands
@@ -279,13 +351,58 @@ bool IsBatchRequest(const std::vector<std::string>& args) {
   return false;
 }
 
-int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
+namespace {
+
+// One job per paper kind. Every job is rendered whole into its spool file before the first is
+// sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
+bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
+                    std::vector<std::string>* report, std::string& message) {
+  const FormKind kind = static_cast<FormKind>(req.form);
+  std::vector<std::unique_ptr<CPrintJob>> jobs;
+  std::vector<FormKind> papers;
+  for (const FormKind paper : kPaperOrder) {
+    const int64_t forms = count.formsOfKind[paper];
+    if (forms == 0) continue;
+    auto dc = OpenPrinter(queue, message);
+    if (!dc) return false;
+    auto job = std::make_unique<CPrintJob>();
+    if (!job->BeginDocumentOn(std::move(dc), PaperJobTitle(paper, forms)) ||
+        !WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, message) || !job->Complete()) {
+      if (message.empty()) message = text::ToUtf8(job->LastError());
+      return false;
+    }
+    jobs.push_back(std::move(job));
+    papers.push_back(paper);
+  }
+  std::string sent;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string what = text::ToUtf8(PaperCount(papers[i], count.formsOfKind[papers[i]]));
+    if (!jobs[i]->Finish()) {
+      message = text::ToUtf8(jobs[i]->LastError());
+      if (!sent.empty()) message += " Bereits gesendet: " + sent + ".";
+      return false;
+    }
+    sent += (sent.empty() ? "" : ", ") + what;
+    if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunBatchOutput(const std::vector<std::string>& args, std::string& message, std::vector<std::string>* report) {
   KeepFreedMemoryForTheNextPage();
   BatchRequest req;
   if (!ParseBatchRequest(args, req, message)) return kHeadlessBadInput;
   const FormKind kind = static_cast<FormKind>(req.form);
 
   // Everything the input can refuse is refused before a file or a print job exists.
+  if (req.pdfPath) {
+    std::vector<std::string> inputs;
+    if (req.batchPath) inputs.push_back(*req.batchPath);
+    if (req.entryPath) inputs.push_back(*req.entryPath);
+    if (!CheckOutputFile(*req.pdfPath, inputs, message)) return kHeadlessBadInput;
+  }
   OrderListCount count;
   FormEntry single;
   single.formKind = kind;
@@ -294,6 +411,10 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
+  }
+  if (!req.batchPath && !req.calibration) {
+    Cents fee = 0;
+    if (!CheckFee(fee, message) || !CheckEntryAmount(single, fee, message)) return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration && !req.allowCut) {
     TextFitter fitter;
@@ -307,47 +428,45 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message) {
     }
   }
 
-  std::unique_ptr<platform::PrinterDC> dc;
-  const std::string temp = req.pdfPath ? TempPathFor(*req.pdfPath) : std::string();
-  if (req.pdfPath) {
-    dc = platform::PrinterDC::ForPdfFile(temp);
-  } else {
-    dc = OpenPrinter(req, message);
-    if (!dc) return kHeadlessBadInput;
+  std::string queue;
+  if (req.print) {
+    queue = QueueFor(req, message);
+    if (queue.empty()) return kHeadlessBadInput;
+    if (req.batchPath) return PrintOrderList(req, queue, count, report, message) ? 0 : kHeadlessBadInput;
   }
 
+  std::unique_ptr<platform::PrinterDC> dc =
+      req.pdfPath ? platform::PrinterDC::ForPdfFile(*req.pdfPath) : OpenPrinter(queue, message);
+  if (!dc) return kHeadlessBadInput;
+  std::vector<PaperPages> pages;
   bool ok = false;
-  {
-    CPrintJob job;
-    const char* docName = req.calibration ? "Kalibrierblatt" : req.batchPath ? "Formulare" : "Formular";
-    if (job.BeginDocumentOn(std::move(dc), docName)) {
-      if (req.calibration) {
-        const CDataIni ini;
-        const int32_t offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-        const int32_t offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
-        ok = job.NewPage();
-        if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
-      } else {
-        if (req.batchPath) {
-          ok = WriteOrderListPages(*req.batchPath, kind, count.forms, job, message);
-        } else {
-          FormPageWriter writer(job);
-          ok = writer.Write(single, false);
-        }
-      }
-      // A job given up before Finish is dropped unprinted by the job itself.
-      ok = ok && job.Finish();
+  CPrintJob job;
+  const char* docName = req.calibration ? "Kalibrierblatt" : req.batchPath ? "Formulare" : "Formular";
+  if (job.BeginDocumentOn(std::move(dc), docName)) {
+    if (req.calibration) {
+      const CDataIni ini;
+      const int32_t offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
+      const int32_t offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+      ok = job.NewPage();
+      if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
+    } else if (req.batchPath) {
+      ok = WriteOrderListPages(*req.batchPath, kind, count, job, &pages, message);
+    } else {
+      FormPageWriter writer(job);
+      ok = writer.Write(single, false);
     }
+    // A job given up before Finish is dropped unprinted, its file removed, by the job itself.
+    ok = ok && job.Finish();
   }
-  if (req.pdfPath) {
-    if (!ok) DiscardOutput(temp);
-    if (!ok || !PublishOutput(temp, *req.pdfPath)) {
-      if (message.empty() || ok) message = "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath;
-      return kHeadlessBadInput;
-    }
-  } else if (!ok) {
-    if (message.empty()) message = "Der Druck ist fehlgeschlagen.";
+  if (!ok) {
+    if (message.empty()) message = text::ToUtf8(job.LastError());
+    if (message.empty()) message = req.pdfPath ? "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath
+                                               : std::string("Der Druck ist fehlgeschlagen.");
     return kHeadlessBadInput;
+  }
+  if (report) {
+    for (const PaperPages& p : pages)
+      report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(PaperCount(p.paper, p.last - p.first + 1)));
   }
   return 0;
 }

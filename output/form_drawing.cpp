@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "form/field_text.h"
 #include "output/layout_drawing.h"
-
 #include "output/print_job.h"
 #include "text/cp1252.h"
 
@@ -21,20 +21,11 @@ bool IsDigitBoxKey(std::string_view key) {
 void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
                    unsigned extraFlags) {
   const unsigned flags = static_cast<unsigned>(align) | extraFlags;
-  if (text.find("<br>") == std::string::npos) {
+  const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
+  if (lines.find('\n') == std::string::npos) {
     platform::Rect r = box;
-    canvas.DrawText(text, r, flags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter);
+    canvas.DrawText(lines, r, flags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter);
     return;
-  }
-  std::string lines;
-  lines.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 4, "<br>") == 0) {
-      lines += '\n';
-      i += 4;
-    } else {
-      lines += text[i++];
-    }
   }
   platform::Rect measured = box;
   const int c = canvas.DrawText(lines, measured, flags | dt::kCalcRect | dt::kNoPrefix | dt::kWordBreak);
@@ -89,13 +80,18 @@ void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t
   canvas.Restore();
 }
 
-bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
+bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
+                  std::string* failure) {
   CPrintJob job;
-  if (!job.BeginDocument("Formular", 0) || !job.NewPage()) return false;
-  PrintLayout(job, layout, mode, offsetX, offsetY);
-  // As before: a page that was started counts as printed, whatever the end of the job says.
-  job.Finish();
-  return true;
+  // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
+  // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
+  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
+  if (printed) {
+    PrintLayout(job, layout, mode, offsetX, offsetY);
+    printed = job.Finish();
+  }
+  if (!printed && failure) *failure = job.LastError();
+  return printed;
 }
 
 BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY) {

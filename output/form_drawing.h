@@ -82,9 +82,10 @@ void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
                  const std::vector<platform::Font>& fonts, TextFitter& fitter);
 // One page with the layout through the printer the user chooses (the printer-selection library
-// or the print dialog), document "Formular". False when no printer was chosen or the print did
-// not start.
-bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
+// or the print dialog), document "Formular". False when no printer was chosen or the job failed;
+// then `failure` (when given) gets the reason, empty for a cancelled choice.
+bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
+                  std::string* failure = nullptr);
 // Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must
 // outlive the mapping.
 BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY);

@@ -23,6 +23,8 @@ bool FormPageWriter::WritePage(const FormEntry& entry) {
   return true;
 }
 
+std::string FormPageWriter::LastError() const { return job_.LastError(); }
+
 bool FormPageWriter::Write(FormEntry entry, bool withVoucher) {
   entry.datum = today_;
   if (!WritePage(entry)) return false;

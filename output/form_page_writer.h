@@ -27,6 +27,8 @@ class FormPageWriter {
   // could not be started.
   bool Write(FormEntry entry, bool withVoucher);
   int64_t PagesWritten() const { return pages_; }
+  // Why a page could not be written (the job's reason, code page 1252).
+  std::string LastError() const;
 
  private:
   bool WritePage(const FormEntry& entry);

@@ -19,7 +19,7 @@ void FormPreview::RenderBackground(const platform::Canvas& compatible) {
   rendered_ = true;
   ++renderCount_;
   platform::Picture picture;
-  if (!picture.Load(backgroundPath_)) return;
+  pictureMissing_ = !picture.Load(backgroundPath_);
 
   QImage buffer(std::max(clientWidth_, 1), std::max(clientHeight_, 1), QImage::Format_ARGB32_Premultiplied);
   // Same resolution as the window, so fonts drawn into it would come out alike.
@@ -31,8 +31,10 @@ void FormPreview::RenderBackground(const platform::Canvas& compatible) {
     mem.SetBrush(fillColor_);
     mem.Rectangle(platform::Rect{0, 0, buffer.width(), buffer.height()});
 
-    pictureWidth_ = picture.GetWidth();
-    pictureHeight_ = picture.GetHeight();
+    // Without its picture the form is a white A4 page (300 dpi), so the fields keep their places
+    // and no other form's picture stays under them.
+    pictureWidth_ = pictureMissing_ ? kBlankPageWidth : picture.GetWidth();
+    pictureHeight_ = pictureMissing_ ? kBlankPageHeight : picture.GetHeight();
     if (pictureWidth_ != 0 && pictureHeight_ != 0) {
       const double hx = static_cast<double>(clientWidth_) / pictureWidth_;
       const double hy = static_cast<double>(clientHeight_) / pictureHeight_;
@@ -41,7 +43,14 @@ void FormPreview::RenderBackground(const platform::Canvas& compatible) {
       const int h = static_cast<int>(pictureHeight_ * scale_);
       pictureLeft_ = std::max((clientWidth_ - w) / 2, 0);
       pictureTop_ = std::max((clientHeight_ - h) / 2, 0);
-      mem.DrawPicture(picture, platform::Rect{pictureLeft_, pictureTop_, pictureLeft_ + w, pictureTop_ + h});
+      const platform::Rect page{pictureLeft_, pictureTop_, pictureLeft_ + w, pictureTop_ + h};
+      if (pictureMissing_) {
+        mem.SetPen(platform::Rgb(160, 160, 160), 1);
+        mem.SetBrush(platform::Rgb(255, 255, 255));
+        mem.Rectangle(page);
+      } else {
+        mem.DrawPicture(picture, page);
+      }
     }
   }
   buffer_ = std::move(buffer);
@@ -67,6 +76,8 @@ void FormPreview::DrawItem(platform::Canvas& canvas) {
   style.mode = mode_;
   style.skipEmpty = true;
   style.showCut = true;
+  // Without the picture, the boxes it would have shown.
+  if (pictureMissing_) style.boxOutline = platform::Rgb(160, 160, 160);
   canvas.Save();
   DrawLayout(canvas, *layout_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
              fonts, style);

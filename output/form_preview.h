@@ -51,7 +51,7 @@ class FormPreview {
   void Invalidate() { rendered_ = false; }
 
   // Decodes the picture and draws it scaled and centred into a new buffer of the client size.
-  // A picture that cannot be loaded keeps the previous buffer and scale.
+  // A picture that cannot be loaded gives a white page on which DrawItem outlines the boxes.
   void RenderBackground(const platform::Canvas& compatible);
   // The erase step: renders when needed, then copies the buffer.
   void PaintBackground(platform::Canvas& canvas);
@@ -73,9 +73,15 @@ class FormPreview {
   const QImage& GetBuffer() const { return buffer_; }
   // How often the picture file was decoded; the erase alone must not decode it.
   int GetRenderCount() const { return renderCount_; }
+  // The last render found no usable picture at the background path.
+  bool IsPictureMissing() const { return pictureMissing_; }
 
  private:
+  static constexpr int32_t kBlankPageWidth = 2480;
+  static constexpr int32_t kBlankPageHeight = 3508;
+
   bool rendered_ = false;
+  bool pictureMissing_ = false;
   std::string backgroundPath_;
   platform::ColorRef fillColor_ = platform::Rgb(255, 255, 255);
   QImage buffer_;

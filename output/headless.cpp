@@ -16,11 +16,14 @@
 #include "output/form_preview.h"
 #include "output/print_job.h"
 #include "output/text_fit.h"
+#include "platform/output_device.h"
 #include "platform/picture.h"
 #include "platform/printer.h"
 #include "platform/qt_text.h"
 #include "settings/data_ini.h"
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
+#include "text/cp1252.h"
 #include "store/date.h"
 
 namespace output {
@@ -95,11 +98,15 @@ bool ParseRequest(const std::vector<std::string>& args, Request& req, std::strin
   return true;
 }
 
-bool WritePdf(const std::string& temp, FormLayout& layout, int32_t mode, const PrintOffsets& offsets) {
+bool WritePdf(const std::string& out, FormLayout& layout, int32_t mode, const PrintOffsets& offsets,
+              std::string& message) {
   CPrintJob job;
-  if (!job.BeginDocumentOn(platform::PrinterDC::ForPdfFile(temp), "Formular") || !job.NewPage()) return false;
-  PrintLayout(job, layout, mode, offsets.offsetX, offsets.offsetY);
-  return job.Finish();
+  if (job.BeginDocumentOn(platform::PrinterDC::ForPdfFile(out), "Formular") && job.NewPage()) {
+    PrintLayout(job, layout, mode, offsets.offsetX, offsets.offsetY);
+    if (job.Finish()) return true;
+  }
+  message = text::ToUtf8(job.LastError());
+  return false;
 }
 
 // The form picture, when it is a regular file that decodes: a FIFO in its place would hang the
@@ -110,7 +117,8 @@ bool FormPictureUsable(const std::string& path) {
   return picture.Load(path);
 }
 
-bool WritePng(const std::string& temp, const std::string& picture, FormLayout& layout, int32_t mode, int width) {
+bool WritePng(const std::string& out, const std::string& picture, FormLayout& layout, int32_t mode, int width,
+              std::string& message) {
   FormPreview preview;
   const int height = FormPreview::A4HeightForWidth(width);
   if (height <= 0) return false;
@@ -126,7 +134,17 @@ bool WritePng(const std::string& temp, const std::string& picture, FormLayout& l
     preview.PaintBackground(canvas);
     preview.DrawItem(canvas);
   }
-  return image.save(platform::PathToQString(temp), "PNG");
+  settings::OutputFile file;
+  settings::OutputStatus status = file.Create(out);
+  if (status == settings::OutputStatus::kOk) {
+    platform::OutputDevice device(file);
+    const bool saved = image.save(&device, "PNG");
+    if (!device.FlushAll() || !saved) status = settings::OutputStatus::kWriteFailed;
+  }
+  if (status == settings::OutputStatus::kOk) status = file.Commit();
+  if (status == settings::OutputStatus::kOk) return true;
+  message = settings::OutputStatusText(status, out, file.Error());
+  return false;
 }
 
 // Offsets beyond a sheet are cut by the drawing; say so, as the page would not be what was set.
@@ -146,18 +164,32 @@ bool IsHeadlessRequest(const std::vector<std::string>& args) {
   return IsBatchRequest(args);
 }
 
+std::string TerminalSafe(const std::string& utf8) {
+  std::string out;
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message,
-                      std::vector<std::string>* warnings) {
+                      std::vector<std::string>* warnings, std::vector<std::string>* report) {
   // Order lists, printing without a dialog and the calibration sheet.
-  if (IsBatchRequest(args)) return RunBatchOutput(args, message);
+  if (IsBatchRequest(args)) return RunBatchOutput(args, message, report);
 
   Request req;
   if (!ParseRequest(args, req, message)) return kHeadlessBadInput;
-  // A folder (or FIFO, device) under the output name can never become the output file.
-  if (settings::IsNonRegularFile(req.outPath)) {
-    message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath + " ist keine gewöhnliche Datei.";
-    return kHeadlessBadInput;
-  }
+  // A folder, FIFO or device under the output name, or one of the inputs, never becomes the output.
+  std::vector<std::string> inputs;
+  if (req.entryPath) inputs.push_back(*req.entryPath);
+  if (!CheckOutputFile(req.outPath, inputs, message)) return kHeadlessBadInput;
 
   FormEntry entry;
   entry.formKind = static_cast<FormKind>(req.form);
@@ -174,6 +206,8 @@ int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message
     return kHeadlessBadInput;
   }
 
+  Cents fee = 0;
+  if (!CheckFee(fee, message) || !CheckEntryAmount(entry, fee, message)) return kHeadlessBadInput;
   const CDataIni ini;
   if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
     warnings->push_back(ini.GetFilePath() + " ist keine gewöhnliche Datei und wird nicht gelesen.");
@@ -206,15 +240,10 @@ int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message
     }
   }
 
-  const std::string temp = TempPathFor(req.outPath);
-  const bool written =
-      req.pdf ? WritePdf(temp, layout, mode, offsets) : WritePng(temp, picture, layout, mode, req.width);
-  std::error_code sizeError;
-  // Only a file with content counts as written.
-  if (!written || std::filesystem::file_size(temp, sizeError) == 0 || sizeError || !PublishOutput(temp, req.outPath)) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
+  const bool written = req.pdf ? WritePdf(req.outPath, layout, mode, offsets, message)
+                               : WritePng(req.outPath, picture, layout, mode, req.width, message);
+  if (!written) {
+    if (message.empty()) message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
     return kHeadlessBadInput;
   }
   return 0;
@@ -237,11 +266,14 @@ int RunHeadlessProgram(int argc, char** argv, const std::vector<std::string>& ar
   platform::InstallFontSubstitutions();
   std::string message;
   std::vector<std::string> warnings;
-  const int code = RunHeadlessOutput(args, message, &warnings);
+  std::vector<std::string> report;
+  const int code = RunHeadlessOutput(args, message, &warnings, &report);
   if (code != 0) {
-    std::fprintf(stderr, "borvenda: %s\n", message.c_str());
+    std::fprintf(stderr, "borvenda: %s\n", TerminalSafe(message).c_str());
   } else {
-    for (const std::string& warning : warnings) std::fprintf(stderr, "borvenda: Warnung: %s\n", warning.c_str());
+    for (const std::string& warning : warnings)
+      std::fprintf(stderr, "borvenda: Warnung: %s\n", TerminalSafe(warning).c_str());
+    for (const std::string& line : report) std::printf("%s\n", TerminalSafe(line).c_str());
   }
   return code;
 }

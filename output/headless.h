@@ -19,8 +19,12 @@ bool IsHeadlessRequest(const std::vector<std::string>& args);
 // written kHeadlessBadInput with a German message (UTF-8) in `message`, and no output file is
 // left behind. Output that is written but not what the user expects (no sender, no form
 // picture, an offset cut to the sheet) adds a German line (UTF-8) to `warnings`.
+// What was written or sent (the pages of each paper kind, the print jobs) goes to `report`.
 int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message,
-                      std::vector<std::string>* warnings = nullptr);
+                      std::vector<std::string>* warnings = nullptr, std::vector<std::string>* report = nullptr);
+
+// A message for a terminal: control characters (from file names or file contents) as \xNN.
+std::string TerminalSafe(const std::string& utf8);
 
 }  // namespace output
 

@@ -29,6 +29,11 @@ void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMap
       canvas.Rectangle(box);
       continue;
     }
+    if (style.boxOutline) {
+      canvas.SetPen(*style.boxOutline, 1);
+      canvas.SetNullBrush();
+      canvas.Rectangle(box);
+    }
     const std::string value = layout.GetValue(i);
     if (style.skipEmpty && value.empty()) continue;
     const bool cut = fonts.Select(canvas, row, value, box);

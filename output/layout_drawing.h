@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "form/layout.h"
@@ -38,6 +39,8 @@ struct LayoutStyle {
   // a coarser device may round it a pixel wider; a cut one is clipped as paper clips it and its
   // box is outlined in red.
   bool showCut = false;
+  // kTexts: every text box outlined in this colour before its text.
+  std::optional<platform::ColorRef> boxOutline;
   int labelInsetX = 0;      // kOutlines: distance of the key from the box's left edge
   int labelInsetY = 0;      // kOutlines: and from its top edge
 };

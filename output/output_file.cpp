@@ -1,22 +1,25 @@
 #include "output/output_file.h"
 
-#include <filesystem>
-#include <system_error>
+#include "settings/folders.h"
+#include "settings/output_file.h"
+#include "text/cp1252.h"
 
 namespace output {
 
-std::string TempPathFor(const std::string& out) { return out + ".tmp-borvenda"; }
+std::vector<std::string> ProgramDataFiles() { return {GetDataFilePath("formadr.dat"), GetDataFilePath("data.ini")}; }
 
-bool PublishOutput(const std::string& temp, const std::string& out) {
-  std::error_code ec;
-  std::filesystem::rename(temp, out, ec);
-  if (ec) DiscardOutput(temp);
-  return !ec;
-}
-
-void DiscardOutput(const std::string& temp) {
-  std::error_code ec;
-  std::filesystem::remove(temp, ec);
+bool CheckOutputFile(const std::string& target, const std::vector<std::string>& inputs, std::string& message) {
+  if (target.empty()) {
+    message = "Der Name der Ausgabedatei fehlt.";
+    return false;
+  }
+  std::vector<std::string> all = inputs;
+  for (std::string& f : ProgramDataFiles()) all.push_back(std::move(f));
+  std::string clash;
+  const settings::OutputStatus status = settings::CheckOutputTarget(target, all, &clash);
+  if (status == settings::OutputStatus::kOk) return true;
+  message = settings::OutputStatusText(status, target, 0, clash);
+  return false;
 }
 
 bool ParseBoundedNumber(const std::string& s, int low, int high, int& out) {

@@ -1,6 +1,7 @@
 #include "output/print_job.h"
 
 #include "platform/shared_library.h"
+#include "text/cp1252.h"
 
 namespace output {
 namespace {
@@ -41,19 +42,20 @@ CPrintJob::~CPrintJob() {
   }
 }
 
-bool CPrintJob::BeginDocument(const std::string& docName, int32_t orientation) {
-  docName_ = docName;
-  std::unique_ptr<platform::PrinterDC> dc;
+std::unique_ptr<platform::PrinterDC> CPrintJob::ChooseDevice(int32_t orientation) {
   if (libraryFunction) {
     PrintDialogParams params{orientation, libValue1_, libValue2_, libValue3_, 0, libValue4_};
-    if (libraryFunction(&params) == 0) return false;
+    if (libraryFunction(&params) == 0) return nullptr;
     libValue2_ = params.libValue2;
     libValue3_ = params.libValue3;
-    dc = platform::PrinterDC::ForQueueNumber(params.printerDc, orientation);
-  } else {
-    dc = platform::PrinterDC::FromPrintDialog(orientation);
+    return platform::PrinterDC::ForQueueNumber(params.printerDc, orientation);
   }
-  return StartDocument(std::move(dc));
+  return platform::PrinterDC::FromPrintDialog(orientation);
+}
+
+bool CPrintJob::BeginDocument(const std::string& docName, int32_t orientation) {
+  docName_ = docName;
+  return StartDocument(ChooseDevice(orientation));
 }
 
 bool CPrintJob::BeginDocumentOn(std::unique_ptr<platform::PrinterDC> dc, const std::string& docName) {
@@ -61,9 +63,15 @@ bool CPrintJob::BeginDocumentOn(std::unique_ptr<platform::PrinterDC> dc, const s
   return StartDocument(std::move(dc));
 }
 
+bool CPrintJob::Fail(const std::string& utf8Error) {
+  lastError_ = text::FromUtf8Lossy(utf8Error);
+  return false;
+}
+
 bool CPrintJob::StartDocument(std::unique_ptr<platform::PrinterDC> dc) {
+  lastError_.clear();
   if (!dc) return false;
-  if (!dc->StartDoc(docName_)) return false;
+  if (!dc->StartDoc(docName_)) return Fail(dc->LastError());
   pageRect_ = platform::Rect{0, 0, dc->HorzRes(), dc->VertRes()};
   dc_ = std::move(dc);
   return true;
@@ -71,13 +79,11 @@ bool CPrintJob::StartDocument(std::unique_ptr<platform::PrinterDC> dc) {
 
 bool CPrintJob::NewPage() {
   if (!dc_) return false;
-  if (pageCount_ >= 0 && !dc_->EndPage()) {
+  if ((pageCount_ >= 0 && !dc_->EndPage()) || !dc_->StartPage()) {
+    const std::string error = dc_->LastError().empty() ? "Die Seite kann nicht angelegt werden." : dc_->LastError();
+    dc_->Abort();
     dc_.reset();
-    return false;
-  }
-  if (!dc_->StartPage()) {
-    dc_.reset();
-    return false;
+    return Fail(error);
   }
   ++pageCount_;
   return true;
@@ -102,13 +108,23 @@ platform::Rect CPrintJob::MapToDevice(int32_t left, int32_t top, int32_t right, 
                         dc_->PhysicalOffsetY());
 }
 
-bool CPrintJob::Finish() {
-  if (!dc_) return false;
-  if (pageCount_ >= 0 && !dc_->EndPage()) {
+bool CPrintJob::Complete() {
+  if (!dc_) return Fail(lastError_.empty() ? "Der Druck wurde nicht begonnen." : text::ToUtf8(lastError_));
+  if (completed_) return true;
+  if ((pageCount_ >= 0 && !dc_->EndPage()) || !dc_->CompleteDoc()) {
+    const std::string error = dc_->LastError().empty() ? "Das Dokument kann nicht abgeschlossen werden." : dc_->LastError();
+    dc_->Abort();
     dc_.reset();
-    return false;
+    return Fail(error);
   }
-  const bool ok = dc_->EndDoc();
+  completed_ = true;
+  return true;
+}
+
+bool CPrintJob::Finish() {
+  if (!Complete()) return false;
+  const bool ok = dc_->Submit();
+  if (!ok) Fail(dc_->LastError());
   dc_.reset();
   return ok;
 }

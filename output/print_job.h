@@ -37,15 +37,26 @@ class CPrintJob {
   CPrintJob(const CPrintJob&) = delete;
   CPrintJob& operator=(const CPrintJob&) = delete;
 
-  // True when a printer was chosen and the document has started.
+  // True when a printer was chosen and the document has started. False with an empty LastError
+  // when the user cancelled the choice; with a reason when the printer refused at once.
   bool BeginDocument(const std::string& docName, int32_t orientation);
+  // Only the choice of BeginDocument: the printer-selection library or the print dialog; null
+  // when the user cancelled.
+  std::unique_ptr<platform::PrinterDC> ChooseDevice(int32_t orientation);
   // The same on a device chosen beforehand (a PDF file, a queue named by the caller).
   bool BeginDocumentOn(std::unique_ptr<platform::PrinterDC> dc, const std::string& docName);
   bool NewPage();
   // Millimetres from the corner of the sheet to device units of the printable area.
   platform::Rect MapToDevice(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
-  // Ends page and document and releases the printer; true when both ended without error.
+  // Ends page and document and releases the printer. True only when the whole document was
+  // written and the spooler accepted the job (or the PDF file was renamed into place); else
+  // false with LastError. A job given up before (or failing in) Finish prints nothing.
   bool Finish();
+  // Ends the document into its spool file without sending it yet: a caller that prints several
+  // jobs as one order completes them all before the first is sent. Finish sends it.
+  bool Complete();
+  // German text (code page 1252) naming the printer or file and the reason of the last failure.
+  std::string LastError() const { return lastError_; }
 
   platform::Canvas& GetCanvas() { return dc_->GetCanvas(); }
   platform::PrinterDC* GetDC() { return dc_.get(); }
@@ -65,8 +76,12 @@ class CPrintJob {
  private:
   bool StartDocument(std::unique_ptr<platform::PrinterDC> dc);
 
+  bool Fail(const std::string& utf8Error);
+
   std::unique_ptr<platform::PrinterDC> dc_;
   std::string docName_;
+  std::string lastError_;
+  bool completed_ = false;
   int32_t pageCount_ = -1;
   platform::Rect pageRect_;
   int32_t libValue1_ = 0;

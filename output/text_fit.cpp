@@ -1,6 +1,7 @@
 #include "output/text_fit.h"
 
 #include "form/field_captions.h"
+#include "form/field_text.h"
 #include "output/form_drawing.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
@@ -11,20 +12,6 @@ namespace {
 // Printers of other resolutions round the font's pixel size differently (up to 1.3 % larger at
 // 300 dpi), so a width counts as fitting only with 2 % to spare.
 bool WidthFits(int textWidth, int boxWidth) { return int64_t{textWidth} * 50 <= int64_t{boxWidth} * 49; }
-
-std::string WithLineBreaks(const std::string& text) {
-  std::string lines;
-  lines.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 4, "<br>") == 0) {
-      lines += '\n';
-      i += 4;
-    } else {
-      lines += text[i++];
-    }
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -75,9 +62,10 @@ bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool
 TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int boxWidth, int boxHeight) {
   if (text.empty()) return {};
   const size_t smallest = fonts_.size() - 1;
-  const bool multiLine = text.find("<br>") != std::string::npos;
+  // Measured as DrawFieldText draws it: markup resolved into lines.
+  const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
+  const bool multiLine = lines.find('\n') != std::string::npos;
   const int digits = IsDigitBoxKey(key) ? static_cast<int>(text.size()) : 0;
-  const std::string lines = multiLine ? WithLineBreaks(text) : text;
   for (size_t size = 0; size < fonts_.size(); ++size) {
     if (Fits(size, lines, multiLine, false, digits, boxWidth, boxHeight)) return {size, 100, false};
   }
@@ -89,7 +77,7 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
   }
   if (!multiLine && IsNeverCutKey(key)) {
     canvas_->SetFont(fonts_[smallest]);
-    int needed = canvas_->GetTextExtent(text).cx;
+    int needed = canvas_->GetTextExtent(lines).cx;
     int room = boxWidth;
     if (digits > 0) {
       needed = 0;
@@ -97,7 +85,7 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
       room = boxWidth / digits;
     }
     const int stretch = needed > 0 ? static_cast<int>(int64_t{room} * 49 / 50 * 100 / needed) : 100;
-    if (stretch >= kMinStretchPercent && canvas_->GetTextExtent(text).cy <= boxHeight)
+    if (stretch >= kMinStretchPercent && canvas_->GetTextExtent(lines).cy <= boxHeight)
       return {smallest, std::min(stretch, 100), false};
   }
   return {smallest, 100, true};

@@ -23,6 +23,8 @@ int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
 
   QMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setWindowTitle(QApplication::applicationDisplayName());
+  // Messages carry names and texts from files and fields: "<b>" there is text, not formatting.
+  box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
   switch (type & 0xF0) {
     case mb::kIconStop: box.setIcon(QMessageBox::Critical); break;
@@ -47,6 +49,11 @@ int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
     case mb::kYesNoCancel:
       add("Ja", QMessageBox::YesRole, kIdYes);
       add("Nein", QMessageBox::NoRole, kIdNo);
+      add("Abbrechen", QMessageBox::RejectRole, kIdCancel);
+      break;
+    case mb::kOkSkipCancel:
+      add("OK", QMessageBox::AcceptRole, kIdOk);
+      add("Überspringen", QMessageBox::ActionRole, kIdSkip);
       add("Abbrechen", QMessageBox::RejectRole, kIdCancel);
       break;
     case mb::kYesNo:

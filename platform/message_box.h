@@ -14,6 +14,8 @@ inline constexpr unsigned kOk = 0x0;
 inline constexpr unsigned kOkCancel = 0x1;
 inline constexpr unsigned kYesNoCancel = 0x3;
 inline constexpr unsigned kYesNo = 0x4;
+// OK, "Überspringen", "Abbrechen": a step of a series that may be left out.
+inline constexpr unsigned kOkSkipCancel = 0x8;
 inline constexpr unsigned kIconStop = 0x10;
 inline constexpr unsigned kIconQuestion = 0x20;
 inline constexpr unsigned kIconExclamation = 0x30;
@@ -25,6 +27,7 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
+inline constexpr int kIdSkip = 5;
 
 // `text` is code page 1252. Modal; the parent defaults to the active window.
 int MessageBox(std::string_view text, unsigned type = mb::kOk, QWidget* parent = nullptr);

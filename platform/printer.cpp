@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -8,7 +9,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/cups_spooler.h"
+#include "platform/output_device.h"
 #include "platform/qt_text.h"
+#include "settings/output_file.h"
+#include "text/cp1252.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -28,6 +35,7 @@ void PrepareA4(QPrinter& printer, int orientation) {
 PrinterDC::PrinterDC() = default;
 
 PrinterDC::~PrinterDC() {
+  canvas_.reset();
   if (painter_ && painter_->isActive()) painter_->end();
 }
 
@@ -39,16 +47,23 @@ std::vector<std::string> ListPrinterQueues() {
 
 std::string DefaultPrinterQueue() { return QPrinterInfo::defaultPrinterName().toStdString(); }
 
+std::unique_ptr<PrinterDC> PrinterDC::FromPrinter(const QPrinter& printer, const std::string& queue) {
+  std::unique_ptr<PrinterDC> dc(new PrinterDC);
+  dc->queue_ = queue;
+  dc->layout_ = printer.pageLayout();
+  dc->dpi_ = printer.resolution();
+  dc->copies_ = std::max(1, printer.copyCount());
+  return dc;
+}
+
 std::unique_ptr<PrinterDC> PrinterDC::ForQueue(const std::string& queueName, int orientation) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queueName));
   if (info.isNull()) return nullptr;
-  std::unique_ptr<PrinterDC> dc(new PrinterDC);
-  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  printer->setOutputFormat(QPrinter::NativeFormat);
-  PrepareA4(*printer, orientation);
-  dc->printer_ = printer.get();
-  dc->device_ = std::move(printer);
-  return dc;
+  // The queue's page metrics (resolution, unprintable margins) from its driver; the document
+  // itself is written by our PDF writer and handed to the spooler by us.
+  QPrinter printer(info, QPrinter::HighResolution);
+  PrepareA4(printer, orientation);
+  return FromPrinter(printer, queueName);
 }
 
 std::unique_ptr<PrinterDC> PrinterDC::ForQueueNumber(int number, int orientation) {
@@ -59,11 +74,9 @@ std::unique_ptr<PrinterDC> PrinterDC::ForQueueNumber(int number, int orientation
 
 std::unique_ptr<PrinterDC> PrinterDC::ForPdfFile(const std::string& path, int dpi) {
   std::unique_ptr<PrinterDC> dc(new PrinterDC);
-  auto writer = std::make_unique<QPdfWriter>(PathToQString(path));
-  writer->setResolution(dpi);
-  writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  writer->setCreator(QStringLiteral("Borvenda"));
-  dc->device_ = std::move(writer);
+  dc->target_ = path;
+  dc->dpi_ = dpi;
+  dc->layout_ = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
   return dc;
 }
 
@@ -78,28 +91,63 @@ std::unique_ptr<PrinterDC> PrinterDC::FromPrintDialog(int orientation) {
     const QString def = QPrinterInfo::defaultPrinterName();
     return def.isEmpty() ? nullptr : ForQueue(def.toStdString(), orientation);
   }
-  std::unique_ptr<PrinterDC> dc(new PrinterDC);
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  PrepareA4(*printer, orientation);
-  QPrintDialog dialog(printer.get());
+  QPrinter printer(QPrinter::HighResolution);
+  PrepareA4(printer, orientation);
+  QPrintDialog dialog(&printer);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   if (dialog.exec() != QDialog::Accepted) return nullptr;
-  dc->printer_ = printer.get();
-  dc->device_ = std::move(printer);
+  if (!printer.outputFileName().isEmpty()) return ForPdfFile(QFile::encodeName(printer.outputFileName()).toStdString());
+  return FromPrinter(printer, printer.printerName().toStdString());
+}
+
+std::unique_ptr<PrinterDC> PrinterDC::CloneSetup() const {
+  std::unique_ptr<PrinterDC> dc(new PrinterDC);
+  dc->queue_ = queue_;
+  dc->target_ = target_;
+  dc->layout_ = layout_;
+  dc->dpi_ = dpi_;
+  dc->copies_ = copies_;
   return dc;
 }
 
+bool PrinterDC::Fail(const std::string& error) {
+  error_ = error;
+  return false;
+}
+
 bool PrinterDC::StartDoc(const std::string& docName) {
-  if (painter_) return false;
-  if (printer_) printer_->setDocName(ToQString(docName));
-  if (auto* pdf = dynamic_cast<QPdfWriter*>(device_.get())) pdf->setTitle(ToQString(docName));
+  if (painter_ || completed_) return Fail("Der Druck wurde bereits begonnen.");
+  error_.clear();
+  docName_ = docName;
+  file_ = std::make_unique<settings::OutputFile>();
+  if (!queue_.empty()) {
+    // Asked before the first page: a refusing printer is named at once, not after a long job.
+    const QueueStatus status = GetQueueStatus(queue_);
+    if (status.state != QueueState::kReady) return Fail(QueueRefusalText(queue_, status));
+    const std::string folder = settings::TemporaryFolder();
+    if (file_->CreateTemporary(folder) != settings::OutputStatus::kOk) {
+      return Fail("Die Druckdatei kann nicht angelegt werden (" + folder + "): " +
+                  settings::ErrnoText(file_->Error()));
+    }
+  } else {
+    const settings::OutputStatus status = file_->Create(target_);
+    if (status != settings::OutputStatus::kOk)
+      return Fail(settings::OutputStatusText(status, target_, file_->Error()));
+  }
+  io_ = std::make_unique<OutputDevice>(*file_);
+  device_ = std::make_unique<QPdfWriter>(io_.get());
+  device_->setResolution(dpi_);
+  device_->setPageLayout(layout_);
+  device_->setCreator(QStringLiteral("Borvenda"));
+  device_->setTitle(ToQString(docName));
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(device_.get())) {
     painter_.reset();
-    return false;
+    Abort();
+    return Fail("Das Dokument kann nicht begonnen werden.");
   }
   canvas_ = std::make_unique<Canvas>(*painter_);
   return true;
@@ -109,41 +157,86 @@ bool PrinterDC::StartPage() {
   if (!painter_ || !painter_->isActive()) return false;
   // QPainter::begin opened the first page already.
   if (pagesStarted_++ > 0 && !device_->newPage()) return false;
+  // A full disk shows while the pages are written, long before the end of a big job.
+  if (file_->Failed()) {
+    const int error = file_->Error();
+    Abort();
+    return Fail(queue_.empty() ? settings::OutputStatusText(settings::OutputStatus::kWriteFailed,
+                                                                         target_, error)
+                               : "Die Druckdatei kann nicht geschrieben werden (" + settings::TemporaryFolder() +
+                                     "): " + settings::ErrnoText(error));
+  }
   return true;
 }
 
 bool PrinterDC::EndPage() { return painter_ && painter_->isActive(); }
 
-bool PrinterDC::EndDoc() {
-  if (!painter_ || !painter_->isActive()) return false;
+bool PrinterDC::CompleteDoc() {
+  if (completed_) return true;
+  if (!painter_ || !painter_->isActive()) return Fail(error_.empty() ? "Das Dokument wurde nicht begonnen." : error_);
   canvas_.reset();
-  const bool ok = painter_->end();
-  return ok && !(printer_ && printer_->printerState() == QPrinter::Error);
+  const bool ended = painter_->end();
+  painter_.reset();
+  device_.reset();
+  static_cast<OutputDevice*>(io_.get())->FlushAll();
+  io_.reset();
+  const int error = file_->Error();
+  if (!ended || !file_->Close()) {
+    file_.reset();
+    if (queue_.empty())
+      return Fail(settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error));
+    return Fail("Die Druckdatei kann nicht geschrieben werden (" + settings::TemporaryFolder() +
+                "): " + settings::ErrnoText(error));
+  }
+  completed_ = true;
+  return true;
 }
+
+bool PrinterDC::Submit() {
+  if (!completed_ || !file_) return Fail(error_.empty() ? "Das Dokument ist nicht fertig." : error_);
+  if (queue_.empty()) {
+    const settings::OutputStatus status = file_->Commit();
+    const int error = file_->Error();
+    file_.reset();
+    if (status != settings::OutputStatus::kOk)
+      return Fail(settings::OutputStatusText(status, target_, error));
+    return true;
+  }
+  std::vector<std::pair<std::string, std::string>> options{{"media", "A4"}};
+  if (copies_ > 1) options.emplace_back("copies", std::to_string(copies_));
+  std::string error;
+  jobId_ = SubmitPdf(queue_, file_->TempPath(), text::ToUtf8(docName_), options, error);
+  // The spooler has its own copy now (or refused it): ours goes either way.
+  file_.reset();
+  if (jobId_ <= 0) return Fail(error);
+  return true;
+}
+
+bool PrinterDC::EndDoc() { return CompleteDoc() && Submit(); }
 
 void PrinterDC::Abort() {
   canvas_.reset();
-  if (printer_ && painter_ && painter_->isActive()) printer_->abort();
   if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  device_.reset();
+  io_.reset();
+  file_.reset();
+  completed_ = false;
 }
 
-int PrinterDC::LogPixelsX() const { return device_->logicalDpiX(); }
-int PrinterDC::LogPixelsY() const { return device_->logicalDpiY(); }
+int PrinterDC::LogPixelsX() const { return dpi_; }
+int PrinterDC::LogPixelsY() const { return dpi_; }
 
 int PrinterDC::PhysicalOffsetX() const {
-  if (!printer_) return 0;
-  return printer_->pageRect(QPrinter::DevicePixel).toRect().left() -
-         printer_->paperRect(QPrinter::DevicePixel).toRect().left();
+  return layout_.paintRectPixels(dpi_).left() - layout_.fullRectPixels(dpi_).left();
 }
 
 int PrinterDC::PhysicalOffsetY() const {
-  if (!printer_) return 0;
-  return printer_->pageRect(QPrinter::DevicePixel).toRect().top() -
-         printer_->paperRect(QPrinter::DevicePixel).toRect().top();
+  return layout_.paintRectPixels(dpi_).top() - layout_.fullRectPixels(dpi_).top();
 }
 
-int PrinterDC::HorzRes() const { return device_->width(); }
-int PrinterDC::VertRes() const { return device_->height(); }
+int PrinterDC::HorzRes() const { return layout_.paintRectPixels(dpi_).width(); }
+int PrinterDC::VertRes() const { return layout_.paintRectPixels(dpi_).height(); }
 
 Canvas& PrinterDC::GetCanvas() { return *canvas_; }
 

@@ -1,17 +1,26 @@
 #pragma once
 // A printer device context: a printer queue or a PDF file, with the device capabilities the
 // millimetre mapping needs and a canvas whose origin is the corner of the printable area.
+// Either way the document is first written whole into a file of its own: a PDF file replaces its
+// target only when complete; a print job goes to the spooler only when complete and counts only
+// when the spooler accepted it. Until then nothing is printed or replaced.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QPageLayout>
+
 #include "platform/canvas.h"
 
-class QPagedPaintDevice;
+class QPdfWriter;
 class QPainter;
 class QPrinter;
+
+namespace settings {
+class OutputFile;
+}
 
 namespace platform {
 
@@ -21,7 +30,7 @@ class PrinterDC {
   PrinterDC(const PrinterDC&) = delete;
   PrinterDC& operator=(const PrinterDC&) = delete;
 
-  // A queue of the print system by name; null when there is no such queue.
+  // A queue of the print system by name; null when the print system lists no such queue.
   static std::unique_ptr<PrinterDC> ForQueue(const std::string& queueName, int orientation = 0);
   // The n-th queue (1-based) of ListPrinterQueues; null when out of range. This is the printer
   // handle a printer-selection library hands back.
@@ -32,13 +41,29 @@ class PrinterDC {
   // Orientation 1 is landscape, anything else portrait. Needs a QApplication.
   static std::unique_ptr<PrinterDC> FromPrintDialog(int orientation);
 
-  // Document and page control; false on failure.
+  // A fresh device for a further document on the same printer or file, with the same setup.
+  std::unique_ptr<PrinterDC> CloneSetup() const;
+
+  // Document and page control; false on failure, with the reason in LastError. StartDoc asks a
+  // queue first whether it takes jobs, so a refusing printer is named before any page is drawn.
   bool StartDoc(const std::string& docName);
   bool StartPage();
   bool EndPage();
+  // Completes the document: the PDF file replaced, or the job handed to the spooler. Same as
+  // CompleteDoc followed by Submit.
   bool EndDoc();
-  // Drops the document unprinted (a printer job is cancelled).
+  // Ends the document into its file without printing or replacing anything yet.
+  bool CompleteDoc();
+  // After CompleteDoc: renames the PDF into place, or submits the job and removes the spool file.
+  bool Submit();
+  // Drops the document: nothing printed, the spool or temporary file removed.
   void Abort();
+  // Why the last step failed (German, UTF-8); empty when it did not fail or nothing was chosen.
+  const std::string& LastError() const { return error_; }
+  // The queue, or empty for a PDF file.
+  const std::string& QueueName() const { return queue_; }
+  // The spooler's number of the submitted job; 0 before.
+  int JobId() const { return jobId_; }
 
   int LogPixelsX() const;
   int LogPixelsY() const;
@@ -54,11 +79,24 @@ class PrinterDC {
 
  private:
   PrinterDC();
-  std::unique_ptr<QPagedPaintDevice> device_;
-  QPrinter* printer_ = nullptr;  // the device when it is a printer
+  static std::unique_ptr<PrinterDC> FromPrinter(const QPrinter& printer, const std::string& queue);
+  bool Fail(const std::string& error);
+
+  std::string queue_;   // a printer queue, else a PDF file
+  std::string target_;  // the PDF file
+  QPageLayout layout_;
+  int dpi_ = 600;
+  int copies_ = 1;
+  std::string docName_;
+  std::unique_ptr<settings::OutputFile> file_;
+  std::unique_ptr<QIODevice> io_;
+  std::unique_ptr<QPdfWriter> device_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<Canvas> canvas_;
   int pagesStarted_ = 0;
+  bool completed_ = false;
+  int jobId_ = 0;
+  std::string error_;
 };
 
 // The names of the print system's queues, in the order the queue numbers count.

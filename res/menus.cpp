@@ -9,14 +9,14 @@ using namespace text::literals;
 
 // Menu 128, the main frame's menu while the form window is shown.
 constexpr MenuItem kProgramm[] = {
-    {32784, "Nachnahme&brief"},
+    {32784, "Nac&hnahmebrief"},
     {32785, "&Nachnahmepaket"},
     {32794, "&Inkassobeleg"},
     {32799, "Normales &Paket"},
     {32801, "&Auslandsbeleg"},
     {},
     {32797, "&Einstellungen"},
-    {32774, "Formular &drucken"},
+    {32774, "Formular &drucken", "Ctrl+P"},
     {32810, "&Sammeldruck…"_cp},
     {},
     {57665, "&Beenden"},
@@ -24,7 +24,7 @@ constexpr MenuItem kProgramm[] = {
 constexpr MenuItem kAdressen[] = {
     {32776, "&Meine Adresse"},
     {},
-    {32787, "Adresse &suchen"},
+    {32787, "Adresse &suchen", "Ctrl+F"},
     {32804, "&Einfügen"_cp},
 };
 constexpr MenuItem kAnsicht[] = {
@@ -34,12 +34,12 @@ constexpr MenuItem kAnsicht[] = {
 constexpr MenuItem kHilfe[] = {
     {57664, "&Info"},
     {},
-    {32792, "&Handbuch"},
+    {32792, "&Handbuch", "F1"},
 };
 constexpr MenuPopup kMainMenu[] = {
     {"&Programm", kProgramm},
     {"&Adressen", kAdressen},
-    {"&Ansicht", kAnsicht},
+    {"A&nsicht", kAnsicht},
     {"&Hilfe", kHilfe},
 };
 

@@ -101,6 +101,11 @@ DialogTemplate FeePage() {
        0, 7, 7, 184, 43},
       {1005, K::kOwnerDrawButton, Cp("<text>Überweisungsgebühr:"_cp), 0, 14, 55, 77, 14},
       {1042, K::kEdit, "", kEditStyle, 93, 55, 90, 14},
+      {1043, K::kOwnerDrawButton,
+       Cp("<html><strong>Adressen</strong><br>Die gedruckten Adressen werden hier gespeichert (einzustellen mit "
+          "dem Schlüssel Adressdatenbank in data.ini):"_cp),
+       0, 7, 80, 184, 32},
+      {1044, K::kOwnerDrawButton, "<text>", 0, 14, 114, 177, 40},
   };
   return t;
 }

@@ -9,7 +9,8 @@ packages=(
   libgif-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xdotool xclip poppler-utils imagemagick x11-xserver-utils x11-utils
-  cups cups-client printer-driver-cups-pdf
+  cups cups-client printer-driver-cups-pdf libcups2-dev
+  postgresql-15 libpq-dev
 )
 
 missing=()

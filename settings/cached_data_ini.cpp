@@ -1,15 +1,16 @@
 #include "settings/cached_data_ini.h"
 
+#include "settings/profile_file.h"
+
 std::string CachedDataIni::GetString(std::string_view key, std::string_view def) const {
-  std::string id(key);
-  id += '\0';
-  id += def;
-  auto it = values_.find(id);
-  if (it == values_.end()) it = values_.emplace(std::move(id), CDataIni::GetString(key, def)).first;
-  return it->second;
+  if (!content_) {
+    content_.emplace();
+    settings::ReadWholeFile(GetFilePath(), *content_);
+  }
+  return ValueIn(*content_, key, def);
 }
 
-bool CachedDataIni::WriteString(std::string_view key, std::string_view value) {
-  values_.clear();
-  return CDataIni::WriteString(key, value);
+settings::WriteResult CachedDataIni::Write(const settings::Changes& changes) {
+  content_.reset();
+  return CDataIni::Write(changes);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Settings read once per key and then kept: for a run that composes thousands of forms from
-// settings that do not change meanwhile. Each value is the one CDataIni reads at its first use.
+// Settings read from one reading of the file: the first access reads "data.ini" whole, every key
+// is then answered from that text. For one recomposition (one read instead of one per key), and
+// for a run that composes thousands of forms from settings that do not change meanwhile. A new
+// object sees what another copy of the program wrote since.
 
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,9 @@
 class CachedDataIni : public CDataIni {
  public:
   std::string GetString(std::string_view key, std::string_view def) const override;
-  // Writes through and forgets what was kept.
-  bool WriteString(std::string_view key, std::string_view value) override;
+  // Writes through; the next access reads the file again.
+  settings::WriteResult Write(const settings::Changes& changes) override;
 
  private:
-  mutable std::map<std::string, std::string, std::less<>> values_;  // key + '\0' + default
+  mutable std::optional<std::string> content_;
 };

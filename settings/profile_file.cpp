@@ -8,18 +8,13 @@
 #include <cstdio>
 
 #include "settings/regular_file.h"
+#include "text/char_class.h"
 #include "text/cp1252.h"
 
 namespace settings {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using text::TrimBlanks;
 
 // One line of the content: [begin, end) without its line end, `next` where the following line starts.
 struct Line {
@@ -40,12 +35,12 @@ Line LineAt(std::string_view content, size_t pos) {
 
 // The section name of a header line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (line.empty() || line.front() != '[') return std::nullopt;
   line.remove_prefix(1);
   const size_t close = line.find(']');
   if (close != std::string_view::npos) line = line.substr(0, close);
-  return Trim(line);
+  return TrimBlanks(line);
 }
 
 struct KeyLine {
@@ -54,11 +49,11 @@ struct KeyLine {
 };
 
 std::optional<KeyLine> ParseKeyLine(std::string_view line) {
-  const std::string_view t = Trim(line);
+  const std::string_view t = TrimBlanks(line);
   if (t.empty() || t.front() == ';' || t.front() == '#') return std::nullopt;
   const size_t eq = t.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+  return KeyLine{TrimBlanks(t.substr(0, eq)), TrimBlanks(t.substr(eq + 1))};
 }
 
 struct Location {
@@ -84,7 +79,7 @@ Location Locate(std::string_view content, std::string_view section, std::string_
         loc.insertAt = l.next;
       }
     } else if (inSection) {
-      if (!Trim(line).empty()) loc.insertAt = l.next;
+      if (!TrimBlanks(line).empty()) loc.insertAt = l.next;
       if (const auto kl = ParseKeyLine(line); kl && text::EqualsNoCase(kl->key, key)) {
         loc.keyFound = true;
         loc.keyLine = l;
@@ -167,30 +162,49 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return ReadRegularFile(path, kMaxProfileFileBytes, content) == ReadStatus::kRead;
 }
 
-bool WriteWholeFileAtomic(const std::string& path, std::string_view content) {
+bool WriteWholeFileAtomic(const std::string& path, std::string_view content, int* error) {
+  int failure = 0;
+  const auto fail = [&failure](int e) {
+    if (failure == 0) failure = e != 0 ? e : EIO;
+  };
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   struct stat st {};
   const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+  // A leftover of a run that died is replaced; whatever stands there is never followed.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
   const char* p = content.data();
   size_t left = content.size();
-  bool ok = true;
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      fail(errno);
       break;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (failure == 0 && ::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) fail(errno);
+  if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+  if (failure != 0) {
+    ::unlink(temp.c_str());
+    if (error) *error = failure;
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 }  // namespace settings

@@ -394,34 +394,41 @@ CRecordFile& GetAddressFile() {
 
 void SetChangeQuestion(QuestionCallback question) { ChangeQuestion() = std::move(question); }
 
+bool EntryDiffers(const CAddressRecord& r, const AddressEntry& entry) {
+  return !text::EqualsNoCase(r.GetName(), entry.name) || !text::EqualsNoCase(r.GetName2(), entry.name2) ||
+         !text::EqualsNoCase(r.GetStrasse(), entry.strasse) || !text::EqualsNoCase(r.GetStadt(), entry.stadt) ||
+         !text::EqualsNoCase(r.GetLand(), entry.land) || !text::EqualsNoCase(r.GetVerwendung(), entry.verwendung) ||
+         !text::EqualsNoCase(r.GetVerwendung2(), entry.verwendung2) ||
+         !text::EqualsNoCase(r.GetEinlieferungsdatum(), entry.datum);
+}
+
+void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& r) {
+  r.SetName(entry.name);
+  r.SetName2(entry.name2);
+  r.SetStrasse(entry.strasse);
+  r.SetStadt(entry.stadt);
+  r.SetLand(entry.land);
+  r.SetVerwendung(entry.verwendung);
+  r.SetVerwendung2(entry.verwendung2);
+  r.SetEinlieferungsdatum(entry.datum);
+}
+
+bool AskToSaveChanges() {
+  const QuestionCallback& ask = ChangeQuestion();
+  return ask && ask(kMessageSaveChanges, kSaveChangesText, kStyleYesNo) == kAnswerYes;
+}
+
 int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   CAddressRecord r;
   bool changed = false;
   if (loadedNumber > 0 && r.FindByNummer(loadedNumber)) {
-    changed = !text::EqualsNoCase(r.GetName(), entry.name) || !text::EqualsNoCase(r.GetName2(), entry.name2) ||
-              !text::EqualsNoCase(r.GetStrasse(), entry.strasse) || !text::EqualsNoCase(r.GetStadt(), entry.stadt) ||
-              !text::EqualsNoCase(r.GetLand(), entry.land) ||
-              !text::EqualsNoCase(r.GetVerwendung(), entry.verwendung) ||
-              !text::EqualsNoCase(r.GetVerwendung2(), entry.verwendung2) ||
-              !text::EqualsNoCase(r.GetEinlieferungsdatum(), entry.datum);
+    changed = EntryDiffers(r, entry);
   } else {
     r.Clear();
   }
   bool copy = r.Belegt != 1;
-  if (!copy && changed) {
-    const QuestionCallback& ask = ChangeQuestion();
-    copy = ask && ask(kMessageSaveChanges, kSaveChangesText, kStyleYesNo) == kAnswerYes;
-  }
-  if (copy) {
-    r.SetName(entry.name);
-    r.SetName2(entry.name2);
-    r.SetStrasse(entry.strasse);
-    r.SetStadt(entry.stadt);
-    r.SetLand(entry.land);
-    r.SetVerwendung(entry.verwendung);
-    r.SetVerwendung2(entry.verwendung2);
-    r.SetEinlieferungsdatum(entry.datum);
-  }
+  if (!copy && changed) copy = AskToSaveChanges();
+  if (copy) CopyEntryTexts(entry, r);
   r.Gedruckt.SetToday();
   r.Save();
   return r.Nummer;

@@ -102,6 +102,13 @@ extern const char* const kSaveChangesText;
 // Without a callback nothing is asked and changed texts are not stored.
 void SetChangeQuestion(QuestionCallback question);
 
+// Whether the entry's texts differ from the address's (letter case aside).
+bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
+// The entry's texts into the address, each cut to its field.
+void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
+// The change question (message 134); false without a callback.
+bool AskToSaveChanges();
+
 // Stores a printed entry: a new address, or the recalled one (loadedNumber) with today as its
 // print date and, when its texts were changed and the user agrees, the new texts.
 // Returns the Nummer of the stored record.

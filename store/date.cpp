@@ -20,6 +20,20 @@ int32_t CurrentYear() {
   return local.tm_year + 1900;
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool IsNumber(std::string_view s) {
+  if (s.empty() || s.size() > 4) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CDate::Clear() { day_ = month_ = year_ = 0; }
@@ -81,13 +95,23 @@ bool CDate::Parse(std::string_view text) {
     if (i == text.size()) break;
     const size_t start = i;
     while (i < text.size() && text[i] != '.' && text[i] != ',') ++i;
-    pieces[count++] = text.substr(start, i - start);
+    pieces[count++] = TrimBlanks(text.substr(start, i - start));
   }
   if (count < 2) return false;
+  for (size_t p = 0; p < count; ++p) {
+    if (!IsNumber(pieces[p])) return false;
+  }
   const int32_t day = text::Atoi(pieces[0]);
   const int32_t month = text::Atoi(pieces[1]);
-  const int32_t year = count == 3 ? text::Atoi(pieces[2]) : CurrentYear();
-  return SetClamped(day, month, year);
+  int32_t year = CurrentYear();
+  if (count == 3) {
+    year = text::Atoi(pieces[2]);
+    // "15.12.26" is typed meaning this century's year, not a year a hundred years ago.
+    if (pieces[2].size() <= 2) year += CurrentYear() / 100 * 100;
+  }
+  // A day the month does not have is a typing error to be corrected, not the month's last day.
+  if (month < 1 || month > 12 || day > DaysInMonth(month, year)) return false;
+  return Set(day, month, year);
 }
 
 std::string CDate::Format() const {

@@ -25,7 +25,8 @@ class CDate {
   // The day, but never past the end of its month.
   int32_t EffectiveDay() const;
 
-  // "d.m.y", "d,m,y" or "d.m" (current year); only the first 10 characters count.
+  // "d.m.y", "d,m,y" or "d.m" (current year); only the first 10 characters count. A year of one
+  // or two digits is one of the current century; a day the month does not have is refused.
   bool Parse(std::string_view text);
   // "dd.mm.yyyy", or the empty text for the empty date.
   std::string Format() const;

@@ -52,10 +52,12 @@ CsvReader::Result CsvReader::Next() {
         } else if (c == '\n') {
           ++line_;
         } else if (c == '\r') {
-          ++line_;
           if (in_.sgetc() == '\n') {
+            ++line_;
             field += '\r';
             c = in_.sbumpc();
+          } else if (lineEnd_ == LineEnd::kAny) {
+            ++line_;
           }
         }
         field += static_cast<char>(c);
@@ -68,6 +70,8 @@ CsvReader::Result CsvReader::Next() {
     if (c == separator_) {
       StartField();
       atFieldStart = true;
+    } else if (c == '\r' && lineEnd_ == LineEnd::kLf && in_.sgetc() != '\n') {
+      return Fail(Error::kBareCr, line_);
     } else if (c == '\n' || c == '\r' || c == kEof) {
       if (c == '\r') SkipLfAfterCr();
       if (c != kEof) ++line_;

@@ -1,7 +1,8 @@
 #pragma once
 // Records of a CSV file as RFC 4180 writes them: fields separated by one character; a field in
 // double quotes may hold the separator, line breaks and doubled quotes. Records end at CR LF, LF
-// or a lone CR. Bytes pass through unchanged (the encoding is the caller's business). One record
+// or a lone CR; a reader told that its file ends lines with LF treats a lone CR inside quotes as
+// text and refuses one outside quotes (it would split a row where the file's writer saw none). Bytes pass through unchanged (the encoding is the caller's business). One record
 // is held at a time, so a file of any length is read in flat memory.
 
 #include <cstddef>
@@ -20,12 +21,16 @@ class CsvReader {
     kUnclosedQuote,   // the file ends inside a quoted field
     kTextAfterQuote,  // something other than a separator or line end after a closing quote
     kRecordTooLong,   // more than kMaxRecordBytes in one record
+    kBareCr,          // a lone CR outside quotes in a file whose lines end with LF
   };
+  enum class LineEnd { kAny, kLf };
   // Far beyond any real order line, small enough that a runaway quote cannot eat the memory.
   static constexpr size_t kMaxRecordBytes = 64 * 1024;
 
   // `firstLine` is the number of the line the stream starts on.
   CsvReader(std::streambuf& in, char separator, int64_t firstLine = 1);
+
+  void SetLineEnd(LineEnd lineEnd) { lineEnd_ = lineEnd; }
 
   // The next record; an empty line is a record of one empty field.
   Result Next();
@@ -49,6 +54,7 @@ class CsvReader {
 
   std::streambuf& in_;
   char separator_;
+  LineEnd lineEnd_ = LineEnd::kAny;
   int64_t line_;
   int64_t recordLine_ = 0;
   size_t recordBytes_ = 0;

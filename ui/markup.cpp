@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kTagTable[] = {
     "<br>",     "<strong>", "</strong>",   "<red>",  "</red>",   "<hr>",     "<yellowline>",
     "<tabx>",   "<imgx>",   "<bmpx>",      "<h1>",   "</h1>",    "<rtabx>",  "<smallhr>",
-    "<newlinex>", "<hbmp>", "<button>",    "</button>",
+    "<newlinex>", "<hbmp>", "<button>",    "</button>", "<lt>",
 };
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -60,6 +60,18 @@ std::string_view NextMarkupToken(std::string_view& remaining) {
   std::string_view token = remaining.substr(0, i);
   remaining.remove_prefix(i);
   return token;
+}
+
+std::string EscapeMarkup(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    if (c == '<')
+      escaped += "<lt>";
+    else
+      escaped += c;
+  }
+  return escaped;
 }
 
 MarkupTag ClassifyMarkupTag(std::string_view tag) {
@@ -124,8 +136,11 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
   while (!remaining.empty()) {
     std::string_view token = NextMarkupToken(remaining);
     if (token.empty()) continue;
-    if (token.front() == '<') {
-      MarkupTag tag = ClassifyMarkupTag(token);
+    MarkupTag tag;
+    if (token.front() == '<') tag = ClassifyMarkupTag(token);
+    if (tag.kind == kTagLt) {
+      token = "<";
+    } else if (token.front() == '<') {
       switch (tag.kind) {
         case kTagBr:
           breakLine(lineHeight);

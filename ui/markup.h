@@ -69,6 +69,7 @@ enum MarkupTagKind : int {
   kTagHBmp = 15,
   kTagButton = 16,
   kTagButtonEnd = 17,
+  kTagLt = 18,  // a "<" shown as text
 };
 
 struct MarkupTag {
@@ -82,6 +83,10 @@ struct MarkupTag {
 std::string_view NextMarkupToken(std::string_view& remaining);
 
 MarkupTag ClassifyMarkupTag(std::string_view tag);
+
+// A text from outside (typed, from a file) put into markup: every "<" becomes "<lt>", so the text
+// is shown as it stands and can start no tag.
+std::string EscapeMarkup(std::string_view text);
 
 // Fonts are handles owned by the surface; 0 is no font.
 using MarkupFont = int;

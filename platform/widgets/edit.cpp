@@ -10,9 +10,12 @@ namespace platform {
 
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
   if (trustNext_) return Acceptable;
-  for (const QChar c : input) {
+  for (qsizetype i = 0; i < input.size(); ++i) {
+    const QChar c = input[i];
     if (c.isSurrogate() || !text::IsRepresentable(c.unicode())) return Invalid;
-    if (digitsOnly_ && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return Invalid;
+    if (digitsOnly_ && (c < QLatin1Char('0') || c > QLatin1Char('9')) &&
+        !(leadingMinus_ && i == 0 && c == QLatin1Char('-')))
+      return Invalid;
   }
   // What goes past the limit is cut from the characters just put in, before the cursor, as a
   // paste is cut to fit. A text put in longer by the program may shrink, never grow.
@@ -49,7 +52,9 @@ void Edit::focusInEvent(QFocusEvent* event) {
 void Edit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // A popup (the edit's own context menu) taking the focus is not leaving the field.
-  if (event->reason() != Qt::PopupFocusReason) NotifyParent(this, notify::kKillFocus);
+  // Nor is the menu bar taking it (Alt to reach a menu): only a move to another control counts.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason)
+    NotifyParent(this, notify::kKillFocus);
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@ class Cp1252Validator : public QValidator {
   void SetLimit(int limit) { limit_ = limit; }
   int Limit() const { return limit_; }
   void SetDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
+  // With digits only: a minus sign is taken as the first character.
+  void SetLeadingMinus(bool allowed) { leadingMinus_ = allowed; }
   // Length of the text the edit holds now; an over-long result may shrink but never grow.
   void SetCommittedLength(qsizetype length) { committedLength_ = length; }
   // The next text comes from the program and is taken as it is.
@@ -26,6 +28,7 @@ class Cp1252Validator : public QValidator {
   bool trustNext_ = false;
   int limit_ = 0;  // 0: no limit
   bool digitsOnly_ = false;
+  bool leadingMinus_ = false;
 };
 
 class Edit : public QLineEdit {
@@ -37,6 +40,8 @@ class Edit : public QLineEdit {
   void SetLimitText(int limit) { validator_.SetLimit(limit); }
   int GetLimitText() const { return validator_.Limit(); }
   void SetDigitsOnly(bool digitsOnly) { validator_.SetDigitsOnly(digitsOnly); }
+  // A digits-only edit for a signed number: "-25" can be typed.
+  void SetLeadingMinus(bool allowed) { validator_.SetLeadingMinus(allowed); }
   // Text put in by the program: neither the limit nor the digits rule applies to it.
   void SetProgramText(const QString& text);
 

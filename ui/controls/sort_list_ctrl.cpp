@@ -340,6 +340,13 @@ void CSortListCtrl::SetItemSelected(int row, bool selected) {
                                                        QItemSelectionModel::Rows);
 }
 
+void CSortListCtrl::SelectOnly(int row) {
+  if (row < 0 || row >= GetItemCount()) return;
+  // Current and selected together, so the arrow keys move on from this row and Enter takes it.
+  selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+}
+
 void CSortListCtrl::SortByColumn(int column) {
   sortColumn_ = column;
   const int kind = column >= 0 && static_cast<size_t>(column) < kinds_.size()
@@ -451,6 +458,10 @@ void CSortListCtrl::FitColumns(int width, int height) {
       } else if (c == stretchColumn_) {
         w = std::max(0, static_cast<int>(natural + width - sum - 2));
       }
+    } else if (sum > width) {
+      // Too narrow for every text: each column gives up its share, so all of them stay in view
+      // (longer texts are elided) instead of hiding the last ones behind sideways scrolling.
+      w = static_cast<int>(static_cast<long long>(natural) * width / sum);
     }
     SetWidth(c, w);
   }

@@ -96,6 +96,8 @@ class CSortListCtrl : public QTreeView {
   // First selected row after `start` (from the top for -1); -1 when none or start is past the end.
   int GetFirstSelected(int start = -1) const;
   void SetItemSelected(int row, bool selected);
+  // Makes `row` the current and only selected row.
+  void SelectOnly(int row);
 
   // Sorts ascending by the column's kind, as a click on its title does.
   void SortByColumn(int column);

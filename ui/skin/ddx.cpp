@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "form/written_amount.h"
 #include "platform/message_box.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/edit.h"
@@ -40,12 +41,56 @@ void DDX_DateField(platform::DataExchange& dx, int id, CDate& value) {
   value = parsed;
 }
 
-void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix) {
+namespace {
+
+// What the user is told when an amount is refused: what was typed, what is accepted, an example.
+std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents fee) {
+  std::string text = std::string("„"_cp) + typed.substr(0, 60) + std::string("“"_cp);
+  switch (result) {
+    case WrittenAmount::kAmbiguous:
+      text += " ist nicht eindeutig: Punkt oder Komma vor genau drei Ziffern kann Tausender oder Cent "
+              "abtrennen.\n\nBitte geben Sie den Betrag mit höchstens zwei Stellen nach dem Komma ein, "
+              "zum Beispiel 1234 oder 1.234,00 für tausendzweihundertvierunddreißig Euro."_cp;
+      return text;
+    case WrittenAmount::kTooLarge:
+    case WrittenAmount::kOk: {
+      const std::string most = FormatFormAmount(kMaxFormAmount) + " EUR";
+      if (fee <= 0) {
+        text += " ist zu groß: Die Betragsfelder des Formulars fassen höchstens "_cp;
+        text += most + ".";
+        return text;
+      }
+      text += " ist zu groß: Betrag und Gebühr ("_cp;
+      text += FormatFormAmount(fee) + " EUR";
+      text += ") zusammen dürfen höchstens "_cp;
+      text += most + " sein, der Betrag also höchstens " + FormatFormAmount(kMaxFormAmount - fee) + " EUR.";
+      return text;
+    }
+    case WrittenAmount::kInvalid:
+      break;
+  }
+  text += " ist kein gültiger Betrag.\n\nBitte geben Sie den Betrag in Euro mit Ziffern und höchstens "
+          "zwei Stellen nach dem Komma ein, zum Beispiel 12,50 oder 1.234,56."_cp;
+  return text;
+}
+
+}  // namespace
+
+void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix, Cents fee) {
   platform::Edit* edit = dx.PrepareEditCtrl(id);
   if (!edit) return;
-  if (dx.IsSaving()) {
-    value = ParseAmount(platform::GetWindowText(edit));
-  } else {
+  if (!dx.IsSaving()) {
     platform::SetWindowText(edit, FormatAmountEntry(value, suffix));
+    return;
   }
+  const std::string typed = platform::GetWindowText(edit);
+  Cents cents = 0;
+  WrittenAmount result = ParseTypedAmount(typed, cents);
+  if (result == WrittenAmount::kOk && !FitsFormAmount(cents, fee)) result = WrittenAmount::kTooLarge;
+  if (result != WrittenAmount::kOk) {
+    platform::MessageBox(AmountRefusal(result, typed, fee), platform::mb::kOk | platform::mb::kIconExclamation,
+                         &dx.GetDialog());
+    dx.Fail();
+  }
+  value = cents;
 }

@@ -13,6 +13,7 @@ void DDX_IntWithUnit(platform::DataExchange& dx, int id, int32_t& value, std::st
 // A date in its German form; an empty field is the empty date, anything else unreadable refuses
 // the exchange with a message.
 void DDX_DateField(platform::DataExchange& dx, int id, CDate& value);
-// An amount entry field: shown as 12.50 followed by the suffix, read with ParseAmount. Never
-// refuses: every text gives an amount.
-void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix);
+// An amount entry field: shown as 12.50 followed by the suffix. Read by the strict rule for typed
+// money; an empty field is 0. A text that is no amount, reads two ways, or does not fit the form's
+// amount boxes together with `fee` refuses the exchange with a message naming what was typed.
+void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix, Cents fee);

@@ -33,6 +33,17 @@ TEST(CommandLine, SwitchesIgnoreCaseValuesKeepIt) {
   EXPECT_EQ(one.Value("/import:"), "/tmp/Mein Auftrag.txt");
   EXPECT_TRUE(app::CommandLine("xx/VERSIONyy").Has("/version"));
   EXPECT_FALSE(app::CommandLine("/versio").Has("/version"));
+}
+
+// Only an argument that is the switch itself asks for the version; one that contains it is a
+// path or a value.
+TEST(CommandLine, OnlyTheSwitchItselfAsksForTheVersion) {
+  EXPECT_TRUE(app::HasVersionSwitch({"/VERSION"}));
+  EXPECT_TRUE(app::HasVersionSwitch({"/import:a.txt", "/Version"}));
+  EXPECT_FALSE(app::HasVersionSwitch({"/import:/home/a/Versionen/a.txt"}));
+  EXPECT_FALSE(app::HasVersionSwitch({"/import:x/version"}));
+  EXPECT_FALSE(app::HasVersionSwitch({"/versionen"}));
+  EXPECT_FALSE(app::HasVersionSwitch({}));
   EXPECT_EQ(app::CommandLine("").Value("/import:"), "");
 }
 

@@ -66,16 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"two lines", "Muster GmbH\nMax Muster", "Muster GmbH", "Max Muster", "", "", ""},
         BlockCase{"three lines are name, street, town", "Max Muster\r\nHauptstr. 1\r\nMusterstadt", "Max Muster", "",
                   "Hauptstr. 1", "Musterstadt", ""},
-        BlockCase{"three lines and a line feed are four", "Max Muster\nHauptstr. 1\nMusterstadt\n", "Max Muster",
-                  "Hauptstr. 1", "Musterstadt", "", ""},
+        // Text copied from a mail or a web page: stray line breaks and blanks are not lines.
+        BlockCase{"three lines and a line feed are still three", "Max Muster\nHauptstr. 1\nMusterstadt\n",
+                  "Max Muster", "", "Hauptstr. 1", "Musterstadt", ""},
+        BlockCase{"blank lines before between and after", "\r\n\r\n  Max Muster\r\n\r\n\tHauptstr. 1 \r\n \r\nMusterstadt\r\n\r\n",
+                  "Max Muster", "", "Hauptstr. 1", "Musterstadt", ""},
+        BlockCase{"carriage returns alone end lines", "Firma\rEva\rWeg 2\r12345 Ort\r", "Firma", "Eva", "Weg 2",
+                  "12345 Ort", ""},
         BlockCase{"six lines drop the last",
                   std::string("Firma\nEva M\xFCller\nWeg 2\n12345 K\xF6ln\n\xD6sterreich\nzu viel"), "Firma",
                   std::string("Eva M\xFCller"), "Weg 2", std::string("12345 K\xF6ln"), std::string("\xD6sterreich")},
-        BlockCase{"blanks and tabs stay", " a \n\tb\n c", " a ", "", "\tb", " c", ""},
+        BlockCase{"blanks and tabs around lines go", " a \n\tb\n c", "a", "", "b", "c", ""},
         BlockCase{"a marker in capitals is an ordinary first line",
                   "[Travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700", "[Travenko_insert]", "Eva",
                   "Weg 2", "12345 Ort", "Deutschland"},
-        BlockCase{"carriage returns alone do not end lines", "a\rb\nc", "ab", "c", "", "", ""}),
+        BlockCase{"only blank lines", "\n \n\t\n", "", "", "", "", ""}),
     [](const auto& testInfo) {
       std::string name;
       for (const char c : std::string(testInfo.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -117,19 +122,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsignmentCase{"DEUTSCHLAND", "1700", 1500, Nachnahmebrief},
                       ConsignmentCase{std::string("\xD6sterreich"), "1700", 1700, Auslandsbeleg},
                       ConsignmentCase{"", "1700", 1700, Auslandsbeleg},
-                      ConsignmentCase{"Deutschland ", "1700", 1700, Auslandsbeleg},  // taken as it stands
-                      ConsignmentCase{"Deutschland", "12,50 EUR", -188, Nachnahmebrief},  // atol stops at ","
-                      ConsignmentCase{"Schweiz", "abc", 0, Auslandsbeleg},
-                      // An amount far below the 32-bit range stays at its limit instead of wrapping.
-                      ConsignmentCase{"Deutschland", "-99999999999", std::numeric_limits<Cents>::min(),
-                                      Nachnahmebrief}));
+                      ConsignmentCase{"Deutschland", "150", -50, Nachnahmebrief}));
 
-TEST(ClipboardPaste, MarkerWithAnotherLineCountChangesNothing) {
+TEST(ClipboardPaste, ConsignmentCopiedWithStrayLinesAndBlanks) {
+  // Line ends of all kinds, blank lines around the block, an empty country and purpose line
+  // between filled lines, and a final line break.
   for (const std::string text :
-       {"[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700\n",  // a final line feed: nine
-        "[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\n1700", "[travenko_insert]"}) {
+       {"\n\n [travenko_insert] \n Eva Muster \nWeg 2\n12345 Ort\n\nRechnung 7\n\n1700\n\n",
+        "[travenko_insert]\r\nEva Muster\r\nWeg 2\r\n12345 Ort\r\n\r\nRechnung 7\r\n\r\n1700\r\n",
+        "[travenko_insert]\rEva Muster\rWeg 2\r12345 Ort\r\rRechnung 7\r\r1700\r"}) {
     FormEntry entry = TypedEntry();
-    EXPECT_EQ(PasteClipboardText(text, entry), ClipboardPaste::kInvalidFormat) << text;
+    ASSERT_EQ(PasteClipboardText(text, entry), ClipboardPaste::kConsignment) << text;
+    EXPECT_EQ(entry.name2, "Eva Muster");
+    EXPECT_EQ(entry.strasse, "Weg 2");
+    EXPECT_EQ(entry.stadt, "12345 Ort");
+    EXPECT_EQ(entry.land, "");
+    EXPECT_EQ(entry.verwendung, "Rechnung 7");
+    EXPECT_EQ(entry.verwendung2, "");
+    EXPECT_EQ(entry.betrag, 1700);
+    EXPECT_EQ(entry.formKind, Auslandsbeleg);
+  }
+}
+
+TEST(ClipboardPaste, InvalidConsignmentNamesItsLineAndChangesNothing) {
+  const struct {
+    std::string text;
+    const char* named;  // what the message must say
+  } cases[] = {
+      {"[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\n1700\n", "Zeile 8 (Betrag in Cent) fehlt"},
+      {"[travenko_insert]", "Zeile 2 (Name) fehlt"},
+      {"[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700\nzu viel",
+       "Nach Zeile 8 (Betrag in Cent) folgen noch Zeilen"},
+      {"[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n12,50 EUR", "Zeile 8"},
+      {"[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n-1700", "Zeile 8"},
+      {"[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n99999999999", "Zeile 8"},
+  };
+  for (const auto& c : cases) {
+    FormEntry entry = TypedEntry();
+    std::string problem;
+    EXPECT_EQ(PasteClipboardText(c.text, entry, &problem), ClipboardPaste::kInvalidFormat) << c.text;
+    EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    EXPECT_EQ(problem.rfind("Format ung\xFCltig", 0), 0u) << problem;
     EXPECT_EQ(entry.name, "alt name");
     EXPECT_EQ(entry.name2, "alt name2");
     EXPECT_EQ(entry.land, "Schweiz");

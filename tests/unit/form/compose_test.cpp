@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "form/field_text.h"
 #include "form/layout.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
@@ -84,8 +85,11 @@ TEST_F(Compose, AmountFields) {
       {1250, "Gebuehr=200\r\n", "12,50", "zw\xF6lf", "14,50", "  14", "50"},
       {123456, nullptr, "1234,56", "eintausendzweihundertvierunddreissig", "1236,56", "1236", "56"},
       {999900, nullptr, "9999,00", "neuntausendneunhundertneunundneunzig", "10001,00", "10001", "00"},
-      {250, "Gebuehr=-300\r\n", "2,50", "zwei", "-,50", "   0", "-50"},
-      {1, "Gebuehr=-1000\r\n", "0,01", "/", "-9,99", "  -9", "-99"},
+      // A fee the forms cannot carry is replaced by the default 200.
+      {250, "Gebuehr=-300\r\n", "2,50", "zwei", "4,50", "   4", "50"},
+      {1, "Gebuehr=2,50\r\n", "0,01", "/", "2,01", "   2", "01"},
+      {1, "Gebuehr=1000000\r\n", "0,01", "/", "2,01", "   2", "01"},
+      {1, "Gebuehr=999999\r\n", "0,01", "/", "10000,00", "10000", "00"},
       {700, "Gebuehr=\r\n", "7,00", "sieben", "9,00", "   9", "00"},  // empty value: the default fee
       // The sum is held at the 32-bit limit rather than wrapping to a negative amount.
       {kMax, nullptr, "21474836,47", "einundzwanzigmillionenvierhundertvierundsiebzigtausendachthundertsechsunddreissig",
@@ -103,6 +107,23 @@ TEST_F(Compose, AmountFields) {
     EXPECT_EQ(texts["BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN"], c.euroDigits);
     EXPECT_EQ(texts["BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN"], c.centDigits);
   }
+}
+
+TEST_F(Compose, TypedMarkupPrintsAsTyped) {
+  WriteSettings("Name=<b>Holz & Co\r\nStrasse=Weg <1>\r\n");
+  FormEntry entry;
+  entry.name = "A<br>B";
+  entry.name2 = "<lt>";
+  entry.strasse = "Weg 1";
+  entry.stadt = "12345 Ort";
+  auto texts = ComposeProbe(entry);
+  // Only the block's own breaks remain line breaks.
+  EXPECT_EQ(FieldTextLines(texts["EMPFAENGER"]), "A<br>B\n<lt>\nWeg 1\n12345 Ort");
+  EXPECT_EQ(FieldTextLines(texts["NAME"]), "A<br>B");
+  EXPECT_EQ(FieldTextLines(texts["NAME2"]), "<lt>");
+  EXPECT_EQ(FieldTextLines(texts["ABSENDER"]), "<b>Holz & Co\nWeg <1>\n");
+  EXPECT_EQ(FieldTextLines(texts["ABS_NAME1UND2"]), "<b>Holz & Co");
+  EXPECT_EQ(FieldTextLines("Fa. <br> X"), "Fa. \n X");
 }
 
 TEST_F(Compose, RecipientLinesAndBlock) {

@@ -142,7 +142,7 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
        "Zeile 2, Spalte „betrag“: „99999999“ ist zu groß."},
       {"name;stadt\n\"A\nB\";Łódź\n", OrderListError::Kind::kCharacter,
        "Zeile 3, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
-      {"name;stadt\nA;B\n\"C;D\n", OrderListError::Kind::kUnclosedQuote,
+      {"name;stadt;betrag\nA;B;1\n\"C;D\n", OrderListError::Kind::kUnclosedQuote,
        "Zeile 3, Spalte „name“: Das Anführungszeichen wird nicht geschlossen."},
       {"name;stadt\nA;\"B\"C\n", OrderListError::Kind::kTextAfterQuote, "Zeile 2, Spalte „stadt“: Nach dem"},
   };
@@ -155,7 +155,7 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
 }
 
 TEST(OrderList, CheckCountsRowsAndFormsParcelsWithTheirVoucher) {
-  std::istringstream in("formular;name\n1;A\n0;B\n;C\n2;D\n");
+  std::istringstream in("formular;name;betrag\n1;A;1\n0;B;1\n;C;1\n2;D;1\n");
   OrderListCount count;
   OrderListError error;
   ASSERT_TRUE(CheckOrderList(in, Nachnahmepaket, count, error)) << FormatOrderListError(error);
@@ -164,6 +164,55 @@ TEST(OrderList, CheckCountsRowsAndFormsParcelsWithTheirVoucher) {
   // By kind: two parcels bring two vouchers beside the one of its own.
   const int64_t byKind[kFormKindCount] = {1, 2, 3, 0, 0};
   for (int kind = 0; kind < kFormKindCount; ++kind) EXPECT_EQ(byKind[kind], count.formsOfKind[kind]) << kind;
+}
+
+// A list is read as it was written: one encoding throughout (UTF-8 for sure with a byte-order
+// mark), a lone CR only as text inside quotes of an LF file, and an amount on every form that
+// collects money.
+TEST(OrderList, ReadAsWrittenOrRefusedWithTheLine) {
+  using Kind = OrderListError::Kind;
+  struct Case {
+    std::string content;
+    Kind kind;
+    const char* message;  // empty: the list is read
+  } cases[] = {
+      {"\xEF\xBB\xBFname;betrag\nMüller;1\nM\xFCller;2\n", Kind::kBadUtf8,
+       "Zeile 3: Die Zeile ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) beginnt."},
+      {"name;betrag\nA;1\nMüller;1\nB;1\nM\xFCller;2\n", Kind::kMixedEncoding,
+       "Zeile 5: Die Zeile ist in Codepage 1252 (ANSI) geschrieben, Zeile 3 aber in UTF-8."},
+      {"name;betrag\nM\xFCller;1\nMüller;2\n", Kind::kMixedEncoding,
+       "Zeile 3: Die Zeile ist in UTF-8 geschrieben, Zeile 2 aber in Codepage 1252 (ANSI)."},
+      {std::string("\xFF\xFEn\0a\0", 6), Kind::kUtf16, "Die Auftragsliste ist in UTF-16 gespeichert."},
+      {std::string("n\0a\0m\0e\0", 8), Kind::kUtf16, "Die Auftragsliste ist in UTF-16 gespeichert."},
+      {std::string("\xFF\xFE\0\0n\0\0\0", 8), Kind::kUtf32, "Die Auftragsliste ist in UTF-32 gespeichert."},
+      {"name;betrag\nA\rB;1\nC;2\n", Kind::kBareCr, "Zeile 2: Die Zeile enthält ein einzelnes Wagenrücklaufzeichen"},
+      {"formular;name;betrag\n3;A;\n0;B;0\n", Kind::kAmountMissing,
+       "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
+      {"formular;name\n3;A\n2;B\n", Kind::kAmountMissing, "Zeile 3, Spalte „betrag“: Der Betrag fehlt"},
+      // Control characters of the file are shown, never passed on.
+      {"name;betrag\nA;1\x1B[2J\n", Kind::kAmount, "„1\\x1B[2J“ ist kein Betrag"},
+      {std::string("name;formular;betrag\nA;1\0;1\n", 25), Kind::kFormKind, "„1\\x00“ ist keine Formularart"},
+      // Read: a CR inside quotes is text; a file of CR lines keeps them as line ends.
+      {"name;betrag\n\"A\rB\";1\nC;2\n", Kind::kNone, ""},
+      {"name;betrag\rA;1\rB;2\r", Kind::kNone, ""},
+      {"formular;name\n3;A\n", Kind::kNone, ""},
+  };
+  for (const auto& c : cases) {
+    const Read read = ReadList(c.content);
+    EXPECT_EQ(c.kind, read.error.kind) << c.message;
+    if (c.kind == Kind::kNone) {
+      EXPECT_TRUE(read.ok) << read.message;
+    } else {
+      EXPECT_FALSE(read.ok) << c.message;
+      EXPECT_NE(std::string::npos, read.message.find(c.message)) << c.message << " -> " << read.message;
+    }
+  }
+  const Read quoted = ReadList("name;betrag\n\"A\rB\";1\nC;2\n");
+  ASSERT_EQ(2u, quoted.entries.size());
+  EXPECT_EQ("A B", quoted.entries[0].name);
+  EXPECT_EQ((std::vector<int64_t>{2, 3}), quoted.lines);
+  const Read crLines = ReadList("name;betrag\rA;1\rB;2\r");
+  EXPECT_EQ((std::vector<int64_t>{2, 3}), crLines.lines);
 }
 
 }  // namespace

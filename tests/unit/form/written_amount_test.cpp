@@ -67,3 +67,67 @@ TEST(WrittenAmount, RefusedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypedAmount, ReadsWhatTheFieldShowsAndWhatPeopleType) {
+  struct Case {
+    const char* text;
+    WrittenAmount result;
+    Cents cents;  // only for kOk
+  } cases[] = {
+      {"", WrittenAmount::kOk, 0},
+      {"   ", WrittenAmount::kOk, 0},
+      {"12", WrittenAmount::kOk, 1200},
+      {"12,5", WrittenAmount::kOk, 1250},
+      {"12.50", WrittenAmount::kOk, 1250},
+      {"1.234,56", WrittenAmount::kOk, 123456},
+      {"1,234.56", WrittenAmount::kOk, 123456},
+      {"1234,56 EUR", WrittenAmount::kOk, 123456},
+      {"1234.56 EUR", WrittenAmount::kOk, 123456},
+      {"12.5 EUR", WrittenAmount::kOk, 1250},
+      {"12,50eur", WrittenAmount::kOk, 1250},
+      {"12,50 \x80", WrittenAmount::kOk, 1250},
+      {"0.00 EUR", WrittenAmount::kOk, 0},
+      {"1.234", WrittenAmount::kAmbiguous, 0},
+      {"12,555", WrittenAmount::kAmbiguous, 0},
+      {"1234,567", WrittenAmount::kAmbiguous, 0},
+      {"12,5555", WrittenAmount::kInvalid, 0},
+      {"1e9", WrittenAmount::kInvalid, 0},
+      {"zwölf", WrittenAmount::kInvalid, 0},
+      {"EUR", WrittenAmount::kInvalid, 0},
+      {"12 EUR EUR", WrittenAmount::kInvalid, 0},
+      {"EUR 12", WrittenAmount::kInvalid, 0},
+      {"-12,50", WrittenAmount::kInvalid, 0},
+      {"100000000", WrittenAmount::kTooLarge, 0},
+  };
+  for (const auto& c : cases) {
+    Cents cents = -1;
+    EXPECT_EQ(c.result, ParseTypedAmount(c.text, cents)) << c.text;
+    EXPECT_EQ(c.result == WrittenAmount::kOk ? c.cents : -1, cents) << c.text;
+  }
+}
+
+TEST(TypedAmount, TheFieldTextReadsBackToItsCents) {
+  for (Cents c : {0, 5, 50, 1250, 123456, kMaxFormAmount}) {
+    Cents back = -1;
+    EXPECT_EQ(WrittenAmount::kOk, ParseTypedAmount(FormatAmountEntry(c, GetCurrency()), back)) << c;
+    EXPECT_EQ(c, back);
+  }
+}
+
+TEST(FormAmount, FeeAndSumMustFitTheBoxes) {
+  EXPECT_EQ(MaxFormAmount(), 999999);
+  EXPECT_TRUE(FitsFormAmount(999799, 200));
+  EXPECT_FALSE(FitsFormAmount(999800, 200));
+  EXPECT_TRUE(FitsFormAmount(0, 0));
+  EXPECT_FALSE(FitsFormAmount(-1, 200));
+  EXPECT_FALSE(FitsFormAmount(2147483647, 200));  // no saturation into a "fitting" sum
+  EXPECT_FALSE(FitsFormAmount(100, -300));
+  EXPECT_TRUE(IsValidFee(0));
+  EXPECT_TRUE(IsValidFee(999999));
+  EXPECT_FALSE(IsValidFee(1000000));
+  EXPECT_FALSE(IsValidFee(-1));
+}
+
+}  // namespace

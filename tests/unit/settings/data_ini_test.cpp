@@ -4,10 +4,16 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
+#include "settings/cached_data_ini.h"
 #include "settings/folders.h"
 #include "settings/profile_file.h"
+#include "settings/settings_keys.h"
+#include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 namespace {
@@ -36,6 +42,147 @@ TEST(DataIni, MissingFileGivesEveryDefault) {
   EXPECT_EQ(ini.GetInt("JUSTIFY_Y", 0), 0);
   EXPECT_EQ(ini.GetInt("Gebuehr", 200), 200);
   EXPECT_EQ(ini.GetInt("LastNummer", 1), 1);
+}
+
+TEST(DataIni, TypedKeysReadTheirDefaultsAndStoredValues) {
+  namespace keys = settings::keys;
+  TempProgramFolder folder;
+  const CDataIni ini;
+  for (const auto& key : keys::kSender) EXPECT_EQ(ini.Get(key), key.def) << key.name;
+  for (const auto& key : keys::kIntegers) EXPECT_EQ(ini.Get(key), key.def) << key.name;
+  EXPECT_EQ(ini.Get(keys::kLand), "Deutschland");
+  EXPECT_EQ(ini.Get(keys::kGebuehr), 200);
+  EXPECT_EQ(ini.Get(keys::kLastNummer), 1);
+
+  folder.WriteDataFile("data.ini", "[GLOBAL]\nbic=X1\nGebuehr=\nJUSTIFY_Y=-5\n");
+  EXPECT_EQ(ini.Get(keys::kBic), "X1");       // names match without regard to case
+  EXPECT_EQ(ini.Get(keys::kGebuehr), 200);    // empty: the default
+  EXPECT_EQ(ini.Get(keys::kJustifyY), -5);
+}
+
+TEST(DataIni, ManyKeysGoIntoTheFileInOneWriteKeepingEveryOtherByte) {
+  namespace keys = settings::keys;
+  std::string original;
+  ASSERT_TRUE(settings::ReadWholeFile(BORVENDA_TEST_DATA "/settings/windows_crlf.ini", original));
+  settings::Changes changes;
+  changes.Set(keys::kName, "Laden").Set(keys::kLand, "").Set(keys::kIban, "DE02").Set(keys::kJustifyY, -3);
+  changes.Set(keys::kGebuehr, 250);
+
+  // What writing the keys one by one gives.
+  std::string expected;
+  {
+    TempProgramFolder one;
+    one.WriteDataFile("data.ini", original);
+    CDataIni ini;
+    for (const auto& [key, value] : changes.Items()) ASSERT_TRUE(ini.WriteString(key, value));
+    expected = one.ReadDataFile("data.ini");
+  }
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", original);
+  CDataIni ini;
+  const settings::WriteResult result = ini.Write(changes);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(result.path, folder.DataFile("data.ini").string());
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), expected);
+  // The key keeps its spelling; the other section and the comment stay as they were.
+  EXPECT_NE(expected.find("\r\nname=Laden\r\n"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("[Drucker]\r\nName=Laser\r\n"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("\r\n;Gebuehr=999\r\nGebuehr=250\r\n"), std::string::npos) << expected;
+  EXPECT_EQ(ini.Get(keys::kGebuehr), 250);
+  EXPECT_EQ(ini.Get(keys::kLand), "");
+  // Nothing is left beside the file.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.Path() / "daten")) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// A write that cannot happen reports why and leaves whatever stands at the path as it was.
+TEST(DataIni, FailedWritesSayWhyAndChangeNothing) {
+  using settings::WriteCause;
+  const std::string good = "[GLOBAL]\r\nName=Alt\r\n";
+  struct Case {
+    const char* what;
+    std::function<void(const TempProgramFolder&)> prepare;
+    WriteCause cause;
+  };
+  const Case cases[] = {
+      {"folder in place of the file",
+       [](const TempProgramFolder& f) { std::filesystem::create_directory(f.DataFile("data.ini")); },
+       WriteCause::kNotRegular},
+      {"fifo in place of the file",
+       [](const TempProgramFolder& f) { ::mkfifo(f.DataFile("data.ini").c_str(), 0644); }, WriteCause::kNotRegular},
+      {"data folder missing", [](const TempProgramFolder& f) { std::filesystem::remove_all(f.Path() / "daten"); },
+       WriteCause::kFolderMissing},
+      {"data folder is a file",
+       [](const TempProgramFolder& f) {
+         std::filesystem::remove_all(f.Path() / "daten");
+         std::ofstream(f.Path() / "daten") << "x";
+       },
+       WriteCause::kFolderMissing},
+      {"file too large to be a settings file",
+       [&good](const TempProgramFolder& f) {
+         f.WriteDataFile("data.ini", good);
+         std::filesystem::resize_file(f.DataFile("data.ini"), settings::kMaxProfileFileBytes + 1);
+       },
+       WriteCause::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    TempProgramFolder folder;
+    c.prepare(folder);
+    std::error_code ec;
+    const auto typeBefore = std::filesystem::symlink_status(folder.DataFile("data.ini"), ec).type();
+    const auto sizeBefore = std::filesystem::file_size(folder.DataFile("data.ini"), ec);
+    CDataIni ini;
+    const settings::WriteResult result = ini.Write(settings::Changes().Set(settings::keys::kName, "Neu"));
+    EXPECT_FALSE(result) << c.what;
+    EXPECT_EQ(result.cause, c.cause) << c.what;
+    EXPECT_EQ(std::filesystem::symlink_status(folder.DataFile("data.ini"), ec).type(), typeBefore) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(folder.DataFile("data.ini"), ec), sizeBefore) << c.what;
+  }
+}
+
+TEST(DataIni, FullOrReadOnlyDiskKeepsTheOldFileWhole) {
+  TempProgramFolder folder;
+  SmallTmpfs disk(folder.Path() / "daten");
+  if (!disk.Available()) GTEST_SKIP() << disk.WhyNot();
+  const std::string old = "[GLOBAL]\r\nName=Alt\r\nGebuehr=150\r\n";
+  folder.WriteDataFile("data.ini", old);
+  settings::Changes changes;
+  changes.Set(settings::keys::kName, std::string(6000, 'n')).Set(settings::keys::kGebuehr, 300);
+  CDataIni ini;
+
+  disk.Fill();
+  settings::WriteResult result = ini.Write(changes);
+  EXPECT_EQ(result.cause, settings::WriteCause::kDiskFull);
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), old);
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("data.ini.tmp" + std::to_string(::getpid()))));
+  disk.Unfill();
+
+  ASSERT_TRUE(disk.SetReadOnly(true));
+  result = ini.Write(changes);
+  EXPECT_EQ(result.cause, settings::WriteCause::kReadOnlyDisk);
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), old);
+  ASSERT_TRUE(disk.SetReadOnly(false));
+
+  EXPECT_TRUE(ini.Write(changes));
+  EXPECT_EQ(ini.Get(settings::keys::kGebuehr), 300);
+}
+
+TEST(CachedDataIni, ReadsTheFileOnceAndANewOneSeesTheChange) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", "[GLOBAL]\nName=Eins\nStadt=Ort\n");
+  const CachedDataIni cached;
+  EXPECT_EQ(cached.GetName(), "Eins");
+  folder.WriteDataFile("data.ini", "[GLOBAL]\nName=Zwei\nStadt=Anderswo\n");
+  // Every later key comes from the first reading.
+  EXPECT_EQ(cached.GetStadt(), "Ort");
+  EXPECT_EQ(cached.GetName(), "Eins");
+  EXPECT_EQ(CachedDataIni().GetStadt(), "Anderswo");
+
+  CachedDataIni writer;
+  EXPECT_EQ(writer.GetName(), "Zwei");
+  ASSERT_TRUE(writer.WriteString("Name", "Drei"));
+  EXPECT_EQ(writer.GetName(), "Drei");
 }
 
 TEST(DataIni, IntegerValues) {

@@ -112,6 +112,23 @@ TEST_F(AddressToolTest, SearchShowAndDelete) {
   EXPECT_EQ(Tool({"delete", "2"}).code, 1);
 }
 
+TEST_F(AddressToolTest, ExportNeverOverwritesAFileItReads) {
+  folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "Meier"));
+  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Laden\r\n");
+  std::filesystem::create_hard_link(folder.DataFile("formadr.dat"), folder.Path() / "zweiter-name.csv");
+  std::filesystem::create_symlink(folder.DataFile("data.ini"), folder.Path() / "verweis.csv");
+  const std::string addresses = DataBytes(), ini = folder.ReadDataFile("data.ini");
+  for (const std::string target : {"daten/formadr.dat", "./daten/../daten/formadr.dat", "zweiter-name.csv",
+                                   "daten/data.ini", "verweis.csv"}) {
+    const ToolRun run = Tool({"export", target});
+    EXPECT_EQ(run.code, 2) << target;
+    EXPECT_NE(run.err.find("es wurde nichts exportiert"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(DataBytes(), addresses);
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), ini);
+  EXPECT_EQ(Tool({"export", "daten/kopie.csv"}).code, 0);
+}
+
 TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "vorher"));
   const std::string before = DataBytes();

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
 #include "dialog_driver.h"
 #include "platform/widgets/edit.h"
 #include "settings/data_ini.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
@@ -86,6 +88,36 @@ TEST(SenderDialog, OkWritesAllElevenKeysAsTyped) {
   EXPECT_LT(file.find("\nStadt="), file.find("\nLand="));
   EXPECT_LT(file.find("\nLand="), file.find("\nBank="));
   EXPECT_LT(file.find("\nInhaber="), file.find("\nIban="));
+}
+
+TEST(SenderDialog, DoubtfulIbanOrBicIsNamedBeforeItIsKept) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  MessageBoxAnswers boxes;
+  boxes.SetNextAnswer(platform::kIdNo);   // the wrong IBAN: back to the field
+  boxes.SetNextAnswer(platform::kIdYes);  // the short BIC: keep it anyway
+  OnNextModal([&boxes](QWidget* dialog) {
+    auto* iban = EditOf(dialog, 1024);
+    auto* bic = EditOf(dialog, 1025);
+    iban->setFocus();
+    Type(iban, "DE88 3704 0044 0532 0130 00");
+    bic->setFocus();
+    Type(bic, "COBADEF");
+    Click(dialog, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("IBAN „DE88 3704 0044 0532 0130 00“"_cp), std::string::npos) << boxes.shown[0];
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), iban);
+    EXPECT_EQ(iban->selectedText(), "DE88 3704 0044 0532 0130 00");
+    Type(iban, "DE89 3704 0044 0532 0130 00");  // replaces the selected text
+    Click(dialog, 1);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[1].find("BIC „COBADEF“"_cp), std::string::npos) << boxes.shown[1];
+  });
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
+  const CDataIni ini;
+  EXPECT_EQ(ini.GetIban(), "DE89 3704 0044 0532 0130 00");  // blanks as typed
+  EXPECT_EQ(ini.GetBic(), "COBADEF");
 }
 
 TEST(SenderDialog, LimitsHeadingsAndLabels) {

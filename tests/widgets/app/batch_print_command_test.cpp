@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "platform/widgets/file_dialog.h"
 #include "tests/widgets/app/form_window_fixture.h"
+#include "tests/widgets/output/cups_queue.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "text/cp1252_literal.h"
 
@@ -96,6 +97,60 @@ TEST_F(BatchPrintCommandTest, CountsTheFormsByKindAndPrintsThemAsOneJob) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// On a printer every paper kind is its own job, asked for with the paper it needs; one may be
+// skipped, and the end says what was printed.
+TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOwnJob) {
+  output_test::CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  Open();
+  WriteCsv("auftraege.csv",
+           "name;betrag;formular\nA;1;4\nB;2;0\nC;3;1\nD;4;0\nE;5;1\n");
+  const size_t before = cups.Jobs().size();
+  markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""}); });
+  boxes.SetNextAnswer(platform::kIdOk);    // 2 letters
+  boxes.SetNextAnswer(platform::kIdSkip);  // 2 parcels: skipped
+  boxes.SetNextAnswer(platform::kIdOk);    // 2 vouchers
+  boxes.SetNextAnswer(platform::kIdOk);    // 1 form for abroad
+  markup.SetNextAnswer(platform::kIdOk);   // the summary
+  RunCommand();
+
+  ASSERT_EQ(boxes.shown.size(), 4u);
+  EXPECT_EQ(text::ToUtf8(boxes.shown[0]), "Bitte legen Sie 2 Formulare „Nachnahmebrief“ in den Drucker ein.");
+  EXPECT_EQ(text::ToUtf8(boxes.shown[1]), "Bitte legen Sie 2 Formulare „Nachnahmepaket“ in den Drucker ein.");
+  EXPECT_EQ(text::ToUtf8(boxes.shown[2]), "Bitte legen Sie 2 Formulare „Inkassobeleg“ in den Drucker ein.");
+  EXPECT_EQ(text::ToUtf8(boxes.shown[3]), "Bitte legen Sie 1 Formular „Auslandsbeleg“ in den Drucker ein.");
+  ASSERT_EQ(markup.shown.size(), 2u);
+  EXPECT_NE(text::ToUtf8(markup.shown[0].text).find("<br>2 Nachnahmebriefe<br>2 Nachnahmepakete<br>2 Inkassobelege"
+                                                    "<br>1 Auslandsbeleg"),
+            std::string::npos)
+      << text::ToUtf8(markup.shown[0].text);
+  const std::string summary = text::ToUtf8(markup.shown[1].text);
+  EXPECT_NE(summary.find("Gedruckt: 2 Nachnahmebriefe, 2 Inkassobelege, 1 Auslandsbeleg."), std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("Übersprungen: 2 Nachnahmepakete."), std::string::npos) << summary;
+
+  const std::vector<std::string> jobs = cups.WaitForJobs(before, 3);
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(output_test::CupsQueue::Title(jobs[0]), "Borvenda – 2 × Nachnahmebrief");
+  EXPECT_EQ(output_test::CupsQueue::Title(jobs[1]), "Borvenda – 2 × Inkassobeleg");
+  EXPECT_EQ(output_test::CupsQueue::Title(jobs[2]), "Borvenda – 1 × Auslandsbeleg");
+  int pages = 0;
+  output_test::ReadPdfWords(jobs[1], &pages);
+  EXPECT_EQ(pages, 2);
+
+  // A refusing printer: the message names it, and what was printed before is said.
+  ASSERT_EQ(0, std::system(("cupsreject " + cups.Queue()).c_str()));
+  markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""}); });
+  boxes.SetNextAnswer(platform::kIdOk);
+  boxes.SetNextAnswer(platform::kIdOk);
+  RunCommand();
+  ASSERT_EQ(0, std::system(("cupsaccept " + cups.Queue()).c_str()));
+  ASSERT_EQ(boxes.shown.size(), 6u);
+  const std::string refused = text::ToUtf8(boxes.shown[5]);
+  EXPECT_NE(refused.find("Der Drucker „" + cups.Queue() + "“ nimmt keine Aufträge an"), std::string::npos) << refused;
+  EXPECT_EQ(cups.Jobs().size(), before + 3);
+}
+
 TEST_F(BatchPrintCommandTest, RowsWithoutAKindTakeTheFormShownInTheWindow) {
   Open();
   window->OnCommand(32785, platform::notify::kClicked);  // "&Nachnahmepaket"
@@ -106,7 +161,7 @@ TEST_F(BatchPrintCommandTest, RowsWithoutAKindTakeTheFormShownInTheWindow) {
   const std::string question = text::ToUtf8(markup.shown[0].text);
   EXPECT_NE(question.find("2 Aufträge"), std::string::npos) << question;
   EXPECT_NE(question.find("4 Formulare"), std::string::npos) << question;
-  EXPECT_NE(question.find("<br>2 Nachnahmepaket<br>2 Inkassobeleg"), std::string::npos) << question;
+  EXPECT_NE(question.find("<br>2 Nachnahmepakete<br>2 Inkassobelege"), std::string::npos) << question;
   // Cancelled at the question: no printer is asked for.
   EXPECT_EQ(PrintRequests(), 0);
 }

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
+#include "form/field_text.h"
 #include "form/layout.h"
 #include "platform/open_url.h"
 #include "res/strings.h"
 #include "store/address.h"
 #include "store/date.h"
 #include "tests/widgets/app/form_window_fixture.h"
+#include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/skin_settings.h"
@@ -230,11 +235,111 @@ TEST_F(FormWindowTest, ImportFileFillsTheEntry) {
     EXPECT_EQ(Field(*window, "VERW1"), c.verwendung) << c.content;
   }
 
-  // A file that cannot be read changes nothing.
+  // A file that cannot be read changes nothing, and the message names file and reason.
   window->Entry().imported = false;
-  window->ImportEntryFile((folder.Path() / "missing.txt").string());
+  const std::string fifo = (folder.Path() / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (folder.Path() / "gross.txt").string();
+  std::ofstream(big) << std::string(1024 * 1024 + 1, 'x');
+  const struct {
+    std::string path;
+    const char* reason;
+  } refused[] = {
+      {(folder.Path() / "missing.txt").string(), "Die Datei gibt es nicht."},
+      {folder.Path().string(), "keine gewöhnliche Datei"},
+      {fifo, "keine gewöhnliche Datei"},
+      {big, "größer als 1 MB"},
+  };
+  for (const auto& r : refused) {
+    boxes.SetNextAnswer(platform::kIdOk);
+    window->ImportEntryFile(r.path);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_NE(boxes.shown.back().find(std::string("„"_cp) + r.path + std::string("“"_cp)), std::string::npos)
+        << boxes.shown.back();
+    EXPECT_NE(boxes.shown.back().find(text::FromUtf8Lossy(r.reason)), std::string::npos)
+        << boxes.shown.back();
+  }
+  EXPECT_EQ(boxes.shown.size(), 4u);
   EXPECT_FALSE(window->Entry().imported);
   EXPECT_EQ(Text(kVerwendung), "Rechnung");
+}
+
+TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
+  Open();
+  const struct {
+    const char* typed;
+    const char* shown;  // nullptr: refused, the typed text stays for correction
+  } cases[] = {
+      {"1.234,56", "1234.56 EUR"}, {"1,234.56", "1234.56 EUR"}, {"1234,56", "1234.56 EUR"},
+      {"12.5 EUR", "12.50 EUR"},   {"12,5 €", "12.50 EUR"},     {"", "0.00 EUR"},
+      {"9997,99", "9997.99 EUR"},  // with the fee of 2,00 the largest amount the boxes hold
+      {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
+      {"1e9", nullptr},            {"100000000", nullptr},      {"9998", nullptr},
+      {"zwölf", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const size_t before = boxes.shown.size();
+    if (!c.shown) boxes.SetNextAnswer(platform::kIdOk);
+    TypeAndLeave(kBetrag, QString::fromUtf8(c.typed));
+    if (c.shown) {
+      EXPECT_EQ(boxes.shown.size(), before);
+      EXPECT_EQ(Text(kBetrag), c.shown);
+      // The shown text reads back to the same cents.
+      const Cents cents = window->Entry().betrag;
+      window->UpdateData(true);
+      EXPECT_EQ(window->Entry().betrag, cents);
+      continue;
+    }
+    ASSERT_EQ(boxes.shown.size(), before + 1);
+    EXPECT_NE(boxes.shown.back().find(text::FromUtf8Lossy(std::string("„") + c.typed + "“")),
+              std::string::npos)
+        << boxes.shown.back();
+    EXPECT_NE(boxes.shown.back().find("zum Beispiel"), std::string::npos);
+    EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+    EXPECT_EQ(EditOf(kBetrag)->selectedText(), QString::fromUtf8(c.typed));
+  }
+  EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp), std::string::npos) << boxes.shown.back();
+}
+
+TEST_F(FormWindowTest, TwoYearDigitsAreThisCenturyAndADayTheMonthLacksIsRefused) {
+  Open();
+  TypeAndLeave(kDatum, QStringLiteral("15.12.26"));
+  EXPECT_EQ(Text(kDatum), "15.12.2026");
+  EXPECT_EQ(Field(*window, "NOTIZ"), "15.12.2026");
+  for (const QString& typed : {QStringLiteral("31.02.2026"), QStringLiteral("32.01.2020")}) {
+    boxes.SetNextAnswer(platform::kIdOk);
+    TypeAndLeave(kDatum, typed);
+    EXPECT_EQ(boxes.shown.back(), "Bitte geben Sie ein gültiges Datum ein."_cp);
+    EXPECT_EQ(Text(kDatum), typed.toStdString());
+    EXPECT_EQ(Focus(), window->GetDlgItem(kDatum));
+    EXPECT_EQ(window->Entry().datum, "15.12.2026");
+  }
+}
+
+TEST_F(FormWindowTest, TypedMarkupStaysTextOnTheFormAndInTheSummary) {
+  WriteIni("Name=<b>Holz & Co\nStrasse=Weg <br> 1\nStadt=12345 Ort\n");
+  Open();
+  TypeAndLeave(kName, QStringLiteral("A<br>B"));
+  // What the preview and printer draw of the name: the text as typed.
+  EXPECT_EQ(FieldTextLines(Field(*window, "NAME1UND2")), "A<br>B");
+  // The summary's markup keeps its own tags and shows the sender's "<" as text.
+  EXPECT_EQ(Text(kSenderSummary), "<strong>Absender:</strong><br><newline5><lt>b>Holz & Co<br>Weg <lt>br> 1<br>"
+                                  "<strong>12345 Ort</strong>");
+}
+
+TEST_F(FormWindowTest, AltToTheMenuIsNotLeavingTheField) {
+  Open();
+  TypeInto(kDatum, QStringLiteral("1.13.05"));
+  // The menu bar takes the focus as Alt gives it: no date message (none is answered).
+  QFocusEvent menuBar(QEvent::FocusOut, Qt::MenuBarFocusReason);
+  QApplication::sendEvent(EditOf(kDatum), &menuBar);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(boxes.shown.empty());
+  // Tab still is.
+  boxes.SetNextAnswer(platform::kIdOk);
+  QTest::keyClick(EditOf(kDatum), Qt::Key_Tab);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(FormWindowTest, EnterAndEscapeLeaveTheWindowOpenAndTheEntryAsItWas) {

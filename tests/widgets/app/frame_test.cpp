@@ -2,6 +2,8 @@
 // show-or-hide commands, command routing, the progress pane and the lock-key indicators.
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,14 +74,42 @@ QStringList Items(QMenu* menu) {
 TEST_F(FrameFixture, MenuHasTheFourPulldownsWithTheirItemsInOrder) {
   QStringList titles;
   for (QAction* a : frame.menuBar()->actions()) titles << a->text();
-  EXPECT_EQ(titles, (QStringList{"&Programm", "&Adressen", "&Ansicht", "&Hilfe"}));
+  EXPECT_EQ(titles, (QStringList{"&Programm", "&Adressen", "A&nsicht", "&Hilfe"}));
   EXPECT_EQ(Items(Pulldown("&Programm")),
-            (QStringList{"Nachnahme&brief", "&Nachnahmepaket", "&Inkassobeleg", "Normales &Paket", "&Auslandsbeleg",
+            (QStringList{"Nac&hnahmebrief", "&Nachnahmepaket", "&Inkassobeleg", "Normales &Paket", "&Auslandsbeleg",
                          "-", "&Einstellungen", "Formular &drucken", QString::fromUtf8("&Sammeldruck…"), "-", "&Beenden"}));
   EXPECT_EQ(Items(Pulldown("&Adressen")),
             (QStringList{"&Meine Adresse", "-", "Adresse &suchen", QString::fromUtf8("&Einfügen")}));
-  EXPECT_EQ(Items(Pulldown("&Ansicht")), (QStringList{"&Symbolleiste", "Status&leiste"}));
+  EXPECT_EQ(Items(Pulldown("A&nsicht")), (QStringList{"&Symbolleiste", "Status&leiste"}));
   EXPECT_EQ(Items(Pulldown("&Hilfe")), (QStringList{"&Info", "-", "&Handbuch"}));
+}
+
+// Alt plus a letter must reach one menu, and a letter within a menu one item.
+TEST_F(FrameFixture, EveryAccessKeyIsUniqueAndTheShortcutsLeaveTheEditKeys) {
+  auto key = [](const QString& text) {
+    const qsizetype amp = text.indexOf('&');
+    return amp >= 0 && amp + 1 < text.size() ? text[amp + 1].toLower() : QChar();
+  };
+  auto expectUnique = [&](const QList<QAction*>& actions, const QString& where) {
+    QSet<QChar> seen;
+    for (QAction* a : actions) {
+      if (a->isSeparator()) continue;
+      const QChar k = key(a->text());
+      EXPECT_FALSE(k.isNull()) << a->text().toStdString();
+      EXPECT_FALSE(seen.contains(k)) << where.toStdString() << ": " << a->text().toStdString();
+      seen.insert(k);
+    }
+  };
+  expectUnique(frame.menuBar()->actions(), "Menüleiste");
+  QStringList shortcuts;
+  for (QAction* title : frame.menuBar()->actions()) {
+    expectUnique(title->menu()->actions(), title->text());
+    for (QAction* a : title->menu()->actions()) {
+      if (!a->shortcut().isEmpty()) shortcuts << a->shortcut().toString() + "=" + QString::number(a->data().toInt());
+    }
+  }
+  shortcuts.sort();
+  EXPECT_EQ(shortcuts, (QStringList{"Ctrl+F=32787", "Ctrl+P=32774", "F1=32792"}));
 }
 
 TEST_F(FrameFixture, MenuItemsCarryTheirPromptsAndTheWindowItsTitleAndIdleText) {
@@ -194,27 +224,27 @@ TEST_F(FrameFixture, ToolbarClickReachesTheView) {
 }
 
 TEST_F(FrameFixture, SymbolleisteAndStatusleisteHideAndShowTheirBarsWithCheckMarks) {
-  QAction* toolBarItem = OpenAndFind("&Ansicht", 59392);
-  QAction* statusBarItem = OpenAndFind("&Ansicht", 59393);
+  QAction* toolBarItem = OpenAndFind("A&nsicht", 59392);
+  QAction* statusBarItem = OpenAndFind("A&nsicht", 59393);
   ASSERT_TRUE(toolBarItem && statusBarItem);
   EXPECT_TRUE(toolBarItem->isChecked());
   EXPECT_TRUE(statusBarItem->isChecked());
 
   toolBarItem->trigger();
   EXPECT_FALSE(frame.GetToolBar()->isVisible());
-  EXPECT_FALSE(OpenAndFind("&Ansicht", 59392)->isChecked());
-  EXPECT_TRUE(OpenAndFind("&Ansicht", 59393)->isChecked());
+  EXPECT_FALSE(OpenAndFind("A&nsicht", 59392)->isChecked());
+  EXPECT_TRUE(OpenAndFind("A&nsicht", 59393)->isChecked());
 
   statusBarItem->trigger();
   EXPECT_FALSE(frame.GetStatusBar()->isVisible());
-  EXPECT_FALSE(OpenAndFind("&Ansicht", 59393)->isChecked());
+  EXPECT_FALSE(OpenAndFind("A&nsicht", 59393)->isChecked());
 
-  OpenAndFind("&Ansicht", 59392)->trigger();
-  OpenAndFind("&Ansicht", 59393)->trigger();
+  OpenAndFind("A&nsicht", 59392)->trigger();
+  OpenAndFind("A&nsicht", 59393)->trigger();
   EXPECT_TRUE(frame.GetToolBar()->isVisible());
   EXPECT_TRUE(frame.GetStatusBar()->isVisible());
-  EXPECT_TRUE(OpenAndFind("&Ansicht", 59392)->isChecked());
-  EXPECT_TRUE(OpenAndFind("&Ansicht", 59393)->isChecked());
+  EXPECT_TRUE(OpenAndFind("A&nsicht", 59392)->isChecked());
+  EXPECT_TRUE(OpenAndFind("A&nsicht", 59393)->isChecked());
 }
 
 TEST_F(FrameFixture, CommandsGoToTheViewFirstThenFrameThenApplication) {

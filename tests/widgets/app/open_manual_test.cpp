@@ -1,5 +1,5 @@
-// The manual of the program folder goes to the URL opener as a local file; nothing is said when
-// the page or a program to show it is missing.
+// The manual of the program folder goes to the URL opener as a local file; when the page or a
+// program to show it is missing, the "Handbuch" command says so and names the file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -29,8 +29,8 @@ class OpenManualTest : public ::testing::Test {
       opened_.push_back(url);
       return browserAnswers_;
     });
-    platform::SetMessageBoxHookForTesting([](std::string_view text, unsigned) {
-      ADD_FAILURE() << "message shown: " << text;
+    platform::SetMessageBoxHookForTesting([this](std::string_view text, unsigned) {
+      messages_.emplace_back(text);
       return platform::kIdOk;
     });
   }
@@ -50,6 +50,7 @@ class OpenManualTest : public ::testing::Test {
   std::string previousFolder_;
   std::vector<QUrl> opened_;
   bool browserAnswers_ = true;
+  std::vector<std::string> messages_;
 };
 
 TEST_F(OpenManualTest, OpensTheManualPageAsALocalFile) {
@@ -65,11 +66,28 @@ TEST_F(OpenManualTest, FalseWithoutABrowser) {
   browserAnswers_ = false;
   EXPECT_FALSE(app::OpenManual());
   EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(OpenManualTest, FalseWithoutTheManualAndNothingIsStarted) {
   EXPECT_FALSE(app::OpenManual());
   EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(OpenManualTest, TheCommandNamesTheManualsFileWhenItCannotBeShown) {
+  const std::string page = folder_.toStdString() + "/handbuch/index.htm";
+  app::ShowManual(nullptr);  // no manual
+  WriteManual();
+  browserAnswers_ = false;
+  app::ShowManual(nullptr);  // no browser
+  browserAnswers_ = true;
+  app::ShowManual(nullptr);  // shown: nothing to say
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_NE(messages_[0].find("Das Handbuch fehlt"), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[1].find("kein Webbrowser"), std::string::npos) << messages_[1];
+  // The folder name "Mein Ordner ä" arrives in code page 1252.
+  for (const std::string& m : messages_) EXPECT_NE(m.find("/handbuch/index.htm"), std::string::npos) << m;
+  EXPECT_EQ(opened_.size(), 2u);
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
     platform::Edit* vertical = EditOf(page, app::COptionPage0::kOffsetYEditId);
     platform::Edit* horizontal = EditOf(page, app::COptionPage0::kOffsetXEditId);
     EXPECT_EQ(vertical->text(), "-5 mm");
+    // A minus can be typed in front.
+    vertical->setFocus();
+    vertical->selectAll();
+    Type(vertical, "-25");
+    EXPECT_EQ(vertical->text(), "-25");
     horizontal->setFocus();
     horizontal->selectAll();
     Type(horizontal, "3-5x");  // digits only
@@ -120,7 +125,7 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
   EXPECT_TRUE(app::RunOptionsSheet(nullptr));
   const CDataIni ini;
   EXPECT_EQ(ini.GetString("JUSTIFY_X", ""), "35");
-  EXPECT_EQ(ini.GetString("JUSTIFY_Y", ""), "-5");
+  EXPECT_EQ(ini.GetString("JUSTIFY_Y", ""), "-25");
   EXPECT_EQ(ini.GetString("Gebuehr", ""), "350");
   EXPECT_EQ(ini.GetName(), "Eva");
 
@@ -130,7 +135,7 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
   FormLayout& layout = GetFormLayout(Nachnahmepaket);
   const PrintOffsets offsets = ComposeFields(entry, ini, layout);
   EXPECT_EQ(offsets.offsetX, 35);
-  EXPECT_EQ(offsets.offsetY, -5);
+  EXPECT_EQ(offsets.offsetY, -25);
   bool found = false;
   for (int32_t i = 0; i < layout.GetCount(); ++i) {
     if (layout.GetKey(i) == "BETRAG_PLUS_GEBUEHR") {

@@ -117,21 +117,28 @@ class PrintFlowTest : public FormWindowFixture {
   int requestsAtStart_ = platform::GetPrintDialogRequestCount();
 };
 
-TEST_F(PrintFlowTest, NegativeAmountStopsBeforePrinting) {
-  Open();
-  TypeRecipient();
-  TypeAndLeave(kBetrag, QStringLiteral("-5"));
-  EXPECT_EQ(Text(kBetrag), "-5.00 EUR");
-  markup.SetNextAnswer(kOk);
-  PressPrint();
-  ASSERT_EQ(markup.shown.size(), 1u);
-  EXPECT_EQ(markup.shown[0].text, Message(138));
-  EXPECT_EQ(markup.shown[0].type, 0u);
-  EXPECT_EQ(PrintRequests(), 0);
-  EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
-  EXPECT_EQ(EditOf(kBetrag)->selectedText(), QStringLiteral("-5.00 EUR"));
-  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
-  EXPECT_FALSE(AddressFileHoldsRecords());
+TEST_F(PrintFlowTest, AmountThatIsNoMoneyStopsBeforePrinting) {
+  // A sign, an exponent, a text that reads two ways, and a sum with the fee beyond the boxes.
+  for (const QString& typed : {QStringLiteral("-5"), QStringLiteral("1e9"), QStringLiteral("12,555"),
+                               QStringLiteral("9998")}) {
+    SCOPED_TRACE(typed.toStdString());
+    Open();
+    TypeRecipient();
+    boxes.SetNextAnswer(kOk);  // leaving the amount
+    TypeAndLeave(kBetrag, typed);
+    boxes.SetNextAnswer(kOk);  // printing
+    PressPrint();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[1].find("\x84" + typed.toStdString() + "\x93"), std::string::npos) << boxes.shown[1];
+    EXPECT_TRUE(markup.shown.empty());
+    EXPECT_EQ(PrintRequests(), 0);
+    EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
+    EXPECT_EQ(EditOf(kBetrag)->selectedText(), typed);
+    EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+    EXPECT_FALSE(AddressFileHoldsRecords());
+    window->DestroyView();
+    boxes.shown.clear();
+  }
 }
 
 TEST_F(PrintFlowTest, ZeroAmountAsksAndCancelStops) {
@@ -288,6 +295,58 @@ TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway
     window->DestroyView();
     markup.shown.clear();
   }
+}
+
+TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("9"));
+  // The printer took the job but its output cannot be written: no print.
+  const std::string unwritable = (folder.Path() / "fehlt" / "x.pdf").string();
+  AnswerPrintDialog(unwritable);
+  boxes.SetNextAnswer(kOk);
+  PressPrint();
+  EXPECT_EQ(PrintRequests(), 1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("Das Formular wurde nicht gedruckt. ", 0), 0u) << boxes.shown[0];
+  EXPECT_NE(boxes.shown[0].find("fehlt"), std::string::npos) << boxes.shown[0];
+  EXPECT_TRUE(markup.shown.empty());  // not even the amount to write by hand
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+  EXPECT_EQ(window->Entry().betrag, 900);
+  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_FALSE(AddressFileHoldsRecords());
+  EXPECT_EQ(LastNummerSetting(), "<none>");
+}
+
+TEST_F(PrintFlowTest, FailedVoucherIsOfferedAgainWhileTheParcelStaysStored) {
+  Open();
+  Command(32785);
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("12"));
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  markup.SetNextAnswer(kOk, [&] { AnswerPrintDialog((folder.Path() / "fehlt" / "inkasso.pdf").string()); });
+  // The voucher fails: the question offers another try (OK) or giving up (Abbrechen).
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("Der Inkassobeleg wurde nicht gedruckt. ", 0), 0u) << boxes.shown[0];
+  EXPECT_NE(boxes.shown[0].find("Mit OK drucken Sie den Inkassobeleg noch einmal."), std::string::npos);
+  EXPECT_EQ(PrintRequests(), 2);
+  EXPECT_TRUE(fs::exists(PdfPath("paket.pdf")));
+  EXPECT_TRUE(AddressFileHoldsRecords());
+  EXPECT_NE(LastNummerSetting(), "<none>");
+  ExpectEmptiedEntry();
+}
+
+TEST_F(PrintFlowTest, AnEntryWithoutAnyTextIsPrintedButNeverStored) {
+  Open();
+  Command(32799);  // a normal parcel: no amount to ask about
+  AnswerPrintDialog(PdfPath("leer.pdf"));
+  PressPrint();
+  EXPECT_EQ(PrintRequests(), 1);
+  EXPECT_TRUE(fs::exists(PdfPath("leer.pdf")));
+  EXPECT_FALSE(AddressFileHoldsRecords());
+  EXPECT_EQ(LastNummerSetting(), "<none>");
 }
 
 TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {

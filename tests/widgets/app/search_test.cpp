@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 
@@ -230,6 +231,23 @@ TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRow
   EXPECT_EQ(entry.betrag, 0);
 }
 
+TEST_F(SearchFlow, KeyboardAloneChoosesARow) {
+  SearchFor("", [](app::CSuchenAuswahlDlg& d) {
+    ui::CSortListCtrl& list = *d.GetList();
+    // The first row is chosen as the list opens, and the list has the keyboard.
+    EXPECT_EQ(list.GetFirstSelected(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), &list);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(list.GetFirstSelected(), 1);
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(&list, Qt::Key_Return);
+  });
+  ASSERT_TRUE(app::RunAddressSearch(nullptr, entry));
+  EXPECT_EQ(entry.loadedNumber, numbers[1]);
+}
+
 TEST_F(SearchFlow, DoubleClickTakesTheRow) {
   SearchFor("", [](app::CSuchenAuswahlDlg& d) {
     ui::CSortListCtrl& list = *d.GetList();
@@ -244,6 +262,8 @@ TEST_F(SearchFlow, DoubleClickTakesTheRow) {
 
 TEST_F(SearchFlow, OkWithoutSelectionAsksForOneAndStaysOpen) {
   SearchFor("str", [this](app::CSuchenAuswahlDlg& d) {
+    // The first row comes chosen; without it OK asks for one.
+    d.GetList()->clearSelection();
     markup.SetNextAnswer(1);
     ClickOk(d);
     ASSERT_EQ(markup.shown.size(), 1u);

@@ -199,10 +199,14 @@ TEST_F(SortListTest, ColumnWidthsFollowContentsAndWidth) {
   EXPECT_EQ(list->columnWidth(0), 2 * n0);
   EXPECT_EQ(list->columnWidth(1), 2 * n1);
   EXPECT_EQ(list->columnWidth(2), 2 * n2);
-  // Less room than the contents need: natural widths.
-  list->FitColumns(sum - 1, 100);
-  EXPECT_EQ(list->columnWidth(0), n0);
-  EXPECT_EQ(list->columnWidth(1), n1);
+  // Less room than the contents need: every column shrinks by its share, so all of them stay
+  // within the width and none hides behind sideways scrolling.
+  const int half = sum / 2;
+  list->FitColumns(half, 100);
+  EXPECT_EQ(list->columnWidth(0), n0 * half / sum);
+  EXPECT_EQ(list->columnWidth(1), n1 * half / sum);
+  EXPECT_EQ(list->columnWidth(2), n2 * half / sum);
+  EXPECT_LE(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), half);
 
   // A stretch column takes all the extra room, less two pixels.
   list->AutoSizeColumns(1);

@@ -199,14 +199,24 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"formular;name\n0;A\n7;B\n", "", "Zeile 3, Spalte „formular“: „7“ ist keine Formularart (0 bis 4)."},
+      {"formular;name;betrag\n0;A;1\n7;B;1\n", "", "Zeile 3, Spalte „formular“: „7“ ist keine Formularart (0 bis 4)."},
       {"name;betrag\nA;12,5x\n", "", "Zeile 2, Spalte „betrag“: „12,5x“ ist kein Betrag"},
       {"name;betrag\nA;1.234\n", "", "Zeile 2, Spalte „betrag“: „1.234“ ist nicht eindeutig"},
       {"name,Betrag\nA,\"1,234\"\n", "", "Zeile 2, Spalte „Betrag“: „1,234“ ist nicht eindeutig"},
-      {"name;stadt\nA;B\n\"C\nD\";Łódź\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
+      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Łódź;1\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
       {"name;betrag\nA;1\nB;2;x\n", "", "Zeile 3, Spalte 3: Die Zeile hat mehr Felder als die Kopfzeile."},
       {"name;Telefon\nA;0341\n", "", "Zeile 1, Spalte „Telefon“: Unbekannte Spalte."},
       {"name;stadt\nA;\"B\n", "", "Zeile 2, Spalte „stadt“: Das Anführungszeichen wird nicht geschlossen."},
+      // A cash-on-delivery form needs its amount; the normal parcel needs none.
+      {"formular;name;betrag\n3;A;\n0;B;0\n", "", "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
+      {"formular;name\n3;A\n1;B\n", "", "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
+      // Control characters from the file are shown, not sent to the terminal.
+      {"name;betrag\nA;1\x1b[31m\n", "", "„1\\x1B[31m“ ist kein Betrag"},
+      // The output is never one of the inputs.
+      {"name;betrag\nA;1\n", "--pdf liste.csv --batch liste.csv", "ist dieselbe Datei wie die Eingabe liste.csv"},
+      {nullptr, "--pdf daten/formadr.dat --batch gut.csv", "ist dieselbe Datei wie die Eingabe"},
+      {nullptr, "--pdf fifo.csv --batch gut.csv", "fifo.csv ist keine gewöhnliche Datei"},
+      {nullptr, "--pdf fifo.csv --calibration", "fifo.csv ist keine gewöhnliche Datei"},
       {"name;stadt\n", "", "Die Auftragsliste enthält keine Aufträge: liste.csv"},
       {nullptr, "--pdf out.pdf --batch fehlt.csv", "Die Auftragsliste kann nicht gelesen werden: fehlt.csv"},
       {nullptr, "--pdf out.pdf --batch daten", "Die Auftragsliste ist keine gewöhnliche Datei: daten"},
@@ -218,10 +228,11 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {nullptr, "--pdf daten --batch gut.csv", "Die Ausgabedatei kann nicht geschrieben werden: daten"},
       {nullptr, "--pdf kein/ordner/out.pdf --batch gut.csv", "Die Ausgabedatei kann nicht geschrieben werden"},
       {nullptr, "--print --printer Kein_Drucker_hier --batch gut.csv",
-       "Den Drucker \"Kein_Drucker_hier\" gibt es nicht."},
+       "Den Drucker „Kein_Drucker_hier“ gibt es nicht."},
       // Bad data is refused before the printer is even looked for.
       {"name;betrag\nA;x\n", "--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 2, Spalte „betrag“"},
   };
+  folder_.WriteDataFile("formadr.dat", std::string(344, 'x'));
   for (const auto& c : cases) {
     std::string args = c.args;
     if (c.content) {
@@ -232,14 +243,81 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
     EXPECT_EQ(2, run.exitCode) << args;
     EXPECT_NE(std::string::npos, run.err.find(c.message)) << args << " -> " << run.err;
     EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find('\x1b')) << args;
     ExpectOnlyFiles({"liste.csv", "gut.csv", "fifo.csv"}, args);
+    if (c.content) {
+      std::ifstream in(Path("liste.csv"), std::ios::binary);
+      EXPECT_EQ(c.content, std::string(std::istreambuf_iterator<char>(in), {})) << args;
+    }
+    EXPECT_TRUE(fs::is_fifo(Path("fifo.csv"))) << args;
+    EXPECT_EQ(344u, fs::file_size(folder_.Path() / "daten" / "formadr.dat")) << args;
+  }
+}
+
+// One paper kind at a time: the pages come grouped by kind in a fixed order, the rows of a kind in
+// the order of the list, a parcel's voucher among the vouchers; the run says which pages hold what.
+TEST_F(Batch, PagesAreGroupedByPaperKindAndNamed) {
+  Write("gemischt.csv",
+        "formular;name;strasse;stadt;betrag\n4;Vierer;Rue 1;Lyon;1\n0;Nulla;Weg 1;Ort;2\n1;Einser;Weg 2;Ort;3\n"
+        "3;Dreier;Weg 3;Ort;\n0;Nullb;Weg 4;Ort;5\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch gemischt.csv");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_EQ("Seiten 1–2: 2 Nachnahmebriefe\nSeite 3: 1 Nachnahmepaket\nSeite 4: 1 Inkassobeleg\n"
+            "Seite 5: 1 normales Paket\nSeite 6: 1 Auslandsbeleg\n",
+            run.out);
+  int pages = 0;
+  ReadPdfWords(Path("out.pdf"), &pages);
+  ASSERT_EQ(6, pages);
+  // The letter form prints no recipient: its amount tells the rows apart.
+  const std::pair<int, std::string> expected[] = {{1, "2,00"}, {2, "5,00"}, {3, "Einser"}, {5, "Dreier"}, {6, "Vierer"}};
+  for (const auto& [page, word] : expected) {
+    std::string all;
+    for (const auto& w : ReadPdfWords(Path("out.pdf"), nullptr, page)) all += w.text + " ";
+    EXPECT_NE(std::string::npos, all.find(word)) << "page " << page << ": " << all;
+  }
+}
+
+// The fee of data.ini and the amount boxes: a fee the forms cannot carry, and an amount that
+// with the fee no longer fits, are refused before anything is written.
+TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
+  Write("eintrag.txt", "name=A\nbetrag=999900\n");
+  struct Case {
+    const char* fee;
+    const char* csv;
+    const char* args;
+    const char* message;  // empty: written
+  } cases[] = {
+      {"-5", "name;betrag\nA;1\n", "--batch liste.csv", "Die Gebühr „-5“ in "},
+      {"2,00", "name;betrag\nA;1\n", "--form 1 --entry eintrag.txt", "Die Gebühr „2,00“ in "},
+      {"1000000", "name;betrag\nA;1\n", "--batch liste.csv", "ist ungültig: erlaubt sind ganze Cent von 0 bis 999999"},
+      {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9999,00\n", "--batch liste.csv",
+       "Zeile 3, Spalte „betrag“: „9999,00“ passt mit der Gebühr von 2,00 nicht in die Betragsfelder des Formulars "
+       "(höchstens 9999,99 EUR)."},
+      {"200", "name;betrag\nA;10000\n", "--batch liste.csv", "„10000“ passt nicht in die Betragsfelder"},
+      {"200", "", "--form 1 --entry eintrag.txt", "Der Betrag 9999,00 passt mit der Gebühr von 2,00 nicht"},
+      {"200", "", "--form 0 --entry eintrag.txt", ""},
+      {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9997,99\n", "--batch liste.csv", ""},
+  };
+  for (const auto& c : cases) {
+    folder_.WriteDataFile("data.ini", std::string(kSender) + "Gebuehr=" + c.fee + "\r\n");
+    Write("liste.csv", c.csv);
+    fs::remove(Path("out.pdf"));
+    const RunResult run = RunBorvenda(folder_.Path(), std::string("--pdf out.pdf ") + c.args);
+    if (*c.message == '\0') {
+      EXPECT_EQ(0, run.exitCode) << c.fee << " " << c.args << ": " << run.err;
+      EXPECT_TRUE(fs::exists(Path("out.pdf")));
+      continue;
+    }
+    EXPECT_EQ(2, run.exitCode) << c.fee << " " << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fee << " " << c.args << " -> " << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.pdf")));
   }
 }
 
 TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
   const std::string longName(45, 'W');  // 57 mm at 6 points; the name box abroad is 55 mm wide
-  Write("liste.csv", "formular;name;stadt\n4;Anna;Wien\n4;" + longName + ";Wien\n");
-  Write("lang.txt", "name=" + longName + "\nstadt=Wien\n");
+  Write("liste.csv", "formular;name;stadt;betrag\n4;Anna;Wien;12,50\n4;" + longName + ";Wien;3\n");
+  Write("lang.txt", "name=" + longName + "\nstadt=Wien\nbetrag=1250\n");
   const std::string sentence = "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg.";
   struct Case {
     std::string args;
@@ -273,7 +351,7 @@ TEST_F(Batch, LongSenderAndBicPrintWholeInTheirBoxes) {
                         "[GLOBAL]\r\nName=Holzspielwaren G\xE4rtner\r\nName2=M\xFC" "ller-L\xFC" "denscheid\r\n"
                         "Strasse=Lindenweg 7\r\nStadt=10115 Berlin\r\nLand=Deutschland\r\n"
                         "Iban=DE02 1203 0000 0000 2020 51\r\nBic=OSDDDE81XXX\r\n");
-  Write("eintrag.txt", "name=Firma Meyer\nstadt=1010 Wien\nbetrag=1234567\n");
+  Write("eintrag.txt", "name=Firma Meyer\nstadt=1010 Wien\nbetrag=987654\n");
   const RunResult run = RunBorvenda(folder_.Path(), "--pdf ausland.pdf --form 4 --entry eintrag.txt");
   ASSERT_EQ(0, run.exitCode) << run.err;
   const auto words = ReadPdfWords(Path("ausland.pdf"));
@@ -285,7 +363,7 @@ TEST_F(Batch, LongSenderAndBicPrintWholeInTheirBoxes) {
       {"ABS_NAME2", {"Müller-Lüdenscheid"}},
       {"ABS_NAME1UND2", {"Holzspielwaren", "Gärtner,", "Müller-Lüdenscheid"}},
       {"IBAN_BIC", {"IBAN:", "DE02", "1203", "0000", "2020", "51", "BIC:", "OSDDDE81XXX"}},
-      {"INWORTEN", {"zwölftausenddreihundertfünfundvierzig"}},
+      {"INWORTEN", {"neuntausendachthundertsechsundsiebzig"}},
   };
   const FormLayout& layout = GetFormLayout(Auslandsbeleg);
   constexpr double kTol = 0.2;
@@ -401,16 +479,20 @@ TEST_F(Batch, PrintedThroughCupsWithoutADialog) {
   size_t before = cups.Jobs().size();
   RunResult run = RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch auftraege.csv");
   ASSERT_EQ(0, run.exitCode) << run.err;
-  const std::string job = cups.WaitForJob(before);
-  ASSERT_FALSE(job.empty()) << "no job arrived";
+  // One job per paper kind, each named with its kind and count.
+  const std::vector<std::string> jobs = cups.WaitForJobs(before, 4);
+  ASSERT_EQ(4u, jobs.size()) << "jobs arrived";
+  const char* const titles[] = {"Borvenda – 1 × Nachnahmebrief", "Borvenda – 1 × Nachnahmepaket",
+                                "Borvenda – 1 × Inkassobeleg", "Borvenda – 1 × Auslandsbeleg"};
   int pages = 0;
-  ReadPdfWords(job, &pages);
-  ASSERT_EQ(4, pages);
   for (int page = 1; page <= 4; ++page) {
+    const std::string& job = jobs[page - 1];
+    EXPECT_EQ(titles[page - 1], CupsQueue::Title(job));
     PrintOffsets offsets;
     const FormLayout& layout = Composed(kOrders[kPageOrders[page - 1]].entryFile, kPageKinds[page - 1], offsets);
-    EXPECT_GT(
-        ExpectTextsInBoxes(ReadPdfWords(job, nullptr, page), layout, 0, 2, 3, "CUPS page " + std::to_string(page)), 5);
+    EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job, &pages, 1), layout, 0, 2, 3, "CUPS job " + std::to_string(page)),
+              5);
+    EXPECT_EQ(1, pages);
   }
 
   // One form from an entry file, the same way.

@@ -13,15 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include <fstream>
+
+#include "platform/cups_spooler.h"
 #include "platform/printer.h"
 
 namespace output_test {
 
 namespace fs = std::filesystem;
 
-// A CUPS queue whose jobs land as PDF files: the one CI started (BORVENDA_TEST_PRINTER_QUEUE and
-// BORVENDA_TEST_PRINTER_SPOOL), else one started here with the shared test-printer tool
-// (BORVENDA_TEST_PRINTER_TOOLS, or the shared tools folder beside the checkout).
+// A CUPS queue whose jobs land as PDF files (with their titles beside them): the one the test
+// command started (BORVENDA_TEST_PRINTER_QUEUE and BORVENDA_TEST_PRINTER_SPOOL), else one started
+// here with the project's tests/test_printer.
 class CupsQueue {
  public:
   CupsQueue() {
@@ -32,20 +35,7 @@ class CupsQueue {
       spool_ = spool;
       return;
     }
-    std::string tool;
-    const char* given = std::getenv("BORVENDA_TEST_PRINTER_TOOLS");
-    for (const std::string& dir :
-         {std::string(given ? given : ""), std::string(BORVENDA_SOURCE_DIR "/../shared/tools/test-printer"),
-          std::string(BORVENDA_SOURCE_DIR "/../../shared/tools/test-printer")}) {
-      if (!dir.empty() && fs::exists(dir + "/start")) {
-        tool = dir;
-        break;
-      }
-    }
-    if (tool.empty()) {
-      reason_ = "the test-printer tool is not on this machine";
-      return;
-    }
+    const std::string tool = BORVENDA_SOURCE_DIR "/tests/test_printer";
     if (::geteuid() != 0) {
       reason_ = "starting the CUPS test printer needs root";
       return;
@@ -66,14 +56,15 @@ class CupsQueue {
     if (own_) {
       // Leave the machine as found: the scheduler stops again if this test started it and no
       // other queue (another test run's) is left on it.
-      std::string cmd = "lpadmin -x " + queue_;
-      if (!schedulerWasRunning_) cmd += "; lpstat -p 2>/dev/null | grep -q . || '" + tool_ + "/stop' " + queue_;
+      std::string cmd = schedulerWasRunning_ ? "lpadmin -x " + queue_ : "'" + tool_ + "/stop' " + queue_;
       if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
         std::fprintf(stderr, "could not remove %s\n", queue_.c_str());
       fs::remove_all(spool_);
     }
   }
-  bool Ready() const { return !queue_.empty() && platform::PrinterDC::ForQueue(queue_) != nullptr; }
+  bool Ready() const {
+    return !queue_.empty() && platform::GetQueueStatus(queue_).state == platform::QueueState::kReady;
+  }
   const std::string& Queue() const { return queue_; }
   const std::string& Reason() const { return reason_; }
 
@@ -83,6 +74,28 @@ class CupsQueue {
     for (const auto& e : fs::directory_iterator(spool_, ec))
       if (e.path().extension() == ".pdf") jobs.push_back(e.path());
     return jobs;
+  }
+  // The jobs after the first `before`, in the order the spooler numbered them, once there are
+  // `count` of them; fewer when they do not come within 30 s.
+  std::vector<std::string> WaitForJobs(size_t before, size_t count) const {
+    std::vector<fs::path> jobs;
+    for (int i = 0; i < 300; ++i) {
+      jobs = Jobs();
+      if (jobs.size() >= before + count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    auto id = [](const fs::path& p) { return std::stol(p.stem().string().substr(4)); };
+    std::sort(jobs.begin(), jobs.end(), [&](const fs::path& a, const fs::path& b) { return id(a) < id(b); });
+    std::vector<std::string> out;
+    for (size_t i = before; i < jobs.size(); ++i) out.push_back(jobs[i].string());
+    return out;
+  }
+  // The title the job was given, as the spooler handed it to the printer.
+  static std::string Title(const std::string& job) {
+    std::ifstream in(fs::path(job).replace_extension(".title"));
+    std::string title;
+    std::getline(in, title);
+    return title;
   }
   // The job that appears after `before` jobs, once its file is complete.
   std::string WaitForJob(size_t before) const {

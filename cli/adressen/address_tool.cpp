@@ -1,0 +1,329 @@
+#include "cli/adressen/address_tool.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <iostream>
+#include <string_view>
+
+#include "settings/data_ini.h"
+#include "settings/profile_file.h"
+#include "settings/regular_file.h"
+#include "store/address_csv.h"
+#include "store/address_store.h"
+#include "store/migration.h"
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+namespace cli {
+namespace {
+
+using namespace text::literals;
+using store::AddressStore;
+
+constexpr size_t kMaxCsvBytes = 64 * 1024 * 1024;
+
+struct Call {
+  const std::vector<std::string>& args;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Messages are composed in code page 1252 like every text of the program.
+void Say(std::ostream& stream, std::string_view cp1252) { stream << text::ToUtf8(std::string(cp1252)) << '\n'; }
+std::string Str(std::string_view cp1252) { return std::string(cp1252); }
+std::string Path(const std::string& utf8) { return text::FromUtf8Lossy(utf8); }
+std::string Addresses(size_t n) { return std::to_string(n) + (n == 1 ? " Adresse" : " Adressen"); }
+bool IsTerminal(std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+
+constexpr std::string_view kIncompleteRead = "Die Adressen konnten nicht vollständig gelesen werden."_cp;
+
+bool ParseNummer(const std::string& arg, int32_t& nummer) {
+  const char* end = arg.data() + arg.size();
+  const auto result = std::from_chars(arg.data(), end, nummer);
+  return !arg.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// Opens the store for the command; on failure says why and sets the exit code: 1 when there is
+// nothing to work on, 2 when the address database cannot be reached or is not set up right.
+bool Opened(AddressStore& addresses, AddressStore::Access access, const Call& call, int& code) {
+  std::string message;
+  const AddressStore::OpenState state = addresses.Open(access, message);
+  if (!message.empty()) Say(call.err, message);
+  if (state == AddressStore::OpenState::kReady) return true;
+  code = state == AddressStore::OpenState::kUnreachable ? 2 : 1;
+  return false;
+}
+
+// Every address the walk hands on, as CSV with header; false when it could not be read to the end.
+bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls, std::string& csv,
+              size_t& count) {
+  csv = std::string(store::kCsvHeader) + "\n";
+  count = 0;
+  return walk([&](const CAddressRecord& record) {
+    csv += store::AddressCsvRow(record, replaceControls);
+    ++count;
+    return true;
+  });
+}
+
+int List(const Call& call) {
+  AddressStore& addresses = store::GetAddressStore();
+  int code = 0;
+  if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
+  std::string csv;
+  size_t count = 0;
+  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, IsTerminal(call.out), csv, count)) {
+    Say(call.err, kIncompleteRead);
+    return 1;
+  }
+  call.out << csv;
+  return 0;
+}
+
+int Search(const Call& call) {
+  std::string term;
+  if (!text::FromUtf8(call.args[1], term)) {
+    Say(call.err, "Der Suchbegriff enthält ein Zeichen, das in der Adressdatei nicht vorkommen kann."_cp);
+    return 2;
+  }
+  AddressStore& addresses = store::GetAddressStore();
+  int code = 0;
+  if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
+  std::string csv;
+  size_t count = 0;
+  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.Search(term, v); }, IsTerminal(call.out), csv,
+                count)) {
+    Say(call.err, kIncompleteRead);
+    return 1;
+  }
+  call.out << csv;
+  return 0;
+}
+
+int Show(const Call& call) {
+  const std::string& arg = call.args[1];
+  int32_t nummer = 0;
+  if (!ParseNummer(arg, nummer)) {
+    Say(call.err, Str("Ungültige Nummer: "_cp) + Path(arg));
+    return 2;
+  }
+  AddressStore& addresses = store::GetAddressStore();
+  int code = 0;
+  if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
+  CAddressRecord record;
+  switch (addresses.Find(nummer, record)) {
+    case store::Lookup::kFound:
+      call.out << store::kCsvHeader << '\n' << store::AddressCsvRow(record, IsTerminal(call.out));
+      return 0;
+    case store::Lookup::kMissing:
+      Say(call.err, "Keine Adresse mit der Nummer " + arg + ".");
+      return 1;
+    case store::Lookup::kFailed:
+      break;
+  }
+  return 1;
+}
+
+int Delete(const Call& call) {
+  const std::string& arg = call.args[1];
+  int32_t nummer = 0;
+  if (!ParseNummer(arg, nummer)) {
+    Say(call.err, Str("Ungültige Nummer: "_cp) + Path(arg));
+    return 2;
+  }
+  AddressStore& addresses = store::GetAddressStore();
+  int code = 0;
+  if (!Opened(addresses, AddressStore::Access::kChange, call, code)) return code;
+  switch (addresses.Delete(nummer)) {
+    case store::Lookup::kFound:
+      Say(call.out, Str("Adresse "_cp) + arg + Str(" gelöscht."_cp));
+      return 0;
+    case store::Lookup::kMissing:
+      Say(call.err, "Keine Adresse mit der Nummer " + arg + ".");
+      return 1;
+    case store::Lookup::kFailed:
+      break;
+  }
+  return 1;
+}
+
+// Whether the two paths name the same file (same device and inode).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int Export(const Call& call) {
+  const std::string& path = call.args[1];
+  if (settings::IsNonRegularFile(path)) {
+    Say(call.err, "Die Datei " + Path(path) + Str(" ist keine gewöhnliche Datei; es wurde nichts exportiert."_cp));
+    return 2;
+  }
+  AddressStore& addresses = store::GetAddressStore();
+  // Written over one of the files it reads, an export would destroy the addresses it copies.
+  std::vector<std::string> inputs = addresses.Files();
+  inputs.push_back(CDataIni().GetFilePath());
+  for (const std::string& input : inputs) {
+    if (SameFile(path, input)) {
+      Say(call.err, "Die Datei " + Path(path) +
+                        Str(" ist eine Datei, aus der das Programm liest; es wurde nichts exportiert."_cp));
+      return 2;
+    }
+  }
+  int code = 0;
+  if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
+  std::string csv;
+  size_t count = 0;
+  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false, csv, count)) {
+    Say(call.err, kIncompleteRead);
+    return 1;
+  }
+  // A temporary file renamed over the target: a full disk never destroys an older export.
+  if (!settings::WriteWholeFileAtomic(path, csv)) {
+    Say(call.err, "Die Datei " + Path(path) + " kann nicht geschrieben werden.");
+    return 1;
+  }
+  Say(call.out, Addresses(count) + " nach " + Path(path) + " exportiert.");
+  return 0;
+}
+
+int Import(const Call& call) {
+  const std::string& path = call.args[1];
+  std::string content;
+  switch (settings::ReadRegularFile(path, kMaxCsvBytes, content)) {
+    case settings::ReadStatus::kRead:
+      break;
+    case settings::ReadStatus::kNotRegular:
+      Say(call.err, "Die Datei " + Path(path) + Str(" ist keine gewöhnliche Datei. Es wurde nichts importiert."_cp));
+      return 2;
+    case settings::ReadStatus::kTooLarge:
+      Say(call.err, "Die Datei " + Path(path) + Str(" ist größer als 64 MB. Es wurde nichts importiert."_cp));
+      return 2;
+    case settings::ReadStatus::kMissing:
+    case settings::ReadStatus::kFailed:
+      Say(call.err, "Die Datei " + Path(path) + " kann nicht gelesen werden.");
+      return 1;
+  }
+  std::vector<CAddressRecord> records;
+  std::string error;
+  if (!store::AddressesFromCsv(content, records, error)) {
+    Say(call.err, error + " Es wurde nichts importiert.");
+    return 2;
+  }
+  AddressStore& addresses = store::GetAddressStore();
+  int code = 0;
+  if (!Opened(addresses, AddressStore::Access::kCreate, call, code)) return code;
+  const store::ImportOutcome outcome = addresses.Import(records);
+  if (outcome.written != records.size()) {
+    Say(call.err, outcome.error + " Es wurde nichts importiert.");
+    return 1;
+  }
+  Say(call.out, Addresses(outcome.written) + " importiert.");
+  return 0;
+}
+
+int Migrate(const Call& call) {
+  AddressStore& target = store::GetAddressStore();
+  if (&target == &store::GetFileAddressStore()) {
+    Say(call.err, Str("\"migrate\" überträgt die Adressdatei in eine Adressdatenbank auf einem Server. Dazu muss "
+                      "der Schlüssel Adressdatenbank in daten/data.ini die Verbindung nennen."_cp));
+    return 2;
+  }
+  int code = 0;
+  if (!Opened(target, AddressStore::Access::kCreate, call, code)) return code;
+  const store::Migration migration = store::MigrateAddressFile(target);
+  if (!migration.outcome.error.empty()) {
+    Say(call.err, migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
+    return 1;
+  }
+  Say(call.out, Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + " übernommen.");
+  return 0;
+}
+
+int Check(const Call& call, bool repair) {
+  AddressStore& addresses = store::GetAddressStore();
+  std::string message;
+  // The file check reads even a missing file (and says so); only an unreachable server stops it.
+  const auto access = repair ? AddressStore::Access::kChange : AddressStore::Access::kRead;
+  if (addresses.Open(access, message) == AddressStore::OpenState::kUnreachable) {
+    Say(call.err, message);
+    return 2;
+  }
+  const store::CheckState state =
+      addresses.Check(repair, [&](bool isError, const std::string& line) { Say(isError ? call.err : call.out, line); });
+  return state == store::CheckState::kSound ? 0 : 1;
+}
+
+int CheckOnly(const Call& call) { return Check(call, false); }
+int CheckAndRepair(const Call& call) { return Check(call, true); }
+
+// The commands: name, its argument (a placeholder, or a fixed word), the help text, the work.
+struct Command {
+  std::string_view name;
+  std::string_view argument;  // empty: none
+  bool fixedWord;             // the argument must be exactly `argument`
+  std::string_view help;      // code page 1252; "\n" continues under the help column
+  int (*run)(const Call&);
+};
+
+constexpr Command kCommands[] = {
+    {"list", "", false, "alle Adressen als CSV ausgeben"_cp, List},
+    {"search", "BEGRIFF", false, "die Adressen ausgeben, die den Begriff enthalten"_cp, Search},
+    {"show", "NUMMER", false, "die Adresse mit dieser Nummer ausgeben"_cp, Show},
+    {"delete", "NUMMER", false, "die Adresse mit dieser Nummer löschen"_cp, Delete},
+    {"export", "DATEI", false, "alle Adressen als CSV in die Datei schreiben"_cp, Export},
+    {"import", "DATEI", false, "jede Zeile einer CSV-Datei als neue Adresse speichern (alle oder keine)"_cp, Import},
+    {"migrate", "", false,
+     "die Adressdatei mit Nummern und Datumsangaben in die (leere) Adressdatenbank\n"
+     "übernehmen (alle oder keine)"_cp,
+     Migrate},
+    {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
+    {"check", "--repair", true,
+     "die Adressen prüfen und reparieren, was sich reparieren lässt\n"
+     "(vorher wird eine Kopie der Adressdatei angelegt)"_cp,
+     CheckAndRepair},
+};
+
+std::string UsageText() {
+  constexpr size_t kHelpColumn = 19;
+  std::string usage = Str(
+      "Aufruf: borvenda-adressen BEFEHL [ARGUMENT]\n"
+      "Arbeitet auf den Adressen des Programmordners im aktuellen Verzeichnis: der Adressdatei\n"
+      "daten/formadr.dat, oder der Adressdatenbank, die der Schlüssel Adressdatenbank in\n"
+      "daten/data.ini nennt.\n\n"_cp);
+  for (const Command& command : kCommands) {
+    std::string line = "  " + std::string(command.name);
+    if (!command.argument.empty()) line += " " + std::string(command.argument);
+    line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
+    std::string_view help = command.help;
+    for (size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1)) {
+      line += std::string(help.substr(0, cut)) + "\n" + std::string(kHelpColumn, ' ');
+    }
+    usage += line + std::string(help) + "\n";
+  }
+  return usage;
+}
+
+}  // namespace
+
+int RunAddressTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    out << text::ToUtf8(UsageText());
+    return 0;
+  }
+  const Call call{args, out, err};
+  for (const Command& command : kCommands) {
+    if (args.empty() || args[0] != command.name) continue;
+    const size_t wanted = command.argument.empty() ? 1 : 2;
+    if (args.size() != wanted || (command.fixedWord && args[1] != command.argument)) continue;
+    return command.run(call);
+  }
+  err << text::ToUtf8(UsageText());
+  return 2;
+}
+
+}  // namespace cli

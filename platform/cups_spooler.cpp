@@ -1,0 +1,97 @@
+#include "platform/cups_spooler.h"
+
+#include <cups/cups.h>
+
+namespace platform {
+namespace {
+
+// Text from the spooler goes into messages: no control character may reach a terminal.
+std::string Printable(const char* s) {
+  std::string out;
+  for (const char* p = s ? s : ""; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& queue) { return "\u201E" + Printable(queue.c_str()) + "\u201C"; }
+
+std::string WithReason(const std::string& sentence, const std::string& reason) {
+  return reason.empty() ? sentence + "." : sentence + " (" + reason + ").";
+}
+
+}  // namespace
+
+QueueStatus GetQueueStatus(const std::string& queue) {
+  QueueStatus status;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"printer-state", "printer-is-accepting-jobs", "printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  const ipp_status_t error = cupsLastError();
+  if (!response || error > IPP_STATUS_OK_CONFLICTING) {
+    status.state = error == IPP_STATUS_ERROR_NOT_FOUND ? QueueState::kUnknown : QueueState::kUnreachable;
+    status.reason = Printable(cupsLastErrorString());
+    ippDelete(response);
+    return status;
+  }
+  ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+  ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
+  status.reason = message ? Printable(ippGetString(message, 0, nullptr)) : std::string();
+  if (accepting && !ippGetBoolean(accepting, 0)) {
+    status.state = QueueState::kRejecting;
+  } else if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+    status.state = QueueState::kStopped;
+  } else {
+    status.state = QueueState::kReady;
+    status.reason.clear();
+  }
+  ippDelete(response);
+  return status;
+}
+
+std::string QueueRefusalText(const std::string& queue, const QueueStatus& status) {
+  const std::string head = "Der Drucker " + Quoted(queue) + " nimmt keine Aufträge an: ";
+  switch (status.state) {
+    case QueueState::kReady:
+      return {};
+    case QueueState::kRejecting:
+      return WithReason(head + "er weist neue Aufträge ab", status.reason);
+    case QueueState::kStopped:
+      return WithReason(head + "er ist angehalten", status.reason);
+    case QueueState::kUnknown:
+      return "Den Drucker " + Quoted(queue) + " gibt es nicht.";
+    case QueueState::kUnreachable:
+      return WithReason(head + "der Druckdienst (CUPS) ist nicht erreichbar", status.reason);
+  }
+  return {};
+}
+
+int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
+              const std::vector<std::pair<std::string, std::string>>& options, std::string& error) {
+  // A disabled queue would take the job and hold it: the user could not tell it from a print.
+  const QueueStatus status = GetQueueStatus(queue);
+  if (status.state != QueueState::kReady) {
+    error = QueueRefusalText(queue, status);
+    return 0;
+  }
+  int count = 0;
+  cups_option_t* cupsOptions = nullptr;
+  for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &cupsOptions);
+  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
+  cupsFreeOptions(count, cupsOptions);
+  if (job <= 0) {
+    error = WithReason("Der Drucker " + Quoted(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
+                       Printable(cupsLastErrorString()));
+    return 0;
+  }
+  return job;
+}
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+#include "settings/output_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+
+namespace settings {
+namespace {
+
+// ".borvenda-<pid>-<6 letters>.tmp": hidden, independent of the target's length, and the pid
+// tells a leftover of a killed run from the file of a run still going.
+constexpr std::string_view kTempPrefix = ".borvenda-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kOldTempSuffix = ".tmp-borvenda";
+constexpr size_t kRandomLetters = 6;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string RandomLetters() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[kRandomLetters];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    for (auto& b : bytes) b = static_cast<unsigned char>(std::rand());
+  }
+  std::string letters;
+  for (unsigned char b : bytes) letters += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return letters;
+}
+
+// The pid of a name of our temporary naming, or 0.
+pid_t TempNamePid(std::string_view name) {
+  if (name.size() <= kTempPrefix.size() + kTempSuffix.size() + kRandomLetters + 2) return 0;
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return 0;
+  if (name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) return 0;
+  std::string_view middle = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+  if (middle.size() < kRandomLetters + 2 || middle[middle.size() - kRandomLetters - 1] != '-') return 0;
+  middle = middle.substr(0, middle.size() - kRandomLetters - 1);
+  long pid = 0;
+  for (char c : middle) {
+    if (c < '0' || c > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
+                               std::string* clash) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OutputStatus::kNotRegular;
+  for (const std::string& input : inputs) {
+    if (!input.empty() && IsSameFile(target, input)) {
+      if (clash) *clash = input;
+      return OutputStatus::kSameAsInput;
+    }
+  }
+  return OutputStatus::kOk;
+}
+
+void RemoveLeftoverTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    const pid_t pid = TempNamePid(name);
+    const bool old = name.size() > kOldTempSuffix.size() &&
+                     name.substr(name.size() - kOldTempSuffix.size()) == kOldTempSuffix;
+    if (pid == 0 && !old) continue;
+    if (pid != 0 && ProcessRuns(pid)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Only our own files and links; a folder of that name is not ours to remove.
+    if (st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+    ::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+OutputStatus OutputFile::Create(const std::string& target) {
+  Discard();
+  target_ = target;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return OutputStatus::kNotRegular;
+    keepMode_ = true;
+    mode_ = st.st_mode & 07777;
+  }
+  return CreateIn(FolderOf(target));
+}
+
+OutputStatus OutputFile::CreateTemporary(const std::string& folder) {
+  Discard();
+  target_.clear();
+  return CreateIn(folder);
+}
+
+OutputStatus OutputFile::CreateIn(const std::string& folder) {
+  errno_ = 0;
+  RemoveLeftoverTemporaries(folder);
+  const std::string stem = (folder == "/" ? std::string() : folder) + "/" + std::string(kTempPrefix) +
+                           std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = stem + RandomLetters() + std::string(kTempSuffix);
+    // Exclusive and without following a link: a name planted in advance is never written through.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      temp_ = path;
+      return OutputStatus::kOk;
+    }
+    if (errno != EEXIST) break;
+  }
+  errno_ = errno;
+  return OutputStatus::kCannotCreate;
+}
+
+bool OutputFile::Write(const void* data, size_t size) {
+  if (fd_ < 0 || errno_ != 0) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      errno_ = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (fd_ < 0) return false;
+  if (errno_ == 0 && keepMode_ && ::fchmod(fd_, mode_) != 0) errno_ = errno;
+  // Delayed allocation can report a full disk only here.
+  if (errno_ == 0 && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) errno_ = errno;
+  if (::close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
+  fd_ = -1;
+  if (errno_ != 0) {
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+OutputStatus OutputFile::Commit() {
+  if (temp_.empty()) return OutputStatus::kCannotCreate;
+  if (fd_ >= 0 && !Close()) return OutputStatus::kWriteFailed;
+  if (errno_ != 0) return OutputStatus::kWriteFailed;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    errno_ = errno;
+    Discard();
+    return OutputStatus::kCannotReplace;
+  }
+  temp_.clear();
+  return OutputStatus::kOk;
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+std::string TemporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = (tmp && *tmp) ? tmp : "/tmp";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string ErrnoText(int error) {
+  switch (error) {
+    case ENOSPC:
+      return std::string("Der Datenträger ist voll.");
+    case EDQUOT:
+      return std::string("Das Speicherkontingent ist erschöpft.");
+    case EACCES:
+    case EPERM:
+      return std::string("Keine Berechtigung.");
+    case EROFS:
+      return std::string("Der Datenträger ist schreibgeschützt.");
+    case ENOENT:
+    case ENOTDIR:
+      return std::string("Der Ordner existiert nicht.");
+    case EISDIR:
+      return std::string("Das ist ein Ordner.");
+    case ENAMETOOLONG:
+      return std::string("Der Name ist zu lang.");
+    case EIO:
+      return std::string("Ein-/Ausgabefehler.");
+    case EXDEV:
+      return std::string("Ziel und temporäre Datei liegen auf verschiedenen Datenträgern.");
+    default:
+      return std::string("Systemfehler ") + std::to_string(error) + " (" + std::strerror(error) + ").";
+  }
+}
+
+std::string OutputStatusText(OutputStatus status, const std::string& target, int error, const std::string& clash) {
+  const std::string reason = error != 0 ? " " + ErrnoText(error) : std::string();
+  switch (status) {
+    case OutputStatus::kOk:
+      return {};
+    case OutputStatus::kNotRegular:
+      return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target +
+             std::string(" ist keine gewöhnliche Datei.");
+    case OutputStatus::kSameAsInput:
+      return std::string("Die Ausgabedatei ") + target + std::string(" ist dieselbe Datei wie die Eingabe ") +
+             clash + std::string(" und wird nicht überschrieben.");
+    case OutputStatus::kCannotCreate:
+      return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target + "." + reason;
+    case OutputStatus::kWriteFailed:
+      return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target + "." + reason +
+             std::string(" Eine vorhandene Datei dieses Namens bleibt unverändert.");
+    case OutputStatus::kCannotReplace:
+      return std::string("Die Ausgabedatei kann nicht ersetzt werden: ") + target + "." + reason;
+  }
+  return {};
+}
+
+}  // namespace settings

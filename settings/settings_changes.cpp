@@ -1,0 +1,30 @@
+#include "settings/settings_changes.h"
+
+#include <cerrno>
+
+namespace settings {
+
+WriteCause WriteCauseFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return WriteCause::kNone;
+    case ENOENT:
+    case ENOTDIR:
+      return WriteCause::kFolderMissing;
+    case EACCES:
+    case EPERM:
+      return WriteCause::kNoPermission;
+    case EROFS:
+      return WriteCause::kReadOnlyDisk;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return WriteCause::kDiskFull;
+    case EISDIR:
+      return WriteCause::kNotRegular;
+    default:
+      return WriteCause::kOther;
+  }
+}
+
+}  // namespace settings

@@ -1,0 +1,64 @@
+#pragma once
+// Every key of section "GLOBAL" of "data.ini": its name, its type and its default when missing.
+// Read and written only through these constants (CDataIni::Get, settings::Changes::Set), so a
+// name or a default is spelled once.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace settings {
+
+struct TextKey {
+  std::string_view name;
+  std::string_view def;
+};
+
+// An empty or missing value gives `def`; any other text its atoi.
+struct IntKey {
+  std::string_view name;
+  int32_t def;
+};
+
+namespace keys {
+// The sender and the bank account ("Meine Adresse").
+inline constexpr TextKey kName{"Name", ""};
+inline constexpr TextKey kName2{"Name2", ""};
+inline constexpr TextKey kStrasse{"Strasse", ""};
+inline constexpr TextKey kStadt{"Stadt", ""};
+inline constexpr TextKey kLand{"Land", "Deutschland"};
+inline constexpr TextKey kBank{"Bank", ""};
+inline constexpr TextKey kBlz{"Blz", ""};
+inline constexpr TextKey kKto{"Kto", ""};
+inline constexpr TextKey kInhaber{"Inhaber", ""};
+inline constexpr TextKey kIban{"Iban", ""};
+inline constexpr TextKey kBic{"Bic", ""};
+// The options: print shift in millimetres (negative: left, up) and the transfer fee in cents.
+inline constexpr IntKey kJustifyX{"JUSTIFY_X", 0};
+inline constexpr IntKey kJustifyY{"JUSTIFY_Y", 0};
+inline constexpr IntKey kGebuehr{"Gebuehr", 200};
+// Number of the address record the last print stored.
+inline constexpr IntKey kLastNummer{"LastNummer", 1};
+// A PostgreSQL connection string (never with a password): the addresses live in that database
+// instead of "formadr.dat". Set by hand; the options sheet only shows it.
+inline constexpr TextKey kAdressdatenbank{"Adressdatenbank", ""};
+
+// The sender keys in the order the sender dialog writes them.
+inline constexpr std::array<TextKey, 11> kSender{kName, kName2, kStrasse, kStadt, kLand, kBank,
+                                                 kBlz,  kKto,   kInhaber, kIban,  kBic};
+inline constexpr std::array<IntKey, 4> kIntegers{kJustifyX, kJustifyY, kGebuehr, kLastNummer};
+}  // namespace keys
+
+}  // namespace settings
+
+// The names the rest of the program used before the table, taken from it (the names are string
+// literals, so data() is NUL-terminated).
+namespace settings_keys {
+inline constexpr const char* kJustifyX = settings::keys::kJustifyX.name.data();
+inline constexpr const char* kJustifyY = settings::keys::kJustifyY.name.data();
+inline constexpr const char* kGebuehr = settings::keys::kGebuehr.name.data();
+inline constexpr const char* kLastNummer = settings::keys::kLastNummer.name.data();
+inline constexpr int32_t kJustifyDefault = settings::keys::kJustifyX.def;
+inline constexpr int32_t kGebuehrDefault = settings::keys::kGebuehr.def;
+inline constexpr int32_t kLastNummerDefault = settings::keys::kLastNummer.def;
+}  // namespace settings_keys

@@ -1,0 +1,44 @@
+#include "store/address_store.h"
+
+#include "settings/data_ini.h"
+#include "store/file/file_address_store.h"
+#include "store/postgres/pg_address_store.h"
+
+namespace store {
+namespace {
+
+// Leading and trailing blanks of a value typed by hand into "data.ini" mean nothing.
+std::string Trimmed(std::string s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const size_t last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
+  if (connection.empty()) return std::make_unique<FileAddressStore>();
+  return std::make_unique<PgAddressStore>(connection);
+}
+
+AddressStore& GetFileAddressStore() {
+  static FileAddressStore store;
+  return store;
+}
+
+AddressStore& GetAddressStore() {
+  // The connection is kept while the key stays the same; "data.ini" is read at every call, as
+  // every setting of the program is.
+  static std::string current;
+  static std::unique_ptr<AddressStore> server;
+  const std::string connection = Trimmed(CDataIni().Get(settings::keys::kAdressdatenbank));
+  if (connection.empty()) return GetFileAddressStore();
+  if (!server || connection != current) {
+    server = MakeAddressStore(connection);
+    current = connection;
+  }
+  return *server;
+}
+
+}  // namespace store

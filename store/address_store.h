@@ -1,0 +1,95 @@
+#pragma once
+// The address book as the window and the address tool see it: one interface over the address file
+// "daten/formadr.dat" and the address database on a PostgreSQL server. Which one is in use comes
+// from the key "Adressdatenbank" of "data.ini": a connection string selects the server, no key
+// the file. Texts are code page 1252 like every model text; failures come back as German
+// sentences (code page 1252) or go through the store's message output, as the file store's
+// engine has always shown them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings_keys.h"
+#include "store/address.h"
+
+namespace store {
+
+// The outcome of storing a printed entry: its Nummer, or 0 and the reason it was not stored.
+struct StoredEntry {
+  int32_t nummer = 0;
+  std::string reason;
+  bool Stored() const { return nummer > 0; }
+};
+
+// All or nothing: written is the number of addresses stored (all of them) or 0 with the reason.
+struct ImportOutcome {
+  size_t written = 0;
+  std::string error;
+};
+
+enum class Lookup { kFound, kMissing, kFailed };
+
+// How a check went: kSound, a fault found (kFaulty), or the store could not be read (kFailed).
+enum class CheckState { kSound, kFaulty, kFailed };
+// One line of a check's report; error lines go where errors go.
+using CheckReport = std::function<void(bool isError, const std::string& line)>;
+
+// Called for each address; returning false stops the walk.
+using AddressVisitor = std::function<bool(const CAddressRecord&)>;
+
+class AddressStore {
+ public:
+  virtual ~AddressStore() = default;
+
+  // What the user is told the addresses live in, e.g. for the options sheet.
+  virtual std::string Description() const = 0;
+  // Makes sure the store can be used for what follows: kRead changes nothing (and creates
+  // nothing), kChange works on what is there, kCreate may create the store. `message` holds the
+  // German reason when the state is not kReady, and may hold a warning when it is. Every other
+  // call also connects or opens by itself; this is for saying early and plainly what is wrong.
+  enum class Access { kRead, kChange, kCreate };
+  enum class OpenState { kReady, kMissing, kUnreachable };
+  virtual OpenState Open(Access access, std::string& message) = 0;
+
+  // Stores a printed entry: the recalled address loadedNumber (while it still holds that
+  // Nummer; changed texts only when the change question is answered with Yes) or a new one.
+  virtual StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) = 0;
+  // The address with that Nummer.
+  virtual Lookup Find(int32_t nummer, CAddressRecord& record) = 0;
+  // The addresses holding the term (as typed; case, umlauts and ß/ss as the window's search
+  // compares them) in one of their eight texts; every address for an empty term. False when the
+  // store could not be read to the end (the reason is shown).
+  virtual bool Search(std::string_view term, const AddressVisitor& visit) = 0;
+  virtual bool List(const AddressVisitor& visit) = 0;
+  // Deletes the address holding exactly that Nummer.
+  virtual Lookup Delete(int32_t nummer) = 0;
+  // Stores each address as a new one, numbered as one store per address would be: all or none.
+  virtual ImportOutcome Import(std::vector<CAddressRecord>& records) = 0;
+  // Takes addresses over with their own Nummer, Extern and dates, into a store that holds none.
+  // highestGiven: the highest Nummer the source has ever given, which the numbering continues from.
+  virtual ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) = 0;
+  // How many addresses the store holds; false when it cannot be counted (the reason in `error`).
+  virtual bool Count(uint64_t& count, std::string& error) = 0;
+  // Looks for faults and, with repair, mends what can be mended; reports line by line.
+  virtual CheckState Check(bool repair, const CheckReport& report) = 0;
+  // Files the store reads and writes (an export must never overwrite one of them).
+  virtual std::vector<std::string> Files() const = 0;
+};
+
+// The store selected by "data.ini" of the current program folder; the object is replaced when
+// the key changes, so a caller must not keep the reference across calls.
+AddressStore& GetAddressStore();
+// A store for a connection string; the address file for an empty one.
+std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection);
+// The address file of the program folder, whatever "data.ini" says.
+AddressStore& GetFileAddressStore();
+
+inline constexpr std::string_view kAddressDatabaseKey = settings::keys::kAdressdatenbank.name;
+// Numbers from here on do not raise the next Nummer, but are never given twice.
+inline constexpr int32_t kNumberLimit = 30000000;
+
+}  // namespace store

@@ -1,0 +1,291 @@
+#include "store/file/file_address_store.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "settings/regular_file.h"
+#include "store/address_check.h"
+#include "store/import_journal.h"
+#include "store/record_file.h"
+#include "store/search_form.h"
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+namespace store {
+namespace {
+
+using namespace text::literals;
+
+std::string Str(std::string_view cp1252) { return std::string(cp1252); }
+
+constexpr std::string_view kLocked =
+    "Die Adressdatei ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in einigen Sekunden "
+    "noch einmal."_cp;
+
+void ReportFindings(const AddressFileCheck& check, uint32_t size, const std::string& path, const CheckReport& report) {
+  report(false, Str("Länge: "_cp) + std::to_string(check.length) + " Bytes");
+  report(false, Str("Datensätze: "_cp) + std::to_string(check.records));
+  report(false, "Belegt: " + std::to_string(check.occupied));
+  report(false, "Frei: " + std::to_string(check.records - check.occupied));
+  const struct {
+    std::string_view title;
+    const std::vector<std::string>* lines;
+  } kinds[] = {{"Außerhalb des Wertebereichs: "_cp, &check.outOfRange},
+               {"Ungültige Datumswerte: "_cp, &check.badDates},
+               {"Texte ohne Endezeichen: "_cp, &check.unterminated},
+               {"Doppelte Nummern: "_cp, &check.duplicates}};
+  for (const auto& kind : kinds) {
+    report(false, Str(kind.title) + std::to_string(kind.lines->size()));
+    for (const std::string& line : *kind.lines) report(false, "  " + line);
+  }
+  if (check.shortLastBytes != 0) {
+    report(false, Str("Die Länge ist kein Vielfaches von "_cp) + std::to_string(size) +
+                      " Bytes: der letzte Datensatz ist " + std::to_string(check.shortLastBytes) + " Bytes lang.");
+  }
+  if (check.importMarker) {
+    report(false, Str("Ein Import läuft gerade oder wurde abgebrochen (Markierung "_cp) + path + ".import).");
+  }
+}
+
+// The first name beside the file that is not taken: "formadr.dat.bak", "formadr.dat.bak2", ...
+std::string BackupPath(const std::string& path) {
+  for (int n = 1;; ++n) {
+    const std::string candidate = path + ".bak" + (n == 1 ? "" : std::to_string(n));
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+    if (n > 9999) return {};
+  }
+}
+
+CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
+  CRecordFile& file = GetAddressFile();
+  report(false, "");
+  report(false, "Geplante Reparaturen:");
+  if (check.importMarker) report(false, Str("  den abgebrochenen Import zurücknehmen (falls er nicht mehr läuft)"_cp));
+  for (const std::string& line : check.repairs) report(false, "  " + line);
+  const std::string path = file.GetFilePath();
+  const std::string shown = text::FromUtf8Lossy(path);
+  const std::string backup = BackupPath(path);
+  std::error_code ec;
+  if (backup.empty() || !std::filesystem::copy_file(path, backup, ec) || ec) {
+    report(true, "Die Kopie " + text::FromUtf8Lossy(backup) +
+                     Str(" kann nicht angelegt werden; es wurde nichts repariert."_cp));
+    return CheckState::kFailed;
+  }
+  report(false, "Kopie der Datei: " + text::FromUtf8Lossy(backup));
+  if (check.importMarker) {
+    CRecordFile::Rollback rollback;
+    if (!file.RollBackUnfinishedImport(rollback)) {
+      report(true, rollback.lockTimedOut ? Str(kLocked) + Str(" Der Import läuft vielleicht noch."_cp)
+                                         : FileErrorText(text::FromUtf8Lossy(ImportJournalPath(path)), rollback.cause));
+      return CheckState::kFailed;
+    }
+    if (rollback.found) {
+      report(false, Str("Abgebrochener Import zurückgenommen: "_cp) + std::to_string(rollback.restoredPlaces) +
+                        Str(" Datensätze wiederhergestellt, "_cp) + std::to_string(rollback.cutBytes) +
+                        " Bytes am Ende entfernt.");
+    }
+  }
+  // Again after the rollback, which changes the file.
+  AddressFileCheck now = CheckAddressFile(file);
+  if (!now.read) {
+    report(true, FileErrorText(shown, now.cause));
+    return CheckState::kFailed;
+  }
+  size_t done = 0;
+  for (CAddressRecord& record : now.repaired) {
+    if (file.Write(record)) ++done;
+  }
+  report(false, std::to_string(done) + Str(" Datensätze repariert."_cp));
+  if (done != now.repaired.size()) {
+    report(true, Str(kLocked));
+    return CheckState::kFailed;
+  }
+  now = CheckAddressFile(file);
+  const bool sound = now.read && now.Sound();
+  report(false, sound ? "Die Datei ist in Ordnung." : "Die Datei ist nicht in Ordnung.");
+  return sound ? CheckState::kSound : CheckState::kFaulty;
+}
+
+}  // namespace
+
+std::string FileAddressStore::Description() const {
+  return "Adressdatei " + text::FromUtf8Lossy(GetAddressFile().GetFilePath());
+}
+
+AddressStore::OpenState FileAddressStore::Open(Access access, std::string& message) {
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(access == Access::kRead);
+  const std::string path = file.GetFilePath();
+  const std::string shown = text::FromUtf8Lossy(path);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    // A missing file is never created by a command that only looks at it or deletes from it.
+    if (access == Access::kCreate) return OpenState::kReady;
+    message = "Es gibt keine Adressdatei " + shown + Str(": es wurden noch keine Adressen gespeichert."_cp);
+    return OpenState::kMissing;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    message = "Die Adressdatei " + shown + Str(" ist keine gewöhnliche Datei."_cp);
+    return OpenState::kMissing;
+  }
+  if (access == Access::kRead && file.HasImportMarker()) {
+    message = Str("Warnung: Ein Import läuft gerade oder wurde abgebrochen; seine Adressen sind noch nicht "
+                  "gültig gespeichert. \"borvenda-adressen check --repair\" nimmt einen abgebrochenen Import "
+                  "zurück."_cp);
+  }
+  return OpenState::kReady;
+}
+
+StoredEntry FileAddressStore::StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+  GetAddressFile().SetReadOnly(false);
+  StoredEntry result;
+  result.nummer = ::StoreEntry(entry, loadedNumber);
+  if (result.nummer <= 0) {
+    result.nummer = 0;
+    result.reason = Str("Die Adresse konnte nicht in der Adressdatei gespeichert werden."_cp);
+  }
+  return result;
+}
+
+Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
+  if (nummer <= 0) return Lookup::kMissing;
+  return record.FindByNummer(nummer) ? Lookup::kFound : Lookup::kMissing;
+}
+
+bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
+  CRecordFile& file = GetAddressFile();
+  if (!file.Open()) return false;
+  // The byte scan compares lower-cased bytes only; a term with an s or ß (which may stand for ss)
+  // reads every address and compares in search form.
+  const std::string wanted = SearchForm(term);
+  const bool bytewise = wanted.find('s') == std::string::npos;
+  CAddressSearch search(bytewise ? text::Lower(term) : std::string(), file);
+  CAddressRecord record;
+  bool stopped = false;
+  while (search.Next(record)) {
+    if (!bytewise && !AddressHoldsTerm(record, wanted)) continue;
+    if (!visit(record)) {
+      search.Stop();
+      stopped = true;
+    }
+  }
+  file.Close();
+  return stopped || !file.LastIterationFailed();
+}
+
+bool FileAddressStore::List(const AddressVisitor& visit) {
+  CRecordFile& file = GetAddressFile();
+  if (!file.Open()) return false;
+  CAddressRecord record;
+  bool stopped = false;
+  while (record.Iterate(false)) {
+    if (!visit(record)) {
+      file.StopIteration();
+      stopped = true;
+    }
+  }
+  file.Close();
+  return stopped || !file.LastIterationFailed();
+}
+
+Lookup FileAddressStore::Delete(int32_t nummer) {
+  GetAddressFile().SetReadOnly(false);
+  CAddressRecord record;
+  // -1 would mean "this record" to Delete.
+  if (nummer <= 0 || !record.Delete(nummer)) return Lookup::kMissing;
+  return Lookup::kFound;
+}
+
+ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {
+  ImportOutcome outcome;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  if (records.empty()) return outcome;
+  if (settings::IsNonRegularFile(file.GetFilePath())) {
+    outcome.error = "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
+    return outcome;
+  }
+  std::vector<CRecord*> pointers;
+  pointers.reserve(records.size());
+  for (CAddressRecord& r : records) pointers.push_back(&r);
+  const CRecordFile::AppendAllResult result = file.AppendAll(pointers);
+  if (result.written != records.size()) {
+    outcome.error = result.lockTimedOut ? Str(kLocked)
+                                        : Str("Die Adressen konnten nicht gespeichert werden."_cp);
+    return outcome;
+  }
+  outcome.written = result.written;
+  return outcome;
+}
+
+ImportOutcome FileAddressStore::TakeOver(const std::vector<CAddressRecord>&, int32_t) {
+  ImportOutcome outcome;
+  outcome.error = Str("Adressen mit ihren Nummern übernimmt nur eine Adressdatenbank auf einem Server."_cp);
+  return outcome;
+}
+
+bool FileAddressStore::Count(uint64_t& count, std::string& error) {
+  count = 0;
+  const bool read = List([&count](const CAddressRecord&) {
+    ++count;
+    return true;
+  });
+  if (!read) error = Str("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+  return read;
+}
+
+bool FileAddressStore::HighestGiven(int32_t& highest, std::string& error) {
+  CRecordFile& file = GetAddressFile();
+  highest = 0;
+  if (!file.Open()) {
+    error = Str("Die Adressdatei kann nicht geöffnet werden."_cp);
+    return false;
+  }
+  CNumberedRecord scan;
+  scan.Clear();
+  while (file.Iterate(scan, true)) {
+    if (scan.Nummer < kNumberLimit && scan.Nummer > highest) highest = scan.Nummer;
+  }
+  file.Close();
+  if (file.LastIterationFailed()) {
+    error = Str("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+    return false;
+  }
+  return true;
+}
+
+CheckState FileAddressStore::Check(bool repair, const CheckReport& report) {
+  CRecordFile& file = GetAddressFile();
+  const std::string shown = text::FromUtf8Lossy(file.GetFilePath());
+  report(false, "Datei: " + shown);
+  const AddressFileCheck check = CheckAddressFile(file);
+  if (check.missing) {
+    report(false, "Die Datei ist nicht vorhanden: keine Adressen.");
+    return CheckState::kSound;
+  }
+  if (!check.read) {
+    report(true, FileErrorText(shown, check.cause));
+    return CheckState::kFailed;
+  }
+  ReportFindings(check, file.GetRecordSize(), shown, report);
+  if (check.Sound()) {
+    report(false, "Die Datei ist in Ordnung.");
+    return CheckState::kSound;
+  }
+  if (!repair) {
+    report(false, Str("Die Datei ist nicht in Ordnung. \"borvenda-adressen check --repair\" repariert, was sich "
+                      "reparieren lässt."_cp));
+    return CheckState::kFaulty;
+  }
+  return Repair(check, report);
+}
+
+std::vector<std::string> FileAddressStore::Files() const {
+  const std::string path = GetAddressFile().GetFilePath();
+  return {path, ImportJournalPath(path)};
+}
+
+}  // namespace store

@@ -1,0 +1,45 @@
+#pragma once
+// The address store in a PostgreSQL database, for several workstations sharing one address book.
+// Same rules as the address file: a new address gets one more than the highest Nummer ever given
+// below the limit (deleted ones included), never less than the count + 1 and never one another
+// address holds; numbers are chosen under a transaction-level advisory lock, so two workstations
+// storing at once get different numbers. Texts are stored as UTF-8, each no longer than its
+// field in the file, so that export and file import give back the same addresses.
+
+#include <memory>
+
+#include "store/address_store.h"
+#include "store/postgres/pg_connection.h"
+
+namespace store {
+
+class PgAddressStore : public AddressStore {
+ public:
+  explicit PgAddressStore(std::string conninfo);
+
+  std::string Description() const override;
+  OpenState Open(Access access, std::string& message) override;
+  StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) override;
+  Lookup Find(int32_t nummer, CAddressRecord& record) override;
+  bool Search(std::string_view term, const AddressVisitor& visit) override;
+  bool List(const AddressVisitor& visit) override;
+  Lookup Delete(int32_t nummer) override;
+  ImportOutcome Import(std::vector<CAddressRecord>& records) override;
+  ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) override;
+  bool Count(uint64_t& count, std::string& error) override;
+  CheckState Check(bool repair, const CheckReport& report) override;
+  std::vector<std::string> Files() const override { return {}; }
+
+ private:
+  // Connected and the tables in place; false with the reason shown through the message output
+  // unless `error` is given.
+  bool Ready(std::string* error = nullptr);
+  bool Run(const std::function<bool(pg::Connection&, pg::Failure&)>& work, std::string* error = nullptr);
+  bool Select(const std::string& where, const std::vector<std::optional<std::string>>& params,
+              const std::function<bool(const CAddressRecord&)>& visit, std::string* error = nullptr);
+
+  pg::Connection connection_;
+  bool schemaReady_ = false;
+};
+
+}  // namespace store

@@ -1,0 +1,73 @@
+#include "store/postgres/pg_schema.h"
+
+#include <string>
+
+#include "text/cp1252_literal.h"
+
+namespace store::pg {
+namespace {
+
+using namespace text::literals;
+
+// Widths are those of the file's fields less their terminating byte. "suche" holds the eight
+// texts lower-cased with ß as ss, for the trigram index of the search.
+constexpr const char* kCreate[] = {
+    "CREATE EXTENSION IF NOT EXISTS pg_trgm",
+    "CREATE TABLE adressen ("
+    " nummer integer PRIMARY KEY CHECK (nummer > 0),"
+    " extern integer NOT NULL,"
+    " name varchar(39) NOT NULL,"
+    " typ integer NOT NULL,"
+    " symbol integer NOT NULL,"
+    " angelegt integer NOT NULL,"
+    " name2 varchar(39) NOT NULL,"
+    " strasse varchar(39) NOT NULL,"
+    " stadt varchar(39) NOT NULL,"
+    " land varchar(29) NOT NULL,"
+    " verwendung varchar(27) NOT NULL,"
+    " verwendung2 varchar(27) NOT NULL,"
+    " einlieferungsdatum varchar(19) NOT NULL,"
+    " gedruckt integer NOT NULL,"
+    " suche text NOT NULL)",
+    "CREATE INDEX adressen_extern ON adressen (extern)",
+    "CREATE INDEX adressen_suche ON adressen USING gin (suche gin_trgm_ops)",
+    // The highest Nummer ever given below the limit, and a value below which every Extern is taken.
+    "CREATE TABLE borvenda_stand (id integer PRIMARY KEY CHECK (id = 1), hoechste_nummer integer NOT NULL,"
+    " extern_frei integer NOT NULL)",
+    "INSERT INTO borvenda_stand VALUES (1, 0, 1)",
+    "CREATE TABLE borvenda_version (version integer NOT NULL)",
+};
+
+}  // namespace
+
+bool EnsureSchema(Connection& c, Failure& failure) {
+  Result result;
+  if (!c.Exec("SELECT version FROM borvenda_version", {}, result, failure)) {
+    if (failure.connectionLost) return false;
+    // No tables yet: create them, once, even when two workstations start at the same moment.
+    if (!c.Exec("BEGIN", failure) ||
+        !c.Exec("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLockKey) + ")", failure)) {
+      return false;
+    }
+    if (!c.Exec("SELECT to_regclass('borvenda_version') IS NOT NULL", {}, result, failure)) return false;
+    if (result.Text(0, 0) != "t") {
+      for (const char* sql : kCreate) {
+        if (!c.Exec(sql, failure)) return false;
+      }
+      if (!c.Exec("INSERT INTO borvenda_version VALUES ($1)", {std::to_string(kSchemaVersion)}, result, failure)) {
+        return false;
+      }
+    }
+    if (!c.Exec("COMMIT", failure)) return false;
+    if (!c.Exec("SELECT version FROM borvenda_version", {}, result, failure)) return false;
+  }
+  const int64_t version = result.Rows() > 0 ? result.Int(0, 0) : 0;
+  if (version > kSchemaVersion) {
+    failure.reason = std::string("Die Tabellen wurden von einer neueren Programmversion angelegt (Version "_cp) +
+                     std::to_string(version) + ").";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace store::pg

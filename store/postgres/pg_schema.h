@@ -1,0 +1,17 @@
+#pragma once
+// The tables of the address database, created by the program on first use. The version table
+// tells later versions of the program what to migrate.
+
+#include "store/postgres/pg_connection.h"
+
+namespace store::pg {
+
+inline constexpr int kSchemaVersion = 1;
+// Advisory lock keys: one for creating the tables, one held while numbers are chosen.
+inline constexpr long long kSchemaLockKey = 0x426F7276'0001LL;
+inline constexpr long long kNumberingLockKey = 0x426F7276'0002LL;
+
+// Creates what is missing, under the schema lock; fails for a database of a newer version.
+bool EnsureSchema(Connection& connection, Failure& failure);
+
+}  // namespace store::pg

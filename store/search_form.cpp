@@ -1,0 +1,29 @@
+#include "store/search_form.h"
+
+#include "text/cp1252.h"
+
+namespace store {
+
+std::string SearchForm(std::string_view cp1252) {
+  std::string out;
+  out.reserve(cp1252.size() + 4);
+  for (const char c : cp1252) {
+    if (c == '\xDF') {
+      out += "ss";
+    } else {
+      out += text::ToLower(c);
+    }
+  }
+  return out;
+}
+
+bool AddressHoldsTerm(const CAddressRecord& r, std::string_view searchTerm) {
+  if (searchTerm.empty()) return true;
+  for (const std::string& t : {r.GetName(), r.GetName2(), r.GetStrasse(), r.GetStadt(), r.GetLand(), r.GetVerwendung(),
+                               r.GetVerwendung2(), r.GetEinlieferungsdatum()}) {
+    if (SearchForm(t).find(searchTerm) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace store

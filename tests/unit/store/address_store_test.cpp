@@ -1,0 +1,273 @@
+// The address store interface, one table of cases run against both stores: the address file
+// and the address database on a real PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "settings/data_ini.h"
+#include "store/address_csv.h"
+#include "store/address_store.h"
+#include "tests/support/pg_test_server.h"
+#include "tests/unit/store/store_test_util.h"
+#include "text/cp1252_literal.h"
+
+namespace {
+
+using namespace text::literals;
+using store::AddressStore;
+using store::Lookup;
+
+struct Seed {
+  int32_t nummer;
+  bool occupied;
+};
+
+class AddressStoreTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "server") {
+      std::string why;
+      testing_pg::TestServer* server = testing_pg::TestServer::Get(why);
+      if (!server) GTEST_SKIP() << why;
+      conninfo = server->CreateDatabase();
+      CDataIni().WriteString(store::kAddressDatabaseKey, conninfo);
+    }
+    std::string message;
+    ASSERT_EQ(Store().Open(AddressStore::Access::kCreate, message), AddressStore::OpenState::kReady) << message;
+  }
+  void TearDown() override { SetChangeQuestion(nullptr); }
+
+  AddressStore& Store() { return store::GetAddressStore(); }
+
+  // Addresses that are already there, as the file holds them (free places included) or as a
+  // migration hands them to the server.
+  void SeedWith(const std::vector<Seed>& seeds) {
+    if (GetParam() == "file") {
+      std::string bytes;
+      for (const Seed& s : seeds) bytes += RawAddress(s.occupied ? 1 : 0, s.nummer, s.nummer, "Alt");
+      folder.WriteDataFile("formadr.dat", bytes);
+      return;
+    }
+    std::vector<CAddressRecord> records;
+    int32_t highest = 0;
+    for (const Seed& s : seeds) {
+      if (s.nummer < store::kNumberLimit) highest = std::max(highest, s.nummer);
+      if (!s.occupied) continue;
+      CAddressRecord r;
+      r.Belegt = 1;
+      r.Nummer = s.nummer;
+      r.Extern = s.nummer;
+      r.SetName("Alt");
+      records.push_back(r);
+    }
+    ASSERT_EQ(Store().TakeOver(records, highest).written, records.size());
+  }
+
+  int32_t StoreNew(const std::string& name, const std::string& stadt = "") {
+    const store::StoredEntry stored = Store().StoreEntry({name, "", "", stadt, "", "", "", ""}, 0);
+    EXPECT_TRUE(stored.Stored()) << stored.reason;
+    return stored.nummer;
+  }
+
+  std::vector<int32_t> Hits(const std::string& term) {
+    std::vector<int32_t> hits;
+    EXPECT_TRUE(Store().Search(term, [&](const CAddressRecord& r) {
+      hits.push_back(r.Nummer);
+      return true;
+    }));
+    return hits;
+  }
+
+  std::string ListCsv() {
+    std::string csv;
+    EXPECT_TRUE(Store().List([&](const CAddressRecord& r) {
+      csv += store::AddressCsvRow(r);
+      return true;
+    }));
+    return csv;
+  }
+
+  TempProgramFolder folder;
+  RecordedMessages messages;
+  std::string conninfo;
+};
+
+TEST_P(AddressStoreTest, NewNumbersFollowOneRule) {
+  const struct {
+    const char* what;
+    std::vector<Seed> seeds;
+    int32_t next;
+  } cases[] = {
+      {"empty", {}, 1},
+      {"after the highest", {{1, true}, {2, true}, {7, true}}, 8},
+      {"a deleted highest is never given again", {{1, true}, {2, true}, {9, false}}, 10},
+      {"numbers from the limit on do not count, but the count does", {{1, true}, {30000005, true}}, 3},
+      {"only numbers above the limit", {{30000001, true}, {30000002, true}, {30000003, true}}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    if (GetParam() == "server") {
+      std::string why;
+      conninfo = testing_pg::TestServer::Get(why)->CreateDatabase();
+      CDataIni().WriteString(store::kAddressDatabaseKey, conninfo);
+    } else {
+      std::filesystem::remove(folder.DataFile("formadr.dat"));
+    }
+    SeedWith(c.seeds);
+    EXPECT_EQ(StoreNew("Neu"), c.next);
+    EXPECT_EQ(StoreNew("Neu2"), c.next + 1);
+  }
+  EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
+}
+
+TEST_P(AddressStoreTest, DeleteTakesOnlyThatNumberAndNumbersAreNeverReused) {
+  ASSERT_EQ(StoreNew("Eins"), 1);
+  ASSERT_EQ(StoreNew("Zwei"), 2);
+  ASSERT_EQ(StoreNew("Drei"), 3);
+  EXPECT_EQ(Store().Delete(3), Lookup::kFound);
+  EXPECT_EQ(Store().Delete(3), Lookup::kMissing);
+  EXPECT_EQ(Store().Delete(77), Lookup::kMissing);
+  EXPECT_EQ(Store().Delete(0), Lookup::kMissing);
+  EXPECT_EQ(StoreNew("Vier"), 4);
+  EXPECT_EQ(Store().Delete(1), Lookup::kFound);
+  EXPECT_EQ(StoreNew("Fünf"_cp.data()), 5);
+  CAddressRecord r;
+  EXPECT_EQ(Store().Find(1, r), Lookup::kMissing);
+  ASSERT_EQ(Store().Find(2, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Zwei");
+  uint64_t count = 0;
+  std::string error;
+  ASSERT_TRUE(Store().Count(count, error)) << error;
+  EXPECT_EQ(count, 3u);
+}
+
+TEST_P(AddressStoreTest, RecalledAddressIsUpdatedWhileItHoldsItsNumber) {
+  ASSERT_EQ(StoreNew("Anna Alt", "Bonn"), 1);
+  int questions = 0;
+  int answer = 7;
+  SetChangeQuestion([&](int id, const std::string&, unsigned) {
+    EXPECT_EQ(id, kMessageSaveChanges);
+    ++questions;
+    return answer;
+  });
+  const AddressEntry changed{"Anna Neu", "", "", "Bonn", "", "", "", ""};
+  // No: printed again, texts as they were.
+  EXPECT_EQ(Store().StoreEntry(changed, 1).nummer, 1);
+  CAddressRecord r;
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Anna Alt");
+  EXPECT_FALSE(r.Gedruckt.IsEmpty());
+  // Yes: the new texts under the same Nummer.
+  answer = kAnswerYes;
+  EXPECT_EQ(Store().StoreEntry(changed, 1).nummer, 1);
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Anna Neu");
+  // Letter case alone is no change: no question.
+  EXPECT_EQ(Store().StoreEntry({"ANNA NEU", "", "", "BONN", "", "", "", ""}, 1).nummer, 1);
+  EXPECT_EQ(questions, 2);
+  // Deleted before the print: stored as a new address.
+  ASSERT_EQ(Store().Delete(1), Lookup::kFound);
+  const store::StoredEntry again = Store().StoreEntry(changed, 1);
+  EXPECT_EQ(again.nummer, 2);
+  ASSERT_EQ(Store().Find(2, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Anna Neu");
+}
+
+TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
+  const std::vector<AddressEntry> entries = {
+      {"Müller GmbH"_cp.data(), "", "Hauptstraße 5"_cp.data(), "12345 Ärzen"_cp.data(), "", "", "", ""},
+      {"Schloss Allee", "", "", "Bonn", "", "Rechnung 100%", "", ""},
+      {"MÜLLERSTR"_cp.data(), "", "", "", "Österreich"_cp.data(), "", "", "a_b"},
+      {"Jörg"_cp.data(), "", "", "", "", "", "", ""},
+  };
+  for (const AddressEntry& e : entries) ASSERT_TRUE(Store().StoreEntry(e, 0).Stored());
+  const struct {
+    std::string term;
+    std::vector<int32_t> hits;
+  } cases[] = {
+      {"müller"_cp.data(), {1, 3}},
+      {"MÜLLER"_cp.data(), {1, 3}},
+      {"ärzen"_cp.data(), {1}},
+      {"strasse", {1}},
+      {"STRAßE"_cp.data(), {1}},
+      {"schloß"_cp.data(), {2}},
+      {"ß"_cp.data(), {1, 2}},
+      {"s", {1, 2, 3}},
+      {"", {1, 2, 3, 4}},
+      {"%", {2}},
+      {"_", {3}},
+      {"gmbhhaupt", {}},  // never across two texts
+      {"jö"_cp.data(), {4}},
+      {"nirgends", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("term " + c.term);
+    EXPECT_EQ(Hits(c.term), c.hits);
+  }
+  // A visitor that has seen enough stops the walk.
+  int seen = 0;
+  EXPECT_TRUE(Store().Search("", [&](const CAddressRecord&) { return ++seen < 2; }));
+  EXPECT_EQ(seen, 2);
+}
+
+TEST_P(AddressStoreTest, ImportIsNumberedLikeSingleStores) {
+  ASSERT_EQ(StoreNew("Vorher"), 1);
+  std::vector<CAddressRecord> none;
+  EXPECT_EQ(Store().Import(none).written, 0u);
+  std::vector<CAddressRecord> records(3);
+  for (size_t i = 0; i < records.size(); ++i) records[i].SetName("Import " + std::to_string(i));
+  const store::ImportOutcome outcome = Store().Import(records);
+  ASSERT_EQ(outcome.written, 3u) << outcome.error;
+  EXPECT_EQ(StoreNew("Nachher"), 5);
+  CAddressRecord r;
+  ASSERT_EQ(Store().Find(4, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Import 2");
+  EXPECT_EQ(r.Extern, 4);
+}
+
+TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
+  // Each text cut to its field less one byte; every byte of the code page kept.
+  const std::string name = std::string(36, 'x') + "äöüßÄÖ"_cp.data();
+  std::string odd;  // every byte from 0x80 on, the five unused ones included
+  for (int c = 0x80; c < 0x80 + 39; ++c) odd += static_cast<char>(c);
+  AddressEntry e{name, odd, std::string(50, 's'), "Stadt\tmit Tab", std::string(40, 'l'), std::string(30, 'v'),
+                 "\\N; \"x\"", std::string(25, 'd')};
+  ASSERT_EQ(Store().StoreEntry(e, 0).nummer, 1);
+  CAddressRecord r;
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), name.substr(0, 39));
+  EXPECT_EQ(r.GetName2(), odd);
+  EXPECT_EQ(r.GetStrasse(), std::string(39, 's'));
+  EXPECT_EQ(r.GetStadt(), "Stadt\tmit Tab");
+  EXPECT_EQ(r.GetLand(), std::string(29, 'l'));
+  EXPECT_EQ(r.GetVerwendung(), std::string(27, 'v'));
+  EXPECT_EQ(r.GetVerwendung2(), "\\N; \"x\"");
+  EXPECT_EQ(r.GetEinlieferungsdatum(), std::string(19, 'd'));
+  CDate today;
+  today.SetToday();
+  EXPECT_TRUE(r.Angelegt.Equals(today));
+  EXPECT_TRUE(r.Gedruckt.Equals(today));
+  EXPECT_EQ(r.Typ, 0);
+  EXPECT_EQ(r.Symbol, -1);
+  EXPECT_EQ(r.Extern, 1);
+  // The rows a list gives are the ones an export writes: the same on both stores.
+  const std::string csv = ListCsv();
+  EXPECT_EQ(csv, store::AddressCsvRow(r));
+}
+
+TEST_P(AddressStoreTest, DescriptionNamesTheStore) {
+  const std::string description = Store().Description();
+  if (GetParam() == "file") {
+    EXPECT_NE(description.find("formadr.dat"), std::string::npos) << description;
+  } else {
+    EXPECT_NE(description.find("127.0.0.1"), std::string::npos) << description;
+    EXPECT_NE(description.find("PostgreSQL"), std::string::npos) << description;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, AddressStoreTest, ::testing::Values("file", "server"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+}  // namespace

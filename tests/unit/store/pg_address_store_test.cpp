@@ -1,0 +1,285 @@
+// The address database on a real PostgreSQL server: several processes at once, the server going
+// away, bad connection data, the schema, and borvenda-adressen on both stores.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "settings/data_ini.h"
+#include "store/address_csv.h"
+#include "store/address_store.h"
+#include "tests/support/pg_test_server.h"
+#include "tests/unit/store/store_test_util.h"
+#include "tests/unit/store/tool_process.h"
+
+namespace {
+
+using store::AddressStore;
+using store::Lookup;
+using testing_pg::TestServer;
+
+const std::string kHeader =
+    "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt\n";
+
+class ServerStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    server = TestServer::Get(why);
+    if (!server) GTEST_SKIP() << why;
+    conninfo = server->CreateDatabase();
+    UseDatabase(conninfo);
+  }
+
+  void UseDatabase(const std::string& connection) {
+    CDataIni().WriteString(store::kAddressDatabaseKey, connection);
+  }
+  AddressStore& Store() { return store::GetAddressStore(); }
+  std::string Sql(const std::string& sql) { return server->Query(conninfo, sql); }
+
+  ToolRun Tool(const std::vector<std::string>& args) {
+    return FinishTool(folder.Path(), StartTool(folder.Path(), args, ""), "", std::chrono::seconds(120));
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << content;
+    return (folder.Path() / name).string();
+  }
+
+  // Runs body in `count` processes of their own, each with its own connection; their exit codes.
+  template <typename Body>
+  std::vector<int> InProcesses(int count, Body body) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        const auto own = store::MakeAddressStore(conninfo);
+        _exit(body(*own, i));
+      }
+      pids.push_back(pid);
+    }
+    std::vector<int> codes;
+    for (pid_t pid : pids) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return codes;
+  }
+
+  TempProgramFolder folder;
+  RecordedMessages messages;
+  TestServer* server = nullptr;
+  std::string conninfo;
+};
+
+TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
+  EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
+  ASSERT_TRUE(Store().StoreEntry({"Erste", "", "", "", "", "", "", ""}, 0).Stored());
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "1");
+  EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
+  // Two processes meeting an empty database at once create the tables once.
+  const std::string second = server->CreateDatabase();
+  conninfo = second;
+  const std::vector<int> codes = InProcesses(2, [](AddressStore& s, int) {
+    return s.StoreEntry({"Gleichzeitig", "", "", "", "", "", "", ""}, 0).Stored() ? 0 : 1;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(Sql("SELECT string_agg(nummer::text, ',' ORDER BY nummer) FROM adressen"), "1,2");
+  // The search's pattern is one the trigram index serves (on a table this small the planner
+  // would still read the rows; the benchmark shows it at 1 000 000).
+  const std::string plan = Sql("SET enable_seqscan = off; "
+                               "EXPLAIN (FORMAT JSON) SELECT nummer FROM adressen WHERE suche LIKE '%quappendorf%'");
+  EXPECT_NE(plan.find("adressen_suche"), std::string::npos) << plan;
+}
+
+TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
+  const std::vector<int> codes = InProcesses(4, [](AddressStore& s, int worker) {
+    for (int i = 0; i < 250; ++i) {
+      const std::string name = "W" + std::to_string(worker) + " " + std::to_string(i);
+      if (!s.StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored()) return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Sql("SELECT count(DISTINCT nummer) FROM adressen"), "1000");
+  EXPECT_EQ(Sql("SELECT count(DISTINCT name) FROM adressen"), "1000");
+  EXPECT_EQ(Sql("SELECT min(nummer) || '-' || max(nummer) FROM adressen"), "1-1000");
+  EXPECT_EQ(Sql("SELECT count(DISTINCT extern) || '-' || max(extern) FROM adressen"), "1000-1000");
+}
+
+TEST_F(ServerStoreTest, StoreRacingDeleteAndImportLosesNothing) {
+  std::string rows;
+  for (int i = 0; i < 50; ++i) rows += ";Import " + std::to_string(i) + ";;;;;;;;;\n";
+  const std::string csvPath = Write("batch.csv", kHeader + rows);
+  const std::string deletedPath = (folder.Path() / "deleted.txt").string();
+  const std::vector<int> codes = InProcesses(3, [&](AddressStore& s, int role) {
+    if (role == 0) {
+      for (int i = 0; i < 200; ++i) {
+        if (!s.StoreEntry({"Einzeln " + std::to_string(i), "", "", "", "", "", "", ""}, 0).Stored()) return 1;
+      }
+    } else if (role == 1) {
+      std::ifstream in(csvPath);
+      std::string content((std::istreambuf_iterator<char>(in)), {});
+      for (int batch = 0; batch < 4; ++batch) {
+        std::vector<CAddressRecord> records;
+        std::string error;
+        if (!store::AddressesFromCsv(content, records, error)) return 2;
+        if (s.Import(records).written != 50) return 1;
+      }
+    } else {
+      std::ofstream deleted(deletedPath);
+      for (int round = 0; round < 3; ++round) {
+        for (int32_t n = 1; n <= 100; ++n) {
+          if (s.Delete(n) == Lookup::kFound) deleted << n << '\n';
+        }
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0, 0}));
+  // Every number from 1 to 400 was given exactly once: held now, or deleted by the third process.
+  std::set<int32_t> all;
+  std::ifstream deleted(deletedPath);
+  for (int32_t n; deleted >> n;) EXPECT_TRUE(all.insert(n).second) << n;
+  ASSERT_TRUE(Store().List([&](const CAddressRecord& r) {
+    EXPECT_TRUE(all.insert(r.Nummer).second) << r.Nummer;
+    return true;
+  }));
+  EXPECT_EQ(all.size(), 400u);
+  EXPECT_EQ(*all.rbegin(), 400);
+  EXPECT_EQ(Sql("SELECT hoechste_nummer FROM borvenda_stand"), "400");
+}
+
+TEST_F(ServerStoreTest, NextStoreWorksAfterTheServerWasRestarted) {
+  ASSERT_EQ(Store().StoreEntry({"Vorher", "", "", "", "", "", "", ""}, 0).nummer, 1);
+  ASSERT_TRUE(server->Stop());
+  // While it is down: not stored, and the reason names the server.
+  const store::StoredEntry lost = Store().StoreEntry({"Weg", "", "", "", "", "", "", ""}, 0);
+  EXPECT_FALSE(lost.Stored());
+  EXPECT_NE(lost.reason.find("nicht erreichbar"), std::string::npos) << lost.reason;
+  EXPECT_NE(lost.reason.find("127.0.0.1:" + std::to_string(server->Port())), std::string::npos) << lost.reason;
+  CAddressRecord r;
+  EXPECT_EQ(Store().Find(1, r), Lookup::kFailed);
+  ASSERT_EQ(messages.errors.size(), 1u);
+  EXPECT_NE(messages.errors[0].find("nicht erreichbar"), std::string::npos);
+  ASSERT_TRUE(server->Start());
+  EXPECT_EQ(Store().StoreEntry({"Danach", "", "", "", "", "", "", ""}, 0).nummer, 2);
+  // Stopped and started again between two stores, with the old connection still open.
+  ASSERT_TRUE(server->Stop());
+  ASSERT_TRUE(server->Start());
+  const store::StoredEntry after = Store().StoreEntry({"Wieder", "", "", "", "", "", "", ""}, 0);
+  EXPECT_EQ(after.nummer, 3) << after.reason;
+  EXPECT_EQ(messages.errors.size(), 1u);
+}
+
+TEST_F(ServerStoreTest, ServerStoppedDuringAnImportKeepsNothingOfIt) {
+  std::string csv = kHeader;
+  for (int i = 0; i < 150000; ++i) {
+    csv += ";Massenimport " + std::to_string(i) + ";Zeile zwei;Lange Strasse " + std::to_string(i) +
+           ";12345 Irgendwo;Deutschland;Rechnung " + std::to_string(i) + ";;;;\n";
+  }
+  const std::string path = Write("gross.csv", csv);
+  ASSERT_TRUE(Store().StoreEntry({"Vorher", "", "", "", "", "", "", ""}, 0).Stored());
+  const pid_t tool = StartTool(folder.Path(), {"import", path}, "");
+  bool copying = false;
+  for (int i = 0; i < 6000 && !copying; ++i) {
+    copying = Sql("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE 'COPY adressen%'") == "1";
+    if (!copying) ::usleep(5000);
+  }
+  ASSERT_TRUE(copying) << "the import never reached the server";
+  ASSERT_TRUE(server->Stop(true));
+  ASSERT_TRUE(server->Start());
+  const ToolRun run = FinishTool(folder.Path(), tool, "", std::chrono::seconds(120));
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find("Es wurde nichts importiert."), std::string::npos) << run.err;
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "1");
+  EXPECT_EQ(Sql("SELECT hoechste_nummer FROM borvenda_stand"), "1");
+}
+
+TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
+  const struct {
+    const char* what;
+    std::string connection;
+    const char* password;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"wrong password", conninfo, "falsch", {"nicht erreichbar", "127.0.0.1", "password authentication failed"}},
+      {"unknown host", "host=gibt-es-nicht.invalid dbname=adressen user=laden connect_timeout=60", nullptr,
+       {"nicht erreichbar", "gibt-es-nicht.invalid"}},
+      {"nobody listening", "host=127.0.0.1 port=1 dbname=adressen", nullptr, {"nicht erreichbar", "127.0.0.1:1"}},
+      {"password in data.ini", conninfo + " password=geheim", nullptr, {"~/.pgpass", "nicht in data.ini"}},
+      {"not a connection string", "farbe=blau", nullptr, {"keine g\xC3\xBCltige Verbindungsangabe", "farbe"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseDatabase(c.connection);
+    if (c.password) ::setenv("PGPASSWORD", c.password, 1);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"import", Write("a.csv", kHeader)}}) {
+      const ToolRun run = Tool(args);
+      EXPECT_FALSE(run.hung);
+      EXPECT_EQ(run.code, 2) << run.err;
+      for (const std::string& part : c.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("geheim"), std::string::npos) << run.err;
+    }
+    ::setenv("PGPASSWORD", testing_pg::kPassword, 1);
+  }
+}
+
+TEST_F(ServerStoreTest, MigrateCopiesTheFileWithItsNumbersAllOrNothing) {
+  UseDatabase("");
+  std::string rows;
+  for (int i = 1; i <= 4; ++i) rows += ";Datei " + std::to_string(i) + ";;Stra\xC3\x9F" "e " + std::to_string(i) + ";;;;;;1.2.2015;3.4.2016\n";
+  ASSERT_EQ(Tool({"import", Write("datei.csv", kHeader + rows)}).code, 0);
+  ASSERT_EQ(Tool({"delete", "4"}).code, 0);  // the highest, deleted: never given again
+  const ToolRun fileList = Tool({"list"});
+  ASSERT_EQ(fileList.code, 0);
+  const ToolRun noServer = Tool({"migrate"});
+  EXPECT_EQ(noServer.code, 2);
+  EXPECT_NE(noServer.err.find("Adressdatenbank"), std::string::npos) << noServer.err;
+
+  UseDatabase(conninfo);
+  const ToolRun migrated = Tool({"migrate"});
+  EXPECT_EQ(migrated.code, 0) << migrated.err;
+  EXPECT_EQ(migrated.out.rfind("3 Adressen in die Adressdatenbank auf dem PostgreSQL-Server", 0), 0u) << migrated.out;
+  EXPECT_EQ(Tool({"list"}).out, fileList.out);
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,2:2,3:3");
+  ASSERT_EQ(Tool({"import", Write("neu.csv", kHeader + ";Neu;;;;;;;;;\n")}).code, 0);
+  EXPECT_EQ(Sql("SELECT max(nummer) FROM adressen"), "5");
+  // Only into an empty database.
+  const ToolRun again = Tool({"migrate"});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("enth\xC3\xA4lt schon Adressen"), std::string::npos) << again.err;
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "4");
+}
+
+// The tool says the same on both stores.
+TEST_F(ServerStoreTest, ToolGivesTheSameAnswersOnBothStores) {
+  const std::string csv = Write("in.csv", kHeader + ";M\xC3\xBCller;;Schlo\xC3\x9F" "allee 1;Bonn;;;;;;\n;Meier;;;;;;;;;\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"import", csv}, {"search", "SCHLOSS"}, {"show", "2"},   {"show", "9"},   {"delete", "1"},
+      {"delete", "1"}, {"list"},              {"show", "x"},   {"search", ""},  {"check"},
+  };
+  std::vector<ToolRun> onFile, onServer;
+  UseDatabase("");
+  for (const auto& args : commands) onFile.push_back(Tool(args));
+  UseDatabase(conninfo);
+  for (const auto& args : commands) onServer.push_back(Tool(args));
+  for (size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i][0]);
+    EXPECT_EQ(onFile[i].code, onServer[i].code) << onFile[i].err << onServer[i].err;
+    if (commands[i][0] != "check") {
+      EXPECT_EQ(onFile[i].out, onServer[i].out);
+      EXPECT_EQ(onFile[i].err, onServer[i].err);
+    }
+  }
+  EXPECT_EQ(onServer[1].out.rfind(kHeader + "1;M\xC3\xBCller;;Schlo\xC3\x9F" "allee 1;Bonn;;;;;", 0), 0u)
+      << onServer[1].out;
+  EXPECT_NE(onServer[9].out.find("Die Datenbank ist in Ordnung."), std::string::npos) << onServer[9].out;
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// What the headless modes do when the world says no: a full disk, a refusing or stopped printer,
+// an output that is one of the inputs, a FIFO or a planted link. Real processes, real files, a
+// real small tmpfs and the real CUPS test queue.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cups_queue.h"
+#include "run_borvenda.h"
+#include "tests/unit/settings/small_tmpfs.h"
+#include "tests/unit/settings/temp_program_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using output_test::CupsQueue;
+using output_test::RunBorvenda;
+using output_test::RunResult;
+
+const char* const kSender = "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n";
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void Write(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
+
+std::string Orders(int rows) {
+  std::string csv = "formular;name;strasse;stadt;betrag\n";
+  for (int i = 0; i < rows; ++i) csv += std::to_string(i % 2 == 0 ? 0 : 1) + ";Kunde " + std::to_string(i) +
+                                         ";Weg 1;12345 Ort;" + std::to_string(i + 1) + ",00\n";
+  return csv;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class OutputFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteDataFile("data.ini", kSender);
+    Write(Path("liste.csv"), Orders(40));
+    Write(Path("eintrag.txt"), "name=Anna Beispiel\nstadt=04109 Leipzig\nbetrag=1999\n");
+  }
+  fs::path Path(const std::string& name) const { return folder_.Path() / name; }
+  TempProgramFolder folder_;
+};
+
+TEST_F(OutputFailures, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
+  SmallTmpfs disk(Path("voll"), 1024 * 1024);
+  if (!disk.Available()) GTEST_SKIP() << disk.WhyNot();
+  Write(Path("voll/alt.pdf"), "die gute alte Datei");
+  disk.Fill();
+  for (const std::string args : {"--pdf voll/alt.pdf --batch liste.csv", "--pdf voll/alt.pdf --entry eintrag.txt",
+                                 "--png voll/alt.pdf --form 1", "--pdf voll/alt.pdf --calibration"}) {
+    const RunResult run = RunBorvenda(folder_.Path(), args);
+    EXPECT_EQ(2, run.exitCode) << args;
+    EXPECT_NE(std::string::npos, run.err.find("voll/alt.pdf. Der Datenträger ist voll.")) << args << ": " << run.err;
+    EXPECT_TRUE(Read(Path("voll/alt.pdf")) == "die gute alte Datei") << args;
+    EXPECT_EQ((std::vector<std::string>{".filler", "alt.pdf"}), Names(Path("voll"))) << args;
+  }
+
+  // A print job is written whole before it goes to the spooler: a full temporary folder sends nothing.
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  const size_t before = cups.Jobs().size();
+  // Qt's own runtime folder would fall back to TMPDIR too.
+  fs::create_directory(Path("xdg"));
+  fs::permissions(Path("xdg"), fs::perms::owner_all);
+  const RunResult run =
+      RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch liste.csv",
+                  "TMPDIR=voll XDG_RUNTIME_DIR=" + Path("xdg").string());
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("Die Druckdatei kann nicht geschrieben werden (voll): Der Datenträger ist voll."))
+      << run.err;
+  EXPECT_EQ((std::vector<std::string>{".filler", "alt.pdf"}), Names(Path("voll")));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(before, cups.Jobs().size());
+}
+
+TEST_F(OutputFailures, ARefusingOrStoppedPrinterIsNamedAndGetsNoJob) {
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  const std::string q = cups.Queue();
+  struct State {
+    const char* off;
+    const char* on;
+    const char* reason;
+  } states[] = {
+      {"cupsreject -r 'Papier fehlt'", "cupsaccept", "nimmt keine Aufträge an: er weist neue Aufträge ab (Papier fehlt)."},
+      {"cupsdisable -r 'Wartung'", "cupsenable", "nimmt keine Aufträge an: er ist angehalten (Wartung)."},
+  };
+  for (const State& state : states) {
+    ASSERT_EQ(0, std::system((std::string(state.off) + " " + q).c_str()));
+    for (const std::string args : {"--batch liste.csv", "--entry eintrag.txt", "--calibration"}) {
+      const size_t before = cups.Jobs().size();
+      const RunResult run = RunBorvenda(folder_.Path(), "--print --printer " + q + " " + args);
+      EXPECT_EQ(2, run.exitCode) << state.off << " " << args;
+      EXPECT_NE(std::string::npos, run.err.find("Der Drucker „" + q + "“ " + state.reason)) << run.err;
+      EXPECT_EQ(before, cups.Jobs().size());
+    }
+    // Nothing waits in the queue to come out later either.
+    EXPECT_NE(0, std::system(("lpstat -o " + q + " 2>/dev/null | grep -q .").c_str())) << state.off;
+    ASSERT_EQ(0, std::system((std::string(state.on) + " " + q).c_str()));
+  }
+
+  // No scheduler to talk to (a socket where none listens): said so, exit 2.
+  const RunResult run = RunBorvenda(folder_.Path(), "--print --printer " + q + " --entry eintrag.txt",
+                                    "CUPS_SERVER=" + Path("kein-cupsd.sock").string());
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("der Druckdienst (CUPS) ist nicht erreichbar")) << run.err;
+}
+
+TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
+  folder_.WriteDataFile("formadr.dat", std::string(344, 'a'));
+  ::mkfifo(Path("rohr").c_str(), 0600);
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--pdf eintrag.txt --entry eintrag.txt", "Die Ausgabedatei eintrag.txt ist dieselbe Datei wie die Eingabe eintrag.txt"},
+      {"--png ./eintrag.txt --entry eintrag.txt", "ist dieselbe Datei wie die Eingabe eintrag.txt"},
+      {"--pdf daten/formadr.dat", "ist dieselbe Datei wie die Eingabe"},
+      {"--png daten/data.ini", "ist dieselbe Datei wie die Eingabe"},
+      {"--pdf rohr", "rohr ist keine gewöhnliche Datei"},
+      {"--pdf rohr --batch liste.csv", "rohr ist keine gewöhnliche Datei"},
+      {"--png daten", "daten ist keine gewöhnliche Datei"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunBorvenda(folder_.Path(), c.args);
+    EXPECT_EQ(2, run.exitCode) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.args << ": " << run.err;
+    EXPECT_EQ(std::string(344, 'a'), folder_.ReadDataFile("formadr.dat"));
+    EXPECT_EQ(kSender, folder_.ReadDataFile("data.ini"));
+    EXPECT_EQ("name=Anna Beispiel\nstadt=04109 Leipzig\nbetrag=1999\n", Read(Path("eintrag.txt")));
+    EXPECT_TRUE(fs::is_fifo(Path("rohr")));
+  }
+}
+
+TEST_F(OutputFailures, APlantedLinkIsNeverFollowedAndLeftoversOfKilledRunsGo) {
+  Write(Path("geheim.txt"), "nicht anfassen");
+  fs::create_symlink(Path("geheim.txt"), Path("aus.pdf.tmp-borvenda"));
+  // A leftover of a run that was killed, and the file of a run still going (this test's).
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string stale = ".borvenda-" + std::to_string(dead) + "-abcdef.tmp";
+  const std::string live = ".borvenda-" + std::to_string(::getpid()) + "-abcdef.tmp";
+  Write(Path(stale), "%PDF halb");
+  Write(Path(live), "%PDF gerade im Werden");
+
+  for (const std::string args : {"--pdf aus.pdf --entry eintrag.txt", "--png aus.pdf", "--pdf aus.pdf --batch liste.csv"}) {
+    const RunResult run = RunBorvenda(folder_.Path(), args);
+    EXPECT_EQ(0, run.exitCode) << args << ": " << run.err;
+  }
+  EXPECT_EQ("nicht anfassen", Read(Path("geheim.txt")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Path("aus.pdf.tmp-borvenda"))));
+  EXPECT_FALSE(fs::exists(Path(stale)));
+  EXPECT_TRUE(fs::exists(Path(live)));
+  EXPECT_EQ("%PDF", Read(Path("aus.pdf")).substr(0, 4));
+  EXPECT_EQ((std::vector<std::string>{live, "aus.pdf", "daten", "eintrag.txt", "geheim.txt", "liste.csv"}),
+            Names(folder_.Path()));
+}
+
+}  // namespace
