@@ -8,7 +8,7 @@
 
 #include "form/entry.h"
 #include "form/form_kind.h"
-#include "output/form_ctrl.h"
+#include "app/form_ctrl.h"
 #include "ui/skin/bg_dlg.h"
 
 class CDataIni;
@@ -28,7 +28,7 @@ inline constexpr int kVerwendung2 = 1015;
 inline constexpr int kDatum = 1019;
 inline constexpr int kBetrag = 1022;
 inline constexpr int kPrintButton = 1024;
-inline constexpr int kPreview = output::kFormCtrlId;
+inline constexpr int kPreview = kFormCtrlId;
 inline constexpr int kSenderHeading = 1020;
 inline constexpr int kRecipientHeading = 1021;
 inline constexpr int kSenderSummary = 1190;
@@ -99,7 +99,7 @@ class CFormularDlg : public ui::CBgChildDlg {
   // The entry, read and written directly by the flows that work on it (print, search, paste).
   FormEntry& Entry() { return entry_; }
   const FormEntry& Entry() const { return entry_; }
-  output::CFormCtrl& Preview() { return preview_; }
+  CFormCtrl& Preview() { return preview_; }
   // Puts the keyboard focus into a control of the window; an edit's text is selected.
   void FocusControl(int id);
 
@@ -108,7 +108,7 @@ class CFormularDlg : public ui::CBgChildDlg {
   // The form picture of `kind` under the preview; the status bar names a missing picture.
   void ShowBackground(FormKind kind);
 
-  output::CFormCtrl preview_;
+  CFormCtrl preview_;
   FormEntry entry_;
   // Set while a handler shows messages or moves the focus itself: the focus changes it causes
   // are not the user leaving a field.

@@ -8,6 +8,7 @@
 #include "app/vimbrel_client.h"
 #include "form/money.h"
 #include "form/money_fee.h"
+#include "output/text_fit.h"
 #include "platform/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
@@ -19,6 +20,25 @@ namespace app {
 namespace {
 
 using namespace text::literals;
+
+constexpr std::string_view kCutTitle = "<strong>Text zu lang</strong><br>"_cp;
+constexpr std::string_view kCutQuestion =
+    "<br>Mit OK wird trotzdem gedruckt, und der Text wird am Rand des Feldes abgeschnitten. Mit Abbrechen "
+    "können Sie ihn vorher kürzen."_cp;
+
+// A text that does not fit its box even in the smallest print size is named before anything goes
+// to the printer; OK prints anyway.
+bool CutTextsAccepted(CFormularDlg& window) {
+  const CFormCtrl& preview = window.Preview();
+  if (!preview.GetLayout()) return true;
+  const auto cut = output::ListCutFields(*preview.GetLayout(), window.Entry().formKind, preview.GetMode(),
+                                         preview.GetOffsetX(), preview.GetOffsetY());
+  if (cut.empty()) return true;
+  std::string text(kCutTitle);
+  for (const output::CutField& c : cut) text += c.sentence + "<br>";
+  text += kCutQuestion;
+  return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
+}
 
 constexpr int kMessageVoucher = 137;
 constexpr int kMessageNegativeAmount = 138;
@@ -61,7 +81,8 @@ void PrintVoucher(CFormularDlg& window) {
   e.formKind = Inkassobeleg;
   window.SelectFormKind(Inkassobeleg);
   if (MarkupMessageBoxId(kMessageVoucher, platform::mb::kOkCancel | platform::mb::kIconInformation) ==
-      platform::kIdOk) {
+          platform::kIdOk &&
+      CutTextsAccepted(window)) {
     // The parcel is on paper and stored; only the voucher is tried again, as long as the user wants.
     std::string failure;
     while (!window.Preview().PrintForm(&failure) && !failure.empty()) {
@@ -102,6 +123,7 @@ void RunPrintFlow(CFormularDlg& window) {
   if (!window.UpdateData(true)) return;
   if (!AmountAccepted(window)) return;
   window.ComposeFields();
+  if (!CutTextsAccepted(window)) return;
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
   std::string failure;
   if (!window.Preview().PrintForm(&failure)) {

@@ -11,7 +11,7 @@
 
 #include "form/compose.h"
 #include "form/layout.h"
-#include "output/form_ctrl.h"
+#include "app/form_ctrl.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
@@ -82,7 +82,7 @@ BENCHMARK(BM_PreviewRepaint800)->Arg(Nachnahmebrief)->Arg(Auslandsbeleg)->Unit(b
 void BM_FormCtrlRefresh800(benchmark::State& state) {
   FormLayout& layout = GetFormLayout(Auslandsbeleg);
   ComposeFields(SampleEntry(Auslandsbeleg), CDataIni(), layout);
-  output::CFormCtrl ctrl;
+  app::CFormCtrl ctrl;
   ctrl.resize(800, 1131);
   ctrl.SetBackground(GetFormPicturePath(Auslandsbeleg));
   ctrl.SetLayout(&layout);

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <optional>
 
+#include "form/compose.h"
 #include "form/entry_file.h"
+#include "form/layout.h"
 #include "form/money.h"
 #include "form/money_fee.h"
 #include "form/order_list.h"
@@ -18,15 +20,71 @@
 #include "output/output_file.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
+#include "output/text_fit.h"
 #include "platform/cups_spooler.h"
 #include "platform/printer.h"
+#include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
+#include "store/date.h"
 #include "text/cp1252.h"
 
 namespace output {
 namespace {
 
 constexpr int64_t kProgressAbove = 100;
+
+}  // namespace
+
+namespace {
+
+// The forms of one entry as they will be printed: a parcel form with its voucher.
+std::vector<CutField> CutFieldsOf(FormEntry entry, const CachedDataIni& ini, TextFitter& fitter) {
+  std::vector<CutField> cut;
+  for (;;) {
+    FormLayout layout = GetFormLayout(entry.formKind);
+    const PrintOffsets offsets = ComposeFields(entry, ini, layout);
+    const int32_t mode = GetPreviewMode(entry.formKind, ini);
+    for (CutField& c : ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY, fitter))
+      cut.push_back(std::move(c));
+    if (entry.formKind != Nachnahmepaket) return cut;
+    entry.formKind = Inkassobeleg;
+  }
+}
+
+// A pass of its own, after the list was found well-formed: every row composed as it will be
+// printed, so that no text is cut on paper unless the caller allows it.
+bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string& message) {
+  settings::RegularFileStream file;
+  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
+    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+    return false;
+  }
+  OrderList list(file, defaultKind);
+  OrderListError error;
+  if (!list.Start(error)) {
+    message = text::ToUtf8(FormatOrderListError(error));
+    return false;
+  }
+  const CachedDataIni ini;
+  TextFitter fitter;
+  CDate today;
+  today.SetToday();
+  FormEntry entry;
+  entry.datum = today.Format();
+  for (;;) {
+    const OrderList::Row row = list.Next(entry, error);
+    if (row == OrderList::Row::kEnd) return true;
+    if (row == OrderList::Row::kError) {
+      message = text::ToUtf8(FormatOrderListError(error));
+      return false;
+    }
+    const std::vector<CutField> cut = CutFieldsOf(entry, ini, fitter);
+    if (!cut.empty()) {
+      message = RefuseCutMessage(cut, list.RowLine());
+      return false;
+    }
+  }
+}
 
 }  // namespace
 
@@ -52,7 +110,8 @@ bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
 }
 
 // The validating pass over the whole list.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
+                        bool allowCut) {
   settings::RegularFileStream file;
   switch (OpenOrderListFile(path, file)) {
     case OrderFile::kOk:
@@ -78,7 +137,7 @@ bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderList
     message = "Die Auftragsliste enthält keine Aufträge: " + path;
     return false;
   }
-  return true;
+  return allowCut || CheckNothingCut(path, defaultKind, message);
 }
 
 namespace {
@@ -269,7 +328,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   FormEntry single;
   single.formKind = kind;
   if (req.batchPath) {
-    if (!CheckOrderListFile(*req.batchPath, kind, count, message)) return kHeadlessBadInput;
+    if (!CheckOrderListFile(*req.batchPath, kind, count, message, req.allowCut)) return kHeadlessBadInput;
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
@@ -277,6 +336,17 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (!req.batchPath && !req.calibration) {
     Cents fee = 0;
     if (!CheckFee(fee, message) || !CheckEntryAmount(single, fee, message)) return kHeadlessBadInput;
+  }
+  if (!req.batchPath && !req.calibration && !req.allowCut) {
+    TextFitter fitter;
+    CDate today;
+    today.SetToday();
+    single.datum = today.Format();
+    const std::vector<CutField> cut = CutFieldsOf(single, CachedDataIni(), fitter);
+    if (!cut.empty()) {
+      message = RefuseCutMessage(cut, 0);
+      return kHeadlessBadInput;
+    }
   }
 
   std::string queue;

@@ -5,6 +5,8 @@
 //   borvenda --print [--printer QUEUE] [--form N] [--entry FILE]
 //   borvenda --pdf OUT.pdf --calibration [--form N]
 //   borvenda --print [--printer QUEUE] --calibration [--form N]
+// A form whose text would be cut in its box even at the smallest size is refused (naming the row
+// and column) unless --allow-cut is given.
 // Printing needs no dialog: the named queue, else the default one. An order list is checked whole
 // before anything is written or printed; bad input gives exit code kHeadlessBadInput, a German
 // message naming line and column, no file and no print job.
@@ -29,6 +31,7 @@ struct BatchRequest {
   std::optional<std::string> batchPath;
   std::optional<std::string> entryPath;
   bool calibration = false;
+  bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
   int form = 0;
 };
 
@@ -46,8 +49,10 @@ bool CheckFee(Cents& fee, std::string& message);
 bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message);
 
 // The checks of --batch, for callers that print an order list themselves: opens the file and
-// reads every row. False with the German message (UTF-8) of a bad or empty list.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message);
+// reads every row. False with the German message (UTF-8) of a bad or empty list, or of a row with
+// a text that would be cut on paper unless `allowCut`.
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
+                        bool allowCut = false);
 // Pages of one paper kind in a document.
 struct PaperPages {
   FormKind paper;

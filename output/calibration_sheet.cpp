@@ -5,6 +5,7 @@
 
 #include "form/layout.h"
 #include "output/form_drawing.h"
+#include "output/layout_drawing.h"
 #include "output/print_job.h"
 #include "text/cp1252_literal.h"
 
@@ -40,18 +41,12 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   const unsigned labelFlags = platform::dt::kNoPrefix | platform::dt::kSingleLine | platform::dt::kNoClip;
 
   // Boxes: where PrintLayout puts them, every row whatever its mode.
-  const platform::Font keyFont = platform::Font::CreatePointFont(50, kLabelFace, canvas);
-  canvas.SetFont(keyFont);
-  const FormLayout& layout = GetFormLayout(kind);
-  const int inset = canvas.DpiX() * 10 / 254 / 2;  // half a millimetre
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    const LayoutRow& row = layout.GetRow(i);
-    const platform::Rect box =
-        job.MapToDevice(row.left + offsetX, row.top + offsetY, row.right + offsetX, row.bottom + offsetY);
-    canvas.Rectangle(box);
-    platform::Rect label{box.left + inset, box.top + pen, box.right, box.bottom};
-    canvas.DrawText(row.key, label, labelFlags | platform::dt::kTop);
-  }
+  FixedFont keyFont(platform::Font::CreatePointFont(50, kLabelFace, canvas));
+  LayoutStyle style;
+  style.rows = LayoutStyle::Rows::kOutlines;
+  style.labelInsetX = canvas.DpiX() * 10 / 254 / 2;  // half a millimetre
+  style.labelInsetY = pen;
+  DrawLayout(canvas, GetFormLayout(kind), ShiftedToDevice(job, offsetX, offsetY), keyFont, style);
 
   // Scales along the sheet's edges.
   const platform::Font scaleFont = platform::Font::CreatePointFont(60, kLabelFace, canvas);

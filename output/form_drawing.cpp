@@ -1,8 +1,11 @@
 #include "output/form_drawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "form/field_text.h"
+#include "output/layout_drawing.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
 
@@ -15,8 +18,9 @@ bool IsDigitBoxKey(std::string_view key) {
          text::EqualsNoCase(key, "BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN");
 }
 
-void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align) {
-  const unsigned flags = static_cast<unsigned>(align);
+void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
+                   unsigned extraFlags) {
+  const unsigned flags = static_cast<unsigned>(align) | extraFlags;
   const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
   if (lines.find('\n') == std::string::npos) {
     platform::Rect r = box;
@@ -30,11 +34,12 @@ void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const st
   canvas.DrawText(lines, r, flags | dt::kNoPrefix | dt::kWordBreak);
 }
 
-void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align) {
+void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
+                    unsigned extraFlags) {
   const int n = static_cast<int>(text.size());
   if (n == 0) return;
   const int w = box.Width() / n;
-  const unsigned flags = static_cast<unsigned>(align) | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter;
+  const unsigned flags = static_cast<unsigned>(align) | extraFlags | dt::kNoPrefix | dt::kSingleLine | dt::kVCenter;
   for (int i = 0; i < n; ++i) {
     platform::Rect cell{box.left + i * w, box.top, box.left + (i + 1) * w, box.bottom};
     canvas.DrawText(std::string_view(text).substr(static_cast<size_t>(i), 1), cell, flags);
@@ -48,46 +53,64 @@ std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas) {
   return fonts;
 }
 
-size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
-                       int height) {
-  size_t f = 0;
-  canvas.SetFont(fonts[f]);
-  while (canvas.GetTextExtent(text).cy > height && f + 1 < fonts.size()) canvas.SetFont(fonts[++f]);
-  return f;
+std::vector<platform::Font> CreatePrintFontsAt(double dotsPerInch) {
+  std::vector<platform::Font> fonts;
+  for (int32_t tenths : kPrintFontTenths) {
+    const int px = std::max(1, static_cast<int>(std::lround(tenths * dotsPerInch / 720.0)));
+    fonts.push_back(platform::Font::CreatePixelFont(px, kPrintFontFace, platform::kFontWeightBold));
+  }
+  return fonts;
 }
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
-  PrintLayout(job, layout, mode, offsetX, offsetY, CreatePrintFonts(job.GetCanvas()));
+  TextFitter fitter;
+  PrintLayout(job, layout, mode, offsetX, offsetY, CreatePrintFonts(job.GetCanvas()), fitter);
 }
 
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                 const std::vector<platform::Font>& fonts) {
+                 const std::vector<platform::Font>& fonts, TextFitter& fitter) {
   offsetX = ClampPrintOffset(offsetX);
   offsetY = ClampPrintOffset(offsetY);
+  FittedFonts printFonts(fitter, fonts, offsetX, offsetY);
+  LayoutStyle style;
+  style.mode = mode;
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
-  canvas.SetBkMode(platform::BkMode::kTransparent);
-  canvas.SetTextColor(platform::Rgb(0, 0, 0));
-
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    const LayoutRow& row = layout.GetRow(i);
-    if (!RowIsDrawn(row, mode)) continue;
-    const platform::Rect rect =
-        job.MapToDevice(row.left + offsetX, row.top + offsetY, row.right + offsetX, row.bottom + offsetY);
-    if (text::EqualsNoCase(row.key, kBlackRectKey)) {
-      canvas.SelectBlackPenAndBrush();
-      canvas.Rectangle(rect);
-      continue;
-    }
-    const std::string value = layout.GetValue(i);
-    // The whole text counts as one line here, "<br>" marks included.
-    SelectPrintFont(canvas, fonts, value, rect.Height());
-    if (IsDigitBoxKey(row.key))
-      DrawDigitBoxes(canvas, rect, value, row.align);
-    else
-      DrawFieldText(canvas, rect, value, row.align);
-  }
+  DrawLayout(canvas, layout, ShiftedToDevice(job, offsetX, offsetY), printFonts, style);
   canvas.Restore();
+}
+
+bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
+                  std::string* failure) {
+  CPrintJob job;
+  // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
+  // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
+  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
+  if (printed) {
+    PrintLayout(job, layout, mode, offsetX, offsetY);
+    printed = job.Finish();
+  }
+  if (!printed && failure) *failure = job.LastError();
+  return printed;
+}
+
+BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY) {
+  return [&job, offsetX, offsetY](const LayoutRow& r) {
+    return job.MapToDevice(r.left + offsetX, r.top + offsetY, r.right + offsetX, r.bottom + offsetY);
+  };
+}
+
+bool FixedFont::Select(platform::Canvas& canvas, const LayoutRow&, const std::string&, const platform::Rect&) {
+  canvas.SetFont(font_);
+  return false;
+}
+
+bool FittedFonts::Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+                         const platform::Rect&) {
+  const TextFit fit = fitter_.Fit(row, text, offsetX_, offsetY_);
+  const platform::Font& font = fonts_[fit.size];
+  canvas.SetFont(fit.stretch == 100 ? font : font.WithStretch(fit.stretch));
+  return fit.cut;
 }
 
 }  // namespace output

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form/layout.h"
+#include "output/layout_drawing.h"
+#include "output/text_fit.h"
 #include "platform/canvas.h"
 
 namespace output {
@@ -18,25 +21,51 @@ bool IsDigitBoxKey(std::string_view key);
 
 // A text with "<br>" becomes lines, word-wrapped and centred vertically unless it fills the box
 // nearly to the bottom; any other text is one line centred vertically. `align` is 0 or 1.
-void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align);
+// `extraFlags` adds dt:: flags (dt::kNoClip).
+void DrawFieldText(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
+                   unsigned extraFlags = 0);
 // Each character alone in a cell of box width / character count; leading blanks stay empty.
-void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align);
+void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const std::string& text, int32_t align,
+                    unsigned extraFlags = 0);
 
 // Point sizes tried on paper, largest first, as tenths of a point.
 inline constexpr int32_t kPrintFontTenths[] = {120, 100, 90, 80, 60};
 inline constexpr const char* kPrintFontFace = "Courier New";
-inline constexpr int32_t kPreviewFontTenths = 70;
-inline constexpr const char* kPreviewFontFace = "Small Fonts";
 
 // Whether the row is drawn while the control's mode is `mode`.
 inline bool RowIsDrawn(const LayoutRow& row, int32_t mode) { return row.mode == 0 || row.mode == mode; }
 
 // The five print fonts (bold, largest first) for the canvas's resolution.
 std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas);
-// Selects into the canvas the first of `fonts` whose line height (of the whole text measured as
-// one line) fits `height`, else the last one; returns its index.
-size_t SelectPrintFont(platform::Canvas& canvas, const std::vector<platform::Font>& fonts, const std::string& text,
-                       int height);
+// The same sizes for a device of `dotsPerInch` (the preview's pixels per inch of paper).
+std::vector<platform::Font> CreatePrintFontsAt(double dotsPerInch);
+
+// One font for every text (the preview's, the calibration sheet's keys).
+class FixedFont : public TextFonts {
+ public:
+  explicit FixedFont(platform::Font font) : font_(std::move(font)) {}
+  bool Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+              const platform::Rect& box) override;
+
+ private:
+  platform::Font font_;
+};
+
+// The print size the fitter chooses for each text, in fonts made for the canvas (the print fonts
+// of the device, or the same sizes scaled into the preview).
+class FittedFonts : public TextFonts {
+ public:
+  FittedFonts(TextFitter& fitter, const std::vector<platform::Font>& fonts, int32_t offsetX, int32_t offsetY)
+      : fitter_(fitter), fonts_(fonts), offsetX_(offsetX), offsetY_(offsetY) {}
+  bool Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
+              const platform::Rect& box) override;
+
+ private:
+  TextFitter& fitter_;
+  const std::vector<platform::Font>& fonts_;
+  int32_t offsetX_;
+  int32_t offsetY_;
+};
 
 // The print shift a sheet allows; a setting beyond it would put the form off the page (and its
 // sum with a box coordinate could overflow).
@@ -46,11 +75,19 @@ inline int32_t ClampPrintOffset(int32_t mm) {
 }
 
 // Draws the rows of the layout onto the job's started page: no picture, boxes shifted by the
-// offsets in millimetres (cut to kMaxPrintOffsetMm), the largest print font whose line fits each box.
+// offsets in millimetres (cut to kMaxPrintOffsetMm), each text in the size TextFitter chooses.
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
-// The same with the print fonts made beforehand for the job's canvas, so that the pages of one
-// document share them.
+// The same with the print fonts made beforehand for the job's canvas and one fitter, so that the
+// pages of one document share them.
 void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                 const std::vector<platform::Font>& fonts);
+                 const std::vector<platform::Font>& fonts, TextFitter& fitter);
+// One page with the layout through the printer the user chooses (the printer-selection library
+// or the print dialog), document "Formular". False when no printer was chosen or the job failed;
+// then `failure` (when given) gets the reason, empty for a cancelled choice.
+bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
+                  std::string* failure = nullptr);
+// Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must
+// outlive the mapping.
+BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY);
 
 }  // namespace output

@@ -18,7 +18,7 @@ bool FormPageWriter::WritePage(const FormEntry& entry) {
   if (!job_.NewPage()) return false;
   FormLayout& layout = GetFormLayout(entry.formKind);
   const PrintOffsets offsets = ComposeFields(entry, ini_, layout);
-  PrintLayout(job_, layout, GetPreviewMode(entry.formKind, ini_), offsets.offsetX, offsets.offsetY, fonts_);
+  PrintLayout(job_, layout, GetPreviewMode(entry.formKind, ini_), offsets.offsetX, offsets.offsetY, fonts_, fitter_);
   ++pages_;
   return true;
 }

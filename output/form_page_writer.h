@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form/entry.h"
+#include "output/text_fit.h"
 #include "platform/canvas.h"
 #include "settings/cached_data_ini.h"
 
@@ -36,6 +37,7 @@ class FormPageWriter {
   CachedDataIni ini_;
   std::string today_;
   std::vector<platform::Font> fonts_;
+  TextFitter fitter_;
   int64_t pages_ = 0;
 };
 

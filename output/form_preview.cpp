@@ -1,10 +1,13 @@
 #include "output/form_preview.h"
 
 #include "output/form_drawing.h"
+#include "output/layout_drawing.h"
 #include "platform/picture.h"
-#include "text/cp1252.h"
 
 namespace output {
+
+FormPreview::FormPreview() = default;
+FormPreview::~FormPreview() = default;
 
 void FormPreview::SetClientSize(int width, int height) {
   clientWidth_ = width;
@@ -60,35 +63,24 @@ void FormPreview::PaintBackground(platform::Canvas& canvas) {
 
 void FormPreview::DrawItem(platform::Canvas& canvas) {
   if (!rendered_) RenderBackground(canvas);
-  canvas.Save();
-  const platform::Font font = platform::Font::CreatePointFont(kPreviewFontTenths, kPreviewFontFace, canvas);
-  if (layout_) {
-    canvas.SetBkMode(platform::BkMode::kTransparent);
-    canvas.SetTextColor(platform::Rgb(0, 0, 0));
-    canvas.SetFont(font);
-    for (int32_t i = 0; i < layout_->GetCount(); ++i) {
-      const LayoutRow& row = layout_->GetRow(i);
-      if (!RowIsDrawn(row, mode_)) continue;
-      const platform::Rect rect = MapToPreview(row.left, row.top, row.right, row.bottom);
-      if (text::EqualsNoCase(row.key, kBlackRectKey)) {
-        canvas.SelectBlackPenAndBrush();
-        canvas.Rectangle(rect);
-        continue;
-      }
-      if (pictureMissing_) {
-        // The boxes the picture would have shown.
-        canvas.SetPen(platform::Rgb(160, 160, 160), 1);
-        canvas.SetNullBrush();
-        canvas.Rectangle(rect);
-      }
-      const std::string value = layout_->GetValue(i);
-      if (value.empty()) continue;
-      if (IsDigitBoxKey(row.key))
-        DrawDigitBoxes(canvas, rect, value, row.align);
-      else
-        DrawFieldText(canvas, rect, value, row.align);
-    }
+  if (!layout_) return;
+  // The paper's print sizes at the picture's scale: millimetres of the page in control pixels.
+  const double dotsPerInch = scale_ > 0.0 ? pictureWidth_ * scale_ / 210.0 * 25.4 : 25.4;
+  if (fontsDpi_ != dotsPerInch) {
+    fonts_ = CreatePrintFontsAt(dotsPerInch);
+    fontsDpi_ = dotsPerInch;
   }
+  if (!fitter_) fitter_ = std::make_unique<TextFitter>();
+  FittedFonts fonts(*fitter_, fonts_, offsetX_, offsetY_);
+  LayoutStyle style;
+  style.mode = mode_;
+  style.skipEmpty = true;
+  style.showCut = true;
+  // Without the picture, the boxes it would have shown.
+  if (pictureMissing_) style.boxOutline = platform::Rgb(160, 160, 160);
+  canvas.Save();
+  DrawLayout(canvas, *layout_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
+             fonts, style);
   canvas.Restore();
 }
 

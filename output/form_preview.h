@@ -5,15 +5,23 @@
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "form/layout.h"
+#include "output/text_fit.h"
 #include "platform/canvas.h"
 
 namespace output {
 
 class FormPreview {
  public:
+  FormPreview();
+  ~FormPreview();
+  FormPreview(const FormPreview&) = delete;
+  FormPreview& operator=(const FormPreview&) = delete;
+
   void SetBackground(const std::string& path) {
     backgroundPath_ = path;
     rendered_ = false;
@@ -47,7 +55,8 @@ class FormPreview {
   void RenderBackground(const platform::Canvas& compatible);
   // The erase step: renders when needed, then copies the buffer.
   void PaintBackground(platform::Canvas& canvas);
-  // The field texts (and the black box of the mode) over the background.
+  // The field texts (and the black box of the mode) over the background, each in the size the
+  // paper gets, scaled; a box whose text paper will cut is outlined in red.
   void DrawItem(platform::Canvas& canvas);
 
   // Millimetres to control pixels; unchanged when no picture was ever scaled.
@@ -88,6 +97,9 @@ class FormPreview {
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   int renderCount_ = 0;
+  std::unique_ptr<TextFitter> fitter_;
+  std::vector<platform::Font> fonts_;
+  double fontsDpi_ = -1.0;
 };
 
 }  // namespace output

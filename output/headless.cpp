@@ -15,6 +15,7 @@
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
+#include "output/text_fit.h"
 #include "platform/output_device.h"
 #include "platform/picture.h"
 #include "platform/printer.h"
@@ -124,6 +125,14 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   const PrintOffsets offsets = ComposeFields(entry, ini, layout);
   const int32_t mode = GetPreviewMode(entry.formKind, ini);
   std::string picture;
+  // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
+  if (req.pdf && !req.allowCut) {
+    const auto cut = ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY);
+    if (!cut.empty()) {
+      message = RefuseCutMessage(cut, 0);
+      return kHeadlessBadInput;
+    }
+  }
   if (req.pdf) {
     WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
     WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);

@@ -18,6 +18,7 @@ struct HeadlessRequest {
   int form = 0;
   std::optional<std::string> entryPath;
   int width = 800;
+  bool allowCut = false;  // a PDF whose text would be cut in its box is written anyway
 };
 
 // Needs a QGuiApplication. Returns 0 on success; on bad input or when the output cannot be

@@ -76,6 +76,12 @@ Font Font::WithItalic(bool italic) const {
   return f;
 }
 
+Font Font::WithStretch(int percent) const {
+  Font f = *this;
+  f.font_.setStretch(percent);
+  return f;
+}
+
 Font Font::WithUnderline(bool underline) const {
   Font f = *this;
   f.font_.setUnderline(underline);

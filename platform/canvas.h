@@ -50,6 +50,8 @@ class Font {
 
   Font WithWeight(int weight) const;  // 100..900, 700 is bold
   Font WithItalic(bool italic) const;
+  // Letters narrowed (below 100) or widened to the percent of their width; the height stays.
+  Font WithStretch(int percent) const;
   Font WithUnderline(bool underline) const;
 
   bool IsNull() const { return null_; }

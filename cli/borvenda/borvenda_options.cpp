@@ -8,7 +8,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 9> kOptions = {{
+constexpr std::array<OptionSpec, 10> kOptions = {{
     {"--pdf", true},
     {"--png", true},
     {"--print", false},
@@ -18,6 +18,7 @@ constexpr std::array<OptionSpec, 9> kOptions = {{
     {"--calibration", false},
     {"--form", true},
     {"--width", true},
+    {"--allow-cut", false},
 }};
 
 constexpr int kMaxWidth = 10000;
@@ -58,6 +59,7 @@ bool ToSingle(const ParsedOptions& options, output::HeadlessRequest& req, std::s
     return false;
   }
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
+  req.allowCut = options.Has("--allow-cut");
   return true;
 }
 
@@ -87,6 +89,7 @@ bool ToBatch(const ParsedOptions& options, output::BatchRequest& req, std::strin
   if (const std::string* batch = options.Value("--batch")) req.batchPath = *batch;
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.calibration = options.Has("--calibration");
+  req.allowCut = options.Has("--allow-cut");
   if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
     message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
     return false;

@@ -265,6 +265,41 @@ TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
   }
 }
 
+TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway) {
+  const std::string longText(39, 'W');
+  for (const int answer : {kCancel, kOk}) {
+    SCOPED_TRACE(answer);
+    Open();
+    Command(32801);  // Auslandsbeleg: name and name2 share one box of 64 mm
+    TypeAndLeave(kName, QString::fromStdString(longText));
+    TypeAndLeave(kName2, QString::fromStdString(longText));
+    TypeAndLeave(kStadt, QStringLiteral("1010 Wien"));
+    TypeAndLeave(kBetrag, QStringLiteral("12,50"));
+    const std::string pdf = PdfPath("ausland" + std::to_string(answer) + ".pdf");
+    const int before = PrintRequests();
+    if (answer == kOk) AnswerPrintDialog(pdf);
+    markup.SetNextAnswer(answer);
+    PressPrint();
+    ASSERT_EQ(markup.shown.size(), 1u);
+    EXPECT_NE(markup.shown[0].text.find("Die Texte von „Firma oder Anrede“ und „Name“ passen zusammen nicht in ihr "
+                                        "Feld auf dem Auslandsbeleg."_cp),
+              std::string::npos)
+        << markup.shown[0].text;
+    EXPECT_EQ(markup.shown[0].type, 0x31u);
+    if (answer == kCancel) {
+      EXPECT_EQ(PrintRequests() - before, 0) << "no print dialog";
+      EXPECT_EQ(window->Entry().name, longText) << "the entry stays for correction";
+      EXPECT_FALSE(AddressFileHoldsRecords());
+    } else {
+      EXPECT_EQ(PrintRequests() - before, 1);
+      EXPECT_TRUE(fs::exists(pdf));
+      ExpectEmptiedEntry();
+    }
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}
+
 TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
   Open();
   TypeRecipient();

@@ -320,6 +320,78 @@ TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
   }
 }
 
+TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
+  const std::string longName(45, 'W');  // 57 mm at 6 points; the name box abroad is 55 mm wide
+  Write("liste.csv", "formular;name;stadt;betrag\n4;Anna;Wien;12,50\n4;" + longName + ";Wien;3\n");
+  Write("lang.txt", "name=" + longName + "\nstadt=Wien\nbetrag=1250\n");
+  const std::string sentence = "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg.";
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--pdf out.pdf --batch liste.csv", "Zeile 3, Spalte „name“: " + sentence},
+      {"--pdf out.pdf --form 4 --entry lang.txt", sentence},
+      // Refused before the printer is even looked for.
+      {"--print --printer Kein_Drucker_hier --form 4 --entry lang.txt", sentence},
+      {"--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 3, Spalte „name“"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunBorvenda(folder_.Path(), c.args);
+    EXPECT_EQ(2, run.exitCode) << c.args;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.args << " -> " << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("--allow-cut")) << run.err;
+    ExpectOnlyFiles({"liste.csv", "lang.txt"}, c.args);
+  }
+  for (const char* args : {"--pdf out.pdf --batch liste.csv --allow-cut", "--allow-cut --pdf out.pdf --form 4 --entry lang.txt"}) {
+    const RunResult run = RunBorvenda(folder_.Path(), args);
+    ASSERT_EQ(0, run.exitCode) << args << ": " << run.err;
+    EXPECT_TRUE(fs::exists(Path("out.pdf")));
+    fs::remove(Path("out.pdf"));
+  }
+}
+
+// The long sender and BIC that used to lose their ends on the form for abroad: every word of each
+// box lies inside it on paper.
+TEST_F(Batch, LongSenderAndBicPrintWholeInTheirBoxes) {
+  folder_.WriteDataFile("data.ini",
+                        "[GLOBAL]\r\nName=Holzspielwaren G\xE4rtner\r\nName2=M\xFC" "ller-L\xFC" "denscheid\r\n"
+                        "Strasse=Lindenweg 7\r\nStadt=10115 Berlin\r\nLand=Deutschland\r\n"
+                        "Iban=DE02 1203 0000 0000 2020 51\r\nBic=OSDDDE81XXX\r\n");
+  Write("eintrag.txt", "name=Firma Meyer\nstadt=1010 Wien\nbetrag=987654\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--pdf ausland.pdf --form 4 --entry eintrag.txt");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  const auto words = ReadPdfWords(Path("ausland.pdf"));
+  struct Row {
+    const char* key;
+    std::vector<std::string> words;
+  } rows[] = {
+      {"ABS_NAME1", {"Holzspielwaren", "Gärtner"}},
+      {"ABS_NAME2", {"Müller-Lüdenscheid"}},
+      {"ABS_NAME1UND2", {"Holzspielwaren", "Gärtner,", "Müller-Lüdenscheid"}},
+      {"IBAN_BIC", {"IBAN:", "DE02", "1203", "0000", "2020", "51", "BIC:", "OSDDDE81XXX"}},
+      {"INWORTEN", {"neuntausendachthundertsechsundsiebzig"}},
+  };
+  const FormLayout& layout = GetFormLayout(Auslandsbeleg);
+  constexpr double kTol = 0.2;
+  for (const Row& r : rows) {
+    const LayoutRow* box = nullptr;
+    for (int i = 0; i < layout.GetCount(); ++i)
+      if (layout.GetKey(i) == r.key) box = &layout.GetRow(i);
+    ASSERT_NE(nullptr, box) << r.key;
+    for (const std::string& expected : r.words) {
+      bool inside = false;
+      for (const PdfWord& w : words) {
+        const double cy = (w.yMin + w.yMax) / 2;
+        if (w.text != expected || cy < box->top || cy > box->bottom) continue;
+        inside = w.xMin >= box->left - kTol && w.xMax <= box->right + kTol;
+        EXPECT_TRUE(inside) << r.key << " \"" << expected << "\" spans " << w.xMin << ".." << w.xMax << " mm, box "
+                            << box->left << ".." << box->right;
+      }
+      EXPECT_TRUE(inside) << r.key << ": no \"" << expected << "\" inside its box";
+    }
+  }
+}
+
 TEST_F(Batch, AMillionRowsWithABadLastRowAreRefusedInFlatMemory) {
   {
     std::ofstream csv(Path("gross.csv"), std::ios::binary);

@@ -7,13 +7,17 @@
 #include <QTemporaryDir>
 
 #include "form/layout.h"
-#include "output/form_ctrl.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
+#include "output/layout_drawing.h"
+#include "output/text_fit.h"
 #include "output/print_job.h"
 #include "test_support.h"
+#include "text/cp1252_literal.h"
 
 namespace {
+
+using namespace text::literals;
 
 using output::FormPreview;
 using output_test::DarkInk;
@@ -101,15 +105,6 @@ TEST(PreviewGeometry, FitToA4AndThePngHeight) {
   EXPECT_EQ(0, FormPreview::A4WidthForHeight(0));
   EXPECT_EQ(1131, FormPreview::A4HeightForWidth(800));
 
-  output::CFormCtrl ctrl;
-  ctrl.move(30, 40);
-  ctrl.resize(600, 500);
-  ctrl.FitToA4();
-  EXPECT_EQ(QSize(353, 500), ctrl.size());
-  EXPECT_EQ(QPoint(30, 40), ctrl.pos());
-  ctrl.resize(600, 0);
-  ctrl.FitToA4();
-  EXPECT_EQ(QSize(600, 0), ctrl.size());
 }
 
 TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
@@ -138,26 +133,6 @@ TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
   Render(none, image);
   EXPECT_TRUE(none.GetBuffer().isNull());
   EXPECT_EQ((Rect{5, 6, 7, 8}), none.MapToPreview(5, 6, 7, 8));
-}
-
-TEST(FormCtrl, RepaintCopiesTheBufferAndANewSizeRendersAgain) {
-  PictureFile pic(800, 1131);
-  output::CFormCtrl ctrl;
-  ctrl.resize(800, 1131);
-  ctrl.SetBackground(pic.Path());
-  ctrl.grab();
-  ctrl.grab();
-  EXPECT_EQ(1, ctrl.GetPreview().GetRenderCount());
-  EXPECT_DOUBLE_EQ(1.0, ctrl.GetPreview().GetScale());
-  ctrl.resize(400, 600);
-  const QImage shown = ctrl.grab().toImage();
-  EXPECT_EQ(2, ctrl.GetPreview().GetRenderCount());
-  EXPECT_DOUBLE_EQ(0.5, ctrl.GetPreview().GetScale());
-  EXPECT_EQ(17, ctrl.GetPreview().GetPictureTop());
-  EXPECT_EQ(qRgb(255, 255, 0), shown.pixel(0, 17)) << "picture corner shown at the centred position";
-  ctrl.SetLayout(&GetFormLayout(Nachnahmebrief));
-  ctrl.grab();
-  EXPECT_EQ(3, ctrl.GetPreview().GetRenderCount());
 }
 
 TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
@@ -280,30 +255,91 @@ TEST(DigitBoxes, OneCharacterPerCellLeadingBlanksEmpty) {
   EXPECT_EQ(0, DarkInk(img).Width());
 }
 
-TEST(PrintFonts, FirstSizeWhoseLineFitsTheBox) {
+TEST(PrintFonts, FiveBoldSizesAtTheDeviceResolution) {
   QImage img = WhiteImage(10, 10, 300);
   Canvas canvas(img);
   const auto fonts = output::CreatePrintFonts(canvas);
   ASSERT_EQ(5u, fonts.size());
-  std::vector<int> heights;
-  for (const auto& f : fonts) {
-    EXPECT_EQ(platform::kFontWeightBold, f.Weight());
-    canvas.SetFont(f);
-    heights.push_back(canvas.GetTextExtent("Muster").cy);
-  }
   // 12, 10, 9, 8 and 6 points at 300 dpi: em heights 50, 42, 38, 33 and 25 pixels.
-  EXPECT_EQ(50, fonts[0].PixelHeight());
-  EXPECT_EQ(25, fonts[4].PixelHeight());
-  for (size_t i = 0; i + 1 < heights.size(); ++i) EXPECT_GT(heights[i], heights[i + 1]);
+  const int expected[] = {50, 42, 38, 33, 25};
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    EXPECT_EQ(platform::kFontWeightBold, fonts[i].Weight());
+    EXPECT_EQ(expected[i], fonts[i].PixelHeight());
+  }
+}
 
-  // A 4-mm box at 300 dpi is 47 pixels high; 5 mm are 59.
-  struct Case {
-    int boxHeight;
-    size_t expected;
-  } cases[] = {{heights[0], 0}, {heights[0] - 1, 1}, {heights[2], 2}, {heights[3], 3}, {heights[4], 4}, {1, 4}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.expected, output::SelectPrintFont(canvas, fonts, "Muster", c.boxHeight)) << c.boxHeight;
-    EXPECT_EQ(fonts[c.expected].PixelHeight(), canvas.GetFont().PixelHeight());
+// The one routine at a fixed resolution, with the page's mapping: every text lies wholly inside
+// its box, the black box is filled in its mode only, and the outline style draws every box.
+TEST(LayoutDrawing, TextsWhollyInTheirBoxesAtAFixedResolution) {
+  constexpr int kDpi = 300;
+  FormLayout layout = GetFormLayout(Auslandsbeleg);
+  for (int i = 0; i < layout.GetCount(); ++i) layout.SetValue(layout.GetKey(i), "");
+  layout.SetValue("ABS_NAME1", "Holzspielwaren Gärtner"_cp);
+  layout.SetValue("ABS_NAME2", "Müller-Lüdenscheid"_cp);
+  layout.SetValue("IBAN_BIC", "IBAN: DE02 1203 0000 0000 2020 51    BIC: OSDDDE81XXX");
+  layout.SetValue("INWORTEN", "siebzehnmillionensiebenhundertsiebenundsiebzigtausendsiebenhundertsiebenundsiebzig");
+  layout.SetValue("VERW1", "Rechnung 2026-118");
+  const auto map = [](const LayoutRow& r) {
+    return output::CPrintJob::MapMillimetres(r.left, r.top, r.right, r.bottom, kDpi, kDpi, 0, 0);
+  };
+  QImage image = WhiteImage(210 * kDpi * 10 / 254, 100 * kDpi * 10 / 254, kDpi);
+  {
+    Canvas canvas(image);
+    const auto fonts = output::CreatePrintFonts(canvas);
+    output::TextFitter fitter;
+    output::FittedFonts fitted(fitter, fonts, 0, 0);
+    output::DrawLayout(canvas, layout, map, fitted, output::LayoutStyle{});
+  }
+  for (int i = 0; i < layout.GetCount(); ++i) {
+    const Rect box = map(layout.GetRow(i));
+    // A little beyond the box's sides, where a text running over its edge would show.
+    const Rect around{box.left - 30, box.top, box.right + 30, box.bottom};
+    const Rect ink = DarkInk(image, around);
+    if (layout.GetValue(i).empty()) {
+      EXPECT_EQ(0, ink.Width()) << layout.GetKey(i);
+      continue;
+    }
+    ASSERT_GT(ink.Width(), 0) << layout.GetKey(i);
+    EXPECT_GE(ink.left, box.left) << layout.GetKey(i);
+    EXPECT_LE(ink.right, box.right) << layout.GetKey(i);
+    EXPECT_GE(ink.top, box.top) << layout.GetKey(i);
+    EXPECT_LE(ink.bottom, box.bottom) << layout.GetKey(i);
+    // The whole text, not its first part: the ink reaches well past the middle of a long one.
+    if (layout.GetValue(i).size() > 20) {
+      EXPECT_GT(ink.Width(), box.Width() / 2) << layout.GetKey(i);
+    }
+  }
+
+  // Inkassobeleg: the black box only in mode 1; outlines: every row's box edge is ink.
+  const FormLayout& voucher = GetFormLayout(Inkassobeleg);
+  const LayoutRow& black = voucher.GetRow(7);
+  ASSERT_STREQ("BLACKRECT", black.key);
+  for (int mode : {0, 1}) {
+    QImage img = WhiteImage(image.width(), image.height(), kDpi);
+    Canvas canvas(img);
+    output::FixedFont font(platform::Font::CreatePointFont(50, "Arial", canvas));
+    output::LayoutStyle style;
+    style.mode = mode;
+    FormLayout empty = voucher;
+    for (int i = 0; i < empty.GetCount(); ++i) empty.SetValue(empty.GetKey(i), "");
+    output::DrawLayout(canvas, empty, map, font, style);
+    const Rect b = map(black);
+    EXPECT_EQ(mode == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255), img.pixel((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+  }
+  QImage outlines = WhiteImage(image.width(), image.height(), kDpi);
+  {
+    Canvas canvas(outlines);
+    canvas.SetPen(platform::Rgb(0, 0, 0), 2);
+    canvas.SetNullBrush();
+    output::FixedFont font(platform::Font::CreatePointFont(50, "Arial", canvas));
+    output::LayoutStyle style;
+    style.rows = output::LayoutStyle::Rows::kOutlines;
+    output::DrawLayout(canvas, voucher, map, font, style);
+  }
+  for (int i = 0; i < voucher.GetCount(); ++i) {
+    const Rect b = map(voucher.GetRow(i));
+    EXPECT_EQ(qRgb(0, 0, 0), outlines.pixel(b.right - 1, (b.top + b.bottom) / 2)) << voucher.GetKey(i);
+    EXPECT_EQ(qRgb(255, 255, 255), outlines.pixel(b.right - 4, b.bottom - 4)) << voucher.GetKey(i);
   }
 }
 

@@ -17,7 +17,7 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
-#include "output/form_ctrl.h"
+#include "output/form_drawing.h"
 #include "output/headless.h"
 #include "output/print_job.h"
 #include "cups_queue.h"
@@ -126,13 +126,10 @@ TEST_F(FormPdf, PrintedThroughCupsWithAnUnprintableMarginEveryKindLandsInItsBoxe
   for (int kind = 0; kind < kFormKindCount; ++kind) {
     FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
     const PrintOffsets off = ComposeFields(entry, ini, layout);
-    output::CFormCtrl ctrl;
-    ctrl.SetLayout(&layout);
-    ctrl.SetOffsets(off.offsetX, off.offsetY);
     const size_t before = cups.Jobs().size();
     // The user picks the queue by name in the print dialog.
     platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
-    ASSERT_TRUE(ctrl.PrintForm()) << "kind " << kind;
+    ASSERT_TRUE(output::PrintFormJob(layout, 0, off.offsetX, off.offsetY)) << "kind " << kind;
     const std::string job = cups.WaitForJob(before);
     ASSERT_FALSE(job.empty()) << "no job arrived for kind " << kind;
     int pages = 0;
@@ -156,11 +153,9 @@ TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {
   ASSERT_TRUE(ImportEntryFile(EntryFile(), entry));
   FormLayout& layout = GetFormLayout(Nachnahmebrief);
   ComposeFields(entry, CDataIni(), layout);
-  output::CFormCtrl ctrl;
-  ctrl.SetLayout(&layout);
   const size_t before = cups.Jobs().size();
   const int requests = platform::GetPrintDialogRequestCount();
-  const bool printed = ctrl.PrintForm();
+  const bool printed = output::PrintFormJob(layout, 0, 0, 0);
   output::CPrintJob::SetLibraryPath("");
   ::unsetenv("BORVENDA_TEST_PRINTER_CHOICE");
   ASSERT_TRUE(printed);
@@ -168,13 +163,6 @@ TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {
   const std::string job = cups.WaitForJob(before);
   ASSERT_FALSE(job.empty());
   EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job), layout, 0, 0, 0, "library choice"), 5);
-}
-
-TEST(PrintForm, WithoutLayoutPrintsNothing) {
-  output::CFormCtrl ctrl;
-  const int requests = platform::GetPrintDialogRequestCount();
-  EXPECT_FALSE(ctrl.PrintForm());
-  EXPECT_EQ(requests, platform::GetPrintDialogRequestCount());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "output/form_ctrl.h"
+#include "app/form_ctrl.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "output/print_job.h"
 
-namespace output {
+namespace app {
 
 CFormCtrl::CFormCtrl(QWidget* parent, int controlId) : platform::OwnerDrawButton(parent, controlId) {
   setFocusPolicy(Qt::NoFocus);
@@ -23,7 +22,7 @@ void CFormCtrl::Refresh() { repaint(); }
 void CFormCtrl::FitToA4() {
   const int h = height();
   if (h == 0) return;
-  resize(FormPreview::A4WidthForHeight(h), h);
+  resize(output::FormPreview::A4WidthForHeight(h), h);
 }
 
 void CFormCtrl::paintEvent(QPaintEvent*) {
@@ -44,16 +43,7 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
 
 bool CFormCtrl::PrintForm(std::string* failure) {
   if (!GetLayout()) return false;
-  CPrintJob job;
-  // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
-  // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
-  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
-  if (printed) {
-    PrintLayout(job, *GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY());
-    printed = job.Finish();
-  }
-  if (!printed && failure) *failure = job.LastError();
-  return printed;
+  return output::PrintFormJob(*GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY(), failure);
 }
 
-}  // namespace output
+}  // namespace app

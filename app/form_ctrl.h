@@ -1,7 +1,7 @@
 #pragma once
 // The preview control of the main form window: the picture of the selected paper form, scaled
 // into the control and centred, with the current text of every field box drawn over it. It also
-// prints its layout onto the paper form in the printer.
+// prints its layout onto the paper form in the printer. The drawing itself is output::FormPreview.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/widgets/owner_draw_button.h"
 
-namespace output {
+namespace app {
 
 // Control number of the preview in the main form window.
 inline constexpr int kFormCtrlId = 1001;
@@ -57,14 +57,14 @@ class CFormCtrl : public platform::OwnerDrawButton {
   void DrawItem(platform::Canvas& canvas, const platform::DrawItemState&) override { DrawItem(canvas); }
   void OnEraseBkgnd(platform::Canvas& canvas) { preview_.PaintBackground(canvas); }
 
-  const FormPreview& GetPreview() const { return preview_; }
+  const output::FormPreview& GetPreview() const { return preview_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  FormPreview preview_;
+  output::FormPreview preview_;
 };
 
-}  // namespace output
+}  // namespace app

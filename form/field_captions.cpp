@@ -1,0 +1,89 @@
+#include "form/field_captions.h"
+
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
+
+namespace {
+
+struct Source {
+  const char* key;
+  std::string_view caption;
+  bool sender;
+  const char* entryKeys;
+};
+
+// Captions as the labels of the form window and of "Meine Adresse" read, without the colon.
+constexpr std::string_view kFirma = "Firma oder Anrede"_cp;
+constexpr std::string_view kNameCaption = "Name"_cp;
+constexpr std::string_view kFirmaUndName = "Firma oder Anrede“ und „Name"_cp;
+constexpr std::string_view kStrasse = "Strasse und Nr."_cp;
+constexpr std::string_view kStadt = "PLZ Stadt"_cp;
+constexpr std::string_view kEmpfaenger = "Firma oder Anrede“, „Name“, „Strasse und Nr.“ und „PLZ Stadt"_cp;
+constexpr std::string_view kName1 = "Name (Zeile1)"_cp;
+constexpr std::string_view kName2 = "Name (Zeile2)"_cp;
+constexpr std::string_view kName1Und2 = "Name (Zeile1)“ und „Name (Zeile2)"_cp;
+constexpr std::string_view kAbsender = "Name (Zeile1)“, „Name (Zeile2)“, „Strasse und Nr.“ und „PLZ Stadt"_cp;
+constexpr std::string_view kBetrag = "Nachnahmebetrag"_cp;
+constexpr std::string_view kIbanBic = "IBAN“ und „BIC"_cp;
+
+constexpr Source kSources[] = {
+    {"NAME", kFirma, false, "name"},
+    {"NAME2", kNameCaption, false, "name2"},
+    {"NAME1UND2", kFirmaUndName, false, "name, name2"},
+    {"STRASSE", kStrasse, false, "strasse"},
+    {"STADT", kStadt, false, "stadt"},
+    {"LAND", "Land", false, "land"},
+    {"EMPFAENGER", kEmpfaenger, false, "name, name2, strasse, stadt"},
+    {"VERW1", "Verwendung", false, "verwendung"},
+    {"VERW2", "Verwendung2", false, "verwendung2"},
+    {"NOTIZ", "Einlieferungsdatum", false, ""},
+    {"BETRAG", kBetrag, false, "betrag"},
+    {"BETRAG_PLUS_GEBUEHR", kBetrag, false, "betrag"},
+    {"BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN", kBetrag, false, "betrag"},
+    {"BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN", kBetrag, false, "betrag"},
+    {"INWORTEN", kBetrag, false, "betrag"},
+    {"ABS_NAME1", kName1, true, ""},
+    {"ABS_NAME2", kName2, true, ""},
+    {"ABS_NAME1UND2", kName1Und2, true, ""},
+    {"ABS_STRASSE", kStrasse, true, ""},
+    {"ABS_STADT", kStadt, true, ""},
+    {"ABS_LAND", "Land", true, ""},
+    {"ABSENDER", kAbsender, true, ""},
+    {"BANK", "Bank", true, ""},
+    {"KTO", "Kontonummer", true, ""},
+    {"BLZ", "Bankleitzahl", true, ""},
+    {"INHABER", "Kontoinhaber", true, ""},
+    {"IBAN", "IBAN", true, ""},
+    {"BIC", "BIC", true, ""},
+    {"IBAN_BIC", kIbanBic, true, ""},
+};
+
+constexpr std::string_view kPaper[kFormKindCount] = {
+    "auf dem Nachnahmeformular für Briefe"_cp, "auf dem Paketschein"_cp, "auf dem Inkassobeleg"_cp,
+    "auf dem Paketschein"_cp, "auf dem Auslandsbeleg"_cp};
+constexpr std::string_view kOpen = "„"_cp;
+constexpr std::string_view kClose = "“"_cp;
+
+}  // namespace
+
+FieldSource GetFieldSource(std::string_view key) {
+  for (const Source& s : kSources) {
+    if (text::EqualsNoCase(s.key, key)) return {std::string(s.caption), s.sender, s.entryKeys};
+  }
+  return {std::string(key), false, ""};
+}
+
+std::string FormPaperName(FormKind kind) { return std::string(kPaper[GetFormKindInfo(kind).kind]); }
+
+std::string CutFieldSentence(FormKind kind, std::string_view key) {
+  const FieldSource source = GetFieldSource(key);
+  const bool several = source.caption.find(kClose) != std::string::npos;
+  std::string s = several ? "Die Texte von " : "Der Text von ";
+  s += std::string(kOpen) + source.caption + std::string(kClose);
+  if (source.sender) s += " (Meine Adresse)";
+  s += several ? " passen zusammen nicht in ihr Feld " : " passt nicht in sein Feld ";
+  s += FormPaperName(kind) + ".";
+  return s;
+}

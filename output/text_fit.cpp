@@ -1,0 +1,137 @@
+#include "output/text_fit.h"
+
+#include "form/field_captions.h"
+#include "form/field_text.h"
+#include "output/form_drawing.h"
+#include "output/print_job.h"
+#include "text/cp1252.h"
+
+namespace output {
+namespace {
+
+// Printers of other resolutions round the font's pixel size differently (up to 1.3 % larger at
+// 300 dpi), so a width counts as fitting only with 2 % to spare.
+bool WidthFits(int textWidth, int boxWidth) { return int64_t{textWidth} * 50 <= int64_t{boxWidth} * 49; }
+
+}  // namespace
+
+bool IsNeverCutKey(std::string_view key) {
+  for (const char* k : {"BETRAG", "BETRAG_PLUS_GEBUEHR", "INWORTEN", "IBAN", "BIC", "IBAN_BIC", "KTO", "BLZ", "K_E",
+                        "K_U", "K_R"}) {
+    if (text::EqualsNoCase(key, k)) return true;
+  }
+  return IsDigitBoxKey(key);
+}
+
+TextFitter::TextFitter() : image_(16, 16, QImage::Format_RGB32) {
+  const int dpm = static_cast<int>(kFitDpi / 0.0254 + 0.5);
+  image_.setDotsPerMeterX(dpm);
+  image_.setDotsPerMeterY(dpm);
+  canvas_ = std::make_unique<platform::Canvas>(image_);
+  fonts_ = CreatePrintFonts(*canvas_);
+}
+
+TextFitter::~TextFitter() = default;
+
+TextFit TextFitter::Fit(const LayoutRow& row, const std::string& text, int32_t offsetX, int32_t offsetY) {
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  // The box exactly as the PDF page maps it.
+  const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
+                                                       row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
+  return FitBox(row.key, text, box.Width(), box.Height());
+}
+
+bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h) {
+  canvas_->SetFont(fonts_[size]);
+  if (digits > 0) {
+    int widest = 0;
+    for (char c : text) widest = std::max(widest, canvas_->GetTextExtent(std::string_view(&c, 1)).cx);
+    return canvas_->GetTextExtent(text).cy <= h && WidthFits(widest, w / digits);
+  }
+  if (!multiLine) {
+    const platform::Size extent = canvas_->GetTextExtent(text);
+    return extent.cy <= h && WidthFits(extent.cx, w);
+  }
+  platform::Rect bounds{0, 0, w, 0};
+  const int height = canvas_->DrawText(
+      text, bounds, platform::dt::kCalcRect | platform::dt::kNoPrefix | (wrap ? platform::dt::kWordBreak : 0u));
+  return height <= h && WidthFits(bounds.Width(), w);
+}
+
+TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int boxWidth, int boxHeight) {
+  if (text.empty()) return {};
+  const size_t smallest = fonts_.size() - 1;
+  // Measured as DrawFieldText draws it: markup resolved into lines.
+  const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
+  const bool multiLine = lines.find('\n') != std::string::npos;
+  const int digits = IsDigitBoxKey(key) ? static_cast<int>(text.size()) : 0;
+  for (size_t size = 0; size < fonts_.size(); ++size) {
+    if (Fits(size, lines, multiLine, false, digits, boxWidth, boxHeight)) return {size, 100, false};
+  }
+  // An address block rather breaks a long line than gets cut.
+  if (multiLine) {
+    for (size_t size = 0; size < fonts_.size(); ++size) {
+      if (Fits(size, lines, true, true, 0, boxWidth, boxHeight)) return {size, 100, false};
+    }
+  }
+  if (!multiLine && IsNeverCutKey(key)) {
+    canvas_->SetFont(fonts_[smallest]);
+    int needed = canvas_->GetTextExtent(lines).cx;
+    int room = boxWidth;
+    if (digits > 0) {
+      needed = 0;
+      for (char c : text) needed = std::max(needed, canvas_->GetTextExtent(std::string_view(&c, 1)).cx);
+      room = boxWidth / digits;
+    }
+    const int stretch = needed > 0 ? static_cast<int>(int64_t{room} * 49 / 50 * 100 / needed) : 100;
+    if (stretch >= kMinStretchPercent && canvas_->GetTextExtent(lines).cy <= boxHeight)
+      return {smallest, std::min(stretch, 100), false};
+  }
+  return {smallest, 100, true};
+}
+
+std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
+                                    int32_t offsetY) {
+  TextFitter fitter;
+  return ListCutFields(layout, kind, mode, offsetX, offsetY, fitter);
+}
+
+std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
+                                    int32_t offsetY, TextFitter& fitter) {
+  std::vector<CutField> cut;
+  for (int32_t i = 0; i < layout.GetCount(); ++i) {
+    const LayoutRow& row = layout.GetRow(i);
+    if (!RowIsDrawn(row, mode) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    if (!fitter.Fit(row, layout.GetValue(i), offsetX, offsetY).cut) continue;
+    bool named = false;
+    for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
+    if (!named) cut.push_back({row.key, CutFieldSentence(kind, row.key)});
+  }
+  return cut;
+}
+
+std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
+  std::string message;
+  for (const CutField& c : cut) {
+    if (!message.empty()) message += ' ';
+    if (line > 0) {
+      message += "Zeile " + std::to_string(line);
+      const std::string columns = GetFieldSource(c.key).entryKeys;
+      if (!columns.empty()) {
+        const bool several = columns.find(',') != std::string::npos;
+        message += several ? ", Spalten „" : ", Spalte „";
+        for (char ch : columns) {
+          if (ch == ',') message += "“, „";
+          else if (ch != ' ') message += ch;
+        }
+        message += "“";
+      }
+      message += ": ";
+    }
+    message += text::ToUtf8(c.sentence);
+  }
+  return message + " Mit --allow-cut wird trotzdem gedruckt.";
+}
+
+}  // namespace output

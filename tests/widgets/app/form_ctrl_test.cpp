@@ -1,0 +1,72 @@
+// The preview control in the window: its size follows A4, and it repaints from its buffer.
+
+#include "app/form_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "form/layout.h"
+#include "platform/printer.h"
+
+namespace {
+
+// White picture of the given size with a yellow corner, to see where it lands.
+class PictureFile {
+ public:
+  PictureFile(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) img.setPixel(x, y, qRgb(255, 255, 0));
+    path_ = dir_.filePath(QStringLiteral("form.png")).toStdString();
+    img.save(QString::fromStdString(path_));
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  QTemporaryDir dir_;
+  std::string path_;
+};
+
+TEST(FormCtrl, FitToA4KeepsThePosition) {
+  app::CFormCtrl ctrl;
+  ctrl.move(30, 40);
+  ctrl.resize(600, 500);
+  ctrl.FitToA4();
+  EXPECT_EQ(QSize(353, 500), ctrl.size());
+  EXPECT_EQ(QPoint(30, 40), ctrl.pos());
+  ctrl.resize(600, 0);
+  ctrl.FitToA4();
+  EXPECT_EQ(QSize(600, 0), ctrl.size());
+}
+
+TEST(FormCtrl, RepaintCopiesTheBufferAndANewSizeRendersAgain) {
+  PictureFile pic(800, 1131);
+  app::CFormCtrl ctrl;
+  ctrl.resize(800, 1131);
+  ctrl.SetBackground(pic.Path());
+  ctrl.grab();
+  ctrl.grab();
+  EXPECT_EQ(1, ctrl.GetPreview().GetRenderCount());
+  EXPECT_DOUBLE_EQ(1.0, ctrl.GetPreview().GetScale());
+  ctrl.resize(400, 600);
+  const QImage shown = ctrl.grab().toImage();
+  EXPECT_EQ(2, ctrl.GetPreview().GetRenderCount());
+  EXPECT_DOUBLE_EQ(0.5, ctrl.GetPreview().GetScale());
+  EXPECT_EQ(17, ctrl.GetPreview().GetPictureTop());
+  EXPECT_EQ(qRgb(255, 255, 0), shown.pixel(0, 17)) << "picture corner shown at the centred position";
+  ctrl.SetLayout(&GetFormLayout(Nachnahmebrief));
+  ctrl.grab();
+  EXPECT_EQ(3, ctrl.GetPreview().GetRenderCount());
+}
+
+TEST(FormCtrl, WithoutLayoutPrintsNothing) {
+  app::CFormCtrl ctrl;
+  const int requests = platform::GetPrintDialogRequestCount();
+  EXPECT_FALSE(ctrl.PrintForm());
+  EXPECT_EQ(requests, platform::GetPrintDialogRequestCount());
+}
+
+}  // namespace
