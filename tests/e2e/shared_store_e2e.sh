@@ -103,9 +103,15 @@ if [ -n "$queue" ] && [ -d "$spool" ] && lpstat -p "$queue" > /dev/null 2>&1; th
   sleep 0.3
   xdotool windowfocus --sync "$box"
   xdotool key Escape
+  # The address is stored once the voucher question is answered; a box still open gets Escape.
   for _ in $(seq 50); do
     (cd "$work/B" && ./borvenda-adressen search kesselflicker) > "$out/search-b.csv" 2> "$out/search-b.log"
     grep -q "Kesselflicker" "$out/search-b.csv" && break
+    box=$(windows | grep -v -x -e "$main_a" | head -n 1)
+    if [ -n "$box" ]; then
+      xdotool windowfocus --sync "$box"
+      xdotool key Escape
+    fi
     sleep 0.2
   done
   grep -q "^3;Jörg Kesselflicker;;Lindenstraße 4;50667 Köln;" "$out/search-b.csv" ||
