@@ -12,13 +12,17 @@
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/vimbrel_client.h"
+#include "borvenda_version.h"
 #include "platform/shared_library.h"
 #include "settings/folders.h"
 #include "test_view.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
+#include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 
 namespace {
 
+using namespace text::literals;
 using app::CBelegApp;
 using app::CommandLine;
 
@@ -107,6 +111,29 @@ TEST_F(StartupFixture, ImportFileGoesToTheViewWithItsLetterCase) {
   EXPECT_TRUE(imports.empty());
 }
 
+TEST_F(StartupFixture, AFeeTheFormsCannotCarryIsReportedOnceAtStart) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Name=M\r\nGebuehr=-300\r\n", true},
+      {"Name=M\r\nGebuehr=2,50\r\n", true},
+      {"Name=M\r\nGebuehr=1000000\r\n", true},
+      {"Name=M\r\nGebuehr=350\r\n", false},
+      {"Name=M\r\n", false},
+  };
+  for (const auto& [settingsLines, reported] : cases) {
+    WriteSettings(settingsLines);
+    MessageBoxAnswers boxes;
+    if (reported) boxes.SetNextAnswer(platform::kIdOk);
+    ASSERT_TRUE(application.InitInstance(CommandLine(""))) << settingsLines;
+    ASSERT_EQ(boxes.shown.size(), reported ? 1u : 0u) << settingsLines;
+    if (reported) {
+      EXPECT_NE(boxes.shown[0].find("data.ini"), std::string::npos) << boxes.shown[0];
+      EXPECT_NE(boxes.shown[0].find("Es wird die Gebühr von 2,00 EUR verwendet"_cp), std::string::npos)
+          << boxes.shown[0];
+    }
+    application.ExitInstance();
+  }
+}
+
 TEST_F(StartupFixture, InfoShowsTheAboutBoxAndExitUnloadsTheLibrary) {
   WriteSettings("Name=Muster GmbH\r\n");
   ASSERT_TRUE(application.InitInstance(CommandLine("")));
@@ -120,7 +147,7 @@ TEST_F(StartupFixture, InfoShowsTheAboutBoxAndExitUnloadsTheLibrary) {
   EXPECT_TRUE(application.GetMainWnd()->OnCommand(app::kCmdAbout));
   EXPECT_EQ(calls(), before + 1);
   EXPECT_NE(std::string(text()).find("<strong>Borvenda</strong>"), std::string::npos);
-  EXPECT_NE(std::string(text()).find("Version 1.10"), std::string::npos);
+  EXPECT_NE(std::string(text()).find(std::string("Version ") + borvenda_version::kText), std::string::npos);
   dlclose(handle);
 
   application.ExitInstance();
