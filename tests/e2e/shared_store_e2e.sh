@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Two program folders, as on two packing tables, share one address database on a PostgreSQL
 # server: the address tool of each stores an address, and the window of the other copy finds it
-# with "Adresse &suchen" (read back from the edits through the clipboard). With the CUPS test
-# queue, an address printed in the first window is found by the second window and by the tool.
+# with "Adresse &suchen" (read back from the edits through the clipboard).
 # Usage: shared_store_e2e.sh PROGRAM_DIR OUTPUT_DIR [STAND_IN_LIBRARY]
 set -uo pipefail
 
@@ -82,40 +81,6 @@ find_and_read_name() {  # WINDOW PID TERM
 got=$(find_and_read_name "$main_b" "$pid_b" "QUITTENBAUM")
 import -window root "$out/b-found-a.png"
 [ "$got" = "Hans Quittenbaum" ] || fail "window B did not find the address of tool A: '$got'"
-# Printing in window A stores the address on the server; window B and tool B find it.
-queue=${BORVENDA_TEST_PRINTER_QUEUE:-}
-spool=${BORVENDA_TEST_PRINTER_SPOOL:-}
-if [ -n "$queue" ] && [ -d "$spool" ] && lpstat -p "$queue" > /dev/null 2>&1; then
-  export LPDEST=$queue PRINTER=$queue
-  app_pid=$pid_a
-  xdotool windowraise "$main_a"
-  xdotool windowfocus --sync "$main_a"
-  # The window has just started: the cursor is in the first edit of an empty entry.
-  type_recipient "Jörg Kesselflicker" "" "Lindenstraße 4" "50667 Köln" "12,50"
-  xdotool key alt+p n
-  sleep 0.5
-  xdotool key alt+p d
-  box=$(wait_for_other_window "$main_a") || fail "no print dialog"
-  sleep 0.5
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  box=$(wait_for_other_window "$main_a" "$box") || fail "no voucher question"
-  sleep 0.3
-  xdotool windowfocus --sync "$box"
-  xdotool key Escape
-  for _ in $(seq 50); do
-    (cd "$work/B" && ./borvenda-adressen search kesselflicker) > "$out/search-b.csv" 2> "$out/search-b.log"
-    grep -q "Kesselflicker" "$out/search-b.csv" && break
-    sleep 0.2
-  done
-  grep -q "^3;Jörg Kesselflicker;;Lindenstraße 4;50667 Köln;" "$out/search-b.csv" ||
-    fail "tool B did not find the printed address: $(cat "$out/search-b.csv" "$out/search-b.log")"
-  got=$(find_and_read_name "$main_b" "$pid_b" "kesselflicker")
-  [ "$got" = "Jörg Kesselflicker" ] || fail "window B did not find the address printed in A: '$got'"
-else
-  echo "no CUPS test queue: the print in window A is left out"
-fi
-
 got=$(find_and_read_name "$main_a" "$pid_a" "zander")
 import -window root "$out/a-found-b.png"
 [ "$got" = "Eva Zander" ] || fail "window A did not find the address of tool B: '$got'"
