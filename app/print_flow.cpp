@@ -80,10 +80,11 @@ void PrintVoucher(CFormularDlg& window) {
   window.SelectFormKind(Nachnahmepaket);
 }
 
-// Nothing typed at all: such an entry is no address worth keeping.
+// Nothing typed but perhaps the posting date (a new window holds today's): such an entry is no
+// address worth keeping.
 bool HasNoText(const FormEntry& e) {
   for (const std::string* text : EntryTexts(e)) {
-    if (!text->empty()) return false;
+    if (text != &e.datum && !text->empty()) return false;
   }
   return true;
 }
@@ -109,7 +110,7 @@ void RunPrintFlow(CFormularDlg& window) {
   }
 
   if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
-  // An empty entry is printed as an empty form but never stored.
+  // An empty entry is printed as an empty form but never stored, and "LastNummer" stays.
   const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
   if (keep) {

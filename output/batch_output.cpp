@@ -26,73 +26,7 @@
 namespace output {
 namespace {
 
-struct BatchRequest {
-  std::optional<std::string> pdfPath;  // else printing
-  bool print = false;
-  std::optional<std::string> queue;
-  std::optional<std::string> batchPath;
-  std::optional<std::string> entryPath;
-  bool calibration = false;
-  int form = 0;
-};
-
 constexpr int64_t kProgressAbove = 100;
-
-bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, std::string& message) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& opt = args[i];
-    if (opt == "--print") {
-      req.print = true;
-      continue;
-    }
-    if (opt == "--calibration") {
-      req.calibration = true;
-      continue;
-    }
-    const bool takesValue =
-        opt == "--pdf" || opt == "--printer" || opt == "--batch" || opt == "--entry" || opt == "--form";
-    if (!takesValue) {
-      message = opt == "--png" || opt == "--width"
-                    ? "Die Option " + opt + " gilt nicht mit --print, --batch oder --calibration."
-                    : "Unbekannte Option: " + opt;
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      message = "Zur Option " + opt + " fehlt der Wert.";
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (opt == "--pdf") {
-      req.pdfPath = value;
-    } else if (opt == "--printer") {
-      req.queue = value;
-    } else if (opt == "--batch") {
-      req.batchPath = value;
-    } else if (opt == "--entry") {
-      req.entryPath = value;
-    } else if (!ParseBoundedNumber(value, 0, 4, req.form)) {
-      message = "Die Formularart muss eine Zahl von 0 bis 4 sein, nicht \"" + value + "\".";
-      return false;
-    }
-  }
-  if (req.print == req.pdfPath.has_value()) {
-    message = "Bitte eine Ausgabe angeben: --pdf DATEI oder --print.";
-    return false;
-  }
-  if (req.pdfPath && req.pdfPath->empty()) {
-    message = "Der Name der Ausgabedatei fehlt.";
-    return false;
-  }
-  if (req.queue && !req.print) {
-    message = "Die Option --printer gilt nur mit --print.";
-    return false;
-  }
-  if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
-    message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -281,12 +215,6 @@ void KeepFreedMemoryForTheNextPage() {
 
 }  // namespace
 
-bool IsBatchRequest(const std::vector<std::string>& args) {
-  for (const auto& a : args)
-    if (a == "--print" || a == "--batch" || a == "--calibration") return true;
-  return false;
-}
-
 namespace {
 
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
@@ -326,10 +254,8 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
 
 }  // namespace
 
-int RunBatchOutput(const std::vector<std::string>& args, std::string& message, std::vector<std::string>* report) {
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report) {
   KeepFreedMemoryForTheNextPage();
-  BatchRequest req;
-  if (!ParseBatchRequest(args, req, message)) return kHeadlessBadInput;
   const FormKind kind = static_cast<FormKind>(req.form);
 
   // Everything the input can refuse is refused before a file or a print job exists.

@@ -44,7 +44,14 @@ answer_box() {  # PICTURE_NAME WHAT
   import -window root "$out/$1.png"
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  for _ in $(seq 50); do [ "$(windows | wc -l)" -eq 1 ] && return 0; sleep 0.1; done
+  for _ in $(seq 50); do
+    if [ "$(windows | wc -l)" -eq 1 ]; then
+      # Without a window manager the closed box leaves the keyboard nowhere: back to the window.
+      xdotool windowfocus --sync "$main"
+      return 0
+    fi
+    sleep 0.1
+  done
   fail "the message for $2 did not close"
 }
 
@@ -115,9 +122,9 @@ xdotool windowfocus --sync "$main"
 xdotool key alt+a e
 sleep 1
 import -window root "$out/pasted.png"
-xdotool windowfocus --sync "$main"
-# The focus is in the name: past name to town, country, both purposes and the date to the amount.
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab
+# A click into the amount edit (right of "Nachnahmebetrag", at the foot of the entry).
+xdotool mousemove 956 891 click 1
+sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 40 "1.234,56"
 xdotool key Tab

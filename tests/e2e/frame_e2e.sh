@@ -31,6 +31,8 @@ if [ ! -e "$prog/libvimbrel.so" ]; then
   xdotool windowfocus --sync "$box"
   xdotool key Return
   wait_for_exit || fail "the program did not end after OK"
+  wait "$app_pid"
+  [ $? -ne 0 ] || fail "the program ended with exit code 0 without its library"
   echo "PASS (missing library branch)"
   exit 0
 fi

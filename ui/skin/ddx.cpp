@@ -58,12 +58,13 @@ std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents 
       if (fee <= 0) {
         text += " ist zu groß: Die Betragsfelder des Formulars fassen höchstens "_cp;
         text += most + ".";
-        return text;
+      } else {
+        text += " ist zu groß: Betrag und Gebühr ("_cp;
+        text += FormatFormAmount(fee) + " EUR";
+        text += ") zusammen dürfen höchstens "_cp;
+        text += most + " sein, der Betrag also höchstens " + FormatFormAmount(kMaxFormAmount - fee) + " EUR.";
       }
-      text += " ist zu groß: Betrag und Gebühr ("_cp;
-      text += FormatFormAmount(fee) + " EUR";
-      text += ") zusammen dürfen höchstens "_cp;
-      text += most + " sein, der Betrag also höchstens " + FormatFormAmount(kMaxFormAmount - fee) + " EUR.";
+      text += "\n\nBitte geben Sie einen kleineren Betrag ein, zum Beispiel 1.250,00.";
       return text;
     }
     case WrittenAmount::kInvalid:

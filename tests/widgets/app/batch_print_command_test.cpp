@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fstream>
 #include <optional>
 
@@ -97,6 +99,26 @@ TEST_F(BatchPrintCommandTest, CountsTheFormsByKindAndPrintsThemAsOneJob) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(BatchPrintCommandTest, AfterwardsThePreviewShowsTheWindowsOwnEntryAgain) {
+  Open();
+  window->OnCommand(32785, platform::notify::kClicked);  // "&Nachnahmepaket"
+  TypeAndLeave(app::form_ids::kName, QStringLiteral("Eigene Firma"));
+  WriteCsv("auftraege.csv", kThreeKinds);
+  const std::string pdf = Path("sammel.pdf");
+  markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, "", pdf}); });
+  RunCommand();
+  ASSERT_EQ(PrintRequests(), 1);
+  // The list's parcel went through the same layout; the preview must not keep it.
+  const FormLayout* layout = window->Preview().GetLayout();
+  ASSERT_EQ(layout, &GetFormLayout(Nachnahmepaket));
+  std::map<std::string, std::string> shown;
+  for (int i = 0; i < layout->GetCount(); ++i) shown[layout->GetKey(i)] = layout->GetValue(i);
+  EXPECT_EQ(shown["NAME"], "Eigene Firma");
+  EXPECT_EQ(shown["NAME2"], "");
+  EXPECT_EQ(shown["STRASSE"], "");
+  EXPECT_EQ(shown["BETRAG_PLUS_GEBUEHR"], "");
+}
+
 // On a printer every paper kind is its own job, asked for with the paper it needs; one may be
 // skipped, and the end says what was printed.
 TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOwnJob) {
@@ -144,6 +166,12 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
   boxes.SetNextAnswer(platform::kIdOk);
   boxes.SetNextAnswer(platform::kIdOk);
   RunCommand();
+  // The calibration sheet says the same.
+  platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
+  std::string error;
+  EXPECT_FALSE(output::PrintCalibrationSheetJob(Inkassobeleg, 0, 0, &error));
+  EXPECT_NE(text::ToUtf8(error).find("Der Drucker „" + cups.Queue() + "“ nimmt keine Aufträge an"), std::string::npos)
+      << text::ToUtf8(error);
   ASSERT_EQ(0, std::system(("cupsaccept " + cups.Queue()).c_str()));
   ASSERT_EQ(boxes.shown.size(), 6u);
   const std::string refused = text::ToUtf8(boxes.shown[5]);

@@ -59,14 +59,14 @@ TEST(ClipboardImport, NothingToPasteOrAWrongConsignmentLeavesTheEntry) {
   FormEntry entry = Previous();
   boxes.SetNextAnswer(platform::kIdOk);
   EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kNoText);
-  platform::SetClipboardText("[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700\n");
+  platform::SetClipboardText("[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\n1700\n");
   boxes.SetNextAnswer(platform::kIdOk);
   EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kInvalidFormat);
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[0].substr(0, 65), "Die Adresse konnte nicht aus der Zwischenablage eingefügt werden."_cp);
   EXPECT_NE(boxes.shown[0].find("können Sie die Adresse über [Einfügen] in den Borvenda einfügen."_cp),
             std::string::npos);
-  EXPECT_EQ(boxes.shown[1], "Format ungültig"_cp);
+  EXPECT_EQ(boxes.shown[1].rfind("Format ungültig: Zeile 8 (Betrag in Cent) fehlt."_cp, 0), 0u) << boxes.shown[1];
   EXPECT_EQ(entry.name, "Alt");
   EXPECT_EQ(entry.stadt, "Altstadt");
   EXPECT_EQ(entry.datum, "01.01.2020");

@@ -53,9 +53,9 @@ TEST_F(FormWindowDialogs, SenderSummariesForPartialData) {
       // Country, IBAN and BIC make no summary of their own.
       {"Land=Polen\nIban=DE00\nBic=X\n", "<strong>Absender:</strong><br><newline5>Kein Absender angegeben.",
        "<strong>Bankverbindung:</strong><br><newline5>Keine Bankverbindung angegeben."},
-      // Stored texts go in as they are: a tag takes effect, a "%s" stays.
+      // Stored texts are shown as typed: a tag stays text, a "%s" stays.
       {"Name=<b>Fett</b>\nStrasse=100%s\nStadt=Ort\n",
-       "<strong>Absender:</strong><br><newline5><b>Fett</b><br>100%s<br><strong>Ort</strong>", nullptr},
+       "<strong>Absender:</strong><br><newline5><lt>b>Fett<lt>/b><br>100%s<br><strong>Ort</strong>", nullptr},
   };
   for (const Case& c : cases) {
     WriteIni(c.ini);
@@ -107,7 +107,7 @@ TEST_F(FormWindowDialogs, SenderDialogCancelChangesNothingOnScreen) {
 TEST_F(FormWindowDialogs, SearchLoadsTheAddressWithAmountZeroAndTheFocusInTheAmount) {
   const int32_t nummer = StoreEntry({"Herrn", std::string("Hans Müller"_cp), "Am Markt 1", "10115 Berlin",
                                      "Deutschland", "Rechnung 9", "Kunde 3", "12.03.2015"},
-                                    0);
+                                    0).nummer;
   StoreEntry({"Frau", "Eva Zander", "Ring 2", "89073 Ulm", "Deutschland", "", "", ""}, 0);
   Open();
   TypeAndLeave(kBetrag, "12,50");
@@ -245,7 +245,7 @@ TEST_F(FormWindowDialogs, PasteFillsTheEditsOrLeavesThemAsTheEntry) {
   boxes.SetNextAnswer(platform::kIdOk);
   Command(app::commands::kPaste);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "Format ungültig"_cp);
+  EXPECT_EQ(boxes.shown[0].rfind("Format ungültig: Zeile 3 (Straße) fehlt."_cp, 0), 0u) << boxes.shown[0];
   EXPECT_EQ(Text(kName), "Getippt");
   EXPECT_EQ(window->Entry().name, "Getippt");
   EXPECT_EQ(window->Entry().name2, "Otto Kurz");

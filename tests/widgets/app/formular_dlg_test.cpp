@@ -95,7 +95,8 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   const int32_t nummer =
       StoreEntry({std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
                   "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
-                 0);
+                 0)
+          .nummer;
   ASSERT_GT(nummer, 0);
   WriteIni("LastNummer=" + std::to_string(nummer) + "\n");
   Open();
@@ -292,8 +293,8 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
       {"12.5 EUR", "12.50 EUR"},   {"12,5 €", "12.50 EUR"},     {"", "0.00 EUR"},
       {"9997,99", "9997.99 EUR"},  // with the fee of 2,00 the largest amount the boxes hold
       {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
-      {"1e9", nullptr},            {"100000000", nullptr},      {"9998", nullptr},
-      {"zwölf", nullptr},
+      {"1e9", nullptr},            {"100000000", nullptr},      {"zwölf", nullptr},
+      {"9998", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -338,6 +339,7 @@ TEST_F(FormWindowTest, TwoYearDigitsAreThisCenturyAndADayTheMonthLacksIsRefused)
 TEST_F(FormWindowTest, TypedMarkupStaysTextOnTheFormAndInTheSummary) {
   WriteIni("Name=<b>Holz & Co\nStrasse=Weg <br> 1\nStadt=12345 Ort\n");
   Open();
+  Command(32801);  // the form for abroad carries the recipient's name line
   TypeAndLeave(kName, QStringLiteral("A<br>B"));
   // What the preview and printer draw of the name: the text as typed.
   EXPECT_EQ(FieldTextLines(Field(*window, "NAME1UND2")), "A<br>B");

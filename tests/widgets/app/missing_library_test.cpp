@@ -47,6 +47,11 @@ TEST(StartupWithoutLibrary, MessageThenTheProgramEnds) {
   EXPECT_FALSE(app::IsVimbrelLoaded());
   EXPECT_EQ(imports, 0);  // the start-up stops before the import
   EXPECT_EQ(application.ExitInstance(), 0);
+
+  // The whole run ends with a failure code, so a caller sees that the program did not run.
+  platform::SetMessageBoxHookForTesting([](std::string_view, unsigned) { return platform::kIdOk; });
+  EXPECT_EQ(application.Run(app::CommandLine("")), 1);
+  platform::SetMessageBoxHookForTesting(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "form/layout.h"
 #include "platform/message_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/owner_draw_button.h"
 #include "platform/widgets/property_sheet.h"
 #include "settings/data_ini.h"
 #include "tests/unit/settings/folder_events.h"
@@ -69,6 +70,28 @@ TEST_F(OptionsSheet, WithoutSettingsShowsDefaultsAndCancelWritesNothing) {
   });
   EXPECT_FALSE(app::RunOptionsSheet(nullptr));
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("data.ini")));
+}
+
+// The second page names the address store in use; it is shown, never edited there.
+TEST_F(OptionsSheet, NamesTheAddressStoreInUse) {
+  const struct {
+    const char* key;
+    const char* shown;
+  } cases[] = {{nullptr, "formadr.dat"},
+               {"host=server.laden port=5433 dbname=borvenda user=laden", "Server \x84server.laden:5433\x93"}};
+  for (const auto& c : cases) {
+    if (c.key) CDataIni().WriteString("Adressdatenbank", c.key);
+    OnNextModal([&](QWidget* window) {
+      ClickTab(window, 1);
+      auto* text = dynamic_cast<platform::OwnerDrawButton*>(Page1(window).GetDlgItem(app::COptionPage1::kStoreTextId));
+      ASSERT_NE(text, nullptr);
+      EXPECT_NE(text->GetWindowText().find(c.shown), std::string::npos) << text->GetWindowText();
+      EXPECT_EQ(text->GetWindowText().find("user"), std::string::npos);
+      if (c.key) testing_app::SaveScreenshot(window, "optionen_adressdatenbank");
+      ClickButton(window, platform::kDialogCancel);
+    });
+    EXPECT_FALSE(app::RunOptionsSheet(nullptr));
+  }
 }
 
 TEST_F(OptionsSheet, ArrowStepsStopAtTwentyEitherWay) {

@@ -10,6 +10,7 @@
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
 #include "markup_answers.h"
+#include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
 #include "store/address.h"
@@ -55,11 +56,11 @@ class SearchFlow : public ::testing::Test {
  protected:
   SearchFlow() {
     // Numbers 1 to 5 in file order.
-    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0));
-    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0));
+    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0).nummer);
     entry.name = "vorher";
     entry.betrag = 1234;
     entry.loadedNumber = 77;
@@ -131,14 +132,16 @@ TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
     EXPECT_EQ(list->GetCellText(1, 4), "Rechnung");
     EXPECT_EQ(list->GetCellText(1, 6), "12.03.2015");
     EXPECT_EQ(list->GetCellPicture(1, 0), app::CSuchenAuswahlDlg::kRowPicture);
-    // Every column is at least as wide as its widest text.
-    const QFontMetrics metrics(list->font());
-    for (int c = 0; c < 7; ++c) {
-      for (int r = 0; r < list->GetItemCount(); ++r) {
-        EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(platform::ToQString(list->GetCellText(r, c))))
-            << r << "," << c;
-      }
-    }
+    // The columns always fit the list's width: none hides behind sideways scrolling.
+    auto columnsWidth = [list] {
+      int sum = 0;
+      for (int c = 0; c < 7; ++c) sum += list->columnWidth(c);
+      return sum;
+    };
+    EXPECT_LE(columnsWidth(), list->viewport()->width());
+    for (int c = 0; c < 7; ++c) EXPECT_GT(list->columnWidth(c), 0) << c;
+    // The town column lies whole inside the list.
+    EXPECT_LE(list->columnViewportPosition(3) + list->columnWidth(3), list->viewport()->width());
     testing_app::SaveScreenshot(&d, "suchen_auswahl");
     ClickCancel(d);
   });
@@ -206,6 +209,39 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
       EXPECT_EQ(e.loadedNumber, numbers[c.index]) << c.term.toStdString();
     }
   }
+}
+
+TEST_F(SearchFlow, SharpSAndSsFindEachOther) {
+  numbers.push_back(StoreEntry(Address("Hotel", "", "Schloßallee 1"_cp, "01067 Dresden"), 0).nummer);
+  numbers.push_back(StoreEntry(Address("Firma", "", "Lange Strasse 4", "04109 Leipzig"), 0).nummer);
+  const struct {
+    QString term;
+    size_t index;
+  } cases[] = {{"schloss", 5}, {QString::fromUtf8("SCHLOß"), 5}, {QString::fromUtf8("lange straße"), 6}};
+  for (const auto& c : cases) {
+    FormEntry e;
+    SearchFor(c.term);
+    EXPECT_TRUE(app::RunAddressSearch(nullptr, e)) << c.term.toStdString();
+    EXPECT_EQ(e.loadedNumber, numbers[c.index]) << c.term.toStdString();
+  }
+}
+
+TEST_F(SearchFlow, ASearchWithoutAHitSaysSoInsteadOfShowingAnEmptyList) {
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHookForTesting([&shown](std::string_view text, unsigned) {
+    shown.emplace_back(text);
+    return platform::kIdOk;
+  });
+  ShowWatcher watcher;
+  SearchFor("Zeppelin");
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  testing_app::ModalStepsScope::Cancel();
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(watcher.listsShown, 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Keine Adresse gefunden.\nKeine gespeicherte Adresse enthält „Zeppelin“."_cp);
+  EXPECT_TRUE(markup.shown.empty());
+  ExpectEntryUnchanged();
 }
 
 TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
@@ -337,11 +373,15 @@ class RecordedProgress : public store::ProgressIndicator {
 
 TEST_F(SearchFlow, ProgressFollowsTheReadingOfTheFile) {
   RecordedProgress progress;
-  SearchFor("nichts davon", [](app::CSuchenAuswahlDlg& d) {
-    EXPECT_EQ(d.GetList()->GetItemCount(), 0);
-    ClickCancel(d);
+  int messages = 0;
+  platform::SetMessageBoxHookForTesting([&messages](std::string_view, unsigned) {
+    ++messages;
+    return platform::kIdOk;
   });
+  SearchFor("nichts davon");
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(messages, 1);  // nothing found
   EXPECT_EQ(progress.totals, std::vector<uint32_t>{5});
   EXPECT_EQ(progress.steps, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(progress.ends, 1);

@@ -16,10 +16,13 @@
 #include "platform/shared_library.h"
 #include "settings/folders.h"
 #include "test_view.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
+#include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 
 namespace {
 
+using namespace text::literals;
 using app::CBelegApp;
 using app::CommandLine;
 
@@ -106,6 +109,29 @@ TEST_F(StartupFixture, ImportFileGoesToTheViewWithItsLetterCase) {
   imports.clear();
   ASSERT_TRUE(application.InitInstance(CommandLine("")));
   EXPECT_TRUE(imports.empty());
+}
+
+TEST_F(StartupFixture, AFeeTheFormsCannotCarryIsReportedOnceAtStart) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Name=M\r\nGebuehr=-300\r\n", true},
+      {"Name=M\r\nGebuehr=2,50\r\n", true},
+      {"Name=M\r\nGebuehr=1000000\r\n", true},
+      {"Name=M\r\nGebuehr=350\r\n", false},
+      {"Name=M\r\n", false},
+  };
+  for (const auto& [settingsLines, reported] : cases) {
+    WriteSettings(settingsLines);
+    MessageBoxAnswers boxes;
+    if (reported) boxes.SetNextAnswer(platform::kIdOk);
+    ASSERT_TRUE(application.InitInstance(CommandLine(""))) << settingsLines;
+    ASSERT_EQ(boxes.shown.size(), reported ? 1u : 0u) << settingsLines;
+    if (reported) {
+      EXPECT_NE(boxes.shown[0].find("data.ini"), std::string::npos) << boxes.shown[0];
+      EXPECT_NE(boxes.shown[0].find("Es wird die Gebühr von 2,00 EUR verwendet"_cp), std::string::npos)
+          << boxes.shown[0];
+    }
+    application.ExitInstance();
+  }
 }
 
 TEST_F(StartupFixture, InfoShowsTheAboutBoxAndExitUnloadsTheLibrary) {

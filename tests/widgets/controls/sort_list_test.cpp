@@ -46,7 +46,8 @@ TEST(CompareCells, EachKindOrdersAsTheListSortsIt) {
       {ColumnKind::kDate, "unlesbar", "01.01.2015", -1},  // unreadable counts as empty
       {ColumnKind::kDayOfYear, "31.12.2014", "01.01.2015", 1},
       {ColumnKind::kDayOfYear, "31.12.2014", "31.12.1999", 0},
-      {ColumnKind::kDayOfYear, "31.04.2014", "30.04.2020", 0},  // effective day
+      {ColumnKind::kDayOfYear, "30.04.2014", "30.04.2020", 0},
+      {ColumnKind::kDayOfYear, "31.04.2014", "01.01.2015", -1},  // a day April lacks counts as empty
       {ColumnKind::kTime, "8:05", "23:59", -1},
       {ColumnKind::kTime, "", "0:00", -1},
       {ColumnKind::kTime, "8", "8:00", 0},
