@@ -63,7 +63,7 @@ class ModalStepsScope {
     if (const int waiting = Waiting(); waiting > 0) {
       ADD_FAILURE() << waiting << " expected modal window(s) never came up";
     }
-    Drop();
+    Cancel();
   }
   ModalStepsScope(const ModalStepsScope&) = delete;
   ModalStepsScope& operator=(const ModalStepsScope&) = delete;
@@ -77,8 +77,8 @@ class ModalStepsScope {
     return waiting;
   }
 
- private:
-  static void Drop() {
+  // Drops the steps still waiting, on purpose: for a window that may or may not come.
+  static void Cancel() {
     const QObjectList pending = PendingModalSteps().children();
     qDeleteAll(pending);
   }
