@@ -1,10 +1,13 @@
 #include "app/absender_dlg.h"
 
 #include <string>
+#include <utility>
 
+#include "app/settings_messages.h"
 #include "form/bank_check.h"
 #include "platform/message_box.h"
 #include "platform/widgets/data_exchange.h"
+#include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
@@ -20,6 +23,17 @@ constexpr int kBlzLimit = 8;
 constexpr int kKtoLimit = 10;
 constexpr int kInhaberLimit = 27;
 constexpr int kHeadings[] = {1020, 1021};
+
+// Each field with its settings key, in the order OK writes them.
+using Field = std::string CAbsenderDlg::*;
+constexpr std::pair<Field, settings::TextKey> kFields[] = {
+    {&CAbsenderDlg::name, settings::keys::kName},       {&CAbsenderDlg::name2, settings::keys::kName2},
+    {&CAbsenderDlg::strasse, settings::keys::kStrasse}, {&CAbsenderDlg::stadt, settings::keys::kStadt},
+    {&CAbsenderDlg::land, settings::keys::kLand},       {&CAbsenderDlg::bank, settings::keys::kBank},
+    {&CAbsenderDlg::blz, settings::keys::kBlz},         {&CAbsenderDlg::kto, settings::keys::kKto},
+    {&CAbsenderDlg::inhaber, settings::keys::kInhaber}, {&CAbsenderDlg::iban, settings::keys::kIban},
+    {&CAbsenderDlg::bic, settings::keys::kBic},
+};
 
 // The bank data goes onto every form, so a doubtful value is named before it is kept; Nein goes
 // back to the field.
@@ -84,33 +98,32 @@ bool CAbsenderDlg::OnInitDialog() {
   return true;
 }
 
-bool RunSenderDialog(QWidget* parent) {
+void CAbsenderDlg::LoadSettings(const CDataIni& ini) {
+  for (const auto& [field, key] : kFields) this->*field = ini.Get(key);
+}
+
+settings::WriteResult CAbsenderDlg::SaveSettings(CDataIni& ini) const {
+  settings::Changes changes;
+  for (const auto& [field, key] : kFields) changes.Set(key, this->*field);
+  return ini.Write(changes);
+}
+
+void CAbsenderDlg::OnOK() {
+  if (!UpdateData(true)) return;
   CDataIni ini;
+  if (const settings::WriteResult written = SaveSettings(ini); !written) {
+    // The dialog stays open with what was typed, so nothing is lost.
+    ShowSettingsWriteError(written, this);
+    return;
+  }
+  EndDialog(platform::kDialogOk);
+}
+
+bool RunSenderDialog(QWidget* parent) {
+  const CachedDataIni ini;
   CAbsenderDlg dialog(parent);
-  dialog.name = ini.GetName();
-  dialog.name2 = ini.GetName2();
-  dialog.strasse = ini.GetStrasse();
-  dialog.stadt = ini.GetStadt();
-  dialog.land = ini.GetLand();
-  dialog.bank = ini.GetBank();
-  dialog.blz = ini.GetBlz();
-  dialog.kto = ini.GetKto();
-  dialog.inhaber = ini.GetInhaber();
-  dialog.iban = ini.GetIban();
-  dialog.bic = ini.GetBic();
-  if (dialog.DoModal() != platform::kDialogOk) return false;
-  ini.WriteString("Name", dialog.name);
-  ini.WriteString("Name2", dialog.name2);
-  ini.WriteString("Strasse", dialog.strasse);
-  ini.WriteString("Stadt", dialog.stadt);
-  ini.WriteString("Land", dialog.land);
-  ini.WriteString("Bank", dialog.bank);
-  ini.WriteString("Blz", dialog.blz);
-  ini.WriteString("Kto", dialog.kto);
-  ini.WriteString("Inhaber", dialog.inhaber);
-  ini.WriteString("Iban", dialog.iban);
-  ini.WriteString("Bic", dialog.bic);
-  return true;
+  dialog.LoadSettings(ini);
+  return dialog.DoModal() == platform::kDialogOk;
 }
 
 }  // namespace app

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "settings/settings_changes.h"
 #include "ui/skin/bg_dlg.h"
 
+class CDataIni;
 class QWidget;
 
 namespace app {
@@ -17,6 +19,14 @@ class CAbsenderDlg : public ui::CBgDlg {
 
   void DoDataExchange(platform::DataExchange& dx) override;
   bool OnInitDialog() override;
+  // Takes the edits and writes all eleven keys in one write; when the file cannot be written it
+  // says why and the dialog stays open with the typed values.
+  void OnOK() override;
+
+  // The fields from the settings (an empty stored country stays empty, a missing one is the default).
+  void LoadSettings(const CDataIni& ini);
+  // All eleven keys as typed (changed or not, no trimming), in one write of the file.
+  settings::WriteResult SaveSettings(CDataIni& ini) const;
 
   // Filled by the caller before DoModal, read after it returned OK. Code page 1252.
   std::string name;
@@ -33,8 +43,8 @@ class CAbsenderDlg : public ui::CBgDlg {
 };
 
 // Shows the sender dialog over `parent` with the stored data; OK writes all eleven keys (changed
-// or not, as typed), anything else writes nothing. True after OK; the caller then refreshes the
-// summaries and recomposes.
+// or not, as typed), anything else writes nothing. True when OK stored them; the caller then
+// refreshes the summaries and recomposes.
 bool RunSenderDialog(QWidget* parent);
 
 }  // namespace app

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "borvenda_version.h"
+
 namespace app {
 
 // The arguments after the program name joined with blanks; an argument holding a blank is put in
@@ -36,12 +38,12 @@ class CommandLine {
 // merely contains it ("/import:/daten/Versionen/a.txt") is not the switch.
 bool HasVersionSwitch(const std::vector<std::string>& args);
 
-inline constexpr const char* kVersionString = "110";
+inline constexpr const char* kVersionString = borvenda_version::kNumber;
 inline constexpr const char* kDefaultVersionPath = "d:/source/drukvel/release/version.htm";
 inline constexpr const char* kVersionPathVariable = "BORVENDA_VERSION_PATH";
 
 // Writes kVersionString to the developer path (the environment variable, else the default),
-// then "Version 110" to `out`. When the file cannot be created nothing is written anywhere.
+// then "Version " and it to `out`. When the file cannot be created nothing is written anywhere.
 void WriteVersionOutput(std::string& out);
 
 }  // namespace app

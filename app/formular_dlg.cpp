@@ -25,6 +25,7 @@
 #include "platform/widgets/data_exchange.h"
 #include "platform/widgets/edit.h"
 #include "res/strings.h"
+#include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
 #include "store/date.h"
@@ -97,7 +98,7 @@ CFormularDlg::CFormularDlg() {
   menuId_ = kMenuId;
   toolbarId_ = kToolbarId;
   toolbarBitmapId_ = 0;
-  entry_.lastNummer = CDataIni().GetInt(settings_keys::kLastNummer, settings_keys::kLastNummerDefault);
+  entry_.lastNummer = CDataIni().Get(settings::keys::kLastNummer);
   CDate today;
   today.SetToday();
   entry_.datum = today.Format();
@@ -247,9 +248,11 @@ bool CFormularDlg::OnUpdateCommand(platform::CommandUI& ui) {
   return false;
 }
 
-void CFormularDlg::ComposeFields() {
+void CFormularDlg::ComposeFields() { ComposeFields(CachedDataIni()); }
+
+void CFormularDlg::ComposeFields(const CDataIni& settings) {
   if (FormLayout* layout = preview_.GetLayout()) {
-    const PrintOffsets offsets = ::ComposeFields(entry_, CDataIni(), *layout);
+    const PrintOffsets offsets = ::ComposeFields(entry_, settings, *layout);
     preview_.SetOffsets(offsets.offsetX, offsets.offsetY);
   }
   preview_.Refresh();
@@ -260,9 +263,10 @@ void CFormularDlg::SelectFormKind(FormKind kind) {
   preview_.SetMode(0);
   ShowBackground(kind);
   preview_.SetLayout(&GetFormLayout(kind));
-  if (kind == Inkassobeleg) preview_.SetMode(GetPreviewMode(kind, CDataIni()));
+  const CachedDataIni settings;
+  if (kind == Inkassobeleg) preview_.SetMode(GetPreviewMode(kind, settings));
   ApplyEnableRules();
-  ComposeFields();
+  ComposeFields(settings);
 }
 
 void CFormularDlg::ShowBackground(FormKind kind) {
@@ -347,7 +351,7 @@ void CFormularDlg::ImportEntryFile(const std::string& path) {
 }
 
 void CFormularDlg::RefreshSenderSummary() {
-  const CDataIni ini;
+  const CachedDataIni ini;
   // The summaries are markup; the sender's texts are shown as typed.
   const std::string name = ui::EscapeMarkup(ini.GetName()), name2 = ui::EscapeMarkup(ini.GetName2()),
                     strasse = ui::EscapeMarkup(ini.GetStrasse()), stadt = ui::EscapeMarkup(ini.GetStadt());
@@ -367,7 +371,7 @@ void CFormularDlg::RefreshSenderSummary() {
                                   ? StringOf(132)
                                   : FormatMessageText(StringOf(133), {bank, blz, kto, inhaber});
   SetDlgItemText(kBankSummary, account);
-  ComposeFields();
+  ComposeFields(ini);
 }
 
 void CFormularDlg::PrintEntry() {

@@ -11,6 +11,8 @@
 #include "output/form_ctrl.h"
 #include "ui/skin/bg_dlg.h"
 
+class CDataIni;
+
 namespace app {
 
 // Control numbers of the window's template.
@@ -63,8 +65,10 @@ class CFormularDlg : public ui::CBgChildDlg {
   bool OnUpdateCommand(platform::CommandUI& ui) override;
 
   // Recomposes every field text of the shown form from the entry and the settings, redraws the
-  // preview at once and applies the enable rules.
+  // preview at once and applies the enable rules. Reads "data.ini" once; the second form takes
+  // the settings a caller has read already.
   void ComposeFields();
+  void ComposeFields(const CDataIni& settings);
   // Shows the form of `kind`, which the caller has stored in the entry already, and recomposes.
   void SelectFormKind(FormKind kind);
   // "Letzter", "Neu" and the fields a normal parcel does not have.

@@ -10,16 +10,17 @@
 
 #include "app/beleg_app.h"
 #include "app/command_line.h"
-#include "output/headless.h"
+#include "borvenda_version.h"
+#include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // Headless requests first: a path that holds "/version" is not the window program's switch.
-  if (output::IsHeadlessRequest(args)) return output::RunHeadlessProgram(argc, argv, args);
+  if (cli::IsHeadlessRequest(args)) return cli::RunHeadlessProgram(argc, argv, args);
   for (const auto& a : args) {
     if (a == "--version") {
-      std::puts("Borvenda 1.10");
+      std::printf("Borvenda %s\n", borvenda_version::kText);
       return 0;
     }
   }

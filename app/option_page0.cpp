@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "output/calibration_sheet.h"
+#include "platform/message_box.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/up_down.h"
 #include "res/strings.h"
@@ -53,7 +54,10 @@ bool COptionPage0::OnCommand(int id, int code) {
     // The offsets as they stand in the page, typed or stepped, before OK stores them.
     UpdateData(true);
     UpdateData(false);
-    output::PrintCalibrationSheetJob(formKind, offsetX, offsetY);
+    std::string error;
+    // A sheet the printer did not take is said so, naming the printer and why.
+    if (!output::PrintCalibrationSheetJob(formKind, offsetX, offsetY, &error) && !error.empty())
+      platform::MessageBox(error, platform::mb::kOk | platform::mb::kIconExclamation);
     return true;
   }
   return ui::CBgPropertyPage::OnCommand(id, code);

@@ -8,8 +8,8 @@ class QWidget;
 namespace app {
 
 // Shows the sheet over `parent` with the stored values and writes "JUSTIFY_X", "JUSTIFY_Y" and
-// "Gebuehr" only when it ends with OK. True after OK: the caller recomposes, which puts the new
-// offsets and fee into the preview and the next print at once.
+// "Gebuehr" (in one write) only when it ends with OK. True when OK stored them: the caller
+// recomposes, which puts the new offsets and fee into the preview and the next print at once.
 // `shownKind` is the form of the window, whose calibration sheet the first page prints.
 bool RunOptionsSheet(QWidget* parent, FormKind shownKind = Nachnahmebrief);
 

@@ -123,7 +123,7 @@ void RunPrintFlow(CFormularDlg& window) {
   // An address that was not stored leaves "LastNummer" pointing at the last one that was.
   if (keep && nummer != 0) {
     e.lastNummer = nummer;
-    CDataIni().WriteInt(settings_keys::kLastNummer, nummer);
+    CDataIni().WriteInt(settings::keys::kLastNummer.name, nummer);
   }
 
   window.ApplyEnableRules();

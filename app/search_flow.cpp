@@ -4,10 +4,22 @@
 
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
+#include "platform/message_box.h"
+#include "store/address.h"
 #include "store/address_store.h"
+#include "text/cp1252_literal.h"
 
 namespace app {
 namespace {
+
+using namespace text::literals;
+
+// The term as the user typed it (code page 1252).
+std::string NothingFoundText(const std::string& term) {
+  std::string text = "Keine Adresse gefunden.\n";
+  if (term.empty()) return text + "Es sind keine Adressen gespeichert.";
+  return text + std::string("Keine gespeicherte Adresse enthält „"_cp) + term + std::string("“."_cp);
+}
 
 // The address's texts in the order of the entry's (kEntryTextFields).
 constexpr std::string AddressEntry::* kAddressTexts[] = {
@@ -23,7 +35,12 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   if (termDialog.DoModal() != platform::kDialogOk) return false;
   CSuchenAuswahlDlg choice(parent);
   choice.term = termDialog.term;
-  if (choice.DoModal() != platform::kDialogOk) return false;
+  if (choice.DoModal() != platform::kDialogOk) {
+    if (choice.NothingFound()) {
+      platform::MessageBox(NothingFoundText(termDialog.term), platform::mb::kOk | platform::mb::kIconInformation, parent);
+    }
+    return false;
+  }
   CAddressRecord record;
   if (store::GetAddressStore().Find(choice.selectedNumber, record) != store::Lookup::kFound) return false;
   LoadAddressIntoEntry(record, entry);

@@ -35,10 +35,16 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
 
   text::LowerInPlace(term);
   selectedNumber = 0;
-  FillList();
+  const bool readWhole = FillList();
 
   if (list_->GetItemCount() == 1) {
     EndDialog(platform::kDialogOk);
+    return true;
+  }
+  // A file that could not be read has shown its error; an empty list would only say it again.
+  if (list_->GetItemCount() == 0 && readWhole) {
+    nothingFound_ = true;
+    EndDialog(platform::kDialogCancel);
     return true;
   }
   list_->AutoSizeColumns(-1);
@@ -48,11 +54,11 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
   return false;  // the focus is set
 }
 
-void CSuchenAuswahlDlg::FillList() {
+bool CSuchenAuswahlDlg::FillList() {
   // The rows go into the list in one step: row by row, each insertion would be announced to
   // the view on its own.
   std::vector<ui::CSortListCtrl::ListRow> rows;
-  store::GetAddressStore().Search(term, [&](const CAddressRecord& record) {
+  const bool readWhole = store::GetAddressStore().Search(term, [&](const CAddressRecord& record) {
     ui::CSortListCtrl::ListRow row;
     row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
                  record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
@@ -64,6 +70,7 @@ void CSuchenAuswahlDlg::FillList() {
     return true;
   });
   list_->AppendRows(std::move(rows));
+  return readWhole;
 }
 
 void CSuchenAuswahlDlg::OnOK() {

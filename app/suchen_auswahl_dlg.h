@@ -34,14 +34,20 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   // The Nummer of the chosen address after DoModal returned OK.
   int32_t selectedNumber = 0;
 
+  // Whether the dialog ended at once because no stored address holds the term (the file was
+  // read whole): the caller says so instead of showing an empty list.
+  bool NothingFound() const { return nothingFound_; }
+
   // The list while the dialog is open; null before and after.
   ui::CSortListCtrl* GetList() const { return list_; }
 
  private:
-  void FillList();
+  // False when the addresses could not be read to the end (the reason has been shown).
+  bool FillList();
   void OnDeleteAddress();
 
   QPointer<ui::CSortListCtrl> list_;
+  bool nothingFound_ = false;
 };
 
 }  // namespace app

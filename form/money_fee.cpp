@@ -2,20 +2,18 @@
 
 #include <cstdint>
 
+#include "text/char_class.h"
+
 FeeSetting FeeFromText(std::string_view stored) {
   FeeSetting setting;
   setting.stored = std::string(stored);
-  setting.fee = settings_keys::kGebuehrDefault;
-  size_t begin = 0;
-  size_t end = stored.size();
-  while (begin < end && (stored[begin] == ' ' || stored[begin] == '\t')) ++begin;
-  while (end > begin && (stored[end - 1] == ' ' || stored[end - 1] == '\t')) --end;
-  if (begin == end) return setting;
+  setting.fee = settings::keys::kGebuehr.def;
+  const std::string_view digits = text::TrimBlanks(stored);
+  if (digits.empty()) return setting;
 
   int64_t value = 0;
-  for (size_t i = begin; i < end; ++i) {
-    const char c = stored[i];
-    if (c < '0' || c > '9' || value > kMaxFormAmount) {
+  for (const char c : digits) {
+    if (!text::IsDigit(c) || value > kMaxFormAmount) {
       setting.valid = false;
       return setting;
     }
@@ -29,4 +27,4 @@ FeeSetting FeeFromText(std::string_view stored) {
   return setting;
 }
 
-FeeSetting ReadFee(const CDataIni& ini) { return FeeFromText(ini.GetString(settings_keys::kGebuehr, "")); }
+FeeSetting ReadFee(const CDataIni& ini) { return FeeFromText(ini.GetString(settings::keys::kGebuehr.name, "")); }

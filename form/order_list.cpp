@@ -1,12 +1,11 @@
 #include "form/order_list.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "form/layout.h"
 #include "form/written_amount.h"
+#include "text/char_class.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/csv_reader.h"
@@ -21,11 +20,7 @@ enum Column { kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2,
 constexpr const char* kColumnNames[kColumnCount] = {"name",       "name2",       "strasse", "stadt",   "land",
                                                     "verwendung", "verwendung2", "betrag",  "formular"};
 
-std::string Trimmed(const std::string& s) {
-  const size_t begin = s.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
-  return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
-}
+std::string Trimmed(const std::string& s) { return std::string(text::TrimBlanks(s)); }
 
 }  // namespace
 
@@ -269,17 +264,22 @@ bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& coun
   }
 }
 
-OrderFile OpenOrderListFile(const std::string& path, std::ifstream& file) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) return OrderFile::kCannotRead;
-  // A FIFO or a device would block or never end.
-  if (!std::filesystem::is_regular_file(status)) return OrderFile::kNotRegular;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return OrderFile::kCannotRead;
-  if (size > kMaxOrderListBytes) return OrderFile::kTooLarge;
-  file.open(path, std::ios::binary);
-  return file.is_open() ? OrderFile::kOk : OrderFile::kCannotRead;
+OrderFile OpenOrderListFile(const std::string& path, settings::RegularFileStream& file) {
+  const settings::OpenedFile opened = file.Open(path);
+  switch (opened.status) {
+    case settings::OpenStatus::kOpened:
+      break;
+    case settings::OpenStatus::kNotRegular:
+      return OrderFile::kNotRegular;  // a FIFO or a device would block or never end
+    case settings::OpenStatus::kMissing:
+    case settings::OpenStatus::kFailed:
+      return OrderFile::kCannotRead;
+  }
+  if (opened.size > kMaxOrderListBytes) {
+    file.Close();
+    return OrderFile::kTooLarge;
+  }
+  return OrderFile::kOk;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "form/entry.h"
 #include "form/form_kind.h"
 #include "form/money.h"
+#include "settings/regular_file_stream.h"
 
 struct OrderListError {
   enum class Kind {
@@ -110,4 +111,4 @@ bool PrintsFee(FormKind kind);
 // Opening the file: only a regular file, and not beyond a size no real order list reaches.
 enum class OrderFile { kOk, kCannotRead, kNotRegular, kTooLarge };
 inline constexpr uint64_t kMaxOrderListBytes = 512ull * 1024 * 1024;
-OrderFile OpenOrderListFile(const std::string& path, std::ifstream& file);
+OrderFile OpenOrderListFile(const std::string& path, settings::RegularFileStream& file);

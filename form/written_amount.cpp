@@ -3,17 +3,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "text/char_class.h"
 #include "text/cp1252.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+using text::IsDigit;
+using text::TrimBlanks;
 
 constexpr int64_t kLimit = std::numeric_limits<Cents>::max();
 

@@ -26,73 +26,7 @@
 namespace output {
 namespace {
 
-struct BatchRequest {
-  std::optional<std::string> pdfPath;  // else printing
-  bool print = false;
-  std::optional<std::string> queue;
-  std::optional<std::string> batchPath;
-  std::optional<std::string> entryPath;
-  bool calibration = false;
-  int form = 0;
-};
-
 constexpr int64_t kProgressAbove = 100;
-
-bool ParseBatchRequest(const std::vector<std::string>& args, BatchRequest& req, std::string& message) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& opt = args[i];
-    if (opt == "--print") {
-      req.print = true;
-      continue;
-    }
-    if (opt == "--calibration") {
-      req.calibration = true;
-      continue;
-    }
-    const bool takesValue =
-        opt == "--pdf" || opt == "--printer" || opt == "--batch" || opt == "--entry" || opt == "--form";
-    if (!takesValue) {
-      message = opt == "--png" || opt == "--width"
-                    ? "Die Option " + opt + " gilt nicht mit --print, --batch oder --calibration."
-                    : "Unbekannte Option: " + opt;
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      message = "Zur Option " + opt + " fehlt der Wert.";
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (opt == "--pdf") {
-      req.pdfPath = value;
-    } else if (opt == "--printer") {
-      req.queue = value;
-    } else if (opt == "--batch") {
-      req.batchPath = value;
-    } else if (opt == "--entry") {
-      req.entryPath = value;
-    } else if (!ParseBoundedNumber(value, 0, 4, req.form)) {
-      message = "Die Formularart muss eine Zahl von 0 bis 4 sein, nicht \"" + value + "\".";
-      return false;
-    }
-  }
-  if (req.print == req.pdfPath.has_value()) {
-    message = "Bitte eine Ausgabe angeben: --pdf DATEI oder --print.";
-    return false;
-  }
-  if (req.pdfPath && req.pdfPath->empty()) {
-    message = "Der Name der Ausgabedatei fehlt.";
-    return false;
-  }
-  if (req.queue && !req.print) {
-    message = "Die Option --printer gilt nur mit --print.";
-    return false;
-  }
-  if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
-    message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -119,7 +53,7 @@ bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
 
 // The validating pass over the whole list.
 bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message) {
-  std::ifstream file;
+  settings::RegularFileStream file;
   switch (OpenOrderListFile(path, file)) {
     case OrderFile::kOk:
       break;
@@ -175,7 +109,7 @@ bool RowUsesPaper(FormKind row, FormKind paper) {
 // than printing something unchecked.
 bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
                  FormPageWriter& writer, Progress& progress, int64_t pagesBefore, std::string& message) {
-  std::ifstream file;
+  settings::RegularFileStream file;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
     message = "Die Auftragsliste kann nicht gelesen werden: " + path;
     return false;
@@ -281,12 +215,6 @@ void KeepFreedMemoryForTheNextPage() {
 
 }  // namespace
 
-bool IsBatchRequest(const std::vector<std::string>& args) {
-  for (const auto& a : args)
-    if (a == "--print" || a == "--batch" || a == "--calibration") return true;
-  return false;
-}
-
 namespace {
 
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
@@ -326,10 +254,8 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
 
 }  // namespace
 
-int RunBatchOutput(const std::vector<std::string>& args, std::string& message, std::vector<std::string>* report) {
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report) {
   KeepFreedMemoryForTheNextPage();
-  BatchRequest req;
-  if (!ParseBatchRequest(args, req, message)) return kHeadlessBadInput;
   const FormKind kind = static_cast<FormKind>(req.form);
 
   // Everything the input can refuse is refused before a file or a print job exists.
@@ -370,8 +296,8 @@ int RunBatchOutput(const std::vector<std::string>& args, std::string& message, s
   if (job.BeginDocumentOn(std::move(dc), docName)) {
     if (req.calibration) {
       const CDataIni ini;
-      const int32_t offsetY = ini.GetInt(settings_keys::kJustifyY, settings_keys::kJustifyDefault);
-      const int32_t offsetX = ini.GetInt(settings_keys::kJustifyX, settings_keys::kJustifyDefault);
+      const int32_t offsetY = ini.Get(settings::keys::kJustifyY);
+      const int32_t offsetX = ini.Get(settings::keys::kJustifyX);
       ok = job.NewPage();
       if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
     } else if (req.batchPath) {

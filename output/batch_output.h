@@ -10,6 +10,7 @@
 // message naming line and column, no file and no print job.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,22 @@ namespace output {
 
 class CPrintJob;
 
-// Whether the arguments ask for one of the forms above (rather than a single PDF or PNG).
-bool IsBatchRequest(const std::vector<std::string>& args);
+// The modes above, as the command line asks for them (cli/borvenda reads the options).
+struct BatchRequest {
+  std::optional<std::string> pdfPath;  // else printing
+  bool print = false;
+  std::optional<std::string> queue;
+  std::optional<std::string> batchPath;
+  std::optional<std::string> entryPath;
+  bool calibration = false;
+  int form = 0;
+};
 
 // Needs a QGuiApplication. Returns 0 on success, else kHeadlessBadInput with a German message
 // (UTF-8) in `message`. A progress line goes to standard error when more than 100 forms are
 // written and standard error is a terminal. What was written or sent, one line each (UTF-8),
 // goes to `report`.
-int RunBatchOutput(const std::vector<std::string>& args, std::string& message,
-                   std::vector<std::string>* report = nullptr);
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr);
 
 // The fee of "data.ini" as the forms print it; false with a German message (UTF-8) when the
 // stored value is negative, not a number or beyond the amount boxes.

@@ -98,12 +98,15 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   canvas.Restore();
 }
 
-bool PrintCalibrationSheetJob(FormKind kind, int32_t offsetX, int32_t offsetY) {
+bool PrintCalibrationSheetJob(FormKind kind, int32_t offsetX, int32_t offsetY, std::string* error) {
   CPrintJob job;
-  if (!job.BeginDocument("Kalibrierblatt", 0)) return false;
-  if (!job.NewPage()) return false;
-  PrintCalibrationSheet(job, kind, offsetX, offsetY);
-  return job.Finish();
+  bool ok = job.BeginDocument("Kalibrierblatt", 0) && job.NewPage();
+  if (ok) {
+    PrintCalibrationSheet(job, kind, offsetX, offsetY);
+    ok = job.Finish();
+  }
+  if (!ok && error) *error = job.LastError();
+  return ok;
 }
 
 }  // namespace output

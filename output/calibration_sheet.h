@@ -5,6 +5,7 @@
 // every 10 mm labelled in centimetres and a short one every millimetre.
 
 #include <cstdint>
+#include <string>
 
 #include "form/form_kind.h"
 
@@ -20,7 +21,8 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
 
 // The sheet as a job of its own on the printer the user chooses (the printer-selection library
 // or the print dialog), with the offsets given rather than the stored ones, so a page that has
-// not been confirmed yet can try its values. False when no printer was chosen or the job failed.
-bool PrintCalibrationSheetJob(FormKind kind, int32_t offsetX, int32_t offsetY);
+// not been confirmed yet can try its values. False when no printer was chosen or the job failed;
+// then `error` gets the reason (code page 1252), empty when the choice was cancelled.
+bool PrintCalibrationSheetJob(FormKind kind, int32_t offsetX, int32_t offsetY, std::string* error = nullptr);
 
 }  // namespace output

@@ -28,70 +28,6 @@
 namespace output {
 namespace {
 
-struct Request {
-  bool pdf = false;
-  std::string outPath;
-  int form = 0;
-  std::optional<std::string> entryPath;
-  int width = 800;
-};
-
-constexpr int kMaxWidth = 10000;
-
-bool ParseRequest(const std::vector<std::string>& args, Request& req, std::string& message) {
-  bool haveOutput = false;
-  bool haveWidth = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& opt = args[i];
-    const bool known = opt == "--pdf" || opt == "--png" || opt == "--form" || opt == "--entry" || opt == "--width";
-    if (!known) {
-      message = "Unbekannte Option: " + opt;
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      message = "Zur Option " + opt + " fehlt der Wert.";
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (opt == "--pdf" || opt == "--png") {
-      if (haveOutput) {
-        message = "Bitte nur eine Ausgabe angeben: --pdf oder --png.";
-        return false;
-      }
-      haveOutput = true;
-      req.pdf = opt == "--pdf";
-      req.outPath = value;
-    } else if (opt == "--form") {
-      if (!ParseBoundedNumber(value, 0, 4, req.form)) {
-        message = "Die Formularart muss eine Zahl von 0 bis 4 sein, nicht \"" + value + "\".";
-        return false;
-      }
-    } else if (opt == "--entry") {
-      req.entryPath = value;
-    } else {
-      haveWidth = true;
-      if (!ParseBoundedNumber(value, 1, kMaxWidth, req.width)) {
-        message = "Die Breite muss eine Zahl von 1 bis " + std::to_string(kMaxWidth) + " sein, nicht \"" + value +
-                  "\".";
-        return false;
-      }
-    }
-  }
-  if (!haveOutput) {
-    message = "Bitte eine Ausgabe angeben: --pdf DATEI oder --png DATEI.";
-    return false;
-  }
-  if (req.outPath.empty()) {
-    message = "Der Name der Ausgabedatei fehlt.";
-    return false;
-  }
-  if (req.pdf && haveWidth) {
-    message = "Die Option --width gilt nur mit --png.";
-    return false;
-  }
-  return true;
-}
-
 bool WritePdf(const std::string& out, FormLayout& layout, int32_t mode, const PrintOffsets& offsets,
               std::string& message) {
   CPrintJob job;
@@ -152,34 +88,7 @@ void WarnAboutOffset(const char* key, int32_t value, std::vector<std::string>* w
 
 }  // namespace
 
-bool IsHeadlessRequest(const std::vector<std::string>& args) {
-  for (const auto& a : args)
-    if (a == "--pdf" || a == "--png") return true;
-  return IsBatchRequest(args);
-}
-
-std::string TerminalSafe(const std::string& utf8) {
-  std::string out;
-  for (const char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message,
-                      std::vector<std::string>* warnings, std::vector<std::string>* report) {
-  // Order lists, printing without a dialog and the calibration sheet.
-  if (IsBatchRequest(args)) return RunBatchOutput(args, message, report);
-
-  Request req;
-  if (!ParseRequest(args, req, message)) return kHeadlessBadInput;
+int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vector<std::string>* warnings) {
   // A folder, FIFO or device under the output name, or one of the inputs, never becomes the output.
   std::vector<std::string> inputs;
   if (req.entryPath) inputs.push_back(*req.entryPath);
@@ -233,35 +142,6 @@ int RunHeadlessOutput(const std::vector<std::string>& args, std::string& message
     return kHeadlessBadInput;
   }
   return 0;
-}
-
-}  // namespace output
-
-#include <QGuiApplication>
-
-#include "platform/fonts.h"
-
-namespace output {
-
-int RunHeadlessProgram(int argc, char** argv, const std::vector<std::string>& args) {
-  // The same pictures and fonts with or without a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Qt's own diagnostics are not for the user; our German message is the only output.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QGuiApplication application(argc, argv);
-  platform::InstallFontSubstitutions();
-  std::string message;
-  std::vector<std::string> warnings;
-  std::vector<std::string> report;
-  const int code = RunHeadlessOutput(args, message, &warnings, &report);
-  if (code != 0) {
-    std::fprintf(stderr, "borvenda: %s\n", TerminalSafe(message).c_str());
-  } else {
-    for (const std::string& warning : warnings)
-      std::fprintf(stderr, "borvenda: Warnung: %s\n", TerminalSafe(warning).c_str());
-    for (const std::string& line : report) std::printf("%s\n", TerminalSafe(line).c_str());
-  }
-  return code;
 }
 
 }  // namespace output

@@ -22,16 +22,4 @@ bool CheckOutputFile(const std::string& target, const std::vector<std::string>& 
   return false;
 }
 
-bool ParseBoundedNumber(const std::string& s, int low, int high, int& out) {
-  if (s.empty() || s.size() > 6) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  out = v;
-  return true;
-}
-
 }  // namespace output

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "borvenda_version.h"
 #include "text/cp1252_literal.h"
 
 namespace res {
@@ -15,7 +16,7 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
-    {101, "110"},  // version number, shown as 1.10
+    {101, borvenda_version::kNumber},  // shown with a point before its last two digits
     {128, "Borvenda"},
     // Sender and bank summaries of the main form window.
     {129,

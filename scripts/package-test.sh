@@ -28,7 +28,7 @@ lint_status=0
 lint_out=$(lintian --fail-on error "$deb" 2>&1) || lint_status=$?
 grep -v "running with root privileges" <<< "$lint_out" || true
 [ "$lint_status" -eq 0 ] || { echo "package-test: lintian reports errors"; exit 1; }
-appstreamcli validate --no-net packaging/de.borvenda.Borvenda.metainfo.xml
+appstreamcli validate --no-net build/packaging/versioned/de.borvenda.Borvenda.metainfo.xml
 
 fail() { echo "package-test: $*"; exit 1; }
 pids=()

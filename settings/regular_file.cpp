@@ -11,25 +11,52 @@
 
 namespace settings {
 
+OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  OpenedFile opened;
+  // Non-blocking so that opening a FIFO without a writer returns at once.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    opened.error = errno;
+    opened.status = errno == ENOENT || errno == ENOTDIR ? OpenStatus::kMissing : OpenStatus::kFailed;
+    return opened;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    opened.error = errno;
+    ::close(fd);
+    return opened;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    opened.status = OpenStatus::kNotRegular;
+    return opened;
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  opened.status = OpenStatus::kOpened;
+  opened.fd = fd;
+  opened.size = static_cast<uint64_t>(status.st_size);
+  return opened;
+}
+
 ReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, std::string& content) {
   content.clear();
-  // Non-blocking so that opening a FIFO without a writer returns at once.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
-  struct stat status {};
-  ReadStatus result = ReadStatus::kRead;
-  if (::fstat(fd, &status) != 0) {
-    result = ReadStatus::kFailed;
-  } else if (!S_ISREG(status.st_mode)) {
-    result = ReadStatus::kNotRegular;
-  } else if (static_cast<uint64_t>(status.st_size) > maxBytes) {
-    result = ReadStatus::kTooLarge;
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  switch (opened.status) {
+    case OpenStatus::kOpened:
+      break;
+    case OpenStatus::kMissing:
+      return ReadStatus::kMissing;
+    case OpenStatus::kNotRegular:
+      return ReadStatus::kNotRegular;
+    case OpenStatus::kFailed:
+      return ReadStatus::kFailed;
   }
+  const int fd = opened.fd;
+  ReadStatus result = opened.size > maxBytes ? ReadStatus::kTooLarge : ReadStatus::kRead;
   if (result == ReadStatus::kRead) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     try {
-      content.resize(static_cast<size_t>(status.st_size) + 1);
+      content.resize(static_cast<size_t>(opened.size) + 1);
       size_t done = 0;
       for (;;) {
         if (done == content.size()) {

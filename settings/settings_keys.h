@@ -50,15 +50,3 @@ inline constexpr std::array<IntKey, 4> kIntegers{kJustifyX, kJustifyY, kGebuehr,
 }  // namespace keys
 
 }  // namespace settings
-
-// The names the rest of the program used before the table, taken from it (the names are string
-// literals, so data() is NUL-terminated).
-namespace settings_keys {
-inline constexpr const char* kJustifyX = settings::keys::kJustifyX.name.data();
-inline constexpr const char* kJustifyY = settings::keys::kJustifyY.name.data();
-inline constexpr const char* kGebuehr = settings::keys::kGebuehr.name.data();
-inline constexpr const char* kLastNummer = settings::keys::kLastNummer.name.data();
-inline constexpr int32_t kJustifyDefault = settings::keys::kJustifyX.def;
-inline constexpr int32_t kGebuehrDefault = settings::keys::kGebuehr.def;
-inline constexpr int32_t kLastNummerDefault = settings::keys::kLastNummer.def;
-}  // namespace settings_keys

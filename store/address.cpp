@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "store/feedback.h"
+#include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -21,24 +23,11 @@ QuestionCallback& ChangeQuestion() {
   return question;
 }
 
-// text::ToLower for every byte, looked up once: a search lower-cases every text of the file. Also,
-// for each lower-case byte, the bytes that lower-case to it (the byte itself and its capital).
+// text::ToLower for every byte, looked up once: a search lower-cases every text of the file.
 struct LowerTable {
   char lower[256];
-  unsigned char variants[256][2];
-  bool twoAtMost[256];
   LowerTable() {
-    int count[256] = {};
-    for (int c = 0; c < 256; ++c) {
-      const auto l = static_cast<unsigned char>(text::ToLower(static_cast<char>(c)));
-      lower[c] = static_cast<char>(l);
-      if (count[l] < 2) variants[l][count[l]] = static_cast<unsigned char>(c);
-      ++count[l];
-    }
-    for (int c = 0; c < 256; ++c) {
-      if (count[c] == 1) variants[c][1] = variants[c][0];
-      twoAtMost[c] = count[c] >= 1 && count[c] <= 2;
-    }
+    for (int c = 0; c < 256; ++c) lower[c] = text::ToLower(static_cast<char>(c));
   }
 };
 
@@ -47,49 +36,12 @@ const LowerTable& Table() {
   return table;
 }
 
+constexpr uint8_t kSharpS = 0xDF;  // ß, which the search form writes as ss
+
 // Marks (high bit) every byte of the word that is zero; exact, no false marks.
 inline uint64_t ZeroBytes(uint64_t word) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-// Whether the term occurs in the field's text, comparing each byte of the text lower-cased.
-template <size_t kWidth>
-bool ContainsLowered(const char (&field)[kWidth], std::string_view term) {
-  const LowerTable& table = Table();
-  if (term.empty()) return true;
-  const auto first = static_cast<unsigned char>(term[0]);
-  const auto lower = [&](size_t i) { return table.lower[static_cast<unsigned char>(field[i])]; };
-  const auto matchesAt = [&](size_t i) {
-    size_t j = 1;
-    while (j < term.size() && i + j < kWidth && field[i + j] != '\0' && lower(i + j) == term[j]) ++j;
-    return j == term.size();
-  };
-  if (!table.twoAtMost[first] || std::endian::native != std::endian::little) {
-    for (size_t i = 0; i < kWidth && field[i] != '\0'; ++i) {
-      if (lower(i) == term[0] && matchesAt(i)) return true;
-    }
-    return false;
-  }
-  // Eight bytes at a time: only bytes that can start a match (the term's first character in
-  // either case) are looked at one by one, up to the text's terminating zero byte.
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t a = kOnes * table.variants[first][0];
-  const uint64_t b = kOnes * table.variants[first][1];
-  for (size_t base = 0; base < kWidth; base += 8) {
-    uint64_t word = 0;  // past the field's end: zero bytes, which end the text
-    std::memcpy(&word, field + base, std::min<size_t>(8, kWidth - base));
-    const uint64_t zeros = ZeroBytes(word);
-    uint64_t candidates = ZeroBytes(word ^ a) | ZeroBytes(word ^ b);
-    if (zeros) candidates &= (zeros & (~zeros + 1)) - 1;  // only before the first zero byte
-    while (candidates) {
-      const size_t i = base + static_cast<size_t>(std::countr_zero(candidates)) / 8;
-      if (matchesAt(i)) return true;
-      candidates &= candidates - 1;
-    }
-    if (zeros) return false;
-  }
-  return false;
 }
 
 // Where the stored record keeps its texts, found once by storing a record whose texts are
@@ -247,24 +199,33 @@ bool HasAvx2() {
 
 }  // namespace
 
-CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(std::move(term)), file_(file) {
+CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
+    : term_(store::SearchForm(term)), file_(file) {
   loadAll_ = term_.empty();
   // A zero byte ends every text, and a byte nothing lower-cases to is in no lowered text.
   for (const char c : term_) {
     if (c == '\0' || !LowersTo(static_cast<unsigned char>(c))) loadNone_ = true;
   }
-  if (term_.size() > CNamedRecord::kNameWidth) loadNone_ = true;
+  // The longest text, each of its characters a ß.
+  if (term_.size() > 2 * (CNamedRecord::kNameWidth - 1)) loadNone_ = true;
   if (!term_.empty()) {
-    firstMask_ = CaseMask(static_cast<unsigned char>(term_.front()));
-    firstValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.front()) | firstMask_);
-    lastMask_ = CaseMask(static_cast<unsigned char>(term_.back()));
-    lastValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.back()) | lastMask_);
+    // A match may start at a ß (ss), or in its middle.
+    const auto first = static_cast<unsigned char>(term_.front());
+    firstMask_ = static_cast<uint8_t>(CaseMask(first) | (first == 's' ? 's' ^ 0xDF : 0));
+    firstValue_ = static_cast<uint8_t>(first | firstMask_);
+    if (term_.find('s') == std::string::npos) {
+      lastMask_ = CaseMask(static_cast<unsigned char>(term_.back()));
+      lastValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.back()) | lastMask_);
+    } else {
+      // With a ß in the text the match is shorter than the term: where it ends is not known.
+      lastMask_ = lastValue_ = 0xFF;
+    }
   }
 }
 
 bool CAddressSearch::Next(CAddressRecord& record) {
   while (file_.IterateSelected(record, false, *this)) {
-    if (record.Matches(term_)) return true;
+    if (record.MatchesFolded(term_)) return true;
   }
   return false;
 }
@@ -294,7 +255,7 @@ void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t rec
     const int32_t typ = StoredInt16(r + name + CNamedRecord::kNameWidth);
     const int32_t symbol = StoredInt16(r + name + CNamedRecord::kNameWidth + 2);
     // The checks of IsValid: a record failing one is loaded to be repaired.
-    const bool valid = nummer >= 0 && externNr >= -1 && externNr <= 999999 &&
+    const bool valid = nummer >= 0 && externNr >= -1 && externNr <= CNumberedRecord::kExternMax &&
                        HasZeroByte(r + name, CNamedRecord::kNameWidth) && typ >= 0 && symbol >= -1 &&
                        symbol <= 999;
     if (!valid) load[i] = 1;
@@ -307,16 +268,28 @@ bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
   const size_t offset = position % CAddressRecord::kRecordSize;
   const uint8_t t = layout.textAt[offset];
   if (t == StoredLayout::kTexts) return false;
-  const size_t end = offset + term_.size();
-  if (end > layout.start[t] + layout.width[t]) return false;
   const uint8_t* record = records + (position - offset);
   // The text ends at its first zero byte; bytes left behind it by a longer text do not count.
-  if (HasZeroByte(record + layout.start[t], end - layout.start[t])) return false;
+  if (HasZeroByte(record + layout.start[t], offset - layout.start[t])) return false;
+  const size_t end = layout.start[t] + layout.width[t];
   const LowerTable& table = Table();
-  for (size_t j = 0; j < term_.size(); ++j) {
-    if (table.lower[record[offset + j]] != term_[j]) return false;
-  }
-  return true;
+  // Compares the folded text from offset with the term; `half`: the match starts with the
+  // second s of a ß.
+  const auto matchFrom = [&](bool half) {
+    size_t j = 0;
+    for (size_t i = offset; j < term_.size(); ++i) {
+      if (i >= end || record[i] == 0) return false;
+      if (record[i] == kSharpS) {
+        for (int k = i == offset && half ? 1 : 0; k < 2 && j < term_.size(); ++k, ++j) {
+          if (term_[j] != 's') return false;
+        }
+      } else if (table.lower[record[i]] != term_[j++]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  return matchFrom(false) || (record[offset] == kSharpS && matchFrom(true));
 }
 
 void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* load) const {
@@ -373,11 +346,9 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
 
 CRecordFile* CAddressRecord::GetFile() const { return &GetAddressFile(); }
 
-bool CAddressRecord::Matches(std::string_view term) const {
-  return ContainsLowered(Name, term) || ContainsLowered(Name2, term) || ContainsLowered(Strasse, term) ||
-         ContainsLowered(Stadt, term) || ContainsLowered(Land, term) || ContainsLowered(Verwendung, term) ||
-         ContainsLowered(Verwendung2, term) || ContainsLowered(Einlieferungsdatum, term);
-}
+bool CAddressRecord::Matches(std::string_view term) const { return MatchesFolded(store::SearchForm(term)); }
+
+bool CAddressRecord::MatchesFolded(std::string_view term) const { return store::AddressHoldsTerm(*this, term); }
 
 CRecordFile& GetAddressFile() {
   static CRecordFile file;
@@ -418,7 +389,32 @@ bool AskToSaveChanges() {
   return ask && ask(kMessageSaveChanges, kSaveChangesText, kStyleYesNo) == kAnswerYes;
 }
 
-int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+namespace {
+
+std::string NotStoredReason(CRecordFile::Failure failure, const std::vector<std::string>& errors,
+                            const std::string& path) {
+  switch (failure) {
+    case CRecordFile::Failure::kImportRunning:
+      return "Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert werden."
+             "\nBitte geben Sie die Adresse nach dem Import erneut ein, wenn Sie sie speichern möchten."_cp.data();
+    case CRecordFile::Failure::kLockTimedOut:
+      return "Die Adresse wurde nicht gespeichert, weil ein anderes Programm die Adressdatei gesperrt hält."_cp.data();
+    case CRecordFile::Failure::kFileError:
+    case CRecordFile::Failure::kNone:
+      break;
+  }
+  std::string text = "Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben werden konnte.";
+  if (errors.empty()) return text + "\n" + text::FromUtf8Lossy(path);
+  for (const std::string& error : errors) text += "\n\n" + error;
+  return text;
+}
+
+}  // namespace
+
+StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+  // File errors become part of the one message that says the address was not stored.
+  store::MessageCapture capture;
+  CRecordFile& file = GetAddressFile();
   CAddressRecord r;
   bool changed = false;
   if (loadedNumber > 0 && r.FindByNummer(loadedNumber)) {
@@ -430,6 +426,24 @@ int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   if (!copy && changed) copy = AskToSaveChanges();
   if (copy) CopyEntryTexts(entry, r);
   r.Gedruckt.SetToday();
-  r.Save();
-  return r.Nummer;
+  bool stored = false;
+  if (r.Belegt == 1) {
+    // While the question was open another copy may have deleted the address and put a new one
+    // in its place: that one is never overwritten, the entry becomes a new address instead.
+    const CRecordFile::HeldResult held = file.WriteIfNummer(r, r.Nummer);
+    stored = held == CRecordFile::HeldResult::kDone;
+    if (held == CRecordFile::HeldResult::kGone) {
+      r.Clear();
+      CopyEntryTexts(entry, r);
+      r.Gedruckt.SetToday();
+      stored = r.Save();
+    }
+  } else {
+    stored = r.Save();
+  }
+  if (stored && r.Nummer != 0) {
+    capture.Replay();
+    return {r.Nummer, {}};
+  }
+  return {0, NotStoredReason(file.LastFailure(), capture.errors, file.GetFilePath())};
 }

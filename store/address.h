@@ -28,9 +28,11 @@ class CAddressRecord : public CNamedRecord {
   void Exchange(CRecordBuffer& buffer) override;
   CRecordFile* GetFile() const override;
 
-  // Whether the term, already lower-cased by the caller, occurs in one of the eight texts
-  // (each lower-cased in code page 1252).
+  // Whether the term occurs in one of the eight texts, compared in search form (lower-cased in
+  // code page 1252, ß and ss alike: store/search_form.h).
   bool Matches(std::string_view term) const;
+  // The same with the term already in search form.
+  bool MatchesFolded(std::string_view foldedTerm) const;
 
   std::string GetName2() const { return GetFieldText(Name2, kName2Width); }
   std::string GetStrasse() const { return GetFieldText(Strasse, kStrasseWidth); }
@@ -69,7 +71,7 @@ CRecordFile& GetAddressFile();
 // file little more than one read of it.
 class CAddressSearch : private CRecordFile::Selector {
  public:
-  // The term lower-cased in code page 1252, as Matches takes it.
+  // The term as the user typed it; compared as Matches compares.
   explicit CAddressSearch(std::string term, CRecordFile& file = GetAddressFile());
   // The next hit; false at the end, when stopped or when the file could not be read
   // (the file's LastIterationFailed tells).
@@ -102,6 +104,12 @@ extern const char* const kSaveChangesText;
 // Without a callback nothing is asked and changed texts are not stored.
 void SetChangeQuestion(QuestionCallback question);
 
+// What became of a printed entry in the address file.
+struct StoreResult {
+  int32_t nummer = 0;  // the Nummer of the stored record; 0 when nothing was stored
+  std::string reason;  // when nothing was stored: why, as one message for the user (code page 1252)
+  bool Stored() const { return nummer != 0; }
+};
 // Whether the entry's texts differ from the address's (letter case aside).
 bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
 // The entry's texts into the address, each cut to its field.
@@ -110,6 +118,7 @@ void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
 bool AskToSaveChanges();
 
 // Stores a printed entry: a new address, or the recalled one (loadedNumber) with today as its
-// print date and, when its texts were changed and the user agrees, the new texts.
-// Returns the Nummer of the stored record.
-int32_t StoreEntry(const AddressEntry& entry, int32_t loadedNumber);
+// print date and, when its texts were changed and the user agrees, the new texts. A recalled
+// address is updated only while its place still holds it; otherwise the entry becomes a new
+// address. A file error is not shown on its own: it is part of the reason.
+StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber);

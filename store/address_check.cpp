@@ -8,14 +8,13 @@
 #include <map>
 #include <set>
 
+#include "store/numbering.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
 namespace {
 
 using namespace text::literals;
-
-constexpr int32_t kNummerLimit = 30000000;  // numbers from here on do not raise the next one
 
 uint32_t StoredU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -81,7 +80,7 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
         ++check.records;
         if (r.Belegt == 1) ++check.occupied;
         held.insert(r.Nummer);
-        if (r.Nummer < kNummerLimit && r.Nummer > highest) highest = r.Nummer;
+        if (r.Nummer < kNumberLimit && r.Nummer > highest) highest = r.Nummer;
         const std::string where = "Datensatz " + std::to_string(r.Dnr) + " (Nummer " + std::to_string(r.Nummer) + ")";
         CAddressRecord fixed = r;
         std::string what;

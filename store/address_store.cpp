@@ -3,19 +3,9 @@
 #include "settings/data_ini.h"
 #include "store/file/file_address_store.h"
 #include "store/postgres/pg_address_store.h"
+#include "text/char_class.h"
 
 namespace store {
-namespace {
-
-// Leading and trailing blanks of a value typed by hand into "data.ini" mean nothing.
-std::string Trimmed(std::string s) {
-  const size_t first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const size_t last = s.find_last_not_of(" \t\r");
-  return s.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
   if (connection.empty()) return std::make_unique<FileAddressStore>();
@@ -32,7 +22,9 @@ AddressStore& GetAddressStore() {
   // every setting of the program is.
   static std::string current;
   static std::unique_ptr<AddressStore> server;
-  const std::string connection = Trimmed(CDataIni().Get(settings::keys::kAdressdatenbank));
+  // Leading and trailing blanks of a value typed by hand into "data.ini" mean nothing.
+  const std::string stored = CDataIni().Get(settings::keys::kAdressdatenbank);
+  const std::string connection(text::TrimBlanks(stored));
   if (connection.empty()) return GetFileAddressStore();
   if (!server || connection != current) {
     server = MakeAddressStore(connection);

@@ -15,6 +15,7 @@
 
 #include "settings/settings_keys.h"
 #include "store/address.h"
+#include "store/numbering.h"
 
 namespace store {
 
@@ -89,7 +90,5 @@ std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection);
 AddressStore& GetFileAddressStore();
 
 inline constexpr std::string_view kAddressDatabaseKey = settings::keys::kAdressdatenbank.name;
-// Numbers from here on do not raise the next Nummer, but are never given twice.
-inline constexpr int32_t kNumberLimit = 30000000;
 
 }  // namespace store

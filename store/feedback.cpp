@@ -30,6 +30,17 @@ void SetMessageOutput(MessageOutput* output) { messageOutput = output ? output :
 MessageOutput& GetMessageOutput() { return *messageOutput; }
 void SetProgressIndicator(ProgressIndicator* indicator) { progressIndicator = indicator; }
 
+MessageCapture::MessageCapture() : previous_(messageOutput) { messageOutput = this; }
+
+MessageCapture::~MessageCapture() { messageOutput = previous_; }
+
+void MessageCapture::Replay() {
+  for (const std::string& text : errors) previous_->ShowError(text);
+  for (const std::string& text : warnings) previous_->ShowWarning(text);
+  errors.clear();
+  warnings.clear();
+}
+
 bool StartProgress(uint32_t total) { return progressIndicator && progressIndicator->StartProgress(total); }
 void StepProgress(uint32_t index) {
   if (progressIndicator) progressIndicator->StepProgress(index);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -30,6 +31,25 @@ class ProgressIndicator {
 void SetMessageOutput(MessageOutput* output);
 MessageOutput& GetMessageOutput();
 void SetProgressIndicator(ProgressIndicator* indicator);
+
+// While alive, errors and warnings are kept instead of shown: for an operation that reports its
+// failure as one message of its own. Nested captures keep to the innermost.
+class MessageCapture : public MessageOutput {
+ public:
+  MessageCapture();
+  ~MessageCapture() override;
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+  // Shows what was kept through the output that was in place before, and forgets it.
+  void Replay();
+
+  std::vector<std::string> errors, warnings;
+
+ private:
+  MessageOutput* previous_;
+};
 
 bool StartProgress(uint32_t total);
 void StepProgress(uint32_t index);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "settings/regular_file.h"
 
@@ -52,12 +53,18 @@ bool SyncFolderOf(const std::string& path) {
 
 std::string ImportJournalPath(const std::string& dataPath) { return dataPath + ".import"; }
 
-bool WriteImportJournal(const std::string& path, const ImportJournal& journal, int& error) {
+bool ImportJournal::Exists() const { return ::access(path_.c_str(), F_OK) == 0; }
+
+bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Place> places, int& error) {
+  recordSize_ = recordSize;
+  length_ = length;
+  places_ = std::move(places);
+  const std::string& path = path_;
   std::string bytes(kMagic, sizeof kMagic);
-  PutU32(bytes, journal.recordSize);
-  PutU64(bytes, journal.length);
-  PutU32(bytes, static_cast<uint32_t>(journal.places.size()));
-  for (const ImportJournal::Place& place : journal.places) {
+  PutU32(bytes, recordSize_);
+  PutU64(bytes, length_);
+  PutU32(bytes, static_cast<uint32_t>(places_.size()));
+  for (const Place& place : places_) {
     PutU32(bytes, place.dnr);
     bytes += place.bytes;
   }
@@ -104,32 +111,36 @@ bool WriteImportJournal(const std::string& path, const ImportJournal& journal, i
   return true;
 }
 
-JournalState ReadImportJournal(const std::string& path, ImportJournal& journal) {
-  journal = ImportJournal{};
+ImportJournal::State ImportJournal::Load() {
+  recordSize_ = 0;
+  length_ = 0;
+  places_.clear();
   std::string bytes;
-  const settings::ReadStatus status = settings::ReadRegularFile(path, kMaxJournalBytes, bytes);
-  if (status == settings::ReadStatus::kMissing) return JournalState::kNone;
-  if (status != settings::ReadStatus::kRead) return JournalState::kDamaged;
-  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-    return JournalState::kDamaged;
+  const settings::ReadStatus status = settings::ReadRegularFile(path_, kMaxJournalBytes, bytes);
+  if (status == settings::ReadStatus::kMissing) {
+    ::unlink((path_ + ".tmp").c_str());
+    return State::kNone;
   }
+  if (status != settings::ReadStatus::kRead) return State::kDamaged;
+  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return State::kDamaged;
   size_t pos = sizeof kMagic;
   uint32_t count = 0;
-  if (!GetU32(bytes, pos, journal.recordSize) || !GetU64(bytes, pos, journal.length) || !GetU32(bytes, pos, count) ||
-      journal.recordSize == 0) {
-    return JournalState::kDamaged;
+  if (!GetU32(bytes, pos, recordSize_) || !GetU64(bytes, pos, length_) || !GetU32(bytes, pos, count) ||
+      recordSize_ == 0) {
+    return State::kDamaged;
   }
-  if ((bytes.size() - pos) != uint64_t{count} * (4 + journal.recordSize)) return JournalState::kDamaged;
-  journal.places.resize(count);
-  for (ImportJournal::Place& place : journal.places) {
+  if ((bytes.size() - pos) != uint64_t{count} * (4 + recordSize_)) return State::kDamaged;
+  places_.resize(count);
+  for (Place& place : places_) {
     GetU32(bytes, pos, place.dnr);
-    place.bytes = bytes.substr(pos, journal.recordSize);
-    pos += journal.recordSize;
+    place.bytes = bytes.substr(pos, recordSize_);
+    pos += recordSize_;
   }
-  return JournalState::kFound;
+  return State::kFound;
 }
 
-bool RemoveImportJournal(const std::string& path, int& error) {
+bool ImportJournal::Remove(int& error) {
+  const std::string& path = path_;
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     error = errno;
     return false;

@@ -14,27 +14,43 @@
 
 namespace store {
 
-struct ImportJournal {
-  uint32_t recordSize = 0;
-  uint64_t length = 0;
-  struct Place {
-    uint32_t dnr = 0;
-    std::string bytes;  // recordSize bytes
-  };
-  std::vector<Place> places;
-};
-
 // The marker's path for a data file.
 std::string ImportJournalPath(const std::string& dataPath);
 
-// Written completely (temporary file, flushed to disk, renamed) or not at all; errno's value in
-// `error` on failure.
-bool WriteImportJournal(const std::string& path, const ImportJournal& journal, int& error);
+class ImportJournal {
+ public:
+  struct Place {
+    uint32_t dnr = 0;
+    std::string bytes;  // record size bytes
+  };
+  enum class State { kNone, kFound, kDamaged };
 
-enum class JournalState { kNone, kFound, kDamaged };
-JournalState ReadImportJournal(const std::string& path, ImportJournal& journal);
+  // The journal of the data file at dataPath; nothing is read or written yet.
+  explicit ImportJournal(const std::string& dataPath) : path_(ImportJournalPath(dataPath)) {}
 
-// Removes the marker and flushes the folder, so that the removal itself is on disk.
-bool RemoveImportJournal(const std::string& path, int& error);
+  const std::string& Path() const { return path_; }
+  // Whether a marker sits beside the file: an import is running or died halfway.
+  bool Exists() const;
+
+  // Puts the marker on disk before the first row is written: written completely (temporary file,
+  // flushed, renamed, folder flushed) or not at all; errno's value in `error` on failure.
+  bool Begin(uint32_t recordSize, uint64_t length, std::vector<Place> places, int& error);
+  // Removes the marker and flushes the folder, so that the removal itself is on disk: this
+  // commits an import, or ends the undoing of one.
+  bool Remove(int& error);
+
+  // Reads the marker an import left behind; kNone also removes a marker that was still being
+  // written when its import died (no row was written after it).
+  State Load();
+  uint32_t RecordSize() const { return recordSize_; }
+  uint64_t Length() const { return length_; }
+  std::vector<Place>& Places() { return places_; }
+
+ private:
+  std::string path_;
+  uint32_t recordSize_ = 0;
+  uint64_t length_ = 0;
+  std::vector<Place> places_;
+};
 
 }  // namespace store

@@ -90,13 +90,13 @@ void CNumberedRecord::Exchange(CRecordBuffer& buffer) {
 }
 
 bool CNumberedRecord::IsValid() const {
-  return CRecord::IsValid() && Nummer >= 0 && Extern >= -1 && Extern <= 999999;
+  return CRecord::IsValid() && Nummer >= 0 && Extern >= -1 && Extern <= kExternMax;
 }
 
 bool CNumberedRecord::Repair() {
   CRecord::Repair();
   if (Nummer < -1) Nummer = 0;
-  if (Extern < -1 || Extern > 999999) Extern = -1;
+  if (Extern < -1 || Extern > kExternMax) Extern = -1;
   return true;
 }
 
@@ -115,9 +115,9 @@ bool CNumberedRecord::Delete(int32_t nummer) {
   for (int attempt = 0; attempt < 3 && !freed; ++attempt) {
     CNumberedRecord found;
     if (!file->FindByNummer(nummer, &found)) break;
-    const CRecordFile::FreeResult result = file->FreeIfNummer(found.Dnr, nummer);
-    if (result == CRecordFile::FreeResult::kFailed) break;
-    freed = result == CRecordFile::FreeResult::kFreed;
+    const CRecordFile::HeldResult result = file->FreeIfNummer(found.Dnr, nummer);
+    if (result == CRecordFile::HeldResult::kFailed) break;
+    freed = result == CRecordFile::HeldResult::kDone;
   }
   file->Close();
   if (freed) Belegt = 0;

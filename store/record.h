@@ -150,6 +150,8 @@ class CRecord {
 
 class CNumberedRecord : public CRecord {
  public:
+  static constexpr int32_t kExternMax = 999999;  // the highest Extern in range; -1 is the lowest
+
   void Clear() override;
   void Exchange(CRecordBuffer& buffer) override;
   bool IsValid() const override;

@@ -16,14 +16,14 @@
 #include <thread>
 
 #include "settings/folders.h"
+#include "settings/regular_file.h"
 #include "store/feedback.h"
 #include "store/import_journal.h"
+#include "store/numbering.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
 namespace {
-
-constexpr int32_t kNummerLimit = 30000000;
 
 using namespace text::literals;
 
@@ -43,44 +43,6 @@ const std::string_view kCauseTexts[] = {
     "Ein Bereich der bereits gesperrt ist, sollte noch einmal gesperrt werden",
     "Festplatte voll",
     "Zugriff hinter Dateiende",
-};
-
-// The Extern values of a file, answering "smallest value from a start upwards that no record
-// holds" for many new records in a row without walking the same run of used values each time.
-class ExternPool {
- public:
-  void Add(int32_t value) {
-    ++counts_[value];
-    holes_.erase(value);
-  }
-  void Remove(int32_t value) {
-    const auto it = counts_.find(value);
-    if (it == counts_.end() || --it->second > 0) return;
-    counts_.erase(it);
-    if (cached_ && value >= start_ && value < answer_) holes_.insert(value);
-  }
-  int32_t SmallestUnused(int32_t start) {
-    if (cached_ && start == start_) {
-      if (!holes_.empty()) return *holes_.begin();
-    } else {
-      cached_ = true;
-      start_ = answer_ = start;
-      holes_.clear();
-    }
-    // Every value from start_ to answer_ - 1 is held (holes aside), so the walk goes on from answer_.
-    for (auto it = counts_.lower_bound(answer_); it != counts_.end() && it->first == answer_ && answer_ < INT32_MAX;
-         ++it) {
-      ++answer_;
-    }
-    return answer_;
-  }
-
- private:
-  std::map<int32_t, int> counts_;
-  std::set<int32_t> holes_;
-  bool cached_ = false;
-  int32_t start_ = 0;
-  int32_t answer_ = 0;
 };
 
 }  // namespace
@@ -155,24 +117,19 @@ bool CRecordFile::Open() {
     return true;
   }
   const std::string path = GetFilePath();
-  // Created empty when missing, never truncated. Non-blocking while opening, so that a FIFO in
-  // the file's place cannot hang the program; only a regular file is used.
-  const int flags = readOnly_ ? O_RDONLY : O_RDWR | O_CREAT;
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    // With O_CREAT a missing entry can only be a missing folder on the way.
-    ShowFileError(path, error == ENOENT && !readOnly_ ? kBadPath : ErrorCauseFromErrno(error));
-    return false;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
+  // Created empty when missing, never truncated; only a regular file is used (a FIFO in the
+  // file's place cannot hang the program).
+  const settings::OpenedFile opened = settings::OpenRegularFile(path, readOnly_ ? O_RDONLY : O_RDWR | O_CREAT);
+  if (opened.status == settings::OpenStatus::kNotRegular) {
     ShowFileError(path, kAccessDenied);
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
+  if (opened.status != settings::OpenStatus::kOpened) {
+    // With O_CREAT a missing entry can only be a missing folder on the way.
+    ShowFileError(path, opened.error == ENOENT && !readOnly_ ? kBadPath : ErrorCauseFromErrno(opened.error));
+    return false;
+  }
+  fd_ = opened.fd;
   openCount_ = 1;
   return true;
 }
@@ -213,9 +170,11 @@ bool CRecordFile::TryLock(uint64_t offset, uint64_t count, bool lock, int& error
 
 namespace {
 
-// Tries to take a lock until the time limit, waiting retryMs between attempts.
+// Tries to take a lock until the time limit, waiting between attempts (500 ms, less under a
+// shorter limit so that it still gets several tries).
 template <typename TryOnce>
-bool RetryLock(TryOnce tryOnce, unsigned retryMs) {
+bool RetryLock(TryOnce tryOnce, unsigned timeoutMs) {
+  const unsigned retryMs = std::clamp(timeoutMs / 10, 1u, CRecordFile::kLockRetryMs);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     int error = 0;
@@ -223,7 +182,7 @@ bool RetryLock(TryOnce tryOnce, unsigned retryMs) {
     // Anything but "held by someone else" will not go away by waiting.
     if (error != EAGAIN && error != EACCES) return false;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (waited.count() >= CRecordFile::kLockTimeoutMs) return false;
+    if (waited.count() >= timeoutMs) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(retryMs));
   }
 }
@@ -231,7 +190,7 @@ bool RetryLock(TryOnce tryOnce, unsigned retryMs) {
 }  // namespace
 
 bool CRecordFile::LockRecords(uint64_t offset, uint64_t count) {
-  const bool locked = RetryLock([&](int& error) { return TryLock(offset, count, true, error); }, kLockRetryMs);
+  const bool locked = RetryLock([&](int& error) { return TryLock(offset, count, true, error); }, lockTimeoutMs_);
   lastLockFailed_ = !locked;
   return locked;
 }
@@ -322,31 +281,44 @@ bool CRecordFile::Read(uint32_t dnr, CRecord& record) {
 }
 
 bool CRecordFile::Write(CRecord& record) {
-  if (readOnly_ || !Open()) return false;
+  lastFailure_ = Failure::kNone;
+  if (readOnly_ || !Open()) {
+    lastFailure_ = Failure::kFileError;
+    return false;
+  }
   const uint64_t offset = uint64_t{record.Dnr} * recordSize_;
   if (!LockRecords(offset, recordSize_)) {
+    lastFailure_ = LockFailure();
     Close();
     return false;
   }
+  const bool written = WriteLocked(record, offset, true);
+  UnlockRecords(offset, recordSize_);
+  Close();
+  if (written && indexEnabled_) UpdateIndex(record);
+  return written;
+}
+
+bool CRecordFile::WriteLocked(CRecord& record, uint64_t offset, bool repair) {
   CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kStore);
-  if (!buffer.IsAllocated() || (!record.IsValid() && !record.Repair())) {
-    UnlockRecords(offset, recordSize_);
-    Close();
+  if (!buffer.IsAllocated() || (repair && !record.IsValid() && !record.Repair())) {
+    lastFailure_ = Failure::kFileError;
     return false;
   }
   record.Exchange(buffer);
   // Only the exchanged bytes: the rest of the stored record stays as it is.
   int error = 0;
   if (!WriteAt(offset, buffer.Data(), buffer.Position(), error)) {
-    UnlockRecords(offset, recordSize_);
-    Close();
+    lastFailure_ = Failure::kFileError;
     ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
     return false;
   }
-  UnlockRecords(offset, recordSize_);
-  Close();
-  if (indexEnabled_) UpdateIndex(record);
   return true;
+}
+
+CRecordFile::Failure CRecordFile::LockFailure() const {
+  // An import holds the file for as long as it writes its rows.
+  return HasImportMarker() ? Failure::kImportRunning : Failure::kLockTimedOut;
 }
 
 bool CRecordFile::PlaceNew(CRecord& record, const Placement& placement) {
@@ -360,18 +332,27 @@ bool CRecordFile::PlaceNew(CRecord& record, const Placement& placement) {
 }
 
 bool CRecordFile::Append(CRecord& record) {
-  if (readOnly_ || !Open()) return false;
+  lastFailure_ = Failure::kNone;
+  if (readOnly_ || !Open()) {
+    lastFailure_ = Failure::kFileError;
+    return false;
+  }
   if (!LockAppend()) {
+    lastFailure_ = LockFailure();
     Close();
     return false;
   }
+  const auto fail = [this](Failure failure) {
+    lastFailure_ = failure;
+    UnlockRecords(kAppendLockOffset, 1);
+    Close();
+    return false;
+  };
   // The rows of an import that died halfway must go before anything is added behind them.
   Rollback rollback;
   if (!RollBackLocked(rollback)) {
     if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
-    UnlockRecords(kAppendLockOffset, 1);
-    Close();
-    return false;
+    return fail(rollback.lockTimedOut ? Failure::kLockTimedOut : Failure::kFileError);
   }
   const auto* numbered = dynamic_cast<const CNumberedRecord*>(&record);
   Placement placement{0, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0};
@@ -379,23 +360,29 @@ bool CRecordFile::Append(CRecord& record) {
     placement.dnr = GetCount();
   } else {
     AssignNumbers(placement.nummer, placement.externNr, placement.dnr);
+    // A scan that ended early has not seen every place and number.
+    if (LastIterationFailed()) return fail(lastLockFailed_ ? Failure::kLockTimedOut : Failure::kFileError);
   }
   // A record that cannot be written whole leaves the file as it was: no torn record at the end
   // that a later append would turn into a permanent empty one.
   const uint64_t oldLength = FileLength();
-  std::vector<std::pair<uint32_t, std::string>> saved;
+  std::vector<store::ImportJournal::Place> saved;
   if (uint64_t{placement.dnr} * recordSize_ < oldLength) {
     std::string bytes(recordSize_, '\0');
     int error = 0;
     ReadAt(uint64_t{placement.dnr} * recordSize_, reinterpret_cast<uint8_t*>(bytes.data()), recordSize_, error);
-    saved.emplace_back(placement.dnr, std::move(bytes));
+    saved.push_back({placement.dnr, std::move(bytes)});
   }
   const bool written = PlaceNew(record, placement);
-  int cause = kNoErrorInfo;
-  if (!written) UndoPlacements(oldLength, saved, cause);
+  if (!written) {
+    const Failure failure = lastFailure_;
+    int cause = kNoErrorInfo;
+    UndoPlacements(oldLength, saved, cause);
+    return fail(failure);
+  }
   UnlockRecords(kAppendLockOffset, 1);
   Close();
-  return written;
+  return true;
 }
 
 uint64_t CRecordFile::FileLength() {
@@ -403,7 +390,7 @@ uint64_t CRecordFile::FileLength() {
   return fd_ >= 0 && ::fstat(fd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
-bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<std::pair<uint32_t, std::string>>& places,
+bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places,
                                  int& cause) {
   bool ok = true;
   int error = 0;
@@ -432,34 +419,26 @@ bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<std::pair
 }
 
 bool CRecordFile::RollBackLocked(Rollback& result) {
-  const std::string marker = store::ImportJournalPath(GetFilePath());
-  store::ImportJournal journal;
-  const store::JournalState state = store::ReadImportJournal(marker, journal);
-  if (state == store::JournalState::kNone) {
-    // A marker that was being written when its import died; no row was written after it.
-    ::unlink((marker + ".tmp").c_str());
-    return true;
-  }
+  store::ImportJournal journal(GetFilePath());
+  const store::ImportJournal::State state = journal.Load();
+  if (state == store::ImportJournal::State::kNone) return true;
   result.found = true;
-  if (state == store::JournalState::kDamaged || journal.recordSize != recordSize_) {
+  if (state == store::ImportJournal::State::kDamaged || journal.RecordSize() != recordSize_) {
     result.cause = kInvalidFile;
     return false;
   }
-  std::vector<std::pair<uint32_t, std::string>> places;
-  places.reserve(journal.places.size());
-  for (auto& place : journal.places) places.emplace_back(place.dnr, std::move(place.bytes));
   const uint64_t length = FileLength();
-  result.oldLength = journal.length;
-  result.cutBytes = length > journal.length ? length - journal.length : 0;
-  result.restoredPlaces = places.size();
+  result.oldLength = journal.Length();
+  result.cutBytes = length > journal.Length() ? length - journal.Length() : 0;
+  result.restoredPlaces = journal.Places().size();
   int cause = kNoErrorInfo;
-  if (!UndoPlacements(journal.length, places, cause) || ::fdatasync(fd_) != 0) {
+  if (!UndoPlacements(journal.Length(), journal.Places(), cause) || ::fdatasync(fd_) != 0) {
     result.cause = cause != kNoErrorInfo ? cause : ErrorCauseFromErrno(errno);
     result.lockTimedOut = cause == kLockViolation;
     return false;
   }
   int error = 0;
-  if (!store::RemoveImportJournal(marker, error)) {
+  if (!journal.Remove(error)) {
     result.cause = ErrorCauseFromErrno(error);
     return false;
   }
@@ -483,46 +462,128 @@ bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
   return ok;
 }
 
-bool CRecordFile::HasImportMarker() const {
-  return ::access(store::ImportJournalPath(GetFilePath()).c_str(), F_OK) == 0;
+bool CRecordFile::HasImportMarker() const { return store::ImportJournal(GetFilePath()).Exists(); }
+
+CRecordFile::HeldResult CRecordFile::FreeIfNummer(uint32_t dnr, int32_t nummer) {
+  CNumberedRecord freed;
+  const HeldResult result = ChangeIfNummer(dnr, nummer, [&](const CNumberedRecord& stored, uint64_t offset) {
+    // Only the first bytes are rewritten, numbers as stored: the texts of a deleted record stay.
+    freed = stored;
+    freed.Belegt = 0;
+    return WriteLocked(freed, offset, false);
+  });
+  if (result == HeldResult::kDone && indexEnabled_) UpdateIndex(freed);
+  return result;
 }
 
-CRecordFile::FreeResult CRecordFile::FreeIfNummer(uint32_t dnr, int32_t nummer) {
-  if (readOnly_ || !Open()) return FreeResult::kFailed;
+CRecordFile::HeldResult CRecordFile::WriteIfNummer(CRecord& record, int32_t nummer) {
+  const HeldResult result = ChangeIfNummer(
+      record.Dnr, nummer, [&](const CNumberedRecord&, uint64_t offset) { return WriteLocked(record, offset, true); });
+  if (result == HeldResult::kDone && indexEnabled_) UpdateIndex(record);
+  return result;
+}
+
+CRecordFile::HeldResult CRecordFile::ChangeIfNummer(
+    uint32_t dnr, int32_t nummer, const std::function<bool(const CNumberedRecord&, uint64_t)>& change) {
+  lastFailure_ = Failure::kNone;
+  if (readOnly_ || !Open()) {
+    lastFailure_ = Failure::kFileError;
+    return HeldResult::kFailed;
+  }
   if (dnr >= GetCount()) {
     Close();
-    return FreeResult::kGone;
+    return HeldResult::kGone;
   }
   const uint64_t offset = uint64_t{dnr} * recordSize_;
   CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kLoad);
-  if (!buffer.IsAllocated() || !LockRecords(offset, recordSize_)) {
+  if (!buffer.IsAllocated()) {
+    lastFailure_ = Failure::kFileError;
     Close();
-    return FreeResult::kFailed;
+    return HeldResult::kFailed;
+  }
+  if (!LockRecords(offset, recordSize_)) {
+    lastFailure_ = LockFailure();
+    Close();
+    return HeldResult::kFailed;
   }
   int error = 0;
-  FreeResult result = FreeResult::kGone;
-  CNumberedRecord probe;
+  HeldResult result = HeldResult::kGone;
+  CNumberedRecord stored;
   if (!ReadAt(offset, buffer.Data(), recordSize_, error)) {
-    result = FreeResult::kFailed;
+    lastFailure_ = Failure::kFileError;
+    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+    result = HeldResult::kFailed;
   } else {
-    probe.Dnr = dnr;
-    probe.Exchange(buffer);
-    if (probe.Belegt == 1 && probe.Nummer == nummer) {
-      // Only the first bytes are rewritten: the texts of a deleted record stay in the file.
-      probe.Belegt = 0;
-      buffer.Reset(CRecordBuffer::Direction::kStore);
-      probe.Exchange(buffer);
-      result = WriteAt(offset, buffer.Data(), buffer.Position(), error) ? FreeResult::kFreed : FreeResult::kFailed;
+    stored.Dnr = dnr;
+    stored.Exchange(buffer);
+    if (stored.Belegt == 1 && stored.Nummer == nummer) {
+      result = change(stored, offset) ? HeldResult::kDone : HeldResult::kFailed;
     }
   }
   UnlockRecords(offset, recordSize_);
   Close();
-  if (result == FreeResult::kFailed) {
-    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
-  } else if (indexEnabled_) {
-    UpdateIndex(probe);
-  }
+  if (result == HeldResult::kGone && indexEnabled_) UpdateIndex(stored);  // the index saw it held
   return result;
+}
+
+namespace {
+
+// One pass of the numbering rule over the stored bytes: the numbers are taken from where every
+// numbered record keeps them; only a record that reading must repair is loaded, and the caller
+// hands it to the rule as repaired.
+class NumberingScan : public CRecordFile::Selector {
+ public:
+  explicit NumberingScan(store::NumberingRule& rule) : rule_(rule) {}
+  void Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load, int32_t* index) override {
+    if (recordSize < kNumbersEnd) {
+      std::memset(load, 1, count);
+      next_ += count;
+      return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* r = records + size_t{i} * recordSize;
+      const int32_t belegt = static_cast<int8_t>(r[0]);
+      const int32_t nummer = StoredInt32(r + 1);
+      const int32_t externNr = StoredInt32(r + 5);
+      if (belegt == 1 && !(nummer >= 0 && externNr >= -1 && externNr <= CNumberedRecord::kExternMax)) {
+        load[i] = 1;
+        continue;
+      }
+      rule_.See(next_ + i, belegt, nummer, externNr);
+      index[i] = belegt == 1 ? nummer : 0;
+    }
+    next_ += count;
+  }
+
+ private:
+  static constexpr uint32_t kNumbersEnd = 9;  // Belegt, Nummer, Extern
+  static int32_t StoredInt32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+  }
+  store::NumberingRule& rule_;
+  uint32_t next_ = 0;
+};
+
+}  // namespace
+
+bool CRecordFile::ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements) {
+  std::vector<store::NumberingRule::Request> requests;
+  requests.reserve(records.size());
+  for (const CRecord* record : records) {
+    const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
+    requests.push_back({numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
+  }
+  store::NumberingRule rule(GetCount(), std::move(requests), keepNumbers_);
+  for (;;) {
+    rule.BeginPass();
+    NumberingScan selector(rule);
+    CNumberedRecord scan;
+    scan.Clear();
+    while (IterateSelected(scan, true, selector)) rule.See(scan.Dnr, scan.Belegt, scan.Nummer, scan.Extern);
+    if (LastIterationFailed()) return false;
+    if (rule.Choose(placements)) return true;
+  }
 }
 
 int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t& dnr) {
@@ -531,35 +592,20 @@ int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t&
     nummer = static_cast<int32_t>(GetCount() + 1);
     return externNr;
   }
-  const uint32_t count = GetCount();
-  dnr = count;
-  nummer = static_cast<int32_t>(count + 1);
-  if (externNr < 1) externNr = 1;
-  std::vector<int32_t> externs;
-  std::vector<int32_t> held;
-  CNumberedRecord scan;
-  scan.Clear();
-  while (Iterate(scan, true)) {
-    if (scan.Belegt != 1 && dnr == count) dnr = scan.Dnr;
-    if (scan.Nummer < kNummerLimit && scan.Nummer >= nummer) nummer = scan.Nummer + 1;
-    externs.push_back(scan.Extern);
-    held.push_back(scan.Nummer);
+  CNumberedRecord request;
+  request.Nummer = nummer;
+  request.Extern = externNr;
+  std::vector<Placement> placements;
+  if (ChoosePlaces({&request}, placements)) {
+    dnr = placements[0].dnr;
+    nummer = placements[0].nummer;
+    externNr = placements[0].externNr;
+  } else {
+    // The scan ended early (LastIterationFailed tells): a place at the end hurts no one.
+    dnr = GetCount();
+    nummer = static_cast<int32_t>(GetCount() + 1);
   }
   Close();
-  if (nummer < 1) {
-    nummer = 1;
-    CNumberedRecord probe;
-    while (FindByNummer(nummer, &probe)) ++nummer;
-  }
-  // Numbers from the limit on do not raise the next one, but none may be given out twice.
-  std::sort(held.begin(), held.end());
-  while (nummer < INT32_MAX && std::binary_search(held.begin(), held.end(), nummer)) ++nummer;
-  // The smallest value from the starting value upwards that no record holds, free ones included.
-  std::sort(externs.begin(), externs.end());
-  for (auto it = std::lower_bound(externs.begin(), externs.end(), externNr); it != externs.end() && *it <= externNr;
-       ++it) {
-    if (*it == externNr) ++externNr;
-  }
   return externNr;
 }
 
@@ -600,69 +646,18 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
       const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
       placements.push_back({count++, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
     }
-  } else {
-    // One pass collects what one Append per record would see: the free places in file order with
-    // their numbers, every Nummer and every Extern.
-    struct FreePlace {
-      uint32_t dnr;
-      int32_t nummer;
-      int32_t externNr;
-    };
-    std::vector<FreePlace> freePlaces;
-    std::multiset<int32_t> nummers;  // those below the limit
-    std::multiset<int32_t> held;     // all of them: none is given out twice
-    ExternPool externs;
-    CNumberedRecord scan;
-    scan.Clear();
-    while (Iterate(scan, true)) {
-      if (scan.Belegt != 1) freePlaces.push_back({scan.Dnr, scan.Nummer, scan.Extern});
-      if (scan.Nummer < kNummerLimit) nummers.insert(scan.Nummer);
-      held.insert(scan.Nummer);
-      externs.Add(scan.Extern);
-    }
-    if (LastIterationFailed()) {
-      result.lockTimedOut = lastLockFailed_;
-      result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
-      return finish();
-    }
-    count = GetCount();
-    size_t nextFree = 0;
-    for (CRecord* record : records) {
-      const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
-      Placement placement{count, 0, numbered && numbered->Extern > 1 ? numbered->Extern : 1};
-      const FreePlace* reused = nextFree < freePlaces.size() ? &freePlaces[nextFree] : nullptr;
-      if (reused) placement.dnr = reused->dnr;
-      int64_t nummer = int64_t{count} + 1;
-      if (!nummers.empty() && *nummers.rbegin() >= nummer) nummer = int64_t{*nummers.rbegin()} + 1;
-      while (nummer < INT32_MAX && held.count(static_cast<int32_t>(nummer)) > 0) ++nummer;
-      // Beyond 2^31 records, which no file reaches; keep the value in range all the same.
-      placement.nummer = nummer > INT32_MAX ? INT32_MAX : static_cast<int32_t>(nummer);
-      placement.externNr = externs.SmallestUnused(placement.externNr);
-      placements.push_back(placement);
-      const int32_t newNummer = numbered && keepNumbers_ ? numbered->Nummer : placement.nummer;
-      const int32_t newExtern = numbered && keepNumbers_ ? numbered->Extern : placement.externNr;
-      if (reused) {
-        // The reused place no longer holds its old numbers.
-        if (reused->nummer < kNummerLimit) nummers.erase(nummers.find(reused->nummer));
-        held.erase(held.find(reused->nummer));
-        externs.Remove(reused->externNr);
-        ++nextFree;
-      } else {
-        ++count;
-      }
-      if (newNummer < kNummerLimit) nummers.insert(newNummer);
-      held.insert(newNummer);
-      externs.Add(newExtern);
-    }
+  } else if (!ChoosePlaces(records, placements)) {
+    result.lockTimedOut = lastLockFailed_;
+    result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
+    return finish();
   }
 
   // The marker holds what the rows will overwrite; until it is gone they are not committed.
-  store::ImportJournal journal;
-  journal.recordSize = recordSize_;
-  journal.length = FileLength();
+  const uint64_t length = FileLength();
+  std::vector<store::ImportJournal::Place> overwritten;
   for (const Placement& placement : placements) {
     const uint64_t offset = uint64_t{placement.dnr} * recordSize_;
-    if (offset >= journal.length) continue;
+    if (offset >= length) continue;
     std::string bytes(recordSize_, '\0');
     int error = 0;
     if (!LockRecords(offset, recordSize_)) {
@@ -678,13 +673,13 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
       ShowFileError(GetFilePath(), result.cause);
       return finish();
     }
-    journal.places.push_back({placement.dnr, std::move(bytes)});
+    overwritten.push_back({placement.dnr, std::move(bytes)});
   }
-  const std::string marker = store::ImportJournalPath(GetFilePath());
+  store::ImportJournal journal(GetFilePath());
   int error = 0;
-  if (!store::WriteImportJournal(marker, journal, error)) {
+  if (!journal.Begin(recordSize_, length, std::move(overwritten), error)) {
     result.cause = ErrorCauseFromErrno(error);
-    ShowFileError(marker, result.cause);
+    ShowFileError(journal.Path(), result.cause);
     return finish();
   }
 
@@ -705,9 +700,9 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
     committed = false;
   }
   // The one step that commits the import.
-  if (committed && !store::RemoveImportJournal(marker, error)) {
+  if (committed && !journal.Remove(error)) {
     result.cause = ErrorCauseFromErrno(error);
-    ShowFileError(marker, result.cause);
+    ShowFileError(journal.Path(), result.cause);
     committed = false;
   }
   if (committed) {
@@ -884,20 +879,14 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
   result = Inspection{};
   if (recordSize_ == 0) return false;
   const std::string path = GetFilePath();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    result.missing = errno == ENOENT;
-    result.cause = ErrorCauseFromErrno(errno);
+  const settings::OpenedFile opened = settings::OpenRegularFile(path, O_RDONLY);
+  if (opened.status != settings::OpenStatus::kOpened) {
+    result.missing = opened.error == ENOENT;
+    result.cause = opened.status == settings::OpenStatus::kNotRegular ? kAccessDenied : ErrorCauseFromErrno(opened.error);
     return false;
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    result.cause = S_ISREG(status.st_mode) ? ErrorCauseFromErrno(errno) : kAccessDenied;
-    ::close(fd);
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  result.length = static_cast<uint64_t>(status.st_size);
+  const int fd = opened.fd;
+  result.length = opened.size;
   const uint64_t count = (result.length + recordSize_ - 1) / recordSize_;
   const uint64_t perChunk = kChunkBytes / recordSize_;
   std::vector<uint8_t> block;
@@ -920,7 +909,7 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
           error = errno;
           return false;
         },
-        kLockRetryMs);
+        lockTimeoutMs_);
     if (!locked) {
       result.cause = kLockViolation;
       ok = false;

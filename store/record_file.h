@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/import_journal.h"
+#include "store/numbering.h"
 #include "store/record.h"
 
 // Causes of a failed file operation, as the error box names them.
@@ -43,7 +45,7 @@ class CRecordFile {
  public:
   static constexpr uint32_t kChunkBytes = 262144;
   static constexpr uint32_t kMaxIndexedDnr = 99999;
-  static constexpr unsigned kLockTimeoutMs = 5000;
+  static constexpr unsigned kLockTimeoutMs = 5000;  // the default; see SetLockTimeout
   static constexpr unsigned kLockRetryMs = 500;
 
   CRecordFile() = default;
@@ -51,7 +53,8 @@ class CRecordFile {
   CRecordFile(const CRecordFile&) = delete;
   CRecordFile& operator=(const CRecordFile&) = delete;
 
-  // Locks the byte range exclusively, trying every 500 ms for up to 5 s. A time-out is not shown.
+  // Locks the byte range exclusively, trying every 500 ms until the lock time-out (5 s unless
+  // set otherwise). A time-out is not shown; LastFailure tells it.
   virtual bool LockRecords(uint64_t offset, uint64_t count);
   virtual bool UnlockRecords(uint64_t offset, uint64_t count);
   virtual bool ReadNext(CRecord& record, bool includeFree);
@@ -112,13 +115,30 @@ class CRecordFile {
     int cause = kNoErrorInfo;
   };
   bool RollBackUnfinishedImport(Rollback& result);
+  // The lock held across choosing a new record's place and writing it, and by an import for
+  // all of its rows; with the file open.
+  bool LockAppend() { return LockRecords(kAppendLockOffset, 1); }
+  bool UnlockAppend() { return UnlockRecords(kAppendLockOffset, 1); }
   // Whether the marker of an import sits beside the file (running, or died halfway).
   bool HasImportMarker() const;
 
   // Frees the record at dnr only if it is still occupied and holds that Nummer, checked and
   // changed under the record's lock. kGone: it no longer does (freed or reused meanwhile).
-  enum class FreeResult { kFreed, kGone, kFailed };
-  FreeResult FreeIfNummer(uint32_t dnr, int32_t nummer);
+  enum class HeldResult { kDone, kGone, kFailed };
+  HeldResult FreeIfNummer(uint32_t dnr, int32_t nummer);
+  // Writes the record at its Dnr only if the stored record there is still occupied and holds
+  // that Nummer, checked and written under the record's lock: an update never overwrites an
+  // address that took the place meanwhile.
+  HeldResult WriteIfNummer(CRecord& record, int32_t nummer);
+
+  // Why the last Append, Write, WriteIfNummer or AppendAll did not store anything. A file error
+  // has been shown through the message output as well.
+  enum class Failure { kNone, kLockTimedOut, kImportRunning, kFileError };
+  Failure LastFailure() const { return lastFailure_; }
+
+  // How long a lock is tried before giving up; tests set it short.
+  void SetLockTimeout(unsigned milliseconds) { lockTimeoutMs_ = milliseconds; }
+  unsigned GetLockTimeout() const { return lockTimeoutMs_; }
 
   // Open reads only: nothing is created, repaired on disk or written, and Write, Append and
   // AppendAll fail. For tools that must not change the file by looking at it.
@@ -149,16 +169,14 @@ class CRecordFile {
   const std::string& GetFileName() const { return fileName_; }
 
  private:
-  struct Placement {
-    uint32_t dnr;
-    int32_t nummer;
-    int32_t externNr;
-  };
+  using Placement = store::NumberingRule::Placement;
+  // Places and numbers for new records by the numbering rule, in as many passes over the file as
+  // it needs. False when a pass could not read the file (LastIterationFailed).
+  bool ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements);
   // A byte range beyond any record, held across choosing a new record's place and writing it,
   // so that two copies appending at once never pick the same place or number.
   static constexpr uint64_t kAppendLockOffset = uint64_t{1} << 62;
 
-  bool LockAppend() { return LockRecords(kAppendLockOffset, 1); }
   bool TryLock(uint64_t offset, uint64_t count, bool lock, int& error);
   bool ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error, size_t* got = nullptr);
   bool WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error);
@@ -174,10 +192,17 @@ class CRecordFile {
   }
   bool AddIndexEntry(uint32_t dnr, int32_t entry);
   bool PlaceNew(CRecord& record, const Placement& placement);
+  // Writes the record's exchanged bytes at offset (repairing it first when asked); the record's
+  // lock is held by the caller.
+  bool WriteLocked(CRecord& record, uint64_t offset, bool repair);
+  // Under the record's lock: change runs only while the stored record is occupied and holds nummer.
+  HeldResult ChangeIfNummer(uint32_t dnr, int32_t nummer,
+                            const std::function<bool(const CNumberedRecord&, uint64_t offset)>& change);
+  Failure LockFailure() const;
   // Under the append lock, with the file open.
   bool RollBackLocked(Rollback& result);
   // Puts the saved bytes back and cuts the file to oldLength; `cause` of the last failure.
-  bool UndoPlacements(uint64_t oldLength, const std::vector<std::pair<uint32_t, std::string>>& places, int& cause);
+  bool UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places, int& cause);
   uint64_t FileLength();
 
   std::string fileName_;
@@ -190,6 +215,8 @@ class CRecordFile {
   bool indexEnabled_ = false;
   bool readOnly_ = false;
   bool lastLockFailed_ = false;  // the last LockRecords gave up
+  Failure lastFailure_ = Failure::kNone;
+  unsigned lockTimeoutMs_ = kLockTimeoutMs;
   std::vector<int32_t> index_;
 
   std::vector<uint8_t> readAhead_;

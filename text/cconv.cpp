@@ -4,11 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "text/char_class.h"
+
 namespace text {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -9,9 +9,20 @@
 #include <cstdint>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace text {
+
+// A read-only stream buffer over text already in memory, so a reader can take a whole file read
+// at once (as the address tool reads its import) without a copy.
+class MemoryBuffer : public std::streambuf {
+ public:
+  explicit MemoryBuffer(std::string_view text) {
+    char* p = const_cast<char*>(text.data());  // never written through: get area only
+    setg(p, p, p + text.size());
+  }
+};
 
 class CsvReader {
  public:

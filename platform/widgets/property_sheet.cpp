@@ -172,6 +172,7 @@ bool PropertySheet::OnCommand(int id, int code) {
     for (PropertyPage* page : pages_) {
       if (page->IsWindowCreated()) page->OnOK();
     }
+    if (!OnApply()) return true;
     Finish(kDialogOk);
     return true;
   }

@@ -61,6 +61,8 @@ class PropertySheet : public QDialog {
   // kDialogOk or kDialogCancel.
   int DoModal();
   virtual bool OnInitDialog() { return true; }
+  // OK, after every page took its values (OnOK): false keeps the sheet open, as it stands.
+  virtual bool OnApply() { return true; }
   // Buttons 1 and 2; true when handled.
   virtual bool OnCommand(int id, int code);
 

@@ -9,7 +9,6 @@
 #include "store/address_check.h"
 #include "store/import_journal.h"
 #include "store/record_file.h"
-#include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -141,13 +140,8 @@ AddressStore::OpenState FileAddressStore::Open(Access access, std::string& messa
 
 StoredEntry FileAddressStore::StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   GetAddressFile().SetReadOnly(false);
-  StoredEntry result;
-  result.nummer = ::StoreEntry(entry, loadedNumber);
-  if (result.nummer <= 0) {
-    result.nummer = 0;
-    result.reason = Str("Die Adresse konnte nicht in der Adressdatei gespeichert werden."_cp);
-  }
-  return result;
+  const StoreResult stored = ::StoreEntry(entry, loadedNumber);
+  return {stored.nummer, stored.reason};
 }
 
 Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
@@ -158,15 +152,11 @@ Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
 bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
   CRecordFile& file = GetAddressFile();
   if (!file.Open()) return false;
-  // The byte scan compares lower-cased bytes only; a term with an s or ß (which may stand for ss)
-  // reads every address and compares in search form.
-  const std::string wanted = SearchForm(term);
-  const bool bytewise = wanted.find('s') == std::string::npos;
-  CAddressSearch search(bytewise ? text::Lower(term) : std::string(), file);
+  // The byte scan compares in search form itself, ß and ss included.
+  CAddressSearch search(std::string(term), file);
   CAddressRecord record;
   bool stopped = false;
   while (search.Next(record)) {
-    if (!bytewise && !AddressHoldsTerm(record, wanted)) continue;
     if (!visit(record)) {
       search.Stop();
       stopped = true;

@@ -15,7 +15,7 @@ stand_in=${3:-}
 rm -rf "$out"
 mkdir -p "$out"
 . "$(dirname "$0")/lib.sh"
-require_tools Xvfb xdotool xclip import xwininfo pdftotext
+require_tools Xvfb xdotool xclip import compare xwininfo pdftotext
 [ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 
 # A fresh program folder with a sender, so no sender dialog opens by itself, and two addresses.
@@ -44,41 +44,41 @@ before=$(street_position "$work/before.pdf")
 start_display 1280x1024
 start_program
 
+clipboard_holds() { [ "$(xclip -o -selection clipboard 2> /dev/null)" = "$(cat "$1")" ]; }  # FILE
 # Puts a file's text on the clipboard; xclip serves it until the program takes it over.
 put_on_clipboard() {  # FILE
   xclip -quiet -selection clipboard -i "$1" > /dev/null 2>&1 &
   pids+=($!)
-  sleep 0.3
+  poll clipboard_holds "$1" || fail "xclip did not take the clipboard"
 }
 # The text of the edit with the focus, as the user would copy it.
 field_text() {
   xdotool key ctrl+a ctrl+c
-  sleep 0.3
   xclip -o -selection clipboard 2> /dev/null
 }
-# "&Adressen" shares its access key with "&Ansicht": reached from "&Hilfe" with the arrow key.
+# "&Adressen" shares its access key with "&Ansicht": reached from "&Hilfe" with the arrow key. The
+# menu closes once the command was chosen.
 addresses_menu() {  # ITEM_KEY
   xdotool windowfocus --sync "$main"
   xdotool key alt+h Left Left "$1"
-  sleep 0.5
 }
+# Whether the focused edit holds the text. A copy not yet on the clipboard reads as the one
+# before, which the next try gets past.
+field_is() { [ "$(field_text)" = "$1" ]; }  # EXPECTED
 expect_field() {  # WHAT EXPECTED
-  local got
-  got=$(field_text)
-  [ "$got" = "$2" ] || fail "$1: expected '$2', saw '$got'"
+  poll_tries 20 field_is "$2" || fail "$1: expected '$2', saw '$(field_text)'"
 }
 
 main=$(wait_for_window Borvenda) || fail "no main window"
-sleep 1
 
 # An address block from another program.
 printf 'M\xc3\xbcller & S\xc3\xb6hne\nEva M\xc3\xbcller\nHauptstr. 5\n80331 M\xc3\xbcnchen' > "$work/block.txt"
 put_on_clipboard "$work/block.txt"
 addresses_menu e
+poll window_count_is 1 || fail "the menu did not close"
 xdotool windowfocus --sync "$main"
-sleep 0.3
-import -window root "$out/paste_block.png"
 expect_field "pasted name" "Müller & Söhne"
+shot paste_block
 xdotool key Tab
 expect_field "pasted second line" "Eva Müller"
 
@@ -86,22 +86,20 @@ expect_field "pasted second line" "Eva Müller"
 printf '[travenko_insert]\nOtto Kurz\nRing 3\n1010 Wien\nDeutschland\nRechnung 7\nKunde 9\n1700' > "$work/consignment.txt"
 put_on_clipboard "$work/consignment.txt"
 addresses_menu e
+poll window_count_is 1 || fail "the menu did not close"
 xdotool windowfocus --sync "$main"
-sleep 0.3
-import -window root "$out/paste_consignment.png"
 expect_field "consignment name" "Otto Kurz"
+shot paste_consignment
 xdotool key Tab Tab Tab Tab Tab Tab Tab
 expect_field "consignment amount" "15.00 EUR"
 
 # The search: an empty term lists both addresses; Escape closes the list.
 addresses_menu s
 wait_for_window Suchen > /dev/null || fail "no search dialog"
-sleep 0.3
-import -window root "$out/search_term.png"
+shot search_term
 xdotool key Return
 wait_for_window "Bitte wählen Sie eine Adresse" > /dev/null || fail "no address list"
-sleep 0.5
-import -window root "$out/search_list.png"
+shot search_list
 xdotool key Escape
 wait_for_close "Bitte wählen Sie eine Adresse" || fail "the list did not close"
 # A term that one address holds loads it at once, with the amount 0 and the cursor in the amount.
@@ -111,17 +109,15 @@ xdotool type --delay 50 "QUITTENBAUM"
 xdotool key Return
 wait_for_close Suchen || fail "the search dialog did not close"
 xdotool windowfocus --sync "$main"
-sleep 0.3
-import -window root "$out/search_loaded.png"
 expect_field "amount after the search" "0.00 EUR"
+shot search_loaded
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 expect_field "found name" "Hans Quittenbaum"
 
 # The sender dialog opens with the stored sender; Escape changes nothing.
 addresses_menu m
 wait_for_window Absender > /dev/null || fail "no sender dialog"
-sleep 0.3
-import -window root "$out/sender.png"
+shot sender
 xdotool key Escape
 wait_for_close Absender || fail "the sender dialog did not close"
 
@@ -129,11 +125,10 @@ wait_for_close Absender || fail "the sender dialog did not close"
 xdotool windowfocus --sync "$main"
 xdotool key alt+p e
 wait_for_window Programmoptionen > /dev/null || fail "no options sheet"
-sleep 0.3
-import -window root "$out/options.png"
+shot options
 xdotool key Up Up Up Tab Up Up
-sleep 0.2
-import -window root "$out/options_changed.png"
+expect_field "horizontal offset" "2 mm"
+shot options_changed
 xdotool key Return
 wait_for_close Programmoptionen || fail "the options sheet did not close"
 grep -q 'JUSTIFY_X=2' "$prog/daten/data.ini" || fail "JUSTIFY_X not stored"
@@ -142,7 +137,7 @@ grep -q 'JUSTIFY_Y=3' "$prog/daten/data.ini" || fail "JUSTIFY_Y not stored"
 # "b" is also the mnemonic of "Nachnahme&brief": up from the first item to "&Beenden".
 xdotool windowfocus --sync "$main"
 xdotool key alt+p
-sleep 0.3
+poll window_count_is 2 || fail "Alt+P opened no menu"
 xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 
@@ -162,8 +157,7 @@ awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
 rm -f "$prog/daten/data.ini"
 start_program
 wait_for_window Absender > /dev/null || fail "the sender dialog did not open by itself"
-sleep 0.5
-import -window root "$out/first_start.png"
+shot first_start
 xdotool type --delay 50 "Erika Muster"
 xdotool key Return
 wait_for_close Absender || fail "the sender dialog did not close with OK"
@@ -172,7 +166,7 @@ grep -q 'Land=Deutschland' "$prog/daten/data.ini" || fail "the country was not s
 main=$(wait_for_window Borvenda) || fail "no main window"
 xdotool windowfocus --sync "$main"
 xdotool key alt+p
-sleep 0.3
+poll window_count_is 2 || fail "Alt+P opened no menu"
 xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 echo PASS

@@ -21,10 +21,9 @@ start_program
 if [ ! -e "$prog/libvimbrel.so" ]; then
   # The main window comes first, then the plain message box naming the library; OK ends all.
   wait_for_window Borvenda > /dev/null || fail "no window"
-  sleep 1
-  import -window root "$out/missing_library.png"
-  count=$(windows | wc -l)
-  [ "$count" -ge 2 ] || fail "expected the main window and the message box, saw $count windows"
+  poll eval '[ "$(windows | wc -l)" -ge 2 ]' ||
+    fail "expected the main window and the message box, saw $(windows | wc -l) windows"
+  shot missing_library
   box=$(windows | while read -r w; do
           [ "$(xdotool getwindowgeometry "$w" | awk '/Geometry/ {print $2}')" != "1280x1024" ] && echo "$w"
         done | head -n 1)
@@ -39,69 +38,58 @@ if [ ! -e "$prog/libvimbrel.so" ]; then
 fi
 
 main=$(wait_for_window Borvenda) || fail "no main window"
-sleep 1
-geometry=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {print $2}')
-[ "$geometry" = "1280x1024" ] || fail "main window not maximised: $geometry"
-import -window root "$out/start.png"
+geometry_of_main() { xdotool getwindowgeometry "$main" | awk '/Geometry/ {print $2}'; }
+poll eval '[ "$(geometry_of_main)" = "1280x1024" ]' || fail "main window not maximised: $(geometry_of_main)"
+shot start
 [ "$(windows | wc -l)" -eq 1 ] || fail "unexpected windows at start"
 
 xdotool windowfocus --sync "$main"
 # Alt+P opens "&Programm": a menu window appears; Escape twice closes it again.
 xdotool key alt+p
-sleep 0.5
-import -window root "$out/menu_programm.png"
-[ "$(windows | wc -l)" -eq 2 ] || fail "Alt+P opened no menu"
+poll window_count_is 2 || fail "Alt+P opened no menu"
+shot menu_programm
 xdotool key Escape Escape
-sleep 0.3
-[ "$(windows | wc -l)" -eq 1 ] || fail "the menu did not close"
+poll window_count_is 1 || fail "the menu did not close"
 
 # "&Ansicht" > "Status&leiste" hides the status bar: the bottom rows change. "&Adressen" and
 # "&Ansicht" share their access key, so "&Ansicht" is reached from "&Hilfe" with the arrow key.
+bottom=1280x40+0+984
 xdotool windowfocus --sync "$main"
-import -window root -crop 1280x40+0+984 "$out/bottom_before.png"
+shot_settled bottom_before "$bottom"
 xdotool key alt+h Left l
-sleep 0.5
-import -window root -crop 1280x40+0+984 "$out/bottom_after.png"
-diff_pixels=$(compare -metric AE "$out/bottom_before.png" "$out/bottom_after.png" null: 2>&1 || true)
-[ "${diff_pixels%% *}" != "0" ] || fail "Statusleiste changed nothing"
+poll screen_differs "$out/bottom_before.png" "$bottom" || fail "Statusleiste changed nothing"
+shot bottom_after "$bottom"
 # After a menu the focus is on the root window: focus the main window again.
 xdotool windowfocus --sync "$main"
 xdotool key alt+h Left l
-sleep 0.5
-import -window root -crop 1280x40+0+984 "$out/bottom_again.png"
-[ "$(compare -metric AE "$out/bottom_before.png" "$out/bottom_again.png" null: 2>&1)" = "0" ] ||
-  fail "Statusleiste did not bring the status bar back"
+poll screen_matches "$out/bottom_before.png" "$bottom" || fail "Statusleiste did not bring the status bar back"
+shot bottom_again "$bottom"
 
 # Caps lock shows "UF" at the right end of the status bar, and goes again.
+indicators=200x30+1080+994
 xdotool windowfocus --sync "$main"
-import -window root -crop 200x30+1080+994 "$out/indicators_off.png"
+shot_settled indicators_off "$indicators"
 xdotool key Caps_Lock
-sleep 0.3
-import -window root -crop 200x30+1080+994 "$out/indicators_caps.png"
+poll screen_differs "$out/indicators_off.png" "$indicators" || fail "caps lock shows no indicator"
+shot indicators_caps "$indicators"
 xdotool key Caps_Lock
-sleep 0.3
-import -window root -crop 200x30+1080+994 "$out/indicators_off_again.png"
-[ "$(compare -metric AE "$out/indicators_off.png" "$out/indicators_caps.png" null: 2>&1)" != "0" ] ||
-  fail "caps lock shows no indicator"
-[ "$(compare -metric AE "$out/indicators_off.png" "$out/indicators_off_again.png" null: 2>&1)" = "0" ] ||
-  fail "the caps lock indicator stays"
+poll screen_matches "$out/indicators_off.png" "$indicators" || fail "the caps lock indicator stays"
+shot indicators_off_again "$indicators"
 
 # "&Hilfe" > "&Info": the about box of the library opens; Escape closes it.
 xdotool windowfocus --sync "$main"
 xdotool key alt+h i
 about=$(wait_for_other_window "$main") || fail "no about box"
-sleep 0.5
-import -window root "$out/about.png"
+shot about
 xdotool windowfocus --sync "$about"
 xdotool key Escape
-for _ in $(seq 30); do [ "$(windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
-[ "$(windows | wc -l)" -eq 1 ] || fail "the about box did not close"
+poll window_count_is 1 || fail "the about box did not close"
 
 # "&Programm" > "&Beenden" ends the program. "b" is also the mnemonic of "Nachnahme&brief", so a
 # person goes up from the first item to the last one instead.
 xdotool windowfocus --sync "$main"
 xdotool key alt+p
-sleep 0.3
+poll window_count_is 2 || fail "Alt+P opened no menu"
 xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 echo PASS

@@ -134,3 +134,43 @@ wait_for_close() {  # NAME
   done
   return 1
 }
+
+# Polling instead of fixed waits: the scripts wait for a state, never for a time.
+# Runs COMMAND until it succeeds, every tenth of a second for at most about TRIES / 10 seconds.
+poll_tries() {  # TRIES COMMAND...
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+poll() { poll_tries 50 "$@"; }  # COMMAND...
+# Whether the program shows exactly N top-level windows (a menu and a box count as windows).
+window_count_is() { [ "$(windows | wc -l)" -eq "$1" ]; }  # N
+# Whether the screen (or the CROP of it) now differs from, or matches, a screenshot taken before.
+screen_differs() {  # PNG [CROP]
+  local pixels
+  import -window root ${2:+-crop "$2"} "$work/screen-now.png"
+  pixels=$(compare -metric AE "$1" "$work/screen-now.png" null: 2>&1)
+  [ "${pixels%% *}" != "0" ]
+}
+screen_matches() { ! screen_differs "$@"; }  # PNG [CROP]
+# Until the screen (or the CROP of it) stops changing, two takes alike: what the program was asked
+# to show has been painted. A blinking cursor only delays it by a take.
+settle() {  # [CROP]
+  local last="$work/settle.png"
+  import -window root ${1:+-crop "$1"} "$last"
+  for _ in $(seq 30); do
+    screen_matches "$last" "${1:-}" && return 0
+    mv "$work/screen-now.png" "$last"
+  done
+  return 1
+}
+# A screenshot as $out/NAME.png, for the record; the state it shows is waited for before.
+shot() {  # NAME [CROP]
+  import -window root ${2:+-crop "$2"} "$out/$1.png"
+}
+# The same once the screen has settled: a picture that later ones are compared with.
+shot_settled() {  # NAME [CROP]
+  settle "${2:-}"
+  cp "$work/settle.png" "$out/$1.png"
+}

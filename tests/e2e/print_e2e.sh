@@ -14,7 +14,7 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out"
 . "$(dirname "$0")/lib.sh"
-require_tools Xvfb xdotool xmodmap import xwininfo pdftotext lpstat iconv
+require_tools Xvfb xdotool xmodmap import compare xwininfo pdftotext lpstat iconv
 [ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
 queue=${BORVENDA_TEST_PRINTER_QUEUE:-}
@@ -47,27 +47,23 @@ run_at() {  # WIDTHxHEIGHT
   make_program_folder "$program_dir"
   start_program
   main=$(wait_for_window Borvenda) || fail "no main window at $size"
-  sleep 1.5
-  import -window root "$out/$size-start.png"
   xdotool windowfocus --sync "$main"
+  shot "$size-start"
 
   type_recipient "$name" "$name2" "$strasse" "$stadt" "$amount"
-  sleep 0.5
-  import -window root "$out/$size-typed.png"
+  shot "$size-typed"
 
   # "Formular &drucken": Qt's print dialog with the test queue preselected; Return prints.
   before=$(jobs_now)
   xdotool windowfocus --sync "$main"
   xdotool key alt+p d
   box=$(wait_for_other_window "$main") || fail "no print dialog at $size"
-  sleep 1
-  import -window root "$out/$size-print-dialog.png"
+  shot "$size-print-dialog"
   xdotool windowfocus --sync "$box"
   xdotool key Return
   # The letter form's hint on writing the amount by hand.
   box=$(wait_for_other_window "$main" "$box") || fail "no amount hint after printing the letter form"
-  sleep 0.5
-  import -window root "$out/$size-amount-hint.png"
+  shot "$size-amount-hint"
   xdotool windowfocus --sync "$box"
   xdotool key Return
   job=$(new_job "$before") || fail "no print job in $spool"
@@ -80,11 +76,10 @@ run_at() {  # WIDTHxHEIGHT
 
   # "Letzter" brings the address back. The boxes left the focus on the root window; the main
   # window gives it back to "Drucken", from where "Suchen" and then "Letzter" follow in tab order.
-  sleep 0.5
+  poll window_count_is 1 || fail "a box stays open after printing at $size"
   xdotool windowfocus --sync "$main"
   xdotool key Tab Tab space
-  sleep 0.5
-  import -window root "$out/$size-letzter.png"
+  shot "$size-letzter"
   # The focus is in the amount now (its text not selected); the recalled address gets an amount.
   xdotool key ctrl+a
   xdotool type --delay 40 "20,00"
@@ -94,16 +89,15 @@ run_at() {  # WIDTHxHEIGHT
   before=$(jobs_now)
   xdotool windowfocus --sync "$main"
   xdotool key alt+p n
-  sleep 0.5
+  poll window_count_is 1 || fail "the menu did not close"
   xdotool windowfocus --sync "$main"
   xdotool key alt+p d
   box=$(wait_for_other_window "$main") || fail "no print dialog for the parcel form"
-  sleep 0.5
+  settle
   xdotool windowfocus --sync "$box"
   xdotool key Return
   box=$(wait_for_other_window "$main" "$box") || fail "no voucher question"
-  sleep 0.5
-  import -window root "$out/$size-voucher-question.png"
+  shot "$size-voucher-question"
   # The parcel form went to the printer with the recalled address.
   job=$(new_job "$before") || fail "no print job of the parcel form"
   grep -q "Bäckerei" <<< "$(pdftotext "$job" -)" || fail "the recalled address is not on the parcel form"

@@ -14,7 +14,7 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out"
 . "$(dirname "$0")/lib.sh"
-require_tools Xvfb xdotool xmodmap import xwininfo pdftotext lpstat iconv
+require_tools Xvfb xdotool xmodmap import compare xwininfo pdftotext lpstat iconv
 [ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
 queue=${BORVENDA_TEST_PRINTER_QUEUE:-}
@@ -58,15 +58,16 @@ print_form() {  # NAME_OF_THE_COPY
   xdotool windowfocus --sync "$main"
   xdotool key alt+p d
   box=$(wait_for_other_window "$main") || fail "no print dialog ($1)"
-  sleep 0.5
+  settle
   xdotool windowfocus --sync "$box"
   xdotool key Return
   box=$(wait_for_other_window "$main" "$box") || fail "no voucher question ($1)"
-  sleep 0.3
+  settle
   xdotool windowfocus --sync "$box"
   xdotool key Escape
   job=$(wait_for_job "$work/spool-before") || fail "no print job of $1 in $spool"
   cp "$job" "$out/$1.pdf"
+  poll window_count_is 1 || fail "a box stays open after printing $1"
 }
 same_boxes_as_reference() {  # NAME_OF_THE_COPY
   local misses
@@ -94,60 +95,55 @@ start_display 1280x1024
 bind_umlauts
 start_program
 main=$(wait_for_window Borvenda) || fail "no main window"
-sleep 1.5
 xdotool windowfocus --sync "$main"
+settle
 
 # Typed and printed on the parcel form, which holds the address: the address goes into the
 # address file.
 type_recipient "$name" "$name2" "$strasse" "$stadt" "$amount"
 xdotool key alt+p n
-sleep 0.5
+poll window_count_is 1 || fail "the menu did not close"
 print_form typed
 same_boxes_as_reference typed
 
 # The search for the shared surname lists both addresses in file order: the stored one, then the
 # printed one, which is picked with the arrow keys.
-sleep 0.5
 addresses_menu s
 wait_for_window Suchen > /dev/null || fail "no search dialog"
 xdotool type --delay 40 "quittenbaum"
 xdotool key Return
 list=$(wait_for_window "Bitte wählen Sie eine Adresse") || fail "no selection list"
-sleep 0.5
+settle
 xdotool windowfocus --sync "$list"
 xdotool key Down Down
-sleep 0.3
-import -window root "$out/selection-list.png"
+shot selection-list
 xdotool key Return
 wait_for_close "Bitte wählen Sie eine Adresse" || fail "the selection list did not close"
-sleep 0.3
+poll window_count_is 1 || fail "a window stays open after the selection list"
 type_amount
 print_form recalled
 same_boxes_as_reference recalled
 
 # The options sheet: four steps down in the vertical offset (up the page), 7 typed into the
 # horizontal one (its edit takes digits only), OK.
-sleep 0.5
 xdotool windowfocus --sync "$main"
 xdotool key alt+p e
 sheet=$(wait_for_window Programmoptionen) || fail "no options sheet"
-sleep 0.5
 xdotool windowfocus --sync "$sheet"
-import -window root "$out/options.png"
+shot options
 xdotool key Down Down Down Down Tab ctrl+a 7
-sleep 0.3
-import -window root "$out/options-changed.png"
+shot options-changed
 xdotool key Return
 wait_for_close Programmoptionen || fail "the options sheet did not close"
 
 # The address again (the token alone finds it, without the list), printed with the new offsets.
-sleep 0.3
+poll window_count_is 1 || fail "a window stays open after the options sheet"
 addresses_menu s
 wait_for_window Suchen > /dev/null || fail "no search dialog"
 xdotool type --delay 40 "$token"
 xdotool key Return
 wait_for_close Suchen || fail "the search dialog did not close"
-sleep 0.3
+poll window_count_is 1 || fail "a window stays open after the search"
 type_amount
 print_form moved
 
@@ -164,7 +160,7 @@ cat "$out/moved.log"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+p
-sleep 0.3
+poll window_count_is 2 || fail "Alt+P opened no menu"
 xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
 grep -q 'JUSTIFY_X=7' "$prog/daten/data.ini" || fail "JUSTIFY_X not stored"

@@ -72,11 +72,11 @@ TEST(VersionOutput, WritesFileThenTheLineAndNothingWhenThePathFails) {
   setenv(app::kVersionPathVariable, file.c_str(), 1);
   std::string out;
   app::WriteVersionOutput(out);
-  EXPECT_EQ(out, "Version 110");
+  EXPECT_EQ(out, std::string("Version ") + borvenda_version::kNumber);
   std::ifstream in(file, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
-  EXPECT_EQ(content.str(), "110");
+  EXPECT_EQ(content.str(), borvenda_version::kNumber);
 
   setenv(app::kVersionPathVariable, (dir / "missing" / "version.htm").c_str(), 1);
   out.clear();

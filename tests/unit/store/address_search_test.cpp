@@ -105,7 +105,7 @@ class AddressSearchTest : public ::testing::Test {
 // Letters with all their case partners, umlauts and the few capitals that lie outside the usual
 // 0x20 distance in the code page, digits, space and punctuation.
 const std::string kAlphabet =
-    "aAbBkKzZ \xE4\xC4\xF6\xD6\xFC\xDC\xDF\x8A\x9A\x8C\x9C\x8E\x9E\x9F\xFF\xE0\xC0\xE9\xC9\xFE\xDE"
+    "aAbBkKsSzZ \xE4\xC4\xF6\xD6\xFC\xDC\xDF\x8A\x9A\x8C\x9C\x8E\x9E\x9F\xFF\xE0\xC0\xE9\xC9\xFE\xDE"
     "0123.-\x80\x10\x30";
 
 std::string RandomText(std::mt19937& random, size_t maxLength) {
@@ -218,7 +218,12 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
   deleted.Belegt = 0;
   deleted.Nummer = 3;
   deleted.SetName("m\xFCller");
-  std::string bytes = StoredBytes(a) + StoredBytes(b) + StoredBytes(deleted);
+  CAddressRecord sharpS;
+  sharpS.Belegt = 1;
+  sharpS.Nummer = 4;
+  sharpS.SetName("Schlo\xDF" "hotel");
+  sharpS.SetStrasse("GROSSE STRASSE 1");
+  std::string bytes = StoredBytes(a) + StoredBytes(b) + StoredBytes(deleted) + StoredBytes(sharpS);
   WriteFile(bytes);
 
   const struct {
@@ -226,7 +231,7 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
     std::vector<uint32_t> dnrs;
   } cases[] = {
       {"m\xFCller", {0}},           // umlaut in either case, deleted record left out
-      {"stra\xDF" "e", {0}},        // at the text's end
+      {"stra\xDF" "e", {0, 3}},     // at the text's end, and as ss
       {"kunde", {0}},               // a whole text
       {"neu", {0}},
       {"lang", {}},                 // behind the zero byte
@@ -237,8 +242,22 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
       {"\x9Akoda", {1}},            // capitals outside the usual distance
       {"\xFFlva", {1}},
       {"2015", {1}},
-      {"", {0, 1}},
+      {"", {0, 1, 3}},
       {"xxm", {}},
+      // ß and ss find each other, also where the match starts or ends inside the ß.
+      {"schloss", {3}},
+      {"SCHLOSSHOTEL", {3}},
+      {"strasse", {0, 3}},
+      {"stra\xDF" "e 1", {3}},
+      {"gro\xDF", {3}},
+      {"sse", {0, 3}},
+      {"stras", {0, 3}},
+      {"ss", {0, 3}},
+      {"sh", {3}},
+      {"os", {3}},
+      {"s", {0, 3}},
+      {"strae", {}},
+      {"mueller", {}},  // umlauts stay as they are
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.term));
@@ -248,7 +267,7 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
     std::vector<uint32_t> dnrs;
     while (search.Next(r)) dnrs.push_back(r.Dnr);
     EXPECT_EQ(dnrs, c.dnrs);
-    EXPECT_EQ(file->GetIndex(), (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_EQ(file->GetIndex(), (std::vector<int32_t>{1, 2, 0, 4}));
   }
 }
 

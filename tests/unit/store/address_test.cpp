@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "tests/unit/store/store_test_util.h"
 
@@ -31,6 +32,12 @@ class AddressTest : public ::testing::Test {
   static AddressEntry Entry(const std::string& name, const std::string& strasse) {
     return {name, "Frau M\xFCller", strasse, "12345 Stadt", "Deutschland", "Rechnung 1", "Kunde 2", "12.03.2015"};
   }
+  // The stored Nummer; a store that fails shows its reason in the test's output.
+  static int32_t Store(const AddressEntry& entry, int32_t loadedNumber) {
+    const StoreResult result = StoreEntry(entry, loadedNumber);
+    EXPECT_TRUE(result.Stored()) << result.reason;
+    return result.nummer;
+  }
   static CAddressRecord Load(int32_t nummer) {
     CAddressRecord r;
     EXPECT_TRUE(r.FindByNummer(nummer));
@@ -39,7 +46,7 @@ class AddressTest : public ::testing::Test {
 };
 
 TEST_F(AddressTest, FirstPrintStoresANewRecord) {
-  EXPECT_EQ(StoreEntry(Entry("Firma", "Hauptstra\xDF" "e 5"), 0), 1);
+  EXPECT_EQ(Store(Entry("Firma", "Hauptstra\xDF" "e 5"), 0), 1);
   const CAddressRecord r = Load(1);
   CDate today;
   today.SetToday();
@@ -56,7 +63,7 @@ TEST_F(AddressTest, FirstPrintStoresANewRecord) {
 TEST_F(AddressTest, TextsAreCutToTheirFields) {
   AddressEntry e{std::string(50, 'n'), std::string(50, 'm'), std::string(50, 's'), std::string(50, 't'),
                  std::string(50, 'l'), std::string(50, 'v'), std::string(50, 'w'), std::string(50, 'd')};
-  const CAddressRecord r = Load(StoreEntry(e, 0));
+  const CAddressRecord r = Load(Store(e, 0));
   EXPECT_EQ(r.GetName(), std::string(39, 'n'));
   EXPECT_EQ(r.GetStadt(), std::string(39, 't'));
   EXPECT_EQ(r.GetLand(), std::string(29, 'l'));
@@ -65,13 +72,13 @@ TEST_F(AddressTest, TextsAreCutToTheirFields) {
 }
 
 TEST_F(AddressTest, RecalledEntryWithoutChangesOnlyGetsThePrintDate) {
-  const int32_t nummer = StoreEntry(Entry("M\xFCller GmbH", "Weg 1"), 0);
+  const int32_t nummer = Store(Entry("M\xFCller GmbH", "Weg 1"), 0);
   // Stored with an old print date, so that the update is visible.
   CAddressRecord old = Load(nummer);
   old.Gedruckt.Set(1, 1, 2001);
   ASSERT_TRUE(old.Save());
   // Only the letter case differs (umlauts included): no change, nothing asked, stored texts kept.
-  EXPECT_EQ(StoreEntry(Entry("M\xDCLLER gmbh", "WEG 1"), nummer), nummer);
+  EXPECT_EQ(Store(Entry("M\xDCLLER gmbh", "WEG 1"), nummer), nummer);
   const CAddressRecord r = Load(nummer);
   EXPECT_EQ(r.GetName(), "M\xFCller GmbH");
   EXPECT_EQ(r.GetStrasse(), "Weg 1");
@@ -83,14 +90,14 @@ TEST_F(AddressTest, RecalledEntryWithoutChangesOnlyGetsThePrintDate) {
 }
 
 TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
-  const int32_t nummer = StoreEntry(Entry("Firma", "Weg 1"), 0);
+  const int32_t nummer = Store(Entry("Firma", "Weg 1"), 0);
   CAddressRecord before = Load(nummer);
   before.Angelegt.Set(2, 2, 2002);
   before.Gedruckt.Set(1, 1, 2001);
   ASSERT_TRUE(before.Save());
 
   answer = 7;  // No
-  EXPECT_EQ(StoreEntry(Entry("Firma", "Weg 2"), nummer), nummer);
+  EXPECT_EQ(Store(Entry("Firma", "Weg 2"), nummer), nummer);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].id, 134);
   EXPECT_EQ(questions[0].text, "Wollen Sie die \xC4nderungen in den Daten speichern?");
@@ -102,7 +109,7 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
   answer = 6;  // Yes
   AddressEntry changed = Entry("Firma neu", "Weg 2");
   changed.land = "";
-  EXPECT_EQ(StoreEntry(changed, nummer), nummer);
+  EXPECT_EQ(Store(changed, nummer), nummer);
   EXPECT_EQ(questions.size(), 2u);
   r = Load(nummer);
   EXPECT_EQ(r.GetName(), "Firma neu");
@@ -114,22 +121,22 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
 
   // Without a connected question nothing changed is stored.
   SetChangeQuestion(nullptr);
-  StoreEntry(Entry("Firma anders", "Weg 3"), nummer);
+  Store(Entry("Firma anders", "Weg 3"), nummer);
   EXPECT_EQ(Load(nummer).GetStrasse(), "Weg 2");
 }
 
 TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
-  const int32_t first = StoreEntry(Entry("Eins", "Weg 1"), 0);
-  StoreEntry(Entry("Zwei", "Weg 2"), 0);
+  const int32_t first = Store(Entry("Eins", "Weg 1"), 0);
+  Store(Entry("Zwei", "Weg 2"), 0);
   CAddressRecord r;
   ASSERT_TRUE(r.Delete(first));
-  const int32_t again = StoreEntry(Entry("Eins", "Weg 1"), first);
+  const int32_t again = Store(Entry("Eins", "Weg 1"), first);
   EXPECT_EQ(again, 3);
   EXPECT_TRUE(questions.empty());
   EXPECT_EQ(Load(again).Dnr, 0u);  // the freed place
 }
 
-TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
+TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
   CAddressRecord r;
   r.SetName("STRAUB GmbH");
   r.SetName2("Frau M\xFCller");
@@ -142,8 +149,9 @@ TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
   const struct { const char* term; bool match; } cases[] = {
       {"str", true},         {"straub", true},        {"hauptstra\xDF" "e", true}, {"m\xFCller", true},
       {"\xE4rzen", true},    {"\xF6sterreich", true}, {"12.03", true},             {"  ", true},
-      {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", false},
-      {"mueller", false},    {"gmbh frau", false}};
+      {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", true},
+      {"mueller", false},    {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
+      {"sse 5", true},       {"stra\xDF", true},     {"strae", false}};
   for (const auto& c : cases) EXPECT_EQ(r.Matches(c.term), c.match) << c.term;
   // Leftover bytes behind a shorter text are not part of it; texts filling the whole field are.
   CAddressRecord leftovers;
@@ -161,6 +169,19 @@ TEST(AddressMatches, LowerCasedTermInAnyOfTheEightTexts) {
   onlyLand.SetLand("Schweiz");
   EXPECT_TRUE(onlyLand.Matches("schweiz"));
   EXPECT_FALSE(onlyLand.Matches("x"));
+}
+
+TEST_F(AddressTest, AFileErrorIsPartOfTheReasonAndIsNotShownOnItsOwn) {
+  std::filesystem::remove_all(folder.Path() / "daten");
+  const StoreResult result = StoreEntry(Entry("Firma", "Weg 1"), 0);
+  EXPECT_FALSE(result.Stored());
+  EXPECT_EQ(result.reason.rfind("Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben werden "
+                                "konnte.\n\nDer folgende Fehler ist aufgetreten:\n",
+                                0),
+            0u)
+      << result.reason;
+  EXPECT_NE(result.reason.find(folder.DataFile("formadr.dat").string()), std::string::npos) << result.reason;
+  EXPECT_TRUE(messages.errors.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -235,11 +236,11 @@ TEST_F(RecordFileTest, FreeingChecksTheNummerUnderTheLock) {
   Add("zwei");
   const std::string before = FileBytes();
   // The place was found holding 2 but meanwhile holds another address.
-  EXPECT_EQ(file->FreeIfNummer(1, 5), CRecordFile::FreeResult::kGone);
-  EXPECT_EQ(file->FreeIfNummer(7, 2), CRecordFile::FreeResult::kGone);
+  EXPECT_EQ(file->FreeIfNummer(1, 5), CRecordFile::HeldResult::kGone);
+  EXPECT_EQ(file->FreeIfNummer(7, 2), CRecordFile::HeldResult::kGone);
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::FreeResult::kFreed);
-  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::FreeResult::kGone);  // already free
+  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::HeldResult::kDone);
+  EXPECT_EQ(file->FreeIfNummer(1, 2), CRecordFile::HeldResult::kGone);  // already free
   std::string expected = before;
   expected[344] = 0;
   EXPECT_EQ(FileBytes(), expected);
@@ -283,12 +284,10 @@ TEST_F(RecordFileTest, ReadOnlyFileShowsRepairsButChangesAndCreatesNothing) {
 TEST_F(RecordFileTest, AnImportThatDiedHalfwayIsUndoneBeforeTheNextAppend) {
   const std::string original = RawAddress(1, 1, 1, "eins") + RawAddress(0, 2, 2, "geloescht");
   // What a killed import leaves: its marker, a row in the free place and rows at the end.
-  store::ImportJournal journal;
-  journal.recordSize = 344;
-  journal.length = original.size();
-  journal.places.push_back({1, original.substr(344)});
+  store::ImportJournal journal(folder.DataFile("formadr.dat").string());
   int error = 0;
-  ASSERT_TRUE(store::WriteImportJournal(folder.DataFile("formadr.dat.import").string(), journal, error));
+  ASSERT_TRUE(journal.Begin(344, original.size(), {{1, original.substr(344)}}, error));
+  ASSERT_TRUE(std::filesystem::exists(folder.DataFile("formadr.dat.import")));
   folder.WriteDataFile("formadr.dat", original.substr(0, 344) + RawAddress(1, 3, 3, "halb") +
                                           RawAddress(1, 4, 4, "halb") + std::string(100, '\x01'));
   CAddressRecord r;

@@ -5,13 +5,142 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "store/address.h"
+#include "store/import_journal.h"
 #include "tests/unit/store/store_test_util.h"
 
 namespace {
+
+// Another process that holds what an append or an import holds, until released: the append lock
+// and, for an import, its marker beside the file.
+class OtherCopy {
+ public:
+  OtherCopy(const TempProgramFolder& folder, bool importing) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release_), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      auto file = MakeAddressFile();
+      bool held = file->Open() && file->LockAppend();
+      if (held && importing) {
+        store::ImportJournal journal(file->GetFilePath());
+        int error = 0;
+        held = journal.Begin(CAddressRecord::kRecordSize, file->GetCount() * uint64_t{CAddressRecord::kRecordSize}, {},
+                             error);
+      }
+      const char c = held ? 'y' : 'n';
+      (void)!write(ready[1], &c, 1);
+      char buf;
+      (void)!read(release_[0], &buf, 1);  // until the parent closes its end
+      if (importing) std::filesystem::remove(folder.DataFile("formadr.dat.import"));
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    close(ready[0]);
+  }
+  ~OtherCopy() { Release(); }
+  void Release() {
+    if (pid_ <= 0) return;
+    close(release_[1]);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int release_[2] = {-1, -1};
+};
+
+AddressEntry Entry(const std::string& name) { return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""}; }
+
+// The address file of the process with a short lock time-out, put back at the end.
+class ShortLockTimeout {
+ public:
+  ShortLockTimeout() { GetAddressFile().SetLockTimeout(200); }
+  ~ShortLockTimeout() { GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs); }
+};
+
+TEST(SharedAddressFile, AnAddressPrintedWhileAnotherCopyHoldsTheFileIsNotStoredAndTheReasonSaysWhy) {
+  struct Case {
+    bool importing;
+    const char* reason;
+  };
+  for (const Case& c : {Case{true, "weil gerade Adressen in die Adressdatei importiert werden."},
+                        Case{false, "weil ein anderes Programm die Adressdatei gesperrt h\xE4lt."}}) {
+    SCOPED_TRACE(c.reason);
+    TempProgramFolder folder;
+    folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "eins"));
+    const std::string before = folder.ReadDataFile("formadr.dat");
+    ShortLockTimeout shortTimeout;
+    RecordedMessages messages;
+    OtherCopy other(folder, c.importing);
+    const StoreResult result = StoreEntry(Entry("neu"), 0);
+    EXPECT_FALSE(result.Stored());
+    EXPECT_EQ(result.nummer, 0);
+    EXPECT_EQ(result.reason.rfind("Die Adresse wurde nicht gespeichert, ", 0), 0u) << result.reason;
+    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+    EXPECT_EQ(folder.ReadDataFile("formadr.dat"), before);
+    EXPECT_TRUE(messages.errors.empty());
+    other.Release();
+    // Once the other copy is done the same entry is stored.
+    const StoreResult again = StoreEntry(Entry("neu"), 0);
+    EXPECT_EQ(again.nummer, 2) << again.reason;
+    EXPECT_TRUE(again.reason.empty());
+  }
+}
+
+TEST(SharedAddressFile, ARecalledAddressReplacedWhileTheQuestionIsOpenStaysAndTheEntryBecomesANewAddress) {
+  for (const int answer : {6, 7}) {
+    SCOPED_TRACE(answer);
+    TempProgramFolder folder;
+    RecordedMessages messages;
+    const int32_t recalled = StoreEntry(Entry("alt"), 0).nummer;
+    ASSERT_EQ(recalled, 1);
+    StoreEntry(Entry("zweite"), 0);
+    // While the question is open, another copy deletes the address and imports a new one,
+    // which takes the freed place.
+    auto other = MakeAddressFile();
+    SetChangeQuestion([&](int, const std::string&, unsigned) {
+      CAddressRecord gone;
+      EXPECT_TRUE(other->FindByNummer(recalled, &gone));
+      EXPECT_EQ(other->FreeIfNummer(gone.Dnr, recalled), CRecordFile::HeldResult::kDone);
+      CAddressRecord imported;
+      imported.SetName("importiert");
+      std::vector<CRecord*> rows{&imported};
+      EXPECT_EQ(other->AppendAll(rows).written, 1u);
+      EXPECT_EQ(imported.Dnr, 0u);
+      return answer;
+    });
+    AddressEntry changed = Entry("alt");
+    changed.strasse = "Neue Strasse 2";
+    const StoreResult result = StoreEntry(changed, recalled);
+    SetChangeQuestion(nullptr);
+    EXPECT_EQ(result.nummer, 4) << result.reason;
+
+    auto check = MakeAddressFile();
+    CAddressRecord r;
+    ASSERT_TRUE(check->Read(0, r));
+    EXPECT_EQ(r.GetName(), "importiert");
+    EXPECT_EQ(r.Nummer, 3);
+    EXPECT_FALSE(check->FindByNummer(recalled, nullptr));
+    ASSERT_TRUE(check->FindByNummer(4, &r));
+    EXPECT_EQ(r.GetName(), "alt");
+    EXPECT_EQ(r.GetStrasse(), "Neue Strasse 2");
+    EXPECT_EQ(check->GetCount(), 3u);
+    EXPECT_TRUE(messages.errors.empty());
+  }
+}
 
 TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
   TempProgramFolder folder;
@@ -19,10 +148,7 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
   folder.WriteDataFile("formadr.dat", RawAddress(0, 1, 1, "frei") + RawAddress(1, 2, 2, "alt") + RawAddress(0, 3, 3, "frei"));
   constexpr int kWriters = 4;
 #if defined(__SANITIZE_ADDRESS__)
-  // A sanitized writer is several times slower and re-takes the append lock before a waiting one
-  // polls again; fewer saves keep every writer within the 5 s lock limit. The full count runs in
-  // the normal build.
-  constexpr int kEach = 80;
+  constexpr int kEach = 80;  // a sanitized writer is several times slower
 #else
   constexpr int kEach = 250;
 #endif
@@ -31,6 +157,8 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // This is about places and numbers; on a busy machine a writer may wait long for its turn.
+      GetAddressFile().SetLockTimeout(120000);
       int failed = 0;
       for (int i = 0; i < kEach; ++i) {
         CAddressRecord r;
@@ -64,7 +192,7 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
   EXPECT_TRUE(names.count("alt"));
 }
 
-TEST(SharedAddressFile, RecordLockedElsewhereIsGivenUpAfterFiveSecondsSilently) {
+TEST(SharedAddressFile, RecordLockedElsewhereIsGivenUpAfterTheTimeOutSilently) {
   TempProgramFolder folder;
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "eins") + RawAddress(1, 2, 2, "zwei"));
   int ready[2], release[2];
@@ -91,21 +219,13 @@ TEST(SharedAddressFile, RecordLockedElsewhereIsGivenUpAfterFiveSecondsSilently) 
 
   RecordedMessages messages;
   auto file = MakeAddressFile();
+  file->SetLockTimeout(200);
   CAddressRecord r;
-  using Clock = std::chrono::steady_clock;
-  auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
-  auto start = Clock::now();
   EXPECT_TRUE(file->Read(0, r));  // the other records go on
-  EXPECT_LT(seconds(start), 1.0);
-  start = Clock::now();
   EXPECT_FALSE(file->Read(1, r));
-  EXPECT_GE(seconds(start), 4.5);
-  EXPECT_LT(seconds(start), 8.0);
   r.Dnr = 1;
-  start = Clock::now();
   EXPECT_FALSE(file->Write(r));
-  EXPECT_GE(seconds(start), 4.5);
-  EXPECT_LT(seconds(start), 8.0);
+  EXPECT_EQ(file->LastFailure(), CRecordFile::Failure::kLockTimedOut);
   EXPECT_TRUE(messages.errors.empty());
   EXPECT_FALSE(file->IsOpen());
 

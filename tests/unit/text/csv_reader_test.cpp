@@ -15,10 +15,12 @@ struct Record {
   std::vector<int64_t> lines;
 };
 
+// Read from memory, as the address tool reads a whole import file.
 std::vector<Record> ReadAll(const std::string& content, char separator, CsvReader::Error* error = nullptr,
-                            int64_t* errorLine = nullptr) {
-  std::istringstream in(content);
-  CsvReader reader(*in.rdbuf(), separator);
+                            int64_t* errorLine = nullptr, CsvReader::LineEnd lineEnd = CsvReader::LineEnd::kAny) {
+  text::MemoryBuffer in(content);
+  CsvReader reader(in, separator);
+  reader.SetLineEnd(lineEnd);
   std::vector<Record> records;
   for (;;) {
     const CsvReader::Result r = reader.Next();
@@ -80,6 +82,21 @@ TEST(CsvReader, MalformedRecordsStopWithTheirLine) {
     EXPECT_EQ(c.error, error);
     EXPECT_EQ(c.line, line);
   }
+}
+
+// A file whose lines end with LF: a lone CR is text inside quotes (counting no line) and refused
+// outside them; CR LF still ends a record.
+TEST(CsvReader, InAnLfFileALoneCrIsTextOnlyInQuotes) {
+  CsvReader::Error error = CsvReader::Error::kNone;
+  int64_t line = 0;
+  auto records = ReadAll("\"a\rb\";c\r\nd;e\n", ';', &error, &line, CsvReader::LineEnd::kLf);
+  ASSERT_EQ(2u, records.size());
+  EXPECT_EQ((std::vector<std::string>{"a\rb", "c"}), records[0].fields);
+  EXPECT_EQ((std::vector<int64_t>{2, 2}), records[1].lines);
+  records = ReadAll("a;b\nc\rd;e\n", ';', &error, &line, CsvReader::LineEnd::kLf);
+  EXPECT_EQ(1u, records.size());
+  EXPECT_EQ(CsvReader::Error::kBareCr, error);
+  EXPECT_EQ(2, line);
 }
 
 }  // namespace

@@ -5,12 +5,21 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "dialog_driver.h"
+#include "platform/message_box.h"
 #include "platform/widgets/edit.h"
 #include "settings/data_ini.h"
-#include "tests/widgets/platform_widgets/message_box_answers.h"
+#include "tests/unit/settings/folder_events.h"
+#include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
+#include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/html_ctrl.h"
@@ -118,6 +127,90 @@ TEST(SenderDialog, DoubtfulIbanOrBicIsNamedBeforeItIsKept) {
   const CDataIni ini;
   EXPECT_EQ(ini.GetIban(), "DE89 3704 0044 0532 0130 00");  // blanks as typed
   EXPECT_EQ(ini.GetBic(), "COBADEF");
+
+TEST(SenderDialog, OkWritesTheFileOnceWithEveryKey) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nGebuehr=150\r\n");
+  FolderEvents events(folder.Path() / "daten");
+  ASSERT_TRUE(events.Watching());
+  OnNextModal([](QWidget* dialog) {
+    EditOf(dialog, 1024)->setFocus();
+    Type(EditOf(dialog, 1024), "DE02120300000000202051");
+    Click(dialog, 1);
+  });
+  events.Take("data.ini");  // the reading that filled the dialog
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
+  const FolderEvents::Counts counts = events.Take("data.ini");
+  EXPECT_EQ(counts.movedTo, 1);      // one new file renamed into place ...
+  EXPECT_EQ(counts.closedWrite, 0);  // ... and no write onto the file itself
+  EXPECT_EQ(folder.ReadDataFile("data.ini"),
+            "[GLOBAL]\r\nGebuehr=150\r\nName=\r\nName2=\r\nStrasse=\r\nStadt=\r\nLand=Deutschland\r\nBank=\r\n"
+            "Blz=\r\nKto=\r\nInhaber=\r\nIban=DE02120300000000202051\r\nBic=\r\n");
+}
+
+// OK onto a file that cannot be written: a message naming the file and the reason, the dialog
+// stays open with what was typed; once the cause is gone, OK stores it.
+TEST(SenderDialog, UnwritableFileKeepsTheDialogOpenWithTheTypedValues) {
+  // Each case makes the file unwritable and returns what undoes that.
+  using Undo = std::function<void()>;
+  struct Case {
+    const char* what;
+    const char* reason;  // UTF-8
+    bool needsMount;
+    std::function<Undo(const TempProgramFolder&, const SmallTmpfs&)> prepare;
+  };
+  const std::string old = "[GLOBAL]\r\nName=Alt\r\n";
+  const Case cases[] = {
+      {"folder in place of data.ini", "Ordner", false,
+       [](const TempProgramFolder& folder, const SmallTmpfs&) -> Undo {
+         std::filesystem::create_directory(folder.DataFile("data.ini"));
+         return [&folder] { std::filesystem::remove(folder.DataFile("data.ini")); };
+       }},
+      {"full disk", "Der Datenträger ist voll.", true,
+       [&old](const TempProgramFolder& folder, const SmallTmpfs& disk) -> Undo {
+         folder.WriteDataFile("data.ini", old);
+         disk.Fill();
+         return [&disk] { disk.Unfill(); };
+       }},
+      {"read-only disk", "Der Datenträger ist schreibgeschützt.", true,
+       [&old](const TempProgramFolder& folder, const SmallTmpfs& disk) -> Undo {
+         folder.WriteDataFile("data.ini", old);
+         EXPECT_TRUE(disk.SetReadOnly(true));
+         return [&disk] { EXPECT_TRUE(disk.SetReadOnly(false)); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_app::ModalStepsScope modalSteps;
+    TempProgramFolder folder;
+    SmallTmpfs disk(folder.Path() / "daten");
+    if (c.needsMount && !disk.Available()) {
+      std::cout << "skipped: " << c.what << ": " << disk.WhyNot() << "\n";
+      continue;
+    }
+    const Undo undo = c.prepare(folder, disk);
+    MessageBoxAnswers messages;
+    messages.SetNextAnswer(platform::kIdOk);
+    bool stayedOpen = false;
+    OnNextModal([&](QWidget* dialog) {
+      auto* name = EditOf(dialog, 1008);
+      name->setFocus();
+      name->selectAll();
+      Type(name, QString::fromUtf8("Jürgen Groß"));
+      Click(dialog, 1);
+      stayedOpen = dialog->isVisible() && EditOf(dialog, 1008)->text() == QString::fromUtf8("Jürgen Groß");
+      undo();
+      Click(dialog, 1);
+    });
+    EXPECT_TRUE(app::RunSenderDialog(nullptr));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& text = messages.shown[0];
+    EXPECT_NE(text.find(folder.DataFile("data.ini").string()), std::string::npos) << text;
+    EXPECT_NE(text.find(text::FromUtf8Lossy(c.reason)), std::string::npos) << text;
+    EXPECT_EQ(CDataIni().GetName(), "J\xFCrgen Gro\xDF");
+  }
 }
 
 TEST(SenderDialog, LimitsHeadingsAndLabels) {

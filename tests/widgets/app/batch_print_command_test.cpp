@@ -166,6 +166,12 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
   boxes.SetNextAnswer(platform::kIdOk);
   boxes.SetNextAnswer(platform::kIdOk);
   RunCommand();
+  // The calibration sheet says the same.
+  platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
+  std::string error;
+  EXPECT_FALSE(output::PrintCalibrationSheetJob(Inkassobeleg, 0, 0, &error));
+  EXPECT_NE(text::ToUtf8(error).find("Der Drucker „" + cups.Queue() + "“ nimmt keine Aufträge an"), std::string::npos)
+      << text::ToUtf8(error);
   ASSERT_EQ(0, std::system(("cupsaccept " + cups.Queue()).c_str()));
   ASSERT_EQ(boxes.shown.size(), 6u);
   const std::string refused = text::ToUtf8(boxes.shown[5]);

@@ -24,8 +24,13 @@ inline QObject& PendingModalSteps() {
   return root;
 }
 
+// Marks a watcher whose window came (or that gave up): it is no longer waiting, even while its
+// deferred deletion has not run yet.
+inline constexpr const char* kModalStepsDone = "modalStepsDone";
+
 // Runs `steps` with the modal window that is on top once one other than `previous` is shown. A
-// window that never comes fails the test and gives up after about five seconds.
+// window that never comes fails the test: when the ModalStepsScope ends, or after about five
+// seconds of waiting.
 inline void OnNextModal(std::function<void(QWidget*)> steps, QWidget* previous = nullptr) {
   auto* timer = new QTimer(&PendingModalSteps());
   auto tries = std::make_shared<int>(0);
@@ -33,12 +38,14 @@ inline void OnNextModal(std::function<void(QWidget*)> steps, QWidget* previous =
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != previous && modal->isVisible()) {
       timer->stop();
+      timer->setProperty(kModalStepsDone, true);
       timer->deleteLater();
       steps(modal);
       return;
     }
     if (++*tries > 500) {
       timer->stop();
+      timer->setProperty(kModalStepsDone, true);
       timer->deleteLater();
       ADD_FAILURE() << "no modal window came up";
     }
@@ -46,15 +53,32 @@ inline void OnNextModal(std::function<void(QWidget*)> steps, QWidget* previous =
   timer->start(10);
 }
 
-// Drops the watchers that are still waiting (steps for a window that was not to come); every
-// test that uses OnNextModal holds one, so nothing carries over into the next test.
+// Every test that uses OnNextModal holds one. At its end, steps still waiting for their window
+// fail the test (the dialog the test expected never opened), and are dropped so nothing carries
+// over into the next test.
 class ModalStepsScope {
  public:
   ModalStepsScope() = default;
-  ~ModalStepsScope() { Cancel(); }
+  ~ModalStepsScope() {
+    if (const int waiting = Waiting(); waiting > 0) {
+      ADD_FAILURE() << waiting << " expected modal window(s) never came up";
+    }
+    Drop();
+  }
   ModalStepsScope(const ModalStepsScope&) = delete;
   ModalStepsScope& operator=(const ModalStepsScope&) = delete;
-  static void Cancel() {
+
+  // Steps whose window has not come (yet).
+  static int Waiting() {
+    int waiting = 0;
+    for (const QObject* watcher : PendingModalSteps().children()) {
+      if (!watcher->property(kModalStepsDone).toBool()) ++waiting;
+    }
+    return waiting;
+  }
+
+ private:
+  static void Drop() {
     const QObjectList pending = PendingModalSteps().children();
     qDeleteAll(pending);
   }

@@ -17,6 +17,7 @@
 #include "res/strings.h"
 #include "store/address.h"
 #include "store/date.h"
+#include "tests/unit/settings/folder_events.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -94,7 +95,8 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   const int32_t nummer =
       StoreEntry({std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
                   "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
-                 0);
+                 0)
+          .nummer;
   ASSERT_GT(nummer, 0);
   WriteIni("LastNummer=" + std::to_string(nummer) + "\n");
   Open();
@@ -181,6 +183,23 @@ TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
   EXPECT_EQ(window->Entry().betrag, 1250);
   EXPECT_EQ(Field(*window, "BETRAG"), "12,50");
   EXPECT_EQ(Focus(), window->GetDlgItem(kPrintButton));  // the next in the tab order
+}
+
+// A recomposition reads "data.ini" once, and the next one sees what another copy wrote meanwhile.
+TEST_F(FormWindowTest, LeavingAFieldReadsTheSettingsOnceAndSeesAnotherCopysChange) {
+  WriteIni("Name=Laden\nStrasse=Alter Weg 1\nGebuehr=100\n");
+  Open();
+  FolderEvents events(folder.Path() / "daten");
+  ASSERT_TRUE(events.Watching());
+  TypeAndLeave(kBetrag, QStringLiteral("10"));
+  EXPECT_EQ(events.Take("data.ini").opened, 1);
+  EXPECT_EQ(Field(*window, "ABS_STRASSE"), "Alter Weg 1");
+
+  WriteIni("Name=Laden\nStrasse=Neuer Weg 2\nGebuehr=100\n");
+  events.Take("data.ini");
+  TypeAndLeave(kVerwendung, QStringLiteral("Rechnung 7"));
+  EXPECT_EQ(events.Take("data.ini").opened, 1);
+  EXPECT_EQ(Field(*window, "ABS_STRASSE"), "Neuer Weg 2");
 }
 
 TEST_F(FormWindowTest, AnUnreadableDateIsRefusedAndKeepsTheFocus) {

@@ -4,16 +4,23 @@
 
 #include <QTabBar>
 #include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/option_page0.h"
 #include "app/option_page1.h"
 #include "dialog_driver.h"
 #include "form/compose.h"
 #include "form/layout.h"
+#include "platform/message_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/owner_draw_button.h"
 #include "platform/widgets/property_sheet.h"
 #include "settings/data_ini.h"
+#include "tests/unit/settings/folder_events.h"
 #include "tests/unit/settings/temp_program_folder.h"
+#include "tests/widgets/platform_widgets/message_box_answers.h"
 #include "ui/controls/bg_tab_ctrl.h"
 
 namespace {
@@ -63,6 +70,28 @@ TEST_F(OptionsSheet, WithoutSettingsShowsDefaultsAndCancelWritesNothing) {
   });
   EXPECT_FALSE(app::RunOptionsSheet(nullptr));
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("data.ini")));
+}
+
+// The second page names the address store in use; it is shown, never edited there.
+TEST_F(OptionsSheet, NamesTheAddressStoreInUse) {
+  const struct {
+    const char* key;
+    const char* shown;
+  } cases[] = {{nullptr, "formadr.dat"},
+               {"host=server.laden port=5433 dbname=borvenda user=laden", "Server \x84server.laden:5433\x93"}};
+  for (const auto& c : cases) {
+    if (c.key) CDataIni().WriteString("Adressdatenbank", c.key);
+    OnNextModal([&](QWidget* window) {
+      ClickTab(window, 1);
+      auto* text = dynamic_cast<platform::OwnerDrawButton*>(Page1(window).GetDlgItem(app::COptionPage1::kStoreTextId));
+      ASSERT_NE(text, nullptr);
+      EXPECT_NE(text->GetWindowText().find(c.shown), std::string::npos) << text->GetWindowText();
+      EXPECT_EQ(text->GetWindowText().find("user"), std::string::npos);
+      if (c.key) testing_app::SaveScreenshot(window, "optionen_adressdatenbank");
+      ClickButton(window, platform::kDialogCancel);
+    });
+    EXPECT_FALSE(app::RunOptionsSheet(nullptr));
+  }
 }
 
 TEST_F(OptionsSheet, ArrowStepsStopAtTwentyEitherWay) {
@@ -164,6 +193,38 @@ TEST_F(OptionsSheet, CancelAfterChangesLeavesTheSettings) {
   });
   EXPECT_FALSE(app::RunOptionsSheet(nullptr));
   EXPECT_EQ(folder.ReadDataFile("data.ini"), before);
+}
+
+// OK with a folder where "data.ini" belongs: the message names the file, the sheet stays open
+// with the typed values, and OK after the folder is gone writes all three values in one write.
+TEST_F(OptionsSheet, UnwritableFileKeepsTheSheetOpenThenOneWriteStoresAll) {
+  std::filesystem::create_directory(folder.DataFile("data.ini"));
+  MessageBoxAnswers boxes;
+  boxes.SetNextAnswer(platform::kIdOk);
+  FolderEvents events(folder.Path() / "daten");
+  bool stayedOpen = false;
+  OnNextModal([&](QWidget* window) {
+    platform::Edit* horizontal = EditOf(Page0(window), app::COptionPage0::kOffsetXEditId);
+    horizontal->setFocus();
+    horizontal->selectAll();
+    Type(horizontal, "7");
+    ClickTab(window, 1);
+    platform::Edit* fee = EditOf(Page1(window), app::COptionPage1::kFeeEditId);
+    fee->setFocus();
+    fee->selectAll();
+    Type(fee, "2,75");
+    ClickButton(window, platform::kDialogOk);
+    stayedOpen = window->isVisible() && fee->text() == "2,75" && Page0(window).offsetX == 7;
+    std::filesystem::remove(folder.DataFile("data.ini"));
+    events.Take("data.ini");
+    ClickButton(window, platform::kDialogOk);
+  });
+  EXPECT_TRUE(app::RunOptionsSheet(nullptr));
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find(folder.DataFile("data.ini").string()), std::string::npos) << boxes.shown[0];
+  EXPECT_EQ(events.Take("data.ini").movedTo, 1);
+  EXPECT_EQ(folder.ReadDataFile("data.ini"), "[GLOBAL]\r\nJUSTIFY_X=7\r\nJUSTIFY_Y=0\r\nGebuehr=275\r\n");
 }
 
 QRgb Pixel(const QImage& image, const QPoint& p) { return image.pixel(p); }

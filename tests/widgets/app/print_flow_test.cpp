@@ -13,6 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address.h"
 #include "store/date.h"
+#include "store/import_journal.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "text/cp1252_literal.h"
@@ -105,7 +106,8 @@ class PrintFlowTest : public FormWindowFixture {
     const int32_t nummer =
         StoreEntry({std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1", "99999 Dorf", "Deutschland",
                     "Brot", "Mai", "02.05.2024"},
-                   0);
+                   0)
+            .nummer;
     CAddressRecord r = Load(nummer);
     r.Gedruckt = CDate(2, 5, 2024);
     r.Save();
@@ -368,6 +370,7 @@ TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedBeforePrinting) {
 
 TEST_F(PrintFlowTest, AddressFileThatCannotBeWrittenIsReportedAndThePrintStillEnds) {
   fs::create_directories(folder.DataFile("formadr.dat"));  // a folder where the file should be
+  CDataIni().WriteInt("LastNummer", 5);
   Open();
   Command(32799);
   TypeRecipient();
@@ -380,14 +383,53 @@ TEST_F(PrintFlowTest, AddressFileThatCannotBeWrittenIsReportedAndThePrintStillEn
   PressPrint();
   platform::SetMessageBoxHookForTesting(nullptr);
   EXPECT_EQ(PrintRequests(), 1);
-  ASSERT_FALSE(errors.empty());
+  // One message: the address was not stored, with the file error that kept it out.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].first.rfind("Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben", 0), 0u)
+      << errors[0].first;
   EXPECT_NE(errors[0].first.find("Der folgende Fehler ist aufgetreten:"), std::string::npos) << errors[0].first;
   EXPECT_NE(errors[0].first.find("formadr.dat"), std::string::npos) << errors[0].first;
   EXPECT_EQ(errors[0].second, platform::mb::kOk | platform::mb::kIconExclamation);
-  // No number was assigned: "Letzter" has nothing to recall.
-  EXPECT_EQ(LastNummerSetting(), "0");
-  EXPECT_FALSE(Enabled(kLastButton));
+  EXPECT_EQ(LastNummerSetting(), "5");
   ExpectEmptiedEntry();
+}
+
+TEST_F(PrintFlowTest, AddressPrintedWhileAnImportRunsIsNotStoredAndTheUserIsTold) {
+  CDataIni().WriteInt("LastNummer", 5);
+  // Another copy importing: it holds the file's append lock and its marker sits beside the file.
+  CRecordFile other;
+  other.SetControlSize(CAddressRecord::kRecordSize);
+  CAddressRecord prototype;
+  other.Setup(prototype, 380, "formadr.dat", false, false);
+  ASSERT_TRUE(other.Open());
+  ASSERT_TRUE(other.LockAppend());
+  store::ImportJournal journal(other.GetFilePath());
+  int error = 0;
+  ASSERT_TRUE(journal.Begin(CAddressRecord::kRecordSize, 0, {}, error));
+  GetAddressFile().SetLockTimeout(200);
+  Open();
+  Command(32799);
+  TypeRecipient();
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned) {
+    shown.emplace_back(text);
+    return platform::kIdOk;
+  });
+  AnswerPrintDialog(PdfPath("import.pdf"));
+  PressPrint();
+  platform::SetMessageBoxHookForTesting(nullptr);
+  GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs);
+  EXPECT_EQ(PrintRequests(), 1);  // the print stays done
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert"),
+            std::string::npos)
+      << shown[0];
+  EXPECT_EQ(LastNummerSetting(), "5");
+  EXPECT_FALSE(AddressFileHoldsRecords());
+  ExpectEmptiedEntry();
+  journal.Remove(error);
+  other.UnlockAppend();
+  other.Close();
 }
 
 TEST_F(PrintFlowTest, RecalledAddressPrintedUnchangedAsksNothing) {

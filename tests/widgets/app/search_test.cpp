@@ -10,6 +10,7 @@
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
 #include "markup_answers.h"
+#include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
 #include "store/address.h"
@@ -55,11 +56,11 @@ class SearchFlow : public ::testing::Test {
  protected:
   SearchFlow() {
     // Numbers 1 to 5 in file order.
-    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0));
-    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0));
-    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0));
+    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0).nummer);
+    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0).nummer);
     entry.name = "vorher";
     entry.betrag = 1234;
     entry.loadedNumber = 77;
@@ -189,12 +190,16 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
     ShowWatcher watcher;
     FormEntry e;
     int rows = -1;
-    SearchFor(c.term, [&rows](app::CSuchenAuswahlDlg& d) {
-      rows = d.GetList()->GetItemCount();
-      ClickCancel(d);
-    });
+    testing_app::ModalStepsScope modalSteps;
+    if (c.index == 99) {
+      SearchFor(c.term, [&rows](app::CSuchenAuswahlDlg& d) {
+        rows = d.GetList()->GetItemCount();
+        ClickCancel(d);
+      });
+    } else {
+      SearchFor(c.term);  // one hit is taken without the list
+    }
     const bool loaded = app::RunAddressSearch(nullptr, e);
-    testing_app::ModalStepsScope::Cancel();
     if (c.index == 99) {
       EXPECT_FALSE(loaded);
       EXPECT_EQ(rows, 5);
@@ -204,6 +209,39 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
       EXPECT_EQ(e.loadedNumber, numbers[c.index]) << c.term.toStdString();
     }
   }
+}
+
+TEST_F(SearchFlow, SharpSAndSsFindEachOther) {
+  numbers.push_back(StoreEntry(Address("Hotel", "", "Schloßallee 1"_cp, "01067 Dresden"), 0).nummer);
+  numbers.push_back(StoreEntry(Address("Firma", "", "Lange Strasse 4", "04109 Leipzig"), 0).nummer);
+  const struct {
+    QString term;
+    size_t index;
+  } cases[] = {{"schloss", 5}, {QString::fromUtf8("SCHLOß"), 5}, {QString::fromUtf8("lange straße"), 6}};
+  for (const auto& c : cases) {
+    FormEntry e;
+    SearchFor(c.term);
+    EXPECT_TRUE(app::RunAddressSearch(nullptr, e)) << c.term.toStdString();
+    EXPECT_EQ(e.loadedNumber, numbers[c.index]) << c.term.toStdString();
+  }
+}
+
+TEST_F(SearchFlow, ASearchWithoutAHitSaysSoInsteadOfShowingAnEmptyList) {
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHookForTesting([&shown](std::string_view text, unsigned) {
+    shown.emplace_back(text);
+    return platform::kIdOk;
+  });
+  ShowWatcher watcher;
+  SearchFor("Zeppelin");
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  testing_app::ModalStepsScope::Cancel();
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(watcher.listsShown, 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Keine Adresse gefunden.\nKeine gespeicherte Adresse enthält „Zeppelin“."_cp);
+  EXPECT_TRUE(markup.shown.empty());
+  ExpectEntryUnchanged();
 }
 
 TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
@@ -335,11 +373,15 @@ class RecordedProgress : public store::ProgressIndicator {
 
 TEST_F(SearchFlow, ProgressFollowsTheReadingOfTheFile) {
   RecordedProgress progress;
-  SearchFor("nichts davon", [](app::CSuchenAuswahlDlg& d) {
-    EXPECT_EQ(d.GetList()->GetItemCount(), 0);
-    ClickCancel(d);
+  int messages = 0;
+  platform::SetMessageBoxHookForTesting([&messages](std::string_view, unsigned) {
+    ++messages;
+    return platform::kIdOk;
   });
+  SearchFor("nichts davon");
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(messages, 1);  // nothing found
   EXPECT_EQ(progress.totals, std::vector<uint32_t>{5});
   EXPECT_EQ(progress.steps, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(progress.ends, 1);

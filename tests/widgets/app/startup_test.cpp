@@ -12,6 +12,7 @@
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/vimbrel_client.h"
+#include "borvenda_version.h"
 #include "platform/shared_library.h"
 #include "settings/folders.h"
 #include "test_view.h"
@@ -146,7 +147,7 @@ TEST_F(StartupFixture, InfoShowsTheAboutBoxAndExitUnloadsTheLibrary) {
   EXPECT_TRUE(application.GetMainWnd()->OnCommand(app::kCmdAbout));
   EXPECT_EQ(calls(), before + 1);
   EXPECT_NE(std::string(text()).find("<strong>Borvenda</strong>"), std::string::npos);
-  EXPECT_NE(std::string(text()).find("Version 1.10"), std::string::npos);
+  EXPECT_NE(std::string(text()).find(std::string("Version ") + borvenda_version::kText), std::string::npos);
   dlclose(handle);
 
   application.ExitInstance();

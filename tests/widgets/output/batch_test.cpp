@@ -225,6 +225,12 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {nullptr, "--png out.pdf --batch gut.csv", "Die Option --png gilt nicht mit --print, --batch"},
       {nullptr, "--pdf out.pdf --printer X --batch gut.csv", "Die Option --printer gilt nur mit --print."},
       {nullptr, "--batch gut.csv", "Bitte eine Ausgabe angeben: --pdf DATEI oder --print."},
+      // An option given twice would silently take the last.
+      {nullptr, "--pdf out.pdf --pdf anders.pdf --batch gut.csv", "Die Option --pdf ist mehrfach angegeben"},
+      {nullptr, "--pdf out.pdf --batch gut.csv --batch gut.csv", "Die Option --batch ist mehrfach angegeben"},
+      {nullptr, "--pdf out.pdf --form 1 --batch gut.csv --form 2", "Die Option --form ist mehrfach angegeben"},
+      {nullptr, "--print --printer A --printer B --batch gut.csv", "Die Option --printer ist mehrfach angegeben"},
+      {nullptr, "--pdf out.pdf --form 1 --form 1", "Die Option --form ist mehrfach angegeben"},
       {nullptr, "--pdf daten --batch gut.csv", "Die Ausgabedatei kann nicht geschrieben werden: daten"},
       {nullptr, "--pdf kein/ordner/out.pdf --batch gut.csv", "Die Ausgabedatei kann nicht geschrieben werden"},
       {nullptr, "--print --printer Kein_Drucker_hier --batch gut.csv",

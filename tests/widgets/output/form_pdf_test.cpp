@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "cli/borvenda/borvenda_options.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
@@ -69,7 +70,7 @@ TEST_F(FormPdf, EveryKindLandsInItsBoxesWithAndWithoutOffsets) {
     for (int kind = 0; kind < kFormKindCount; ++kind) {
       const std::string pdf = Out("kind" + std::to_string(kind) + ".pdf");
       std::string message;
-      ASSERT_EQ(0, output::RunHeadlessOutput({"--pdf", pdf, "--form", std::to_string(kind), "--entry", entry}, message))
+      ASSERT_EQ(0, cli::RunHeadlessCommand({"--pdf", pdf, "--form", std::to_string(kind), "--entry", entry}, message))
           << message;
       int pages = 0;
       const auto words = ReadPdfWords(pdf, &pages);
@@ -97,7 +98,7 @@ TEST_F(FormPdf, BlackBoxOfTheCollectionVoucherOnlyForItsSender) {
     folder_.WriteDataFile("data.ini", std::string("[GLOBAL]\r\nName2=") + name2 + "\r\nJUSTIFY_X=2\r\n");
     const std::string pdf = Out("inkasso.pdf");
     std::string message;
-    ASSERT_EQ(0, output::RunHeadlessOutput({"--pdf", pdf, "--form", "2"}, message)) << message;
+    ASSERT_EQ(0, cli::RunHeadlessCommand({"--pdf", pdf, "--form", "2"}, message)) << message;
     const QImage page = RenderPage(pdf, Out("inkasso"));
     ASSERT_FALSE(page.isNull());
     ASSERT_EQ(420, page.width());

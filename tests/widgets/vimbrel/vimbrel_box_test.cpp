@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "borvenda_version.h"
 #include "box_watch.h"
 #include "platform/shared_library.h"
 #include "text/cp1252_literal.h"
@@ -175,7 +176,8 @@ TEST_F(VimbrelTest, AboutBoxShowsNameVersionAndPicture) {
   BoxWatch watch([](QDialog& box) { PressKey(box, Qt::Key_Return); }, "info.png");
   app::ShowAboutBox(&owner);
   ASSERT_TRUE(watch.seen.shown);
-  EXPECT_EQ(watch.seen.text, "<hbmp><tab40><strong>Borvenda</strong><br><tab40>Version 1.10<br>");
+  EXPECT_EQ(watch.seen.text,
+            QString("<hbmp><tab40><strong>Borvenda</strong><br><tab40>Version ") + borvenda_version::kText + "<br>");
   EXPECT_EQ(Captions(watch.seen), QStringList{"OK"});
   EXPECT_FALSE(watch.seen.hasIcon);
   EXPECT_EQ(watch.seen.parent, &owner);

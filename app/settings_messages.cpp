@@ -1,0 +1,55 @@
+#include "app/settings_messages.h"
+
+#include "platform/message_box.h"
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+namespace app {
+namespace {
+
+using namespace text::literals;
+using settings::WriteCause;
+
+std::string_view ReasonText(const settings::WriteResult& result) {
+  switch (result.cause) {
+    case WriteCause::kNone:
+      return "";
+    case WriteCause::kNotRegular:
+      return "An ihrer Stelle steht ein Ordner oder etwas anderes als eine Datei."_cp;
+    case WriteCause::kUnreadable:
+      return "Die vorhandene Datei kann nicht gelesen werden und wird deshalb nicht überschrieben."_cp;
+    case WriteCause::kTooLarge:
+      return "Die vorhandene Datei ist zu groß für eine Einstellungsdatei und wird deshalb nicht überschrieben."_cp;
+    case WriteCause::kFolderMissing:
+      return "Der Ordner der Datei fehlt."_cp;
+    case WriteCause::kNoPermission:
+      return "Es fehlt die Berechtigung, in diesen Ordner oder diese Datei zu schreiben."_cp;
+    case WriteCause::kReadOnlyDisk:
+      return "Der Datenträger ist schreibgeschützt."_cp;
+    case WriteCause::kDiskFull:
+      return "Der Datenträger ist voll."_cp;
+    case WriteCause::kOther:
+      break;
+  }
+  return "Das System meldet den Fehler Nummer ";
+}
+
+}  // namespace
+
+std::string SettingsWriteErrorText(const settings::WriteResult& result) {
+  // Paths are the file system's UTF-8 bytes, messages are code page 1252 text.
+  std::string text = "Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: ";
+  text += text::FromUtf8Lossy(result.path);
+  text += "\nGrund: ";
+  text += ReasonText(result);
+  if (result.cause == WriteCause::kOther) text += std::to_string(result.error) + ".";
+  text += "\n\nIhre Eingaben bleiben im Fenster. Beheben Sie die Ursache und klicken Sie erneut auf OK, "
+          "oder verwerfen Sie die Eingaben mit Abbrechen."_cp;
+  return text;
+}
+
+void ShowSettingsWriteError(const settings::WriteResult& result, QWidget* parent) {
+  platform::MessageBox(SettingsWriteErrorText(result), platform::mb::kOk | platform::mb::kIconStop, parent);
+}
+
+}  // namespace app

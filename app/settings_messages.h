@@ -1,0 +1,18 @@
+#pragma once
+// What the user is told when a dialog's values could not be written to "data.ini".
+
+#include <string>
+
+#include "settings/settings_changes.h"
+
+class QWidget;
+
+namespace app {
+
+// German, code page 1252: that the settings were not stored, the file, the reason, and that the
+// values stay in the dialog.
+std::string SettingsWriteErrorText(const settings::WriteResult& result);
+// Shows SettingsWriteErrorText in a message box over `parent`.
+void ShowSettingsWriteError(const settings::WriteResult& result, QWidget* parent);
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#include "cli/borvenda/borvenda_options.h"
+#include "platform/fonts.h"
+
+namespace cli {
+namespace {
+
+// A message for a terminal: control characters (from file names or file contents) as \xNN.
+std::string TerminalSafe(const std::string& utf8) {
+  std::string out;
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunHeadlessProgram(int argc, char** argv, const std::vector<std::string>& args) {
+  // The same pictures and fonts with or without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own diagnostics are not for the user; our German message is the only output.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QGuiApplication application(argc, argv);
+  platform::InstallFontSubstitutions();
+  std::string message;
+  std::vector<std::string> warnings;
+  std::vector<std::string> report;
+  const int code = RunHeadlessCommand(args, message, &warnings, &report);
+  if (code != 0) {
+    std::fprintf(stderr, "borvenda: %s\n", TerminalSafe(message).c_str());
+  } else {
+    for (const std::string& warning : warnings)
+      std::fprintf(stderr, "borvenda: Warnung: %s\n", TerminalSafe(warning).c_str());
+    for (const std::string& line : report) std::printf("%s\n", TerminalSafe(line).c_str());
+  }
+  return code;
+}
+
+}  // namespace cli

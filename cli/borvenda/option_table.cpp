@@ -1,0 +1,45 @@
+#include "cli/borvenda/option_table.h"
+
+namespace cli {
+
+bool ParseOptions(const std::vector<std::string>& args, std::span<const OptionSpec> table, ParsedOptions& out,
+                  std::string& message) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : table)
+      if (s.name == arg) spec = &s;
+    if (!spec) {
+      message = "Unbekannte Option: " + arg;
+      return false;
+    }
+    if (out.Has(arg)) {
+      message = "Die Option " + arg + " ist mehrfach angegeben; bitte nur einmal.";
+      return false;
+    }
+    if (!spec->takesValue) {
+      out.Set(arg, {});
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      message = "Zur Option " + arg + " fehlt der Wert.";
+      return false;
+    }
+    out.Set(arg, args[++i]);
+  }
+  return true;
+}
+
+bool ParseBoundedNumber(const std::string& s, int low, int high, int& out) {
+  if (s.empty() || s.size() > 6) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace cli
