@@ -127,6 +127,7 @@ TEST(SenderDialog, DoubtfulIbanOrBicIsNamedBeforeItIsKept) {
   const CDataIni ini;
   EXPECT_EQ(ini.GetIban(), "DE89 3704 0044 0532 0130 00");  // blanks as typed
   EXPECT_EQ(ini.GetBic(), "COBADEF");
+}
 
 TEST(SenderDialog, OkWritesTheFileOnceWithEveryKey) {
   testing_app::ModalStepsScope modalSteps;
