@@ -105,7 +105,7 @@ ClipboardPaste PasteClipboardText(std::string_view text, FormEntry& entry, std::
     if (problem) {
       *problem = std::string("Format ungültig: Zeile 8 „"_cp) + std::string(lines[7].substr(0, 40)) +
                  std::string("“ ist kein Betrag in Cent (nur Ziffern, höchstens "_cp) + std::to_string(kMaxFormAmount) +
-                 ", zum Beispiel 1700 für 17,00 EUR).";
+                 std::string(", zum Beispiel 1700 für 17,00 EUR)."_cp);
     }
     return ClipboardPaste::kInvalidFormat;
   }

@@ -62,7 +62,8 @@ std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents 
         text += " ist zu groß: Betrag und Gebühr ("_cp;
         text += FormatFormAmount(fee) + " EUR";
         text += ") zusammen dürfen höchstens "_cp;
-        text += most + " sein, der Betrag also höchstens " + FormatFormAmount(kMaxFormAmount - fee) + " EUR.";
+        text += most + std::string(" sein, der Betrag also höchstens "_cp) + FormatFormAmount(kMaxFormAmount - fee) +
+                " EUR.";
       }
       text += "\n\nBitte geben Sie einen kleineren Betrag ein, zum Beispiel 1.250,00.";
       return text;
