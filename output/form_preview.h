@@ -73,12 +73,13 @@ class FormPreview {
   const QImage& GetBuffer() const { return buffer_; }
   // How often the picture file was decoded; the erase alone must not decode it.
   int GetRenderCount() const { return renderCount_; }
+  // The page drawn when the picture is missing: A4 at 300 dpi.
+  static constexpr int32_t kBlankPageWidth = 2480;
+  static constexpr int32_t kBlankPageHeight = 3508;
   // The last render found no usable picture at the background path.
   bool IsPictureMissing() const { return pictureMissing_; }
 
  private:
-  static constexpr int32_t kBlankPageWidth = 2480;
-  static constexpr int32_t kBlankPageHeight = 3508;
 
   bool rendered_ = false;
   bool pictureMissing_ = false;

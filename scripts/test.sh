@@ -10,7 +10,7 @@ scripts/build.sh
 if [ -z "${BORVENDA_TEST_PRINTER_QUEUE:-}" ] && [ "$(id -u)" -eq 0 ]; then
   queue=BORVENDA_TEST_$$
   # A scheduler that ran before stays; one started here is stopped again when no queue is left.
-  stop=tests/test_printer/stop
+  stop="$(pwd)/tests/test_printer/stop"
   lpstat -r 2>/dev/null | grep -q "is running" && stop="lpadmin -x"
   if spool=$(tests/test_printer/start "$queue" "/tmp/borvenda-test-spool-$$" "14 28 14 14" 2>/dev/null | tail -n 1); then
     export BORVENDA_TEST_PRINTER_QUEUE=$queue BORVENDA_TEST_PRINTER_SPOOL=$spool

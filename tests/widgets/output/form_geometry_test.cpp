@@ -1,5 +1,6 @@
 // Where the preview and the printed page put boxes and texts, at fixed resolutions.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -107,7 +108,7 @@ TEST(PreviewGeometry, FitToA4AndThePngHeight) {
 
 }
 
-TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
+TEST(PreviewBackground, DecodedOnlyAfterAChangeAndAWhitePageWhenAPictureFails) {
   PictureFile pic(800, 1131);
   FormPreview preview;
   preview.SetClientSize(400, 600);
@@ -116,23 +117,31 @@ TEST(PreviewBackground, DecodedOnlyAfterAChangeAndKeptWhenAPictureFails) {
   Render(preview, image);
   Render(preview, image);
   EXPECT_EQ(1, preview.GetRenderCount()) << "a repaint copies the buffer";
+  EXPECT_FALSE(preview.IsPictureMissing());
   preview.SetLayout(&GetFormLayout(Nachnahmebrief));
   Render(preview, image);
   EXPECT_EQ(2, preview.GetRenderCount());
 
+  // The previous form's picture must not stay under the new form's fields: a white A4 page
+  // of the blank size takes its place, scaled to the new client size.
   preview.SetBackground("/nonexistent/picture.gif");
   preview.SetClientSize(200, 300);
   Render(preview, image);
   EXPECT_EQ(3, preview.GetRenderCount());
-  EXPECT_DOUBLE_EQ(0.5, preview.GetScale()) << "the previous picture stays";
-  EXPECT_EQ(400, preview.GetBuffer().width());
+  EXPECT_TRUE(preview.IsPictureMissing());
+  EXPECT_DOUBLE_EQ(std::min(200.0 / FormPreview::kBlankPageWidth, 300.0 / FormPreview::kBlankPageHeight),
+                   preview.GetScale());
+  EXPECT_EQ(200, preview.GetBuffer().width());
+  const int middleX = 100;
+  const int middleY = 150;
+  EXPECT_EQ(qRgb(255, 255, 255), preview.GetBuffer().pixel(middleX, middleY) | 0xff000000u);
 
   FormPreview none;
   none.SetBackground("/nonexistent/picture.gif");
   none.SetClientSize(100, 100);
   Render(none, image);
-  EXPECT_TRUE(none.GetBuffer().isNull());
-  EXPECT_EQ((Rect{5, 6, 7, 8}), none.MapToPreview(5, 6, 7, 8));
+  EXPECT_TRUE(none.IsPictureMissing());
+  EXPECT_EQ(100, none.GetBuffer().width());
 }
 
 TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
