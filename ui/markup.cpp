@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "form/field_text.h"
 #include "text/cconv.h"
 #include "text/cp1252.h"
 
@@ -62,17 +63,8 @@ std::string_view NextMarkupToken(std::string_view& remaining) {
   return token;
 }
 
-std::string EscapeMarkup(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    if (c == '<')
-      escaped += "<lt>";
-    else
-      escaped += c;
-  }
-  return escaped;
-}
+// The form's field values and the message markup escape alike.
+std::string EscapeMarkup(std::string_view text) { return EscapeFieldText(text); }
 
 MarkupTag ClassifyMarkupTag(std::string_view tag) {
   for (int kind = 0; kind < static_cast<int>(std::size(kTagTable)); ++kind) {
