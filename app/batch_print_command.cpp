@@ -13,6 +13,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "ui/markup.h"
 
 using namespace text::literals;
 
@@ -21,13 +22,9 @@ namespace {
 
 constexpr unsigned kQuestionType = platform::mb::kOkCancel | platform::mb::kIconQuestion;
 
-// A file name goes into markup, where "<" would open a tag and swallow the text after it.
+// A file name goes into markup, where "<" would open a tag: escaped, it shows as it stands.
 std::string ShownFileName(const std::string& path) {
-  std::string name = text::FromUtf8Lossy(std::filesystem::path(path).filename().string());
-  for (char& c : name)
-    if (c == '<') c = '(';
-    else if (c == '>') c = ')';
-  return name;
+  return ui::EscapeMarkup(text::FromUtf8Lossy(std::filesystem::path(path).filename().string()));
 }
 
 void ShowError(const std::string& utf8) {
