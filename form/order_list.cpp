@@ -335,18 +335,10 @@ constexpr std::string_view kBeyondBoxesFeeTail = " nicht in die Betragsfelder de
 // Text from the file goes into a message: control characters (ESC, NUL, line breaks) are shown
 // as \xNN, so they can neither cut the message nor reach a terminal.
 std::string Shown(const std::string& s) {
-  std::string out;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F && (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D))) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+  // Also the five bytes code page 1252 leaves undefined.
+  return text::ShowBytesAsHex(s, [](unsigned char c) {
+    return text::IsControl(c) || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+  });
 }
 
 }  // namespace

@@ -4,24 +4,14 @@
 
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
+#include "text/char_class.h"
 
 namespace cli {
 namespace {
 
 // A message for a terminal: control characters (from file names or file contents) as \xNN.
 std::string TerminalSafe(const std::string& utf8) {
-  std::string out;
-  for (const char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+  return text::ShowBytesAsHex(utf8, [](unsigned char c) { return text::IsControl(c); });
 }
 
 }  // namespace
