@@ -35,6 +35,12 @@ class CupsQueue {
       spool_ = spool;
       return;
     }
+    Start("14 28 14 14");
+  }
+  // A queue of its own whose A4 sheet has these unprintable margins ("left bottom right top", points).
+  explicit CupsQueue(const std::string& margins) { Start(margins); }
+
+  void Start(const std::string& margins) {
     const std::string tool = BORVENDA_SOURCE_DIR "/tests/test_printer";
     if (::geteuid() != 0) {
       reason_ = "starting the CUPS test printer needs root";
@@ -42,9 +48,11 @@ class CupsQueue {
     }
     schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
     tool_ = tool;
-    queue_ = "BORVENDA_TEST_" + std::to_string(::getpid());
-    spool_ = "/tmp/borvenda-test-spool-" + std::to_string(::getpid());
-    const std::string cmd = "'" + tool + "/start' " + queue_ + " " + spool_ + " '14 28 14 14' >/dev/null 2>&1";
+    static int started = 0;
+    const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++started);
+    queue_ = "BORVENDA_TEST_" + id;
+    spool_ = "/tmp/borvenda-test-spool-" + id;
+    const std::string cmd = "'" + tool + "/start' " + queue_ + " " + spool_ + " '" + margins + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) {
       reason_ = "the CUPS test printer did not start";
       queue_.clear();
