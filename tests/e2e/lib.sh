@@ -4,8 +4,10 @@
 
 pids=()
 work=$(mktemp -d)
+own_queue=""
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+  if [ -n "$own_queue" ]; then lpadmin -x "$own_queue" 2> /dev/null; rm -rf "$spool"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -14,6 +16,24 @@ fail() {
   echo "FAIL: $*"
   import -window root "$out/failure.png" 2> /dev/null
   exit 1
+}
+
+# Sets $queue and $spool (where its jobs land as PDF files) and makes it the default printer. Run
+# as root, the script gets a queue of its own from tests/test_printer, so scripts running side by
+# side neither see each other's jobs nor meet a queue another test has stopped; otherwise the one
+# the test command started. Skips (77) without either.
+use_test_queue() {
+  queue=${BORVENDA_TEST_PRINTER_QUEUE:-}
+  spool=${BORVENDA_TEST_PRINTER_SPOOL:-}
+  if [ "$(id -u)" -eq 0 ] && lpstat -r 2> /dev/null | grep -q "is running"; then
+    local own="BORVENDA_E2E_$$" own_spool="/tmp/borvenda-e2e-spool-$$"  # CUPS writes there as lp
+    if "$(dirname "${BASH_SOURCE[0]}")/../test_printer/start" "$own" "$own_spool" "14 28 14 14" > /dev/null 2>&1; then
+      own_queue=$own queue=$own spool=$own_spool
+    fi
+  fi
+  [ -n "$queue" ] && [ -d "$spool" ] || { echo "SKIP: no test printer queue"; exit 77; }
+  lpstat -p "$queue" > /dev/null 2>&1 || { echo "SKIP: queue $queue not listed"; exit 77; }
+  export LPDEST=$queue PRINTER=$queue
 }
 
 require_tools() {

@@ -17,11 +17,7 @@ mkdir -p "$out"
 require_tools Xvfb xdotool xmodmap import compare xwininfo pdftotext lpstat iconv
 [ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
-queue=${BORVENDA_TEST_PRINTER_QUEUE:-}
-spool=${BORVENDA_TEST_PRINTER_SPOOL:-}
-[ -n "$queue" ] && [ -d "$spool" ] || { echo "SKIP: no test printer queue"; exit 77; }
-lpstat -p "$queue" > /dev/null 2>&1 || { echo "SKIP: queue $queue not listed"; exit 77; }
-export LPDEST=$queue PRINTER=$queue
+use_test_queue
 
 # Other runs print into the same spool: a token of this run in the second name line tells its
 # jobs apart.

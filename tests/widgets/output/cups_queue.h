@@ -22,12 +22,14 @@ namespace output_test {
 
 namespace fs = std::filesystem;
 
-// A CUPS queue whose jobs land as PDF files (with their titles beside them): the one the test
-// command started (BORVENDA_TEST_PRINTER_QUEUE and BORVENDA_TEST_PRINTER_SPOOL), else one started
-// here with the project's tests/test_printer.
+// A CUPS queue whose jobs land as PDF files (with their titles beside them). Run as root, every
+// instance starts its own queue with the project's tests/test_printer, so tests running side by
+// side neither see each other's jobs nor meet a queue another test has stopped; otherwise the one
+// the test command started (BORVENDA_TEST_PRINTER_QUEUE and BORVENDA_TEST_PRINTER_SPOOL).
 class CupsQueue {
  public:
   CupsQueue() {
+    if (::geteuid() == 0 && StartOwn()) return;
     const char* queue = std::getenv("BORVENDA_TEST_PRINTER_QUEUE");
     const char* spool = std::getenv("BORVENDA_TEST_PRINTER_SPOOL");
     if (queue && spool) {
@@ -35,30 +37,12 @@ class CupsQueue {
       spool_ = spool;
       return;
     }
-    Start("14 28 14 14");
+    if (reason_.empty()) reason_ = "starting the CUPS test printer needs root";
   }
   // A queue of its own whose A4 sheet has these unprintable margins ("left bottom right top", points).
-  explicit CupsQueue(const std::string& margins) { Start(margins); }
-
-  void Start(const std::string& margins) {
-    const std::string tool = BORVENDA_SOURCE_DIR "/tests/test_printer";
-    if (::geteuid() != 0) {
-      reason_ = "starting the CUPS test printer needs root";
-      return;
-    }
-    schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
-    tool_ = tool;
-    static int started = 0;
-    const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++started);
-    queue_ = "BORVENDA_TEST_" + id;
-    spool_ = "/tmp/borvenda-test-spool-" + id;
-    const std::string cmd = "'" + tool + "/start' " + queue_ + " " + spool_ + " '" + margins + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) {
-      reason_ = "the CUPS test printer did not start";
-      queue_.clear();
-      return;
-    }
-    own_ = true;
+  explicit CupsQueue(const std::string& margins) {
+    if (::geteuid() != 0) reason_ = "starting the CUPS test printer needs root";
+    else StartOwn(margins);
   }
   ~CupsQueue() {
     if (own_) {
@@ -121,9 +105,28 @@ class CupsQueue {
   }
 
  private:
+  bool StartOwn(const std::string& margins = "14 28 14 14") {
+    static int started = 0;
+    const std::string tool = BORVENDA_SOURCE_DIR "/tests/test_printer";
+    schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
+    const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++started);
+    const std::string queue = "BORVENDA_TEST_" + id;
+    const std::string spool = "/tmp/borvenda-test-spool-" + id;
+    const std::string cmd = "'" + tool + "/start' " + queue + " " + spool + " '" + margins + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+      reason_ = "the CUPS test printer did not start";
+      return false;
+    }
+    tool_ = tool;
+    queue_ = queue;
+    spool_ = spool;
+    own_ = true;
+    return true;
+  }
+
   std::string queue_;
   std::string spool_;
-  std::string reason_ = "the CUPS queue is not listed";
+  std::string reason_;
   std::string tool_;
   bool own_ = false;
   bool schedulerWasRunning_ = false;
