@@ -226,53 +226,61 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
 Lookup PgAddressStore::Find(int32_t nummer, CAddressRecord& record) {
   if (nummer <= 0) return Lookup::kMissing;
   Lookup found = Lookup::kMissing;
-  const bool read = Select(" WHERE nummer = $1", {Num(nummer)}, [&](const CAddressRecord& r) {
-    record = r;
-    found = Lookup::kFound;
-    return false;
+  const bool read = Run([&](Connection& c, Failure& f) {
+    Result r;
+    if (!c.Exec(kSelect + " WHERE nummer = $1", {Num(nummer)}, r, f)) return false;
+    found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
+    if (found == Lookup::kFound) pg::RecordFromRow(r, 0, record);
+    return true;
   });
   return read ? found : Lookup::kFailed;
 }
 
-bool PgAddressStore::Select(const std::string& where, const std::vector<std::optional<std::string>>& params,
-                            const std::function<bool(const CAddressRecord&)>& visit, std::string* error) {
-  return Run(
-      [&](Connection& c, Failure& f) {
-        // A cursor read in batches: all rows of a large table never sit in memory at once. Planned
-        // for all its rows, as the callers take them all.
-        Result rows;
-        if (!c.Exec("BEGIN READ ONLY", f) || !c.Exec("SET LOCAL cursor_tuple_fraction = 1.0", f) ||
-            !c.Exec("DECLARE auswahl NO SCROLL CURSOR FOR " + kSelect + where + " ORDER BY nummer", params, rows, f)) {
-          return false;
-        }
-        size_t seen = 0;
-        CAddressRecord record;
-        for (bool wanted = true; wanted;) {
-          if (!c.Exec("FETCH 5000 FROM auswahl", {}, rows, f)) {
-            // Rows already handed on must not come a second time from a retry.
-            if (seen > 0) f.connectionLost = false;
-            return false;
-          }
-          if (rows.Rows() == 0) break;
-          for (int i = 0; i < rows.Rows() && wanted; ++i, ++seen) {
-            pg::RecordFromRow(rows, i, record);
-            wanted = visit(record);
-          }
-        }
-        return c.Exec("COMMIT", f);
-      },
-      error);
+bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor& visit) {
+  return Run([&](Connection& c, Failure& f) {
+    // One statement whose rows stream in as the server finds them: no round trip per batch, no
+    // table in memory. Binary, so the client only copies bytes into the records.
+    std::string where;
+    if (!likePattern.empty()) {
+      std::string literal;
+      if (!c.Literal(likePattern, literal, f)) return false;
+      where = " WHERE suche LIKE " + literal;
+    }
+    pg::CopyRowReader reader;
+    size_t seen = 0;
+    const bool done = c.CopyOut("COPY (" + kSelect + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
+                                [&](std::string_view message) {
+                                  return reader.Read(message, [&](const CAddressRecord& record) {
+                                    ++seen;
+                                    return visit(record);
+                                  });
+                                },
+                                f);
+    if (!done) {
+      // Rows already handed on must not come a second time from a retry.
+      if (seen > 0) f.connectionLost = false;
+      return false;
+    }
+    if (reader.Bad()) {
+      f.reason = Str("Die Adressdatenbank lieferte Zeilen in unerwarteter Form."_cp);
+      return false;
+    }
+    return true;
+  });
 }
 
 bool PgAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
   const std::string wanted = SearchForm(term);
   if (wanted.empty()) return List(visit);
-  // The index narrows the rows down; the same comparison as the file's decides.
-  return Select(" WHERE suche LIKE $1", {"%" + LikeEscaped(text::ToUtf8(wanted)) + "%"},
-                [&](const CAddressRecord& record) { return !AddressHoldsTerm(record, wanted) || visit(record); });
+  // The trigram index finds the rows whose joined search texts hold the term. A term without a
+  // line break can only match inside one text, so that is the answer; one with a line break
+  // could match across two texts, and the comparison of the file decides.
+  const std::string pattern = "%" + LikeEscaped(text::ToUtf8(wanted)) + "%";
+  if (wanted.find('\n') == std::string::npos) return Select(pattern, visit);
+  return Select(pattern, [&](const CAddressRecord& record) { return !AddressHoldsTerm(record, wanted) || visit(record); });
 }
 
-bool PgAddressStore::List(const AddressVisitor& visit) { return Select("", {}, visit); }
+bool PgAddressStore::List(const AddressVisitor& visit) { return Select("", visit); }
 
 Lookup PgAddressStore::Delete(int32_t nummer) {
   if (nummer <= 0) return Lookup::kMissing;

@@ -177,6 +177,60 @@ TEST_F(ServerStoreTest, NextStoreWorksAfterTheServerWasRestarted) {
   EXPECT_EQ(messages.errors.size(), 1u);
 }
 
+// Enough rows that the server is still sending when the walk ends.
+void ImportMany(AddressStore& store, int count) {
+  std::vector<CAddressRecord> records(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    records[static_cast<size_t>(i)].SetName("Kunde " + std::to_string(i));
+    records[static_cast<size_t>(i)].SetStadt(i % 2 ? "12345 Bonn" : "54321 Ulm");
+  }
+  ASSERT_EQ(store.Import(records).written, records.size());
+}
+
+TEST_F(ServerStoreTest, WalkEndedByTheVisitorLeavesTheConnectionReady) {
+  ImportMany(Store(), 60000);
+  for (const std::string term : {"", "bonn"}) {
+    SCOPED_TRACE("term '" + term + "'");
+    std::vector<int32_t> seen;
+    EXPECT_TRUE(Store().Search(term, [&](const CAddressRecord& r) {
+      seen.push_back(r.Nummer);
+      return seen.size() < 3;
+    }));
+    EXPECT_EQ(seen, (std::vector<int32_t>{term.empty() ? 1 : 2, term.empty() ? 2 : 4, term.empty() ? 3 : 6}));
+    // The same connection goes on with the next statements.
+    uint64_t count = 0;
+    std::string error;
+    EXPECT_TRUE(Store().Count(count, error)) << error;
+    EXPECT_EQ(count, 60000u);
+    int hits = 0;
+    EXPECT_TRUE(Store().Search("ulm", [&](const CAddressRecord&) { return ++hits > 0; }));
+    EXPECT_EQ(hits, 30000);
+  }
+  EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(ServerStoreTest, ServerGoneDuringAListGivesNoAddressTwice) {
+  ImportMany(Store(), 60000);
+  // Stopped and up again before the rest is read: a new connection would be there to repeat
+  // the statement, but the rows handed on already must not come again.
+  std::vector<int32_t> seen;
+  EXPECT_FALSE(Store().List([&](const CAddressRecord& r) {
+    if (seen.empty()) {
+      EXPECT_TRUE(server->Stop(true) && server->Start());
+    }
+    seen.push_back(r.Nummer);
+    return true;
+  }));
+  EXPECT_LT(seen.size(), 60000u);
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int32_t>(i + 1));
+  ASSERT_EQ(messages.errors.size(), 1u);
+  EXPECT_NE(messages.errors[0].find("Adressdatenbank"), std::string::npos) << messages.errors[0];
+  // A new connection next time.
+  size_t all = 0;
+  EXPECT_TRUE(Store().List([&](const CAddressRecord&) { return ++all > 0; }));
+  EXPECT_EQ(all, 60000u);
+}
+
 TEST_F(ServerStoreTest, ServerStoppedDuringAnImportKeepsNothingOfIt) {
   std::string csv = kHeader;
   for (int i = 0; i < 150000; ++i) {
