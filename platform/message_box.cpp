@@ -1,8 +1,10 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
   // Messages carry names and texts from files and fields: "<b>" there is text, not formatting.
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
+  // Ctrl+C copies the message, so that it can be passed on word for word (Qt does so only on Windows).
+  auto* copy = new QShortcut(QKeySequence::Copy, &box);
+  QObject::connect(copy, &QShortcut::activated, &box,
+                   [&box] { QApplication::clipboard()->setText(box.text()); });
   switch (type & 0xF0) {
     case mb::kIconStop: box.setIcon(QMessageBox::Critical); break;
     case mb::kIconQuestion: box.setIcon(QMessageBox::Question); break;

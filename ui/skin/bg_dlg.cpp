@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string_view>
 
@@ -81,10 +82,14 @@ platform::Rect PicturePlacement(int cw, int ch, int pw, int ph) {
   const double rx = static_cast<double>(cw) / pw;
   const double ry = static_cast<double>(ch) / ph;
   const bool squeeze = (rx <= ry && rx <= 1.0) || (rx > ry && ry < 1.0);
-  const int w = squeeze ? cw : pw;
-  const int h = squeeze ? ch : ph;
-  const int x = std::max(0, (cw - w) / 2);
-  const int y = std::max(0, (ch - h) / 2);
+  if (squeeze) return {0, 0, cw, ch};
+  // A smaller picture at its own size would leave the rest of the window bare: it is enlarged,
+  // keeping its proportions, until it covers the window, and centred (the overhang is cut off).
+  const double scale = std::max(rx, ry);
+  const int w = std::max(cw, static_cast<int>(std::lround(pw * scale)));
+  const int h = std::max(ch, static_cast<int>(std::lround(ph * scale)));
+  const int x = (cw - w) / 2;
+  const int y = (ch - h) / 2;
   return {x, y, x + w, y + h};
 }
 

@@ -20,7 +20,8 @@ namespace ui {
 inline constexpr int kContentPanelId = 7900;
 
 // Where the background picture goes in a client area of cw x ch: squeezed to exactly the client
-// area when it is larger than the window in the tighter direction, else at its own size, centred.
+// area when it is larger than the window in the tighter direction, else enlarged in proportion
+// until it covers the whole area, centred (its overhang lies outside the area).
 platform::Rect PicturePlacement(int cw, int ch, int pw, int ph);
 
 // Converts the tagged owner-drawn buttons of the dialog and hides control 7900; returns the

@@ -42,12 +42,14 @@ struct SkinFixture : ::testing::Test {
   }
 };
 
-TEST(PicturePlacement, OwnSizeCentredOrSqueezedToTheWindow) {
+TEST(PicturePlacement, TheWholeWindowIsCoveredSqueezedOrEnlargedInProportion) {
   struct Case {
     int cw, ch, pw, ph;
     platform::Rect expected;
   } cases[] = {
-      {400, 300, 100, 50, {150, 125, 250, 175}},  // larger both ways: own size, centred
+      {400, 300, 100, 50, {-100, 0, 500, 300}},   // larger both ways: enlarged to cover, centred
+      {456, 267, 256, 256, {0, -94, 456, 362}},   // the selection list: wider than the picture
+      {300, 256, 256, 256, {0, -22, 300, 278}},   // as high, wider
       {100, 50, 100, 50, {0, 0, 100, 50}},        // exactly the size
       {80, 500, 100, 50, {0, 0, 80, 500}},        // narrower but taller: squeezed to the window
       {500, 40, 100, 50, {0, 0, 500, 40}},        // lower but wider: squeezed too
@@ -145,12 +147,13 @@ TEST_F(SkinFixture, SenderDialogShowsThePanelInPlaceOfControl7900) {
   EXPECT_EQ(dlg.GetContentPanel(), expected);
 
   const QImage shot = dlg.grab().toImage();
-  // Border black, inside the family colour where no control covers it, the outside the outer fill.
+  // Border black, inside the family colour where no control covers it, the outside the picture,
+  // which covers the whole window.
   EXPECT_EQ(shot.pixel(expected.left, expected.top + 100), qRgb(0, 0, 0));
   EXPECT_EQ(shot.pixel(expected.right - 1, expected.bottom - 1), qRgb(0, 0, 0));
   EXPECT_EQ(shot.pixel(expected.left + 2, expected.bottom - 3), ToQRgb(kProgramColor));
-  EXPECT_EQ(shot.pixel(2, 2), ToQRgb(kProgramColor));
-  EXPECT_EQ(shot.pixel(expected.right + 2, expected.bottom + 2), ToQRgb(kProgramColor));
+  EXPECT_EQ(shot.pixel(2, 2), qRgb(0, 128, 0));
+  EXPECT_EQ(shot.pixel(shot.width() - 1, shot.height() - 1), qRgb(0, 128, 0));
 
   if (const char* out = std::getenv("BORVENDA_SCREENSHOT_DIR")) {
     shot.save(QDir(QString::fromLocal8Bit(out)).filePath("sender_dialog.png"));
@@ -165,29 +168,38 @@ res::DialogTemplate PlainTemplate(int id, int cx, int cy) {
   return t;
 }
 
-TEST_F(SkinFixture, BackgroundPictureCentredOrSqueezedAndRetriedWhenMissing) {
+TEST_F(SkinFixture, BackgroundPictureCoversTheWindowAndIsRetriedWhenMissing) {
   ui::CBgDlg dlg(PlainTemplate(9201, 200, 150));
   ASSERT_TRUE(dlg.Create(nullptr));
   const QRgb fill = ToQRgb(kProgramColor);
+  const QRgb red = qRgb(200, 0, 0);
+  const QRgb blue = qRgb(0, 0, 200);
 
   // No picture file yet: only the fill colour, no message.
   QImage shot = dlg.grab().toImage();
   EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), fill);
 
-  // The file appears: the next painting loads it, at its own size in the middle.
-  WritePicture(40, 30, qRgb(200, 0, 0));
-  dlg.resize(200, 150);
+  // The file appears (left half red, right half blue): the next painting loads it, enlarged in
+  // proportion until it covers the wider window, centred, so no corner is left bare.
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(red);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 20; x < 40; ++x) picture.setPixel(x, y, blue);
+  ASSERT_TRUE(picture.save(QString::fromStdString(picturePath)));
+  dlg.resize(200, 100);
   shot = dlg.grab().toImage();
-  EXPECT_EQ(shot.pixel(100, 75), qRgb(200, 0, 0));
-  EXPECT_EQ(shot.pixel(80, 60), qRgb(200, 0, 0));
-  EXPECT_EQ(shot.pixel(79, 75), fill);
-  EXPECT_EQ(shot.pixel(120, 75), fill);
+  EXPECT_EQ(shot.pixel(0, 0), red);
+  EXPECT_EQ(shot.pixel(0, 99), red);
+  EXPECT_EQ(shot.pixel(97, 50), red);
+  EXPECT_EQ(shot.pixel(103, 50), blue);
+  EXPECT_EQ(shot.pixel(199, 0), blue);
+  EXPECT_EQ(shot.pixel(199, 99), blue);
 
   // Narrower than the picture but taller: squeezed over the whole window.
   dlg.resize(30, 150);
   shot = dlg.grab().toImage();
-  EXPECT_EQ(shot.pixel(0, 0), qRgb(200, 0, 0));
-  EXPECT_EQ(shot.pixel(29, 149), qRgb(200, 0, 0));
+  EXPECT_EQ(shot.pixel(0, 0), red);
+  EXPECT_EQ(shot.pixel(29, 149), blue);
 }
 
 TEST_F(SkinFixture, ChildDialogPanelFollowsItsPlaceholder) {

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# A print that the spooler refuses is no print: the window is driven as a person does while the
+# test queue rejects jobs (cupsreject), is stopped (cupsdisable) and while the scheduler itself is
+# gone between the print dialog and the job. Each time the window must say so (the message is
+# copied with Ctrl+C and read), no job may exist, no address may be stored, "data.ini" (and its
+# "LastNummer") stays as it was, and the entry stays: once the queue takes jobs again, the same
+# entry prints and is stored. Needs a queue of its own (run as root) and libvimbrel.so; skipped (77)
+# without them.
+# Usage: refused_print_e2e.sh PROGRAM_DIR OUTPUT_DIR
+set -uo pipefail
+
+program_dir=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+. "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool xmodmap xclip import xwininfo pdftotext lpstat cupsreject cupsdisable iconv
+[ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
+[ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
+use_test_queue
+# The queue is switched off here: never the one other tests print to.
+[ -n "$own_queue" ] || { echo "SKIP: no queue of this test's own (needs root)"; exit 77; }
+
+jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
+new_job() {  # COUNT_BEFORE -> path of the newest job PDF
+  for _ in $(seq 150); do
+    if [ "$(jobs_now)" -gt "$1" ]; then sleep 0.3; ls -t "$spool"/*.pdf | head -n 1; return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+stored_addresses() { (cd "$prog" && ./borvenda-adressen list 2> /dev/null) | grep -c "Quittenbaum"; }
+box_text() {  # WINDOW -> the message box's text, as Ctrl+C copies it
+  printf '' | xclip -selection clipboard -i > /dev/null 2>&1
+  xdotool windowfocus --sync "$1"
+  xdotool key ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2> /dev/null
+}
+
+# A scheduler stopped by this test is started again whatever happens.
+scheduler_stopped=""
+restart_scheduler() {
+  [ -n "$scheduler_stopped" ] || return 0
+  /usr/sbin/cupsd
+  poll_tries 100 sh -c 'lpstat -r 2> /dev/null | grep -q "is running"'
+  scheduler_stopped=""
+}
+trap 'restart_scheduler; cleanup' EXIT
+
+start_display 1280x1024
+bind_umlauts
+make_program_folder "$program_dir"
+start_program
+main=$(wait_for_window Borvenda) || fail "no main window"
+xdotool windowfocus --sync "$main"
+type_recipient "Jörg Quittenbaum" "Gärtnerei Öhler" "Lindenstraße 4" "50667 Köln" "12,50"
+settings_before=$(md5sum < "$prog/daten/data.ini")
+
+# Opens the print dialog (the test queue is the default) and lets the given command break the
+# printer before Return; then expects the failure message naming the queue and REASON, and checks
+# that nothing happened.
+refused_print() {  # NAME BREAK_COMMAND REASON
+  local before box text
+  before=$(jobs_now)
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+p d
+  box=$(wait_for_other_window "$main") || fail "$1: no print dialog"
+  settle
+  eval "$2" || fail "$1: could not break the printer"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  box=$(wait_for_other_window "$main" "$box") || fail "$1: no message after the refused print"
+  shot "$1"
+  text=$(box_text "$box")
+  echo "$1: $text" >> "$out/messages.txt"
+  grep -q "Das Formular wurde nicht gedruckt." <<< "$text" || fail "$1: not the failure message: $text"
+  grep -q "$3" <<< "$text" || fail "$1: the reason is not named ($3): $text"
+  grep -q "Es wurde nichts gespeichert." <<< "$text" || fail "$1: $text"
+  xdotool key Return
+  poll window_count_is 1 || fail "$1: the message stays open"
+  sleep 1
+  [ "$(jobs_now)" -eq "$before" ] || fail "$1: a job was printed"
+  [ "$(stored_addresses)" -eq 0 ] || fail "$1: the address was stored"
+  [ "$(md5sum < "$prog/daten/data.ini")" = "$settings_before" ] || fail "$1: data.ini changed"
+}
+
+refused_print rejecting "cupsreject -r 'Papier fehlt' $queue" "Der Drucker „$queue“ nimmt keine Aufträge an: er weist neue Aufträge ab (Papier fehlt)"
+cupsaccept "$queue"
+refused_print disabled "cupsdisable -r Wartung $queue" "Der Drucker „$queue“ nimmt keine Aufträge an: er ist angehalten (Wartung)"
+cupsenable "$queue"
+# Stopping the machine's scheduler is only done where this test run started it (no service
+# manager would start it again behind the test's back).
+if [ ! -d /run/systemd/system ] && [ -f /run/cups/cupsd.pid ]; then
+  refused_print no-scheduler 'kill "$(cat /run/cups/cupsd.pid)" && scheduler_stopped=1 && poll_tries 100 sh -c "! lpstat -r 2> /dev/null | grep -q \"is running\""' \
+    "der Druckdienst (CUPS) ist nicht erreichbar"
+  restart_scheduler
+  poll_tries 100 lpstat -p "$queue" > /dev/null 2>&1 || fail "the queue did not come back with the scheduler"
+else
+  echo "the scheduler is run by the service manager: not stopped" >> "$out/messages.txt"
+fi
+
+# The entry was kept: the same recipient prints now and is stored once.
+before=$(jobs_now)
+xdotool windowfocus --sync "$main"
+xdotool key alt+p d
+box=$(wait_for_other_window "$main") || fail "no print dialog for the good print"
+settle
+xdotool windowfocus --sync "$box"
+xdotool key Return
+box=$(wait_for_other_window "$main" "$box") || fail "no amount hint after the good print"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+job=$(new_job "$before") || fail "no job once the queue takes jobs again"
+grep -q "12,50" <<< "$(pdftotext "$job" -)" || fail "the kept amount is not on the form"
+poll_tries 50 test "$(stored_addresses)" -eq 1 || fail "the address was not stored after the good print"
+grep -q "^LastNummer=" "$prog/daten/data.ini" || fail "LastNummer not written after the good print"
+shot printed
+echo PASS
