@@ -36,7 +36,8 @@ std::string LikeEscaped(const std::string& utf8) {
 // Where the numbering stands, read and written under the numbering lock.
 struct Stand {
   int32_t highest = 0;     // highest Nummer ever given below the limit
-  int32_t externFree = 1;  // every Extern below it is held
+  int32_t externFree = 1;  // every Extern below it is held, but those in borvenda_extern_frei
+  std::vector<int32_t> freedTaken;  // Externs of borvenda_extern_frei given out again
 };
 
 bool LockNumbering(Connection& c, Failure& f, Stand& stand) {
@@ -56,6 +57,13 @@ bool LockNumbering(Connection& c, Failure& f, Stand& stand) {
 
 bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
   Result r;
+  if (!stand.freedTaken.empty()) {
+    std::string list;
+    for (const int32_t e : stand.freedTaken) list += (list.empty() ? "{" : ",") + Num(e);
+    if (!c.Exec("DELETE FROM borvenda_extern_frei WHERE extern = ANY ($1::integer[])", {list + "}"}, r, f)) {
+      return false;
+    }
+  }
   return c.Exec("UPDATE borvenda_stand SET hoechste_nummer = $1, extern_frei = $2 WHERE id = 1",
                 {Num(stand.highest), Num(stand.externFree)}, r, f);
 }
@@ -63,7 +71,8 @@ bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
 // Under the numbering lock: Nummer and Extern of each record, exactly as one store after the other
 // would choose them. A new Nummer is one more than the highest ever given below the limit, at
 // least the count + 1, and never one that an address holds; an Extern the smallest value from the
-// record's own (at least 1) that no address holds.
+// record's own (at least 1) that no address holds: below externFree that is a freed one, from
+// there on one that no address holds.
 bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddressRecord*>& records) {
   Result r;
   if (!c.Exec("SELECT nummer FROM adressen WHERE nummer >= $1", {Num(kNumberLimit)}, r, f)) return false;
@@ -77,6 +86,16 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
   if (!c.Exec("SELECT extern FROM adressen WHERE extern >= $1", {Num(stand.externFree)}, r, f)) return false;
   std::set<int32_t> heldExterns;
   for (int i = 0; i < r.Rows(); ++i) heldExterns.insert(static_cast<int32_t>(r.Int(i, 0)));
+  // One new address takes the smallest freed Extern, if any; an import may need them all.
+  int32_t lowestWanted = INT32_MAX;
+  for (const CAddressRecord* record : records) lowestWanted = std::min(lowestWanted, std::max(record->Extern, 1));
+  if (!c.Exec(std::string("SELECT extern FROM borvenda_extern_frei WHERE extern >= $1 ORDER BY extern") +
+                  (records.size() == 1 ? " LIMIT 1" : ""),
+              {Num(lowestWanted)}, r, f)) {
+    return false;
+  }
+  std::set<int32_t> freed;
+  for (int i = 0; i < r.Rows(); ++i) freed.insert(static_cast<int32_t>(r.Int(i, 0)));
   for (CAddressRecord* record : records) {
     int64_t nummer = std::max<int64_t>(int64_t{stand.highest} + 1, count + 1);
     while (heldNumbers.count(static_cast<int32_t>(nummer))) ++nummer;
@@ -88,7 +107,15 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
     heldNumbers.insert(record->Nummer);
     if (record->Nummer < kNumberLimit) stand.highest = record->Nummer;
     ++count;
-    int32_t externNr = std::max({record->Extern, int32_t{1}, stand.externFree});
+    const int32_t wanted = std::max(record->Extern, int32_t{1});
+    const auto freedOne = wanted < stand.externFree ? freed.lower_bound(wanted) : freed.end();
+    if (freedOne != freed.end() && *freedOne < stand.externFree) {
+      record->Extern = *freedOne;
+      stand.freedTaken.push_back(*freedOne);
+      freed.erase(freedOne);
+      continue;
+    }
+    int32_t externNr = std::max(wanted, stand.externFree);
     while (heldExterns.count(externNr)) ++externNr;
     record->Extern = externNr;
     heldExterns.insert(externNr);
@@ -293,9 +320,12 @@ Lookup PgAddressStore::Delete(int32_t nummer) {
       return false;
     }
     deleted = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
-    if (deleted == Lookup::kFound) {
-      stand.externFree = std::min(stand.externFree, static_cast<int32_t>(std::max<int64_t>(1, r.Int(0, 0))));
-      if (!SaveStand(c, f, stand)) return false;
+    // Its Extern is free again, unless another address holds the same one (a migrated file may).
+    if (deleted == Lookup::kFound && r.Int(0, 0) >= 1 && r.Int(0, 0) < stand.externFree &&
+        !c.Exec("INSERT INTO borvenda_extern_frei SELECT $1::integer WHERE NOT EXISTS (SELECT 1 FROM adressen "
+                "WHERE extern = $1::integer) ON CONFLICT DO NOTHING",
+                {Num(r.Int(0, 0))}, r, f)) {
+      return false;
     }
     return c.Exec("COMMIT", f);
   });
@@ -343,9 +373,10 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& record
           externs.insert(record.Extern);
           if (record.Nummer < kNumberLimit) stand.highest = std::max(stand.highest, record.Nummer);
         }
+        // Freed Externs of addresses deleted before no longer count: the taken-over ones decide.
         stand.externFree = 1;
         while (externs.count(stand.externFree)) ++stand.externFree;
-        return CopyAndCommit(c, f, data, stand);
+        return c.Exec("DELETE FROM borvenda_extern_frei", f) && CopyAndCommit(c, f, data, stand);
       },
       &outcome.error);
   if (done && notEmpty) {
