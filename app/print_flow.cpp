@@ -5,6 +5,7 @@
 #include "app/formular_dlg.h"
 #include "app/message_text.h"
 #include "app/search_flow.h"
+#include "app/settings_messages.h"
 #include "app/vimbrel_client.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -145,7 +146,11 @@ void RunPrintFlow(CFormularDlg& window) {
   // An address that was not stored leaves "LastNummer" pointing at the last one that was.
   if (keep && nummer != 0) {
     e.lastNummer = nummer;
-    CDataIni().WriteInt(settings::keys::kLastNummer.name, nummer);
+    const settings::WriteResult written = CDataIni().Write(settings::Changes().Set(settings::keys::kLastNummer, nummer));
+    if (!written) {
+      platform::MessageBox(LastNummerWriteErrorText(nummer, written), platform::mb::kOk | platform::mb::kIconExclamation,
+                           &window);
+    }
   }
 
   window.ApplyEnableRules();

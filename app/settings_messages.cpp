@@ -34,18 +34,28 @@ std::string_view ReasonText(const settings::WriteResult& result) {
   return "Das System meldet den Fehler Nummer ";
 }
 
+// "Datei: …" and "Grund: …" of a failed write. Paths are the file system's UTF-8 bytes, messages
+// are code page 1252 text.
+std::string FileAndReason(const settings::WriteResult& result) {
+  std::string text = "Datei: " + text::FromUtf8Lossy(result.path) + "\nGrund: ";
+  text += ReasonText(result);
+  if (result.cause == WriteCause::kOther) text += std::to_string(result.error) + ".";
+  return text;
+}
+
 }  // namespace
 
 std::string SettingsWriteErrorText(const settings::WriteResult& result) {
-  // Paths are the file system's UTF-8 bytes, messages are code page 1252 text.
-  std::string text = "Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: ";
-  text += text::FromUtf8Lossy(result.path);
-  text += "\nGrund: ";
-  text += ReasonText(result);
-  if (result.cause == WriteCause::kOther) text += std::to_string(result.error) + ".";
-  text += "\n\nIhre Eingaben bleiben im Fenster. Beheben Sie die Ursache und klicken Sie erneut auf OK, "
-          "oder verwerfen Sie die Eingaben mit Abbrechen."_cp;
-  return text;
+  return "Die Einstellungen konnten nicht gespeichert werden.\n\n" + FileAndReason(result) +
+         std::string("\n\nIhre Eingaben bleiben im Fenster. Beheben Sie die Ursache und klicken Sie erneut auf OK, "
+                     "oder verwerfen Sie die Eingaben mit Abbrechen."_cp);
+}
+
+std::string LastNummerWriteErrorText(int32_t nummer, const settings::WriteResult& result) {
+  return "Die Adresse ist unter der Nummer " + std::to_string(nummer) +
+         std::string(" gespeichert, aber die Einstellungsdatei konnte nicht geschrieben werden: „Letzter“ holt "
+                     "deshalb noch die vorige Adresse; die Suche findet die neue.\n\n"_cp) +
+         FileAndReason(result);
 }
 
 void ShowSettingsWriteError(const settings::WriteResult& result, QWidget* parent) {

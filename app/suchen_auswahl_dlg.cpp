@@ -105,9 +105,10 @@ void CSuchenAuswahlDlg::OnDeleteAddress() {
     return;
   }
   if (MarkupMessageBoxId(kMessageDeleteQuestion, kStyleDeleteQuestion) != platform::kIdOk) return;
-  // A deletion that fails (a lock held too long, the server gone) still takes the row away; the
-  // address is listed again at the next search.
-  store::GetAddressStore().Delete(static_cast<int32_t>(list_->GetItemData(row)));
+  // A deletion that failed (a lock held too long, the server gone) has said why; the row stays, as
+  // the address does. One that another copy deleted meanwhile goes from the list too.
+  if (store::GetAddressStore().Delete(static_cast<int32_t>(list_->GetItemData(row))) == store::Lookup::kFailed)
+    return;
   list_->DeleteItem(row);
 }
 

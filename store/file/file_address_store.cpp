@@ -7,6 +7,7 @@
 
 #include "settings/regular_file.h"
 #include "store/address_check.h"
+#include "store/feedback.h"
 #include "store/import_journal.h"
 #include "store/record_file.h"
 #include "text/cp1252.h"
@@ -185,8 +186,15 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
   GetAddressFile().SetReadOnly(false);
   CAddressRecord record;
   // -1 would mean "this record" to Delete.
-  if (nummer <= 0 || !record.Delete(nummer)) return Lookup::kMissing;
-  return Lookup::kFound;
+  if (nummer <= 0) return Lookup::kMissing;
+  if (record.Delete(nummer)) return Lookup::kFound;
+  // Gone only when a whole read of the file no longer finds it; otherwise a lock was not granted
+  // or the write failed, and the address is still there.
+  CAddressRecord still;
+  const bool found = still.FindByNummer(nummer);
+  if (!found && !GetAddressFile().LastIterationFailed()) return Lookup::kMissing;
+  GetMessageOutput().ShowError(Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
+  return Lookup::kFailed;
 }
 
 ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {

@@ -19,14 +19,6 @@ require_tools Xvfb xdotool xmodmap xclip import xwininfo pdftotext lpstat iconv
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
 use_test_queue
 
-jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
-new_job() {  # COUNT_BEFORE -> path of the newest job PDF
-  for _ in $(seq 100); do
-    if [ "$(jobs_now)" -gt "$1" ]; then ls -t "$spool"/*.pdf | head -n 1; return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
 edit_text() {  # the text of the focused edit, through the clipboard
   xdotool key ctrl+a ctrl+c
   sleep 0.3

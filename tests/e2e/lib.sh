@@ -36,6 +36,17 @@ use_test_queue() {
   export LPDEST=$queue PRINTER=$queue
 }
 
+# Jobs of the test queue so far, and the newest once there are more than COUNT_BEFORE (its PDF
+# given a moment to be written whole).
+jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
+new_job() {  # COUNT_BEFORE -> path of the newest job PDF
+  for _ in $(seq 150); do
+    if [ "$(jobs_now)" -gt "$1" ]; then sleep 0.3; ls -t "$spool"/*.pdf | head -n 1; return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
 require_tools() {
   for tool in "$@"; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool missing"; exit 77; }

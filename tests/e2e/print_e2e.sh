@@ -19,15 +19,6 @@ require_tools Xvfb xdotool xmodmap import compare xwininfo pdftotext lpstat icon
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
 use_test_queue
 
-new_job() {  # COUNT_BEFORE -> path of the newest job PDF
-  for _ in $(seq 100); do
-    if [ "$(ls "$spool"/*.pdf 2> /dev/null | wc -l)" -gt "$1" ]; then ls -t "$spool"/*.pdf | head -n 1; return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
-jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
-
 # The entry, as typed and as a file for the reference output (code page 1252).
 name="Jürgen Weiß"
 name2="Bäckerei Löwe"

@@ -21,14 +21,6 @@ use_test_queue
 # The queue is switched off here: never the one other tests print to.
 [ -n "$own_queue" ] || { echo "SKIP: no queue of this test's own (needs root)"; exit 77; }
 
-jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
-new_job() {  # COUNT_BEFORE -> path of the newest job PDF
-  for _ in $(seq 150); do
-    if [ "$(jobs_now)" -gt "$1" ]; then sleep 0.3; ls -t "$spool"/*.pdf | head -n 1; return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
 stored_addresses() { (cd "$prog" && ./borvenda-adressen list 2> /dev/null) | grep -c "Quittenbaum"; }
 box_text() {  # WINDOW -> the message box's text, as Ctrl+C copies it
   printf '' | xclip -selection clipboard -i > /dev/null 2>&1

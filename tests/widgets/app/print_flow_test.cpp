@@ -14,6 +14,7 @@
 #include "store/address.h"
 #include "store/date.h"
 #include "store/import_journal.h"
+#include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "text/cp1252_literal.h"
@@ -427,6 +428,41 @@ TEST_F(PrintFlowTest, AddressFileThatCannotBeWrittenIsReportedAndThePrintStillEn
   EXPECT_EQ(errors[0].second, platform::mb::kOk | platform::mb::kIconExclamation);
   EXPECT_EQ(LastNummerSetting(), "5");
   ExpectEmptiedEntry();
+}
+
+TEST_F(PrintFlowTest, ALastNummerThatCannotBeWrittenIsReportedAfterTheAddressWasStored) {
+  // The data folder on a small disk that is full once the earlier address is stored: the new
+  // record still fits the address file's last block, a new "data.ini" does not fit anywhere.
+  const std::string ini = [this] {
+    std::ifstream in(folder.DataFile("data.ini"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  SmallTmpfs disk(folder.Path() / "daten");
+  if (!disk.Available()) GTEST_SKIP() << disk.WhyNot();
+  std::ofstream(folder.DataFile("data.ini"), std::ios::binary) << ini;
+  const int32_t earlier = StoreEarlierAddress();
+  disk.Fill();
+  Open();
+  Command(32799);
+  TypeRecipient();
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned) {
+    shown.emplace_back(text);
+    return platform::kIdOk;
+  });
+  AnswerPrintDialog(PdfPath("voll.pdf"));
+  PressPrint();
+  platform::SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(PrintRequests(), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  const int32_t stored = earlier + 1;
+  EXPECT_EQ(Load(stored).GetName(), "Müller GmbH"_cp);
+  EXPECT_EQ(shown[0].rfind("Die Adresse ist unter der Nummer " + std::to_string(stored) + " gespeichert", 0), 0u)
+      << shown[0];
+  EXPECT_NE(shown[0].find("Grund: Der Datentr\xE4ger ist voll."), std::string::npos) << shown[0];
+  EXPECT_EQ(LastNummerSetting(), std::to_string(earlier));
+  ExpectEmptiedEntry();
+  disk.Unfill();
 }
 
 TEST_F(PrintFlowTest, AddressPrintedWhileAnImportRunsIsNotStoredAndTheUserIsTold) {

@@ -1,6 +1,8 @@
 #include "app/search_flow.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,6 +17,7 @@
 #include "platform/widgets/edit.h"
 #include "store/address.h"
 #include "store/feedback.h"
+#include "store/record_file.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252_literal.h"
 
@@ -355,6 +358,79 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
   EXPECT_FALSE(record.FindByNummer(numbers[0]));
   EXPECT_FALSE(record.FindByNummer(numbers[2]));
   EXPECT_TRUE(record.FindByNummer(numbers[1]));
+}
+
+// Another process holding every record's lock until released (locks are per process).
+class RecordsHeldElsewhere {
+ public:
+  RecordsHeldElsewhere() {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(release_), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release_[1]);
+      CRecordFile file;
+      file.SetControlSize(CAddressRecord::kRecordSize);
+      CAddressRecord prototype;
+      file.Setup(prototype, 380, "formadr.dat", false, false);
+      const char c = file.Open() && file.LockRecords(0, uint64_t{1} << 30) ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      char buf;
+      (void)!::read(release_[0], &buf, 1);  // until the parent closes its end
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release_[0]);
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    ::close(ready[0]);
+  }
+  ~RecordsHeldElsewhere() { Release(); }
+  void Release() {
+    if (pid_ <= 0) return;
+    ::close(release_[1]);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int release_[2] = {-1, -1};
+};
+
+TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
+  GetAddressFile().SetLockTimeout(200);
+  store::MessageCapture messages;
+  SearchFor("markt", [&](app::CSuchenAuswahlDlg& d) {
+    ui::CSortListCtrl& list = *d.GetList();
+    EXPECT_EQ(list.GetItemCount(), 2);
+    {
+      RecordsHeldElsewhere other;
+      list.SelectOnly(0);
+      markup.SetNextAnswer(1);
+      ClickDelete(d);
+      EXPECT_EQ(Numbers(list), (std::vector<long long>{numbers[0], numbers[2]}));
+      EXPECT_EQ(messages.errors.size(), 1u);
+      for (const std::string& error : messages.errors) {
+        EXPECT_EQ(error.rfind("Die Adresse wurde nicht gel\xF6scht.", 0), 0u) << error;
+      }
+    }
+    // Once the other copy lets go, the same row goes.
+    list.SelectOnly(0);
+    markup.SetNextAnswer(1);
+    ClickDelete(d);
+    EXPECT_EQ(Numbers(list), std::vector<long long>{numbers[2]});
+    ClickCancel(d);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+  GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs);
+  CAddressRecord record;
+  EXPECT_FALSE(record.FindByNummer(numbers[0]));
+  EXPECT_TRUE(record.FindByNummer(numbers[2]));
 }
 
 class RecordedProgress : public store::ProgressIndicator {
