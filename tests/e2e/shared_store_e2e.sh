@@ -83,23 +83,11 @@ find_and_read_name() {  # WINDOW PID TERM
   field_text
 }
 
-spool_files() { ls "$spool"/*.pdf 2> /dev/null | sort; }
-# The job that appeared after the listing given and holds the text; waits until its PDF reads whole.
-wait_for_job() {  # LISTING_BEFORE TEXT
-  local f
-  for _ in $(seq 150); do
-    for f in $(comm -13 "$1" <(spool_files)); do
-      pdftotext "$f" - 2> /dev/null | grep -F "$2" > /dev/null && { echo "$f"; return 0; }
-    done
-    sleep 0.2
-  done
-  return 1
-}
 # Types a recipient into the window, which shows an empty entry, and prints it on the parcel form:
 # Return in the print dialog, no collection voucher (Escape). Once the voucher question is
 # answered, the address is stored.
 print_in() {  # A_OR_B WINDOW PID NAME STRASSE STADT
-  local box job copy=$1
+  local box job before copy=$1
   shift
   app_pid=$2
   xdotool windowraise "$1"
@@ -108,7 +96,7 @@ print_in() {  # A_OR_B WINDOW PID NAME STRASSE STADT
   type_recipient "$3" "" "$4" "$5" "12,50"
   xdotool key alt+p n
   poll window_count_is 1 || fail "the menu did not close ($3)"
-  spool_files > "$work/spool-before"
+  before=$(jobs_now)
   xdotool windowfocus --sync "$1"
   xdotool key alt+p d
   box=$(wait_for_other_window "$1") || fail "no print dialog ($3)"
@@ -120,8 +108,9 @@ print_in() {  # A_OR_B WINDOW PID NAME STRASSE STADT
   shot "voucher-question-$copy"
   xdotool windowfocus --sync "$box"
   xdotool key Escape
-  job=$(wait_for_job "$work/spool-before" "$3") || fail "no print job of $3 in $spool"
+  job=$(new_job "$before") || fail "no print job of $3 in $spool"
   cp "$job" "$out/job-$copy.pdf"
+  pdftotext "$job" - | grep -F "$3" > /dev/null || fail "$3 is not on the printed form"
   poll window_count_is 1 || fail "a box stays open after printing $3"
   shot "printed-$copy"
 }
