@@ -5,7 +5,7 @@
 
 #include "app/settings_messages.h"
 #include "form/bank_check.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/data_exchange.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"

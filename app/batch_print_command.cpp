@@ -9,7 +9,7 @@
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "platform/printer.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/file_dialog.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"

@@ -11,10 +11,11 @@
 #include "app/store_messages.h"
 #include "app/vimbrel_client.h"
 #include "form/money_fee.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/command_event.h"
 #include "res/strings.h"
+#include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "settings/folders.h"
 #include "text/cp1252_literal.h"
@@ -36,10 +37,11 @@ CBelegApp::CBelegApp(CMainFrame::ViewFactory viewFactory, EntryImport entryImpor
 CBelegApp::~CBelegApp() = default;
 
 bool IsSenderMissing() {
-  const CDataIni ini;
-  // In this order, stopping at the first that holds a text.
-  for (auto get : {&CDataIni::GetName, &CDataIni::GetName2, &CDataIni::GetStrasse, &CDataIni::GetStadt}) {
-    if (!(ini.*get)().empty()) return false;
+  // One read of the file for the four keys.
+  const CachedDataIni ini;
+  namespace keys = settings::keys;
+  for (const settings::TextKey& key : {keys::kName, keys::kName2, keys::kStrasse, keys::kStadt}) {
+    if (!ini.Get(key).empty()) return false;
   }
   return true;
 }

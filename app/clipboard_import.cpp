@@ -4,7 +4,7 @@
 
 #include "form/clipboard_paste.h"
 #include "platform/clipboard.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "res/strings.h"
 
 namespace app {

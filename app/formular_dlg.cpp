@@ -19,7 +19,7 @@
 #include "form/layout.h"
 #include "form/money.h"
 #include "form/money_fee.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/picture.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/data_exchange.h"

@@ -13,6 +13,7 @@
 #include "borvenda_version.h"
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
+#include "platform/widgets/print_dialog.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Widgets that name the Windows faces get the installed scalable twins.
   platform::InstallFontSubstitutions();
+  // Printing in the window asks with the system print dialog.
+  platform::UsePrintDialog();
   app::CBelegApp belegApp;
   return belegApp.Run(commandLine);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "platform/qt_text.h"
 #include "settings/folders.h"

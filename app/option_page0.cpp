@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "output/calibration_sheet.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/up_down.h"
 #include "res/strings.h"

@@ -10,7 +10,7 @@
 #include "form/money.h"
 #include "form/money_fee.h"
 #include "output/text_fit.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"

@@ -4,7 +4,7 @@
 
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "store/address.h"
 #include "store/address_store.h"
 #include "text/cp1252_literal.h"

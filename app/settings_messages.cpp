@@ -1,6 +1,6 @@
 #include "app/settings_messages.h"
 
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 

@@ -1,7 +1,7 @@
 #include "app/store_messages.h"
 
 #include "app/vimbrel_client.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "store/address_store.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/vimbrel_client.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/command_event.h"
 #include "res/resources.h"
 #include "store/address_store.h"

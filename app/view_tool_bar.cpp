@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/command_strings.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/qt_text.h"
 #include "res/menus.h"
 #include "res/resources.h"

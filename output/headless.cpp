@@ -17,10 +17,9 @@
 #include "output/print_job.h"
 #include "output/text_fit.h"
 #include "platform/output_device.h"
-#include "platform/picture.h"
 #include "platform/printer.h"
 #include "platform/qt_text.h"
-#include "settings/data_ini.h"
+#include "settings/cached_data_ini.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "text/cp1252.h"
@@ -40,16 +39,10 @@ bool WritePdf(const std::string& out, FormLayout& layout, int32_t mode, const Pr
   return false;
 }
 
-// The form picture, when it is a regular file that decodes: a FIFO in its place would hang the
-// decoder, a missing or broken one leaves the preview without picture.
-bool FormPictureUsable(const std::string& path) {
-  if (settings::IsNonRegularFile(path)) return false;
-  platform::Picture picture;
-  return picture.Load(path);
-}
-
+// A missing, broken or irregular form picture (a FIFO in its place) leaves the page white, with a
+// warning.
 bool WritePng(const std::string& out, const std::string& picture, FormLayout& layout, int32_t mode, int width,
-              std::string& message) {
+              std::string& message, std::vector<std::string>* warnings) {
   FormPreview preview;
   const int height = FormPreview::A4HeightForWidth(width);
   if (height <= 0) return false;
@@ -64,6 +57,9 @@ bool WritePng(const std::string& out, const std::string& picture, FormLayout& la
     platform::Canvas canvas(image);
     preview.PaintBackground(canvas);
     preview.DrawItem(canvas);
+  }
+  if (warnings && preview.IsPictureMissing()) {
+    warnings->push_back("Das Formularbild " + picture + " fehlt oder ist beschädigt.");
   }
   settings::OutputFile file;
   settings::OutputStatus status = file.Create(out);
@@ -112,7 +108,8 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
 
   Cents fee = 0;
   if (!CheckFee(fee, message) || !CheckEntryAmount(entry, fee, message)) return kHeadlessBadInput;
-  const CDataIni ini;
+  // One reading of "data.ini" for the sender check and the whole form.
+  const CachedDataIni ini;
   if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
     warnings->push_back(ini.GetFilePath() + " ist keine gewöhnliche Datei und wird nicht gelesen.");
   }
@@ -124,7 +121,6 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   FormLayout& layout = GetFormLayout(entry.formKind);
   const PrintOffsets offsets = ComposeFields(entry, ini, layout);
   const int32_t mode = GetPreviewMode(entry.formKind, ini);
-  std::string picture;
   // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
   if (req.pdf && !req.allowCut) {
     const auto cut = ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY);
@@ -136,16 +132,11 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   if (req.pdf) {
     WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
     WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);
-  } else {
-    picture = GetFormPicturePath(entry.formKind);
-    if (!FormPictureUsable(picture)) {
-      if (warnings) warnings->push_back("Das Formularbild " + picture + " fehlt oder ist beschädigt.");
-      picture.clear();
-    }
   }
 
-  const bool written = req.pdf ? WritePdf(req.outPath, layout, mode, offsets, message)
-                               : WritePng(req.outPath, picture, layout, mode, req.width, message);
+  const bool written =
+      req.pdf ? WritePdf(req.outPath, layout, mode, offsets, message)
+              : WritePng(req.outPath, GetFormPicturePath(entry.formKind), layout, mode, req.width, message, warnings);
   if (!written) {
     if (message.empty()) message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
     return kHeadlessBadInput;

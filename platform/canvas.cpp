@@ -42,7 +42,7 @@ int QtFlags(unsigned flags) {
       q |= Qt::AlignTop;
   } else {
     q |= Qt::AlignTop;
-    if (flags & dt::kWordBreak) q |= Qt::TextWordWrap;
+    if (flags & dt::kWordBreak) q |= (flags & dt::kBreakAnywhere) ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
   }
   if (!(flags & dt::kNoPrefix)) q |= Qt::TextShowMnemonic;
   if (flags & dt::kNoClip) q |= Qt::TextDontClip;

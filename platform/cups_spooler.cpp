@@ -1,6 +1,12 @@
 #include "platform/cups_spooler.h"
 
 #include <cups/cups.h>
+// The driver description is the only place a queue states its printable area per paper size; the
+// newer destination API gives it rounded to hundredths of a millimetre.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -21,7 +27,51 @@ std::string WithReason(const std::string& sentence, const std::string& reason) {
   return reason.empty() ? sentence + "." : sentence + " (" + reason + ").";
 }
 
+std::string DestName(const cups_dest_t& dest) {
+  std::string name = dest.name;
+  if (dest.instance) name += std::string("/") + dest.instance;
+  return name;
+}
+
 }  // namespace
+
+std::vector<std::string> ListPrinterQueues() {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(DestName(dests[i]));
+  cupsFreeDests(count, dests);
+  return names;
+}
+
+std::string DefaultPrinterQueue() {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::string name;
+  for (int i = 0; i < count && name.empty(); ++i) {
+    if (dests[i].is_default) name = DestName(dests[i]);
+  }
+  cupsFreeDests(count, dests);
+  return name;
+}
+
+SheetMargins A4PrintableMargins(const std::string& queue) {
+  SheetMargins margins;
+  // The driver description belongs to the queue, not to one of its instances.
+  const std::string name = queue.substr(0, queue.find('/'));
+  const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.c_str());
+  if (!file) return margins;
+  ppd_file_t* ppd = ppdOpenFile(file);
+  unlink(file);  // a temporary copy the spooler handed out
+  if (!ppd) return margins;
+  // A driver without an A4 entry prints it as a custom size, with the margins of those.
+  margins = {ppd->custom_margins[0], ppd->custom_margins[3], ppd->custom_margins[2], ppd->custom_margins[1]};
+  if (const ppd_size_t* a4 = ppdPageSize(ppd, "A4")) {
+    margins = {a4->left, a4->length - a4->top, a4->width - a4->right, a4->bottom};
+  }
+  ppdClose(ppd);
+  return margins;
+}
 
 QueueStatus GetQueueStatus(const std::string& queue) {
   QueueStatus status;
@@ -95,3 +145,5 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
 }
 
 }  // namespace platform
+
+#pragma GCC diagnostic pop

@@ -1,13 +1,27 @@
 #pragma once
-// The print system's spooler (CUPS), asked directly: whether a queue takes jobs, and handing it a
-// finished document. Qt's own printing path drops a refused job without a word; here a job only
-// counts when the spooler gave it a job number.
+// The print system's spooler (CUPS), asked directly: its queues, the printable area of an A4 sheet
+// on a queue, whether a queue takes jobs, and handing it a finished document. Qt's own printing
+// path drops a refused job without a word; here a job only counts when the spooler gave it a job
+// number.
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+// The names of the print system's queues ("name" or "name/instance"), in the spooler's order, which
+// is the order the queue numbers count.
+std::vector<std::string> ListPrinterQueues();
+// The print system's default queue; empty when there is none.
+std::string DefaultPrinterQueue();
+
+// The least unprintable margins of an A4 sheet on a queue, in points, as its driver description
+// (PPD) states them; zero when it states none.
+struct SheetMargins {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+SheetMargins A4PrintableMargins(const std::string& queue);
 
 enum class QueueState {
   kReady,       // accepting and not stopped

@@ -8,7 +8,8 @@ namespace platform {
 
 class Picture {
  public:
-  // False when the file is missing or cannot be decoded; the picture is then empty.
+  // False when the file is missing, is not a regular file or cannot be decoded; the picture is
+  // then empty.
   bool Load(const std::string& path);
   void Destroy() { image_ = QImage(); }
   bool IsNull() const { return image_.isNull(); }

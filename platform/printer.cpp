@@ -1,13 +1,9 @@
 #include "platform/printer.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include "platform/cups_spooler.h"
 #include "platform/output_device.h"
@@ -22,13 +18,11 @@ namespace {
 
 std::optional<PrintDialogAnswer> nextAnswer;
 int dialogRequests = 0;
+PrintDialogFunction printDialog;
 
-void PrepareA4(QPrinter& printer, int orientation) {
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  // Origin at the printable area, as on a printer device context; the margin is the printer's own.
-  printer.setFullPage(false);
-}
+// A page starts with 10 points of margin on every side, widened where the driver needs more (the
+// margins Qt's printing gave a queue, so a page lands where it always did).
+constexpr double kDefaultMarginPt = 10.0;
 
 }  // namespace
 
@@ -39,31 +33,29 @@ PrinterDC::~PrinterDC() {
   if (painter_ && painter_->isActive()) painter_->end();
 }
 
-std::vector<std::string> ListPrinterQueues() {
-  std::vector<std::string> names;
-  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
-  return names;
-}
-
-std::string DefaultPrinterQueue() { return QPrinterInfo::defaultPrinterName().toStdString(); }
-
-std::unique_ptr<PrinterDC> PrinterDC::FromPrinter(const QPrinter& printer, const std::string& queue) {
+std::unique_ptr<PrinterDC> PrinterDC::ForQueueWithSetup(const std::string& queue, const QPageLayout& layout, int dpi,
+                                                        int copies) {
   std::unique_ptr<PrinterDC> dc(new PrinterDC);
   dc->queue_ = queue;
-  dc->layout_ = printer.pageLayout();
-  dc->dpi_ = printer.resolution();
-  dc->copies_ = std::max(1, printer.copyCount());
+  dc->layout_ = layout;
+  dc->dpi_ = dpi;
+  dc->copies_ = std::max(1, copies);
   return dc;
 }
 
 std::unique_ptr<PrinterDC> PrinterDC::ForQueue(const std::string& queueName, int orientation) {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queueName));
-  if (info.isNull()) return nullptr;
-  // The queue's page metrics (resolution, unprintable margins) from its driver; the document
-  // itself is written by our PDF writer and handed to the spooler by us.
-  QPrinter printer(info, QPrinter::HighResolution);
-  PrepareA4(printer, orientation);
-  return FromPrinter(printer, queueName);
+  const std::vector<std::string> queues = ListPrinterQueues();
+  if (std::find(queues.begin(), queues.end(), queueName) == queues.end()) return nullptr;
+  // The document itself is written by our PDF writer and handed to the spooler by us; the queue
+  // gives only its unprintable margins. Origin at the printable area, as on a printer device
+  // context.
+  const SheetMargins least = A4PrintableMargins(queueName);
+  const QMarginsF minimum(least.left, least.top, least.right, least.bottom);
+  const QMarginsF margins(std::max(kDefaultMarginPt, least.left), std::max(kDefaultMarginPt, least.top),
+                          std::max(kDefaultMarginPt, least.right), std::max(kDefaultMarginPt, least.bottom));
+  const QPageLayout layout(QPageSize(QPageSize::A4), orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           margins, QPageLayout::Point, minimum);
+  return ForQueueWithSetup(queueName, layout, kQueueDpi, 1);
 }
 
 std::unique_ptr<PrinterDC> PrinterDC::ForQueueNumber(int number, int orientation) {
@@ -88,19 +80,11 @@ std::unique_ptr<PrinterDC> PrinterDC::FromPrintDialog(int orientation) {
     if (!answer.accept) return nullptr;
     if (!answer.pdfFile.empty()) return ForPdfFile(answer.pdfFile);
     if (!answer.queueName.empty()) return ForQueue(answer.queueName, orientation);
-    const QString def = QPrinterInfo::defaultPrinterName();
-    return def.isEmpty() ? nullptr : ForQueue(def.toStdString(), orientation);
+    const std::string def = DefaultPrinterQueue();
+    return def.empty() ? nullptr : ForQueue(def, orientation);
   }
-  QPrinter printer(QPrinter::HighResolution);
-  PrepareA4(printer, orientation);
-  QPrintDialog dialog(&printer);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  if (dialog.exec() != QDialog::Accepted) return nullptr;
-  if (!printer.outputFileName().isEmpty()) return ForPdfFile(QFile::encodeName(printer.outputFileName()).toStdString());
-  return FromPrinter(printer, printer.printerName().toStdString());
+  // Without a window program there is nobody to ask.
+  return printDialog ? printDialog(orientation) : nullptr;
 }
 
 std::unique_ptr<PrinterDC> PrinterDC::CloneSetup() const {
@@ -240,6 +224,7 @@ int PrinterDC::VertRes() const { return layout_.paintRectPixels(dpi_).height(); 
 
 Canvas& PrinterDC::GetCanvas() { return *canvas_; }
 
+void SetPrintDialog(PrintDialogFunction dialog) { printDialog = std::move(dialog); }
 void SetNextPrintDialogAnswer(const PrintDialogAnswer& answer) { nextAnswer = answer; }
 bool HasPendingPrintDialogAnswer() { return nextAnswer.has_value(); }
 int GetPrintDialogRequestCount() { return dialogRequests; }

@@ -5,6 +5,7 @@
 // target only when complete; a print job goes to the spooler only when complete and counts only
 // when the spooler accepted it. Until then nothing is printed or replaced.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +14,10 @@
 #include <QPageLayout>
 
 #include "platform/canvas.h"
+#include "platform/cups_spooler.h"
 
 class QPdfWriter;
 class QPainter;
-class QPrinter;
 
 namespace settings {
 class OutputFile;
@@ -37,9 +38,15 @@ class PrinterDC {
   static std::unique_ptr<PrinterDC> ForQueueNumber(int number, int orientation = 0);
   // One A4 page in a PDF file, no unprintable margin, at the given resolution.
   static std::unique_ptr<PrinterDC> ForPdfFile(const std::string& path, int dpi = 600);
-  // The system print dialog (CUPS queues and printing to a PDF file); null when not confirmed.
-  // Orientation 1 is landscape, anything else portrait. Needs a QApplication.
+  // The print dialog set with SetPrintDialog (CUPS queues and printing to a PDF file), or the
+  // answer a test set in advance; null when not confirmed or when no dialog was set. Orientation
+  // 1 is landscape, anything else portrait.
   static std::unique_ptr<PrinterDC> FromPrintDialog(int orientation);
+  // A queue with the page setup a print dialog chose.
+  static std::unique_ptr<PrinterDC> ForQueueWithSetup(const std::string& queue, const QPageLayout& layout, int dpi,
+                                                      int copies);
+  // The resolution a queue's document is drawn at.
+  static constexpr int kQueueDpi = 1200;
 
   // A fresh device for a further document on the same printer or file, with the same setup.
   std::unique_ptr<PrinterDC> CloneSetup() const;
@@ -79,7 +86,6 @@ class PrinterDC {
 
  private:
   PrinterDC();
-  static std::unique_ptr<PrinterDC> FromPrinter(const QPrinter& printer, const std::string& queue);
   bool Fail(const std::string& error);
 
   std::string queue_;   // a printer queue, else a PDF file
@@ -99,10 +105,10 @@ class PrinterDC {
   std::string error_;
 };
 
-// The names of the print system's queues, in the order the queue numbers count.
-std::vector<std::string> ListPrinterQueues();
-// The print system's default queue; empty when there is none.
-std::string DefaultPrinterQueue();
+// The window program's print dialog (platform/widgets): shows it and returns the chosen device,
+// null when cancelled. The program without a window has none.
+using PrintDialogFunction = std::function<std::unique_ptr<PrinterDC>(int orientation)>;
+void SetPrintDialog(PrintDialogFunction dialog);
 
 // Seam for tests: the next FromPrintDialog returns this answer instead of showing the dialog.
 // An empty queue name with accept means the default printer.

@@ -104,8 +104,8 @@ DialogTemplate FeePage() {
       {1043, K::kOwnerDrawButton,
        Cp("<html><strong>Adressen</strong><br>Die gedruckten Adressen werden hier gespeichert (einzustellen mit "
           "dem Schlüssel Adressdatenbank in data.ini):"_cp),
-       0, 7, 80, 184, 32},
-      {1044, K::kOwnerDrawButton, "<text>", 0, 14, 114, 177, 40},
+       0, 7, 80, 184, 42},
+      {1044, K::kOwnerDrawButton, "<text>", 0, 14, 124, 177, 40},
   };
   return t;
 }

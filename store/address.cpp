@@ -411,7 +411,7 @@ std::string NotStoredReason(CRecordFile::Failure failure, const std::vector<std:
 
 }  // namespace
 
-StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   // File errors become part of the one message that says the address was not stored.
   store::MessageCapture capture;
   CRecordFile& file = GetAddressFile();
@@ -441,7 +441,7 @@ StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   } else {
     stored = r.Save();
   }
-  if (stored && r.Nummer != 0) {
+  if (stored && r.Nummer > 0) {
     capture.Replay();
     return {r.Nummer, {}};
   }

@@ -9,6 +9,7 @@
 
 #include "store/record.h"
 #include "store/record_file.h"
+#include "store/stored_entry.h"
 
 class CAddressRecord : public CNamedRecord {
  public:
@@ -104,12 +105,6 @@ extern const char* const kSaveChangesText;
 // Without a callback nothing is asked and changed texts are not stored.
 void SetChangeQuestion(QuestionCallback question);
 
-// What became of a printed entry in the address file.
-struct StoreResult {
-  int32_t nummer = 0;  // the Nummer of the stored record; 0 when nothing was stored
-  std::string reason;  // when nothing was stored: why, as one message for the user (code page 1252)
-  bool Stored() const { return nummer != 0; }
-};
 // Whether the entry's texts differ from the address's (letter case aside).
 bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
 // The entry's texts into the address, each cut to its field.
@@ -121,4 +116,4 @@ bool AskToSaveChanges();
 // print date and, when its texts were changed and the user agrees, the new texts. A recalled
 // address is updated only while its place still holds it; otherwise the entry becomes a new
 // address. A file error is not shown on its own: it is part of the reason.
-StoreResult StoreEntry(const AddressEntry& entry, int32_t loadedNumber);
+store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber);

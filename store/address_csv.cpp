@@ -6,6 +6,7 @@
 
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/csv_reader.h"
 
 namespace store {
 namespace {
@@ -99,101 +100,67 @@ std::string AddressCsvRow(const CAddressRecord& r, bool replaceControls) {
   return row;
 }
 
-bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error, size_t maxFields) {
-  if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
-  rows.clear();
-  size_t line = 1;
-  size_t i = 0;
-  while (i < content.size()) {
-    CsvRow row;
-    row.line = line;
-    std::string field;
-    bool rowDone = false;
-    while (!rowDone) {
-      const bool keep = row.fieldCount < maxFields;
-      if (i < content.size() && content[i] == '"') {
-        const size_t openedOn = line;
-        ++i;
-        for (;;) {
-          const size_t stop = content.find_first_of("\"\n", i);
-          if (stop == std::string_view::npos) {
-            error = Line(openedOn) + std::string(": Ein Anführungszeichen wird nicht geschlossen."_cp);
-            return false;
-          }
-          if (keep) field.append(content.substr(i, stop - i));
-          i = stop + 1;
-          if (content[stop] == '\n') {
-            ++line;
-            if (keep) field += '\n';
-            continue;
-          }
-          if (i < content.size() && content[i] == '"') {
-            if (keep) field += '"';
-            ++i;
-            continue;
-          }
-          break;
-        }
-        if (i < content.size() && content[i] != ';' && content[i] != '\n' && content[i] != '\r') {
-          error = Line(line) +
-                  std::string(": Nach einem schließenden Anführungszeichen muss \";\" oder das Zeilenende folgen."_cp);
-          return false;
-        }
-      } else {
-        size_t stop = content.find_first_of(";\r\n", i);
-        if (stop == std::string_view::npos) stop = content.size();
-        if (keep) field.append(content.substr(i, stop - i));
-        i = stop;
-      }
-      ++row.fieldCount;
-      if (keep) row.fields.push_back(std::move(field));
-      field.clear();
-      if (i < content.size() && content[i] == ';') {
-        ++i;
-        continue;
-      }
-      // End of the row: "\r\n", "\n", a lone "\r" or the end of the content.
-      if (i < content.size() && content[i] == '\r') ++i;
-      if (i < content.size() && content[i] == '\n') ++i;
-      ++line;
-      rowDone = true;
-    }
-    const bool blank = row.fieldCount == 1 && row.fields.size() == 1 && row.fields[0].empty();
-    if (!blank) rows.push_back(std::move(row));
-  }
-  return true;
-}
-
 bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
   records.clear();
-  std::vector<CsvRow> rows;
-  // A row with more fields is refused anyway; counting them is enough.
-  if (!ParseCsv(content, rows, error, kCsvFieldCount)) return false;
+  if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
+  text::MemoryBuffer in(content);
+  text::CsvReader reader(in, ';');
+  // A file with LF line ends never splits a row at a lone CR: that one is refused outside quotes
+  // (and kept as text inside them); a file of lone CRs ends its lines with them.
+  if (content.find('\n') != std::string_view::npos) reader.SetLineEnd(text::CsvReader::LineEnd::kLf);
   const std::string headerError = "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
-  if (rows.empty() || rows[0].line != 1 || rows[0].fieldCount != kCsvFieldCount) {
-    error = headerError;
-    return false;
-  }
-  std::string header;
-  for (size_t f = 0; f < rows[0].fields.size(); ++f) header += (f ? ";" : "") + rows[0].fields[f];
-  if (header != kCsvHeader) {
-    error = headerError;
-    return false;
-  }
+  bool header = true;
   std::vector<CAddressRecord> built;
-  built.reserve(rows.size() - 1);
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
-    if (row.fieldCount != kCsvFieldCount) {
-      error = Line(row.line) + ": " + std::to_string(row.fieldCount) + " Felder statt " +
-              std::to_string(kCsvFieldCount) + ".";
+  for (;;) {
+    const text::CsvReader::Result result = reader.Next();
+    if (result == text::CsvReader::Result::kEnd) break;
+    if (result == text::CsvReader::Result::kError) {
+      const std::string line = Line(static_cast<size_t>(reader.ErrorLine()));
+      switch (reader.GetError()) {
+        case text::CsvReader::Error::kUnclosedQuote:
+          error = line + std::string(": Ein Anführungszeichen wird nicht geschlossen."_cp);
+          break;
+        case text::CsvReader::Error::kTextAfterQuote:
+          error = line +
+                  std::string(": Nach einem schließenden Anführungszeichen muss \";\" oder das Zeilenende folgen."_cp);
+          break;
+        case text::CsvReader::Error::kBareCr:
+          error = line + std::string(": Die Zeile enthält ein einzelnes Wagenrücklaufzeichen (CR) außerhalb von "
+                                     "Anführungszeichen; die übrigen Zeilen enden mit LF."_cp);
+          break;
+        case text::CsvReader::Error::kRecordTooLong:
+        case text::CsvReader::Error::kNone:
+          // So long a first line is no header; a later row that long has fields far too long.
+          error = header ? headerError : line + std::string(": Die Zeile ist zu lang."_cp);
+          break;
+      }
       return false;
     }
-    const std::string& nummer = row.fields[0];
+    const size_t fieldCount = reader.FieldCount();
+    // Blank lines are left out; the header must be the first line.
+    if (!header && fieldCount == 1 && reader.Field(0).empty()) continue;
+    if (header) {
+      std::string names;
+      for (size_t f = 0; f < fieldCount; ++f) names += (f ? ";" : "") + reader.Field(f);
+      if (reader.RecordLine() != 1 || fieldCount != kCsvFieldCount || names != kCsvHeader) {
+        error = headerError;
+        return false;
+      }
+      header = false;
+      continue;
+    }
+    const size_t rowLine = static_cast<size_t>(reader.RecordLine());
+    if (fieldCount != kCsvFieldCount) {
+      error = Line(rowLine) + ": " + std::to_string(fieldCount) + " Felder statt " + std::to_string(kCsvFieldCount) +
+              ".";
+      return false;
+    }
+    const auto field = [&reader](size_t f) -> const std::string& { return reader.Field(f); };
+    const std::string& nummer = field(0);
     int32_t ignored = 0;
     const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), ignored);
     if (!nummer.empty() && (parsed.ec != std::errc() || parsed.ptr != nummer.data() + nummer.size())) {
-      error = Line(row.line) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
+      error = Line(rowLine) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
       return false;
     }
     CAddressRecord& record = built.emplace_back();
@@ -210,10 +177,10 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
         {"Verwendung2", record.Verwendung2, CAddressRecord::kVerwendungWidth},
         {"Einlieferungsdatum", record.Einlieferungsdatum, CAddressRecord::kEinlieferungsdatumWidth}};
     for (size_t t = 0; t < std::size(kTexts); ++t) {
-      const std::string where = Line(row.line) + ", Feld " + kTexts[t].name + ": ";
+      const std::string where = Line(rowLine) + ", Feld " + kTexts[t].name + ": ";
       std::string cp1252;
       // A zero byte would silently end the stored text.
-      if (!text::FromUtf8(row.fields[t + 1], cp1252) || cp1252.find('\0') != std::string::npos) {
+      if (!text::FromUtf8(field(t + 1), cp1252) || cp1252.find('\0') != std::string::npos) {
         error = where + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
         return false;
       }
@@ -228,16 +195,20 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
     const struct { const char* name; CDate* date; } dates[] = {{"Angelegt", &record.Angelegt},
                                                                {"Gedruckt", &record.Gedruckt}};
     for (size_t d = 0; d < 2; ++d) {
-      const std::string& value = row.fields[9 + d];
+      const std::string& value = field(9 + d);
       if (value.empty()) continue;  // Angelegt stays today, Gedruckt stays empty
       CDate date;
       std::string why;
       if (!ParseCsvDate(value, date, why)) {
-        error = Line(row.line) + ", Feld " + dates[d].name + ": " + why;
+        error = Line(rowLine) + ", Feld " + dates[d].name + ": " + why;
         return false;
       }
       *dates[d].date = date;
     }
+  }
+  if (header) {
+    error = headerError;
+    return false;
   }
   records = std::move(built);
   return true;

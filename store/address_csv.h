@@ -21,18 +21,6 @@ inline constexpr size_t kCsvFieldCount = 11;
 // becomes "?" (for a terminal, where it could move the cursor or change colours).
 std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = false);
 
-struct CsvRow {
-  size_t line = 0;        // line of the file where the row starts, from 1
-  size_t fieldCount = 0;  // fields of the row, also those beyond maxFields
-  std::vector<std::string> fields;  // at most maxFields of them
-};
-
-// Splits CSV text (UTF-8 byte-order mark allowed) into rows; blank lines are skipped. Fields
-// beyond maxFields in a row are counted but not kept. On malformed quoting returns false with a
-// German message (code page 1252) in `error`.
-bool ParseCsv(std::string_view content, std::vector<CsvRow>& rows, std::string& error,
-              size_t maxFields = static_cast<size_t>(-1));
-
 // Checks the header and every row and builds one new address per row (Nummer, which must be a
 // number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
 // naming the line and the field for the first fault found; nothing is built then.

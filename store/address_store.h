@@ -16,15 +16,9 @@
 #include "settings/settings_keys.h"
 #include "store/address.h"
 #include "store/numbering.h"
+#include "store/stored_entry.h"
 
 namespace store {
-
-// The outcome of storing a printed entry: its Nummer, or 0 and the reason it was not stored.
-struct StoredEntry {
-  int32_t nummer = 0;
-  std::string reason;
-  bool Stored() const { return nummer > 0; }
-};
 
 // All or nothing: written is the number of addresses stored (all of them) or 0 with the reason.
 struct ImportOutcome {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "platform/qt_text.h"
 #include "res/resources.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/edit.h"
 

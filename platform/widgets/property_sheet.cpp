@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QShortcut>
 #include <QTabBar>
 #include <algorithm>
 
@@ -93,6 +94,18 @@ void PropertySheet::Build() {
   connect(ok_, &QPushButton::clicked, this, [this] { NotifyParent(ok_, notify::kClicked); });
   connect(cancel_, &QPushButton::clicked, this, [this] { NotifyParent(cancel_, notify::kClicked); });
   ConnectTabs();
+  // Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up back, as keyboard
+  // users know it from other sheets; a page that refuses to be left keeps the focus.
+  auto step = [this](int by) {
+    const int n = GetPageCount();
+    if (n > 1 && tabs_) tabs_->setCurrentIndex((shown_ + by + n) % n);
+  };
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+        QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
   Layout();
 }
 

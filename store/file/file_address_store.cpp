@@ -141,8 +141,7 @@ AddressStore::OpenState FileAddressStore::Open(Access access, std::string& messa
 
 StoredEntry FileAddressStore::StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   GetAddressFile().SetReadOnly(false);
-  const StoreResult stored = ::StoreEntry(entry, loadedNumber);
-  return {stored.nummer, stored.reason};
+  return ::StoreEntry(entry, loadedNumber);
 }
 
 Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {

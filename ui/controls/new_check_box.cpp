@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "platform/canvas.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/command_event.h"
 #include "res/resources.h"
 #include "ui/controls/new_button_ctrl.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "form/written_amount.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/edit.h"
 #include "text/cconv.h"

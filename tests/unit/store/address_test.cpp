@@ -34,7 +34,7 @@ class AddressTest : public ::testing::Test {
   }
   // The stored Nummer; a store that fails shows its reason in the test's output.
   static int32_t Store(const AddressEntry& entry, int32_t loadedNumber) {
-    const StoreResult result = StoreEntry(entry, loadedNumber);
+    const store::StoredEntry result = StoreEntry(entry, loadedNumber);
     EXPECT_TRUE(result.Stored()) << result.reason;
     return result.nummer;
   }
@@ -173,7 +173,7 @@ TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
 
 TEST_F(AddressTest, AFileErrorIsPartOfTheReasonAndIsNotShownOnItsOwn) {
   std::filesystem::remove_all(folder.Path() / "daten");
-  const StoreResult result = StoreEntry(Entry("Firma", "Weg 1"), 0);
+  const store::StoredEntry result = StoreEntry(Entry("Firma", "Weg 1"), 0);
   EXPECT_FALSE(result.Stored());
   EXPECT_EQ(result.reason.rfind("Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben werden "
                                 "konnte.\n\nDer folgende Fehler ist aufgetreten:\n",

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "store/address_csv.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/store/tool_process.h"
 
@@ -168,6 +169,32 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
   // Widths are inclusive of the limits: 39 characters fit, umlauts count as one.
   const ToolRun fits = Tool({"import", Write("ok.csv", kHeader + "0;" + std::string(38, 'x') + "\xC3\xA4;;;;;;;;;\n")});
   EXPECT_EQ(fits.code, 0) << fits.err;
+}
+
+// How the import reads line ends: a file with LF lines never splits a row at a lone CR, a file of
+// lone CRs ends its lines with them, and a row far longer than any address is refused unread.
+TEST(AddressCsvTest, LineEndsAndOverlongRows) {
+  const std::string header = kHeader.substr(0, kHeader.size() - 1);
+  const struct {
+    std::string content;
+    size_t records;
+    std::string message;  // the start of the message (code page 1252) when refused
+  } cases[] = {
+      {kHeader + "0;a\rb;;;;;;;;;\n", 0, "Zeile 2: Die Zeile enth\xE4lt ein einzelnes Wagenr\xFC" "cklaufzeichen (CR)"},
+      {kHeader + "0;\"a\rb\";;;;;;;;;\n0;;;;;;;;;;x\n", 0, "Zeile 3, Feld Gedruckt:"},
+      {kHeader + "0;\"a\rb\";;;;;;;;;\r\n", 1, ""},
+      {header + "\r0;a;;;;;;;;;\r\r0;b;;;;;;;;;\r", 2, ""},
+      {header + "\r0;\"a\rb\";;;;;;;;;\r0;;;;;;;;;;x", 0, "Zeile 4, Feld Gedruckt:"},
+      {kHeader + "0;;;;;;;;;;\n0;" + std::string(70000, 'x') + ";;;;;;;;;\n", 0, "Zeile 3: Die Zeile ist zu lang."},
+  };
+  for (const auto& c : cases) {
+    std::vector<CAddressRecord> records;
+    std::string error;
+    const bool read = store::AddressesFromCsv(c.content, records, error);
+    EXPECT_EQ(read, c.message.empty()) << c.content.substr(0, 200) << ": " << error;
+    EXPECT_EQ(records.size(), c.records) << c.content.substr(0, 200);
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.content.substr(0, 200);
+  }
 }
 
 TEST_F(AddressToolTest, UsageErrors) {

@@ -85,7 +85,7 @@ TEST(SharedAddressFile, AnAddressPrintedWhileAnotherCopyHoldsTheFileIsNotStoredA
     ShortLockTimeout shortTimeout;
     RecordedMessages messages;
     OtherCopy other(folder, c.importing);
-    const StoreResult result = StoreEntry(Entry("neu"), 0);
+    const store::StoredEntry result = StoreEntry(Entry("neu"), 0);
     EXPECT_FALSE(result.Stored());
     EXPECT_EQ(result.nummer, 0);
     EXPECT_EQ(result.reason.rfind("Die Adresse wurde nicht gespeichert, ", 0), 0u) << result.reason;
@@ -94,7 +94,7 @@ TEST(SharedAddressFile, AnAddressPrintedWhileAnotherCopyHoldsTheFileIsNotStoredA
     EXPECT_TRUE(messages.errors.empty());
     other.Release();
     // Once the other copy is done the same entry is stored.
-    const StoreResult again = StoreEntry(Entry("neu"), 0);
+    const store::StoredEntry again = StoreEntry(Entry("neu"), 0);
     EXPECT_EQ(again.nummer, 2) << again.reason;
     EXPECT_TRUE(again.reason.empty());
   }
@@ -124,7 +124,7 @@ TEST(SharedAddressFile, ARecalledAddressReplacedWhileTheQuestionIsOpenStaysAndTh
     });
     AddressEntry changed = Entry("alt");
     changed.strasse = "Neue Strasse 2";
-    const StoreResult result = StoreEntry(changed, recalled);
+    const store::StoredEntry result = StoreEntry(changed, recalled);
     SetChangeQuestion(nullptr);
     EXPECT_EQ(result.nummer, 4) << result.reason;
 

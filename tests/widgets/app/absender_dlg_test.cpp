@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/edit.h"
 #include "settings/data_ini.h"
 #include "tests/unit/settings/folder_events.h"

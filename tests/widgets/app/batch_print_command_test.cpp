@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "output/calibration_sheet.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/printer.h"
 #include "platform/widgets/file_dialog.h"
 #include "tests/widgets/app/form_window_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "app/beleg_app.h"
 #include "app/vimbrel_client.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "settings/folders.h"
 #include "test_view.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/open_manual.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "settings/folders.h"
 

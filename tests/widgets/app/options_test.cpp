@@ -13,7 +13,7 @@
 #include "dialog_driver.h"
 #include "form/compose.h"
 #include "form/layout.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/owner_draw_button.h"
 #include "platform/widgets/property_sheet.h"

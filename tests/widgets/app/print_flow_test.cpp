@@ -7,7 +7,7 @@
 
 #include "form/compose.h"
 #include "form/layout.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/printer.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"

@@ -12,7 +12,7 @@
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
 #include "markup_answers.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
 #include "store/address.h"

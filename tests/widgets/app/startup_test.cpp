@@ -16,6 +16,7 @@
 #include "platform/shared_library.h"
 #include "settings/folders.h"
 #include "test_view.h"
+#include "tests/unit/settings/folder_events.h"
 #include "tests/widgets/platform_widgets/message_box_answers.h"
 #include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
@@ -95,6 +96,18 @@ TEST_F(StartupFixture, SenderCommandIsPostedOnlyWhenAllFourSenderLinesAreEmpty) 
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(SenderCommands(), expected) << settingsLines;
     application.ExitInstance();
+  }
+}
+
+TEST_F(StartupFixture, TheFourSenderLinesAreReadInOneReading) {
+  FolderEvents events(programFolder + "daten");
+  ASSERT_TRUE(events.Watching());
+  for (const auto& [settingsLines, missing] : {std::pair<const char*, bool>{"Bank=Sparkasse\r\n", true},
+                                                {"Stadt=12345 Musterstadt\r\n", false}}) {
+    WriteSettings(settingsLines);
+    events.Take("data.ini");
+    EXPECT_EQ(app::IsSenderMissing(), missing) << settingsLines;
+    EXPECT_EQ(events.Take("data.ini").opened, 1) << settingsLines;
   }
 }
 

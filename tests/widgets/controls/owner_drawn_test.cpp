@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "tests/widgets/controls/pixels.h"
 #include "tests/widgets/platform/command_recorder.h"
 #include "ui/controls/bg_tab_ctrl.h"

@@ -39,6 +39,11 @@ class CupsQueue {
     }
     if (reason_.empty()) reason_ = "starting the CUPS test printer needs root";
   }
+  // A queue of its own whose A4 sheet has these unprintable margins ("left bottom right top", points).
+  explicit CupsQueue(const std::string& margins) {
+    if (::geteuid() != 0) reason_ = "starting the CUPS test printer needs root";
+    else StartOwn(margins);
+  }
   ~CupsQueue() {
     if (own_) {
       // Leave the machine as found: the scheduler stops again if this test started it and no
@@ -100,14 +105,14 @@ class CupsQueue {
   }
 
  private:
-  bool StartOwn() {
+  bool StartOwn(const std::string& margins = "14 28 14 14") {
     static int started = 0;
     const std::string tool = BORVENDA_SOURCE_DIR "/tests/test_printer";
     schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
     const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++started);
     const std::string queue = "BORVENDA_TEST_" + id;
     const std::string spool = "/tmp/borvenda-test-spool-" + id;
-    const std::string cmd = "'" + tool + "/start' " + queue + " " + spool + " '14 28 14 14' >/dev/null 2>&1";
+    const std::string cmd = "'" + tool + "/start' " + queue + " " + spool + " '" + margins + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) {
       reason_ = "the CUPS test printer did not start";
       return false;

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <chrono>
 #include <filesystem>
@@ -137,6 +139,38 @@ TEST_F(FormPdf, PrintedThroughCupsWithAnUnprintableMarginEveryKindLandsInItsBoxe
     EXPECT_EQ(1, pages);
     EXPECT_GT(ExpectTextsInBoxes(words, layout, 0, 2, 3, "CUPS kind " + std::to_string(kind)), 5);
   }
+}
+
+// A queue's page is set up from the spooler directly, as Qt's printing set it up before: the same
+// resolution and printable area in both orientations, with margins wider and narrower than the 10
+// points a page starts with, so every page lands where it always did.
+TEST(QueuePageSetup, IsTheOneQtsPrintingGives) {
+  for (const char* margins : {"14 28 14 14", "5 30 3 9", "0 0 0 0"}) {
+    CupsQueue cups{std::string(margins)};
+    if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+    for (int orientation : {0, 1}) {
+      const auto dc = platform::PrinterDC::ForQueue(cups.Queue(), orientation);
+      ASSERT_TRUE(dc) << margins;
+      QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(cups.Queue())), QPrinter::HighResolution);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+      printer.setFullPage(false);
+      const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+      const QRect full = printer.pageLayout().fullRectPixels(printer.resolution());
+      const std::string what = std::string(margins) + ", orientation " + std::to_string(orientation);
+      EXPECT_EQ(printer.resolution(), dc->LogPixelsX()) << what;
+      EXPECT_EQ(printer.resolution(), dc->LogPixelsY()) << what;
+      EXPECT_EQ(paint.left() - full.left(), dc->PhysicalOffsetX()) << what;
+      EXPECT_EQ(paint.top() - full.top(), dc->PhysicalOffsetY()) << what;
+      EXPECT_EQ(paint.width(), dc->HorzRes()) << what;
+      EXPECT_EQ(paint.height(), dc->VertRes()) << what;
+    }
+    std::vector<std::string> qtQueues;
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) qtQueues.push_back(name.toStdString());
+    EXPECT_EQ(qtQueues, platform::ListPrinterQueues());
+    EXPECT_EQ(QPrinterInfo::defaultPrinterName().toStdString(), platform::DefaultPrinterQueue());
+  }
+  EXPECT_FALSE(platform::PrinterDC::ForQueue("BORVENDA_GIBT_ES_NICHT"));
 }
 
 TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {

@@ -16,6 +16,7 @@
 
 #include "output/print_job.h"
 #include "platform/printer.h"
+#include "platform/widgets/print_dialog.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -119,6 +120,7 @@ TEST_F(PrinterLibrary, MissingLibraryOrExportFallsBackToTheSystemDialog) {
 
 TEST(SystemPrintDialog, OpensWithTheOrientationAndACancelStartsNothing) {
   CPrintJob::SetLibraryPath("/nonexistent/libdruwahl.so");
+  platform::UsePrintDialog();
   for (int orientation : {0, 1}) {
     bool seen = false;
     QPageLayout::Orientation shown = QPageLayout::Portrait;
@@ -134,6 +136,26 @@ TEST(SystemPrintDialog, OpensWithTheOrientationAndACancelStartsNothing) {
     EXPECT_TRUE(seen) << "the system print dialog was shown";
     EXPECT_EQ(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, shown);
   }
+  platform::SetPrintDialog(nullptr);
+  CPrintJob::SetLibraryPath("");
+}
+
+// The program without a window has no print dialog: nothing is shown and nothing starts.
+TEST(SystemPrintDialog, WithoutOneNobodyIsAsked) {
+  CPrintJob::SetLibraryPath("/nonexistent/libdruwahl.so");
+  platform::SetPrintDialog(nullptr);
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = true;
+      modal->close();
+    }
+  });
+  CPrintJob job;
+  EXPECT_FALSE(job.BeginDocument("Formular", 0));
+  EXPECT_EQ("", job.LastError());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown);
   CPrintJob::SetLibraryPath("");
 }
 

@@ -7,6 +7,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/picture.h"
 
@@ -220,6 +224,21 @@ TEST(Picture, LoadsGifAndJpegAndRejectsBrokenFiles) {
     EXPECT_TRUE(pic.IsNull());
     EXPECT_EQ(0, pic.GetWidth());
   }
+}
+
+// What is not a regular file is refused at once: a FIFO in a picture's place would hang the decoder.
+TEST(Picture, OnlyARegularFileIsRead) {
+  const std::string folder = testing::TempDir() + "picture_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string fifo = folder + "/rohr.gif";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  platform::Picture pic;
+  ASSERT_TRUE(pic.Load(BORVENDA_TEST_DATA "/platform/red_blue.gif"));
+  for (const std::string& path : {fifo, folder, std::string("/dev/zero")}) {
+    EXPECT_FALSE(pic.Load(path)) << path;
+    EXPECT_TRUE(pic.IsNull()) << path;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Picture, DrawnStretchedWithoutSmoothing) {

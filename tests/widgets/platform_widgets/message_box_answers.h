@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 
 class MessageBoxAnswers {
  public:

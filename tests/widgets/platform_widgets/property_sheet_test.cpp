@@ -86,4 +86,31 @@ TEST_F(SheetFixture, RefusedExchangeKeepsThePageInFront) {
   EXPECT_EQ(first.okCount, 0);
 }
 
+TEST_F(SheetFixture, CtrlTabAndCtrlPageKeysTurnThePages) {
+  QTimer::singleShot(0, &sheet, [&] {
+    QWidget* edit = first.GetDlgItem(1042);
+    ASSERT_NE(edit, nullptr);
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));  // shortcuts reach the active window
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet.GetActivePage(), &second);
+    QTest::keyClick(second.GetDlgItem(1042), Qt::Key_Tab, Qt::ControlModifier);  // round to the first
+    EXPECT_EQ(sheet.GetActivePage(), &first);
+    QTest::keyClick(first.GetDlgItem(1042), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(sheet.GetActivePage(), &second);
+    QTest::keyClick(second.GetDlgItem(1042), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet.GetActivePage(), &first);
+    // A page whose value is refused stays in front.
+    first.SetDlgItemText(1042, "drei");
+    boxes.SetNextAnswer(platform::kIdOk);
+    QTest::keyClick(first.GetDlgItem(1042), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(sheet.GetActivePage(), &first);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    first.SetDlgItemText(1042, "3");
+    QTest::mouseClick(sheet.GetDlgItem(platform::kDialogCancel), Qt::LeftButton);
+  });
+  EXPECT_EQ(sheet.DoModal(), platform::kDialogCancel);
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "res/resources.h"
 #include "tests/widgets/platform/command_recorder.h"
