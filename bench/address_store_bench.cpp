@@ -1,6 +1,6 @@
 // The two address stores side by side with 1 000 000 addresses each: the address file and the
 // address database on a PostgreSQL server started for the run (as in the tests). A rare and a
-// common search term, storing one address, and listing all.
+// common search term, storing one address (also right after a delete), and listing all.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -118,6 +118,26 @@ void BM_StoreOne(benchmark::State& state) {
   Label(state);
 }
 
+// Storing right after an address was deleted: the deleted one's Extern is free again below all
+// the others, and the store must find it.
+void BM_StoreAfterDelete(benchmark::State& state) {
+  store::AddressStore* s = StoreOf(state);
+  if (!s) return;
+  static int32_t next[2] = {1000, 1000};
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const store::Lookup deleted = s->Delete(next[state.range(0)]);
+    next[state.range(0)] += 1000;
+    state.ResumeTiming();
+    if (deleted != store::Lookup::kFound) state.SkipWithError("not deleted");
+    const store::StoredEntry stored =
+        s->StoreEntry({"Nach dem Entfernen " + std::to_string(i++), "", "Weg 2", "12345 Ort", "", "", "", ""}, 0);
+    if (!stored.Stored()) state.SkipWithError("not stored");
+  }
+  Label(state);
+}
+
 void BM_ListAll(benchmark::State& state) {
   store::AddressStore* s = StoreOf(state);
   if (!s) return;
@@ -135,6 +155,7 @@ void BM_ListAll(benchmark::State& state) {
 BENCHMARK(BM_SearchRareTerm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCommonTerm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreAfterDelete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

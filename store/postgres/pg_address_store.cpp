@@ -36,7 +36,8 @@ std::string LikeEscaped(const std::string& utf8) {
 // Where the numbering stands, read and written under the numbering lock.
 struct Stand {
   int32_t highest = 0;     // highest Nummer ever given below the limit
-  int32_t externFree = 1;  // every Extern below it is held
+  int32_t externFree = 1;  // every Extern below it is held, but those in borvenda_extern_frei
+  std::vector<int32_t> freedTaken;  // Externs of borvenda_extern_frei given out again
 };
 
 bool LockNumbering(Connection& c, Failure& f, Stand& stand) {
@@ -56,6 +57,13 @@ bool LockNumbering(Connection& c, Failure& f, Stand& stand) {
 
 bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
   Result r;
+  if (!stand.freedTaken.empty()) {
+    std::string list;
+    for (const int32_t e : stand.freedTaken) list += (list.empty() ? "{" : ",") + Num(e);
+    if (!c.Exec("DELETE FROM borvenda_extern_frei WHERE extern = ANY ($1::integer[])", {list + "}"}, r, f)) {
+      return false;
+    }
+  }
   return c.Exec("UPDATE borvenda_stand SET hoechste_nummer = $1, extern_frei = $2 WHERE id = 1",
                 {Num(stand.highest), Num(stand.externFree)}, r, f);
 }
@@ -63,7 +71,8 @@ bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
 // Under the numbering lock: Nummer and Extern of each record, exactly as one store after the other
 // would choose them. A new Nummer is one more than the highest ever given below the limit, at
 // least the count + 1, and never one that an address holds; an Extern the smallest value from the
-// record's own (at least 1) that no address holds.
+// record's own (at least 1) that no address holds: below externFree that is a freed one, from
+// there on one that no address holds.
 bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddressRecord*>& records) {
   Result r;
   if (!c.Exec("SELECT nummer FROM adressen WHERE nummer >= $1", {Num(kNumberLimit)}, r, f)) return false;
@@ -77,6 +86,16 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
   if (!c.Exec("SELECT extern FROM adressen WHERE extern >= $1", {Num(stand.externFree)}, r, f)) return false;
   std::set<int32_t> heldExterns;
   for (int i = 0; i < r.Rows(); ++i) heldExterns.insert(static_cast<int32_t>(r.Int(i, 0)));
+  // One new address takes the smallest freed Extern, if any; an import may need them all.
+  int32_t lowestWanted = INT32_MAX;
+  for (const CAddressRecord* record : records) lowestWanted = std::min(lowestWanted, std::max(record->Extern, 1));
+  if (!c.Exec(std::string("SELECT extern FROM borvenda_extern_frei WHERE extern >= $1 ORDER BY extern") +
+                  (records.size() == 1 ? " LIMIT 1" : ""),
+              {Num(lowestWanted)}, r, f)) {
+    return false;
+  }
+  std::set<int32_t> freed;
+  for (int i = 0; i < r.Rows(); ++i) freed.insert(static_cast<int32_t>(r.Int(i, 0)));
   for (CAddressRecord* record : records) {
     int64_t nummer = std::max<int64_t>(int64_t{stand.highest} + 1, count + 1);
     while (heldNumbers.count(static_cast<int32_t>(nummer))) ++nummer;
@@ -88,7 +107,15 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
     heldNumbers.insert(record->Nummer);
     if (record->Nummer < kNumberLimit) stand.highest = record->Nummer;
     ++count;
-    int32_t externNr = std::max({record->Extern, int32_t{1}, stand.externFree});
+    const int32_t wanted = std::max(record->Extern, int32_t{1});
+    const auto freedOne = wanted < stand.externFree ? freed.lower_bound(wanted) : freed.end();
+    if (freedOne != freed.end() && *freedOne < stand.externFree) {
+      record->Extern = *freedOne;
+      stand.freedTaken.push_back(*freedOne);
+      freed.erase(freedOne);
+      continue;
+    }
+    int32_t externNr = std::max(wanted, stand.externFree);
     while (heldExterns.count(externNr)) ++externNr;
     record->Extern = externNr;
     heldExterns.insert(externNr);
@@ -226,53 +253,61 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
 Lookup PgAddressStore::Find(int32_t nummer, CAddressRecord& record) {
   if (nummer <= 0) return Lookup::kMissing;
   Lookup found = Lookup::kMissing;
-  const bool read = Select(" WHERE nummer = $1", {Num(nummer)}, [&](const CAddressRecord& r) {
-    record = r;
-    found = Lookup::kFound;
-    return false;
+  const bool read = Run([&](Connection& c, Failure& f) {
+    Result r;
+    if (!c.Exec(kSelect + " WHERE nummer = $1", {Num(nummer)}, r, f)) return false;
+    found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
+    if (found == Lookup::kFound) pg::RecordFromRow(r, 0, record);
+    return true;
   });
   return read ? found : Lookup::kFailed;
 }
 
-bool PgAddressStore::Select(const std::string& where, const std::vector<std::optional<std::string>>& params,
-                            const std::function<bool(const CAddressRecord&)>& visit, std::string* error) {
-  return Run(
-      [&](Connection& c, Failure& f) {
-        // A cursor read in batches: all rows of a large table never sit in memory at once. Planned
-        // for all its rows, as the callers take them all.
-        Result rows;
-        if (!c.Exec("BEGIN READ ONLY", f) || !c.Exec("SET LOCAL cursor_tuple_fraction = 1.0", f) ||
-            !c.Exec("DECLARE auswahl NO SCROLL CURSOR FOR " + kSelect + where + " ORDER BY nummer", params, rows, f)) {
-          return false;
-        }
-        size_t seen = 0;
-        CAddressRecord record;
-        for (bool wanted = true; wanted;) {
-          if (!c.Exec("FETCH 5000 FROM auswahl", {}, rows, f)) {
-            // Rows already handed on must not come a second time from a retry.
-            if (seen > 0) f.connectionLost = false;
-            return false;
-          }
-          if (rows.Rows() == 0) break;
-          for (int i = 0; i < rows.Rows() && wanted; ++i, ++seen) {
-            pg::RecordFromRow(rows, i, record);
-            wanted = visit(record);
-          }
-        }
-        return c.Exec("COMMIT", f);
-      },
-      error);
+bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor& visit) {
+  return Run([&](Connection& c, Failure& f) {
+    // One statement whose rows stream in as the server finds them: no round trip per batch, no
+    // table in memory. Binary, so the client only copies bytes into the records.
+    std::string where;
+    if (!likePattern.empty()) {
+      std::string literal;
+      if (!c.Literal(likePattern, literal, f)) return false;
+      where = " WHERE suche LIKE " + literal;
+    }
+    pg::CopyRowReader reader;
+    size_t seen = 0;
+    const bool done = c.CopyOut("COPY (" + kSelect + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
+                                [&](std::string_view message) {
+                                  return reader.Read(message, [&](const CAddressRecord& record) {
+                                    ++seen;
+                                    return visit(record);
+                                  });
+                                },
+                                f);
+    if (!done) {
+      // Rows already handed on must not come a second time from a retry.
+      if (seen > 0) f.connectionLost = false;
+      return false;
+    }
+    if (reader.Bad()) {
+      f.reason = Str("Die Adressdatenbank lieferte Zeilen in unerwarteter Form."_cp);
+      return false;
+    }
+    return true;
+  });
 }
 
 bool PgAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
   const std::string wanted = SearchForm(term);
   if (wanted.empty()) return List(visit);
-  // The index narrows the rows down; the same comparison as the file's decides.
-  return Select(" WHERE suche LIKE $1", {"%" + LikeEscaped(text::ToUtf8(wanted)) + "%"},
-                [&](const CAddressRecord& record) { return !AddressHoldsTerm(record, wanted) || visit(record); });
+  // The trigram index finds the rows whose joined search texts hold the term. A term without a
+  // line break can only match inside one text, so that is the answer; one with a line break
+  // could match across two texts, and the comparison of the file decides.
+  const std::string pattern = "%" + LikeEscaped(text::ToUtf8(wanted)) + "%";
+  if (wanted.find('\n') == std::string::npos) return Select(pattern, visit);
+  return Select(pattern, [&](const CAddressRecord& record) { return !AddressHoldsTerm(record, wanted) || visit(record); });
 }
 
-bool PgAddressStore::List(const AddressVisitor& visit) { return Select("", {}, visit); }
+bool PgAddressStore::List(const AddressVisitor& visit) { return Select("", visit); }
 
 Lookup PgAddressStore::Delete(int32_t nummer) {
   if (nummer <= 0) return Lookup::kMissing;
@@ -285,9 +320,12 @@ Lookup PgAddressStore::Delete(int32_t nummer) {
       return false;
     }
     deleted = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
-    if (deleted == Lookup::kFound) {
-      stand.externFree = std::min(stand.externFree, static_cast<int32_t>(std::max<int64_t>(1, r.Int(0, 0))));
-      if (!SaveStand(c, f, stand)) return false;
+    // Its Extern is free again, unless another address holds the same one (a migrated file may).
+    if (deleted == Lookup::kFound && r.Int(0, 0) >= 1 && r.Int(0, 0) < stand.externFree &&
+        !c.Exec("INSERT INTO borvenda_extern_frei SELECT $1::integer WHERE NOT EXISTS (SELECT 1 FROM adressen "
+                "WHERE extern = $1::integer) ON CONFLICT DO NOTHING",
+                {Num(r.Int(0, 0))}, r, f)) {
+      return false;
     }
     return c.Exec("COMMIT", f);
   });
@@ -335,9 +373,10 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& record
           externs.insert(record.Extern);
           if (record.Nummer < kNumberLimit) stand.highest = std::max(stand.highest, record.Nummer);
         }
+        // Freed Externs of addresses deleted before no longer count: the taken-over ones decide.
         stand.externFree = 1;
         while (externs.count(stand.externFree)) ++stand.externFree;
-        return CopyAndCommit(c, f, data, stand);
+        return c.Exec("DELETE FROM borvenda_extern_frei", f) && CopyAndCommit(c, f, data, stand);
       },
       &outcome.error);
   if (done && notEmpty) {

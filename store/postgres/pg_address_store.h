@@ -35,8 +35,8 @@ class PgAddressStore : public AddressStore {
   // unless `error` is given.
   bool Ready(std::string* error = nullptr);
   bool Run(const std::function<bool(pg::Connection&, pg::Failure&)>& work, std::string* error = nullptr);
-  bool Select(const std::string& where, const std::vector<std::optional<std::string>>& params,
-              const std::function<bool(const CAddressRecord&)>& visit, std::string* error = nullptr);
+  // Every address in Nummer order, or those whose search text is LIKE the pattern (UTF-8).
+  bool Select(const std::string& likePattern, const AddressVisitor& visit);
 
   pg::Connection connection_;
   bool schemaReady_ = false;

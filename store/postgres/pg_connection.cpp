@@ -190,6 +190,57 @@ bool Connection::CopyIn(const std::string& sql, const std::string& data, Failure
   return ok && !Broken();
 }
 
+bool Connection::CopyOut(const std::string& sql, const std::function<bool(std::string_view)>& take,
+                         Failure& failure) {
+  Result start(PQexec(conn_, sql.c_str()));
+  if (PQresultStatus(start.Get()) != PGRES_COPY_OUT) {
+    failure = FailureOf(start);
+    return false;
+  }
+  bool wanted = true, cancelled = false;
+  for (;;) {
+    char* data = nullptr;
+    const int n = PQgetCopyData(conn_, &data, 0);
+    if (n < 0) break;  // -1 at the end, -2 on an error (the result below names it)
+    if (wanted) wanted = take(std::string_view(data, static_cast<size_t>(n)));
+    PQfreemem(data);
+    if (!wanted && !cancelled) {
+      cancelled = true;
+      // Without the cancel the server would send the rest of a large table for nothing.
+      if (PGcancel* cancel = PQgetCancel(conn_)) {
+        char ignored[256];
+        PQcancel(cancel, ignored, sizeof ignored);
+        PQfreeCancel(cancel);
+      }
+    }
+  }
+  bool ok = true;
+  while (PGresult* r = PQgetResult(conn_)) {
+    Result end(r);
+    // A cancel that came in time ends the statement with "query_canceled", as asked.
+    if (!end.Ok() && !(cancelled && end.State() == "57014")) {
+      failure = FailureOf(end);
+      ok = false;
+    }
+  }
+  if (ok && Broken()) {
+    failure = FailureOf(Result());
+    ok = false;
+  }
+  return ok;
+}
+
+bool Connection::Literal(const std::string& utf8, std::string& literal, Failure& failure) {
+  char* quoted = PQescapeLiteral(conn_, utf8.data(), utf8.size());
+  if (!quoted) {
+    failure = FailureOf(Result());
+    return false;
+  }
+  literal = quoted;
+  PQfreemem(quoted);
+  return true;
+}
+
 void Connection::Rollback() {
   if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
     PQclear(PQexec(conn_, "ROLLBACK"));

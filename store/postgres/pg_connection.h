@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace store::pg {
@@ -66,6 +67,12 @@ class Connection {
   bool Exec(const std::string& sql, Failure& failure);
   // Rows into COPY ... FROM STDIN (text format), all at once.
   bool CopyIn(const std::string& sql, const std::string& data, Failure& failure);
+  // The data of COPY ... TO STDOUT, one statement, handed on message by message as the server
+  // sends it (one row each), so a large table never sits in memory. `take` returning false ends
+  // the statement early: it is cancelled on the server and the rest read past.
+  bool CopyOut(const std::string& sql, const std::function<bool(std::string_view)>& take, Failure& failure);
+  // Text as a quoted SQL literal, for statements that take no parameters (COPY).
+  bool Literal(const std::string& utf8, std::string& literal, Failure& failure);
   // Ends an open transaction without keeping anything.
   void Rollback();
 

@@ -17,7 +17,50 @@ std::string SearchText(const CAddressRecord& r) {
   return text::ToUtf8(joined);
 }
 
-std::string Text(const Result& result, int row, int column) { return text::FromUtf8Lossy(result.Text(row, column)); }
+// A text column for a field of the record: plain ASCII as it came (the same bytes in code page
+// 1252), anything else converted into `scratch`.
+std::string_view Cp1252(std::string_view utf8, std::string& scratch) {
+  for (const char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      scratch = text::FromUtf8Lossy(utf8);
+      return scratch;
+    }
+  }
+  return utf8;
+}
+
+std::string_view Text(const Result& result, int row, int column, std::string& scratch) {
+  return Cp1252(std::string_view(PQgetvalue(result.Get(), row, column),
+                                 static_cast<size_t>(PQgetlength(result.Get(), row, column))),
+                scratch);
+}
+
+uint32_t BigEndian(const char* p, int bytes) {
+  uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(p[i]);
+  return value;
+}
+
+// The next field of a binary row; false past the end of the data or for NULL, which no column
+// holds.
+bool Field(std::string_view& data, std::string_view& field) {
+  if (data.size() < 4) return false;
+  const auto length = static_cast<int32_t>(BigEndian(data.data(), 4));
+  data.remove_prefix(4);
+  if (length < 0 || static_cast<size_t>(length) > data.size()) return false;
+  field = data.substr(0, static_cast<size_t>(length));
+  data.remove_prefix(static_cast<size_t>(length));
+  return true;
+}
+
+bool Int4(std::string_view& data, int32_t& value) {
+  std::string_view field;
+  if (!Field(data, field) || field.size() != 4) return false;
+  value = static_cast<int32_t>(BigEndian(field.data(), 4));
+  return true;
+}
+
+constexpr std::string_view kCopySignature{"PGCOPY\n\377\r\n\0", 11};
 
 }  // namespace
 
@@ -43,22 +86,85 @@ void SetDateNumber(CDate& date, int64_t number) {
 }
 
 void RecordFromRow(const Result& result, int row, CAddressRecord& r) {
+  std::string scratch;
   r.Clear();
   r.Belegt = 1;
   r.Nummer = static_cast<int32_t>(result.Int(row, 0));
   r.Extern = static_cast<int32_t>(result.Int(row, 1));
-  r.SetName(Text(result, row, 2));
+  r.SetName(Text(result, row, 2, scratch));
   r.Typ = static_cast<int32_t>(result.Int(row, 3));
   r.Symbol = static_cast<int32_t>(result.Int(row, 4));
   SetDateNumber(r.Angelegt, result.Int(row, 5));
-  r.SetName2(Text(result, row, 6));
-  r.SetStrasse(Text(result, row, 7));
-  r.SetStadt(Text(result, row, 8));
-  r.SetLand(Text(result, row, 9));
-  r.SetVerwendung(Text(result, row, 10));
-  r.SetVerwendung2(Text(result, row, 11));
-  r.SetEinlieferungsdatum(Text(result, row, 12));
+  r.SetName2(Text(result, row, 6, scratch));
+  r.SetStrasse(Text(result, row, 7, scratch));
+  r.SetStadt(Text(result, row, 8, scratch));
+  r.SetLand(Text(result, row, 9, scratch));
+  r.SetVerwendung(Text(result, row, 10, scratch));
+  r.SetVerwendung2(Text(result, row, 11, scratch));
+  r.SetEinlieferungsdatum(Text(result, row, 12, scratch));
   SetDateNumber(r.Gedruckt, result.Int(row, 13));
+}
+
+CopyRowReader::CopyRowReader() { blank_.Belegt = 1; }
+
+bool CopyRowReader::Read(std::string_view data, const std::function<bool(const CAddressRecord&)>& visit) {
+  if (!headerRead_) {
+    // Signature, flags, and an extension area of the given length.
+    if (data.substr(0, kCopySignature.size()) != kCopySignature || data.size() < kCopySignature.size() + 8) {
+      bad_ = true;
+      return false;
+    }
+    const uint32_t extension = BigEndian(data.data() + kCopySignature.size() + 4, 4);
+    data.remove_prefix(kCopySignature.size() + 8);
+    if (extension > data.size()) {
+      bad_ = true;
+      return false;
+    }
+    data.remove_prefix(extension);
+    headerRead_ = true;
+  }
+  while (!data.empty()) {
+    if (ended_ || data.size() < 2) {
+      bad_ = true;
+      return false;
+    }
+    const auto fields = static_cast<int16_t>(BigEndian(data.data(), 2));
+    data.remove_prefix(2);
+    if (fields == -1) {
+      ended_ = true;
+      continue;
+    }
+    if (fields != kColumnCount || !ReadRow(data)) {
+      bad_ = true;
+      return false;
+    }
+    if (!visit(record_)) return false;
+  }
+  return true;
+}
+
+bool CopyRowReader::ReadRow(std::string_view& data) {
+  CAddressRecord& r = record_;
+  r = blank_;
+  std::string scratch;
+  std::string_view text;
+  int32_t angelegt = 0, gedruckt = 0;
+  const auto textInto = [&](void (CAddressRecord::*set)(std::string_view)) {
+    if (!Field(data, text)) return false;
+    (r.*set)(Cp1252(text, scratch));
+    return true;
+  };
+  if (!Int4(data, r.Nummer) || !Int4(data, r.Extern) || !textInto(&CAddressRecord::SetName) || !Int4(data, r.Typ) ||
+      !Int4(data, r.Symbol) || !Int4(data, angelegt) || !textInto(&CAddressRecord::SetName2) ||
+      !textInto(&CAddressRecord::SetStrasse) || !textInto(&CAddressRecord::SetStadt) ||
+      !textInto(&CAddressRecord::SetLand) || !textInto(&CAddressRecord::SetVerwendung) ||
+      !textInto(&CAddressRecord::SetVerwendung2) || !textInto(&CAddressRecord::SetEinlieferungsdatum) ||
+      !Int4(data, gedruckt)) {
+    return false;
+  }
+  SetDateNumber(r.Angelegt, angelegt);
+  SetDateNumber(r.Gedruckt, gedruckt);
+  return true;
 }
 
 std::vector<std::optional<std::string>> RecordParams(const CAddressRecord& r) {

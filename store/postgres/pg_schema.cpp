@@ -9,6 +9,11 @@ namespace {
 
 using namespace text::literals;
 
+// Version 2: the Externs of deleted addresses below extern_frei (every Extern below it is held
+// but these), so that a store after a delete finds the smallest free one without reading every
+// Extern above it. A version-1 database has none: there every Extern below extern_frei is held.
+constexpr const char* kCreateFreedExterns = "CREATE TABLE borvenda_extern_frei (extern integer PRIMARY KEY)";
+
 // Widths are those of the file's fields less their terminating byte. "suche" holds the eight
 // texts lower-cased with ß as ss, for the trigram index of the search.
 constexpr const char* kCreate[] = {
@@ -31,12 +36,34 @@ constexpr const char* kCreate[] = {
     " suche text NOT NULL)",
     "CREATE INDEX adressen_extern ON adressen (extern)",
     "CREATE INDEX adressen_suche ON adressen USING gin (suche gin_trgm_ops)",
-    // The highest Nummer ever given below the limit, and a value below which every Extern is taken.
+    // The highest Nummer ever given below the limit, and a value below which every Extern is taken
+    // but the freed ones.
     "CREATE TABLE borvenda_stand (id integer PRIMARY KEY CHECK (id = 1), hoechste_nummer integer NOT NULL,"
     " extern_frei integer NOT NULL)",
     "INSERT INTO borvenda_stand VALUES (1, 0, 1)",
     "CREATE TABLE borvenda_version (version integer NOT NULL)",
+    kCreateFreedExterns,
 };
+
+std::string Str(std::string_view cp1252) { return std::string(cp1252); }
+
+// Brings a database of an older version up to this one, under the schema lock, once even when
+// two workstations start at the same moment.
+bool Upgrade(Connection& c, Failure& failure) {
+  Result result;
+  if (!c.Exec("BEGIN", failure) ||
+      !c.Exec("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLockKey) + ")", failure) ||
+      !c.Exec("SELECT version FROM borvenda_version", {}, result, failure)) {
+    return false;
+  }
+  const int64_t version = result.Rows() > 0 ? result.Int(0, 0) : 0;
+  if (version == 1 && (!c.Exec(kCreateFreedExterns, failure) ||
+                       !c.Exec("UPDATE borvenda_version SET version = $1", {std::to_string(kSchemaVersion)}, result,
+                               failure))) {
+    return false;
+  }
+  return c.Exec("COMMIT", failure);
+}
 
 }  // namespace
 
@@ -61,11 +88,19 @@ bool EnsureSchema(Connection& c, Failure& failure) {
     if (!c.Exec("COMMIT", failure)) return false;
     if (!c.Exec("SELECT version FROM borvenda_version", {}, result, failure)) return false;
   }
-  const int64_t version = result.Rows() > 0 ? result.Int(0, 0) : 0;
+  int64_t version = result.Rows() > 0 ? result.Int(0, 0) : 0;
   if (version > kSchemaVersion) {
     failure.reason = std::string("Die Tabellen wurden von einer neueren Programmversion angelegt (Version "_cp) +
                      std::to_string(version) + ").";
     return false;
+  }
+  if (version < kSchemaVersion) {
+    if (!Upgrade(c, failure) || !c.Exec("SELECT version FROM borvenda_version", {}, result, failure)) return false;
+    version = result.Rows() > 0 ? result.Int(0, 0) : 0;
+    if (version != kSchemaVersion) {
+      failure.reason = "Die Tabellen der Version " + std::to_string(version) + Str(" lassen sich nicht umstellen."_cp);
+      return false;
+    }
   }
   return true;
 }

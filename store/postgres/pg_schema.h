@@ -6,12 +6,14 @@
 
 namespace store::pg {
 
-inline constexpr int kSchemaVersion = 1;
+// 1: the first tables; 2: borvenda_extern_frei.
+inline constexpr int kSchemaVersion = 2;
 // Advisory lock keys: one for creating the tables, one held while numbers are chosen.
 inline constexpr long long kSchemaLockKey = 0x426F7276'0001LL;
 inline constexpr long long kNumberingLockKey = 0x426F7276'0002LL;
 
-// Creates what is missing, under the schema lock; fails for a database of a newer version.
+// Creates what is missing or brings an older version up to this one, under the schema lock;
+// fails for a database of a newer version.
 bool EnsureSchema(Connection& connection, Failure& failure);
 
 }  // namespace store::pg

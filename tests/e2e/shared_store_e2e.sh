@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two program folders, as on two packing tables, share one address database on a PostgreSQL
-# server: the address tool of each stores an address, and the window of the other copy finds it
-# with "Adresse &suchen" (read back from the edits through the clipboard).
+# server. Each window prints an address through Qt's print dialog to the CUPS test queue: the
+# address tool of the other copy finds it, and so does the other window's "Adresse &suchen"
+# (read back from the edits through the clipboard). The address tool of each stores an address,
+# and the window of the other copy finds it.
 # Usage: shared_store_e2e.sh PROGRAM_DIR OUTPUT_DIR [STAND_IN_LIBRARY]
 set -uo pipefail
 
@@ -12,8 +14,9 @@ rm -rf "$out"
 mkdir -p "$out"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/pg_server.sh"
-require_tools Xvfb xdotool xclip xmodmap import xwininfo psql
+require_tools Xvfb xdotool xclip xmodmap import compare xwininfo psql pdftotext lpstat
 [ -x "$program_dir/borvenda" ] || { echo "no borvenda in $program_dir"; exit 1; }
+use_test_queue
 
 start_pg_server
 
@@ -46,13 +49,15 @@ main_a=$(wait_for_window Borvenda) || fail "no window A"
 prog=$work/B
 start_program
 pid_b=$app_pid
+# Window B by the process and the name together (xdotool matches any one condition by default,
+# which would take window A).
 main_b=""
 for _ in $(seq 100); do
-  main_b=$(xdotool search --onlyvisible --pid "$pid_b" --name '^Borvenda$' 2> /dev/null | head -n 1)
+  main_b=$(xdotool search --all --onlyvisible --pid "$pid_b" --name '^Borvenda$' 2> /dev/null | head -n 1)
   [ -n "$main_b" ] && break
   sleep 0.1
 done
-[ -n "$main_b" ] || fail "no window B"
+[ -n "$main_b" ] && [ "$main_b" != "$main_a" ] || fail "no window B"
 sleep 1
 
 field_text() {
@@ -78,11 +83,65 @@ find_and_read_name() {  # WINDOW PID TERM
   field_text
 }
 
+# Types a recipient into the window, which shows an empty entry, and prints it on the parcel form:
+# Return in the print dialog, no collection voucher (Escape). Once the voucher question is
+# answered, the address is stored.
+print_in() {  # A_OR_B WINDOW PID NAME STRASSE STADT
+  local box job before copy=$1
+  shift
+  app_pid=$2
+  xdotool windowraise "$1"
+  xdotool windowfocus --sync "$1"
+  settle
+  type_recipient "$3" "" "$4" "$5" "12,50"
+  xdotool key alt+p n
+  poll window_count_is 1 || fail "the menu did not close ($3)"
+  before=$(jobs_now)
+  xdotool windowfocus --sync "$1"
+  xdotool key alt+p d
+  box=$(wait_for_other_window "$1") || fail "no print dialog ($3)"
+  settle
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  box=$(wait_for_other_window "$1" "$box") || fail "no voucher question ($3)"
+  settle
+  shot "voucher-question-$copy"
+  xdotool windowfocus --sync "$box"
+  xdotool key Escape
+  job=$(new_job "$before") || fail "no print job of $3 in $spool"
+  cp "$job" "$out/job-$copy.pdf"
+  pdftotext "$job" - | grep -F "$3" > /dev/null || fail "$3 is not on the printed form"
+  poll window_count_is 1 || fail "a box stays open after printing $3"
+  shot "printed-$copy"
+}
+# The address tool of the folder searches the term; the CSV lines of the hits.
+tool_finds() {  # FOLDER TERM
+  (cd "$1" && ./borvenda-adressen search "$2") > "$out/search.csv" 2> "$out/search.log" ||
+    fail "search for $2 in $1: $(cat "$out/search.log")"
+  sed 1d "$out/search.csv"
+}
+
+# Each window prints on the shared database; the other copy's tool and window find the address.
+print_in b "$main_b" "$pid_b" "Änne Strauß" "Weidenallee 3" "20357 Hamburg"
+print_in a "$main_a" "$pid_a" "Jörg Kesselflicker" "Lindenstraße 4" "50667 Köln"
+got=$(tool_finds "$work/A" "STRAUSS")
+[[ "$got" == "3;Änne Strauß;;Weidenallee 3;20357 Hamburg;"* && "$got" != *$'\n'* ]] ||
+  fail "tool A did not find the address printed in window B: '$got'"
+got=$(tool_finds "$work/B" "kesselflicker")
+[[ "$got" == "4;Jörg Kesselflicker;;Lindenstraße 4;50667 Köln;"* && "$got" != *$'\n'* ]] ||
+  fail "tool B did not find the address printed in window A: '$got'"
+got=$(find_and_read_name "$main_b" "$pid_b" "kesselflicker")
+shot b-found-print-a
+[ "$got" = "Jörg Kesselflicker" ] || fail "window B did not find the address printed in window A: '$got'"
+got=$(find_and_read_name "$main_a" "$pid_a" "strauss")
+shot a-found-print-b
+[ "$got" = "Änne Strauß" ] || fail "window A did not find the address printed in window B: '$got'"
+
 got=$(find_and_read_name "$main_b" "$pid_b" "QUITTENBAUM")
-import -window root "$out/b-found-a.png"
+shot b-found-a
 [ "$got" = "Hans Quittenbaum" ] || fail "window B did not find the address of tool A: '$got'"
 got=$(find_and_read_name "$main_a" "$pid_a" "zander")
-import -window root "$out/a-found-b.png"
+shot a-found-b
 [ "$got" = "Eva Zander" ] || fail "window A did not find the address of tool B: '$got'"
 
 # Both windows are ended by the clean-up, by their process ids.

@@ -212,6 +212,31 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
   EXPECT_EQ(seen, 2);
 }
 
+TEST_P(AddressStoreTest, TermsWithQuotesBackslashesAndLineBreaksAreTakenAsTheyStand) {
+  const std::vector<AddressEntry> entries = {
+      {"O'Brien \\ Söhne"_cp.data(), "", "", "", "", "", "", ""},
+      {"x", "y", "", "", "", "", "", ""},
+      {"Zeile\neins", "", "", "", "", "", "", ""},
+  };
+  for (const AddressEntry& e : entries) ASSERT_TRUE(Store().StoreEntry(e, 0).Stored());
+  const struct {
+    std::string term;
+    std::vector<int32_t> hits;
+  } cases[] = {
+      {"o'brien \\ s"_cp.data(), {1}},
+      {"\\", {1}},
+      {"'", {1}},
+      {"'); DELETE FROM adressen; --", {}},
+      {"x\ny", {}},  // the line break between two texts is no text's
+      {"e\ne", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("term " + c.term);
+    EXPECT_EQ(Hits(c.term), c.hits);
+  }
+  EXPECT_EQ(Hits("").size(), 3u);
+}
+
 TEST_P(AddressStoreTest, ImportIsNumberedLikeSingleStores) {
   ASSERT_EQ(StoreNew("Vorher"), 1);
   std::vector<CAddressRecord> none;

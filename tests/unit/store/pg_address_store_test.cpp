@@ -80,7 +80,7 @@ class ServerStoreTest : public ::testing::Test {
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
   ASSERT_TRUE(Store().StoreEntry({"Erste", "", "", "", "", "", "", ""}, 0).Stored());
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "1");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "2");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
@@ -95,6 +95,77 @@ TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   const std::string plan = Sql("SET enable_seqscan = off; "
                                "EXPLAIN (FORMAT JSON) SELECT nummer FROM adressen WHERE suche LIKE '%quappendorf%'");
   EXPECT_NE(plan.find("adressen_suche"), std::string::npos) << plan;
+}
+
+// On the server the Extern of a deleted address is free at once (the file keeps it in the free
+// place until a new address takes that place).
+TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
+  const auto storeNew = [&](const char* name) { return Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).nummer; };
+  const auto externOf = [&](int32_t nummer) {
+    CAddressRecord r;
+    EXPECT_EQ(Store().Find(nummer, r), Lookup::kFound);
+    return r.Extern;
+  };
+  for (const char* name : {"Eins", "Zwei", "Drei", "Vier"}) ASSERT_GT(storeNew(name), 0);
+  ASSERT_EQ(Store().Delete(3), Lookup::kFound);
+  ASSERT_EQ(Store().Delete(2), Lookup::kFound);
+  EXPECT_EQ(externOf(storeNew("Fuenf")), 2);
+  EXPECT_EQ(externOf(storeNew("Sechs")), 3);
+  EXPECT_EQ(externOf(storeNew("Sieben")), 5);
+  // An import's own Extern is where the search starts: 4 and 5 are held, 6 is not; the one
+  // without takes the freed 1.
+  ASSERT_EQ(Store().Delete(1), Lookup::kFound);
+  std::vector<CAddressRecord> records(2);
+  records[0].SetName("Import mit 4");
+  records[0].Extern = 4;
+  records[1].SetName("Import ohne");
+  const store::ImportOutcome outcome = Store().Import(records);
+  ASSERT_EQ(outcome.written, 2u) << outcome.error;
+  EXPECT_EQ(externOf(8), 6);
+  EXPECT_EQ(externOf(9), 1);
+  EXPECT_EQ(externOf(storeNew("Zehn")), 7);
+  // A freed Extern that another address still holds (a migrated file may hold one twice) stays held.
+  ASSERT_EQ(Sql("UPDATE adressen SET extern = 6 WHERE nummer = 10"), "");
+  ASSERT_EQ(Store().Delete(8), Lookup::kFound);
+  EXPECT_EQ(externOf(storeNew("Elf")), 8);
+  // Taken over into an empty store, the freed ones of before no longer count.
+  for (int32_t n = 4; n <= 11; ++n) Store().Delete(n);
+  CAddressRecord kept;
+  kept.SetName("Uebernommen");
+  kept.Nummer = 1;
+  kept.Extern = 1;
+  ASSERT_EQ(Store().TakeOver({kept}, 1).written, 1u);
+  EXPECT_EQ(externOf(storeNew("Zwoelf")), 2);
+  EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
+  // Tables as the first version left them: no table of freed Externs, and a delete that lowered
+  // extern_frei to the Extern it gave up.
+  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
+  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei; UPDATE borvenda_version SET version = 1; "
+                "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2"),
+            "");
+  // Two workstations meeting it at once upgrade it once.
+  const std::vector<int> codes = InProcesses(2, [](AddressStore& s, int) {
+    CAddressRecord r;
+    return s.Find(1, r) == Lookup::kFound ? 0 : 1;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "2");
+  EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
+  EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "0");
+  // The numbering goes on where it stood: the freed Extern 2 first, then past the others.
+  const auto own = store::MakeAddressStore(conninfo);
+  EXPECT_EQ(own->StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0).nummer, 4);
+  EXPECT_EQ(own->StoreEntry({"Fünf", "", "", "", "", "", "", ""}, 0).nummer, 5);
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
+  // A database of a later version is left alone.
+  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 3"), "");
+  std::string message;
+  EXPECT_EQ(store::MakeAddressStore(conninfo)->Open(AddressStore::Access::kRead, message),
+            AddressStore::OpenState::kUnreachable);
+  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 3)"), std::string::npos) << message;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
@@ -175,6 +246,60 @@ TEST_F(ServerStoreTest, NextStoreWorksAfterTheServerWasRestarted) {
   const store::StoredEntry after = Store().StoreEntry({"Wieder", "", "", "", "", "", "", ""}, 0);
   EXPECT_EQ(after.nummer, 3) << after.reason;
   EXPECT_EQ(messages.errors.size(), 1u);
+}
+
+// Enough rows that the server is still sending when the walk ends.
+void ImportMany(AddressStore& store, int count) {
+  std::vector<CAddressRecord> records(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    records[static_cast<size_t>(i)].SetName("Kunde " + std::to_string(i));
+    records[static_cast<size_t>(i)].SetStadt(i % 2 ? "12345 Bonn" : "54321 Ulm");
+  }
+  ASSERT_EQ(store.Import(records).written, records.size());
+}
+
+TEST_F(ServerStoreTest, WalkEndedByTheVisitorLeavesTheConnectionReady) {
+  ImportMany(Store(), 60000);
+  for (const std::string term : {"", "bonn"}) {
+    SCOPED_TRACE("term '" + term + "'");
+    std::vector<int32_t> seen;
+    EXPECT_TRUE(Store().Search(term, [&](const CAddressRecord& r) {
+      seen.push_back(r.Nummer);
+      return seen.size() < 3;
+    }));
+    EXPECT_EQ(seen, (std::vector<int32_t>{term.empty() ? 1 : 2, term.empty() ? 2 : 4, term.empty() ? 3 : 6}));
+    // The same connection goes on with the next statements.
+    uint64_t count = 0;
+    std::string error;
+    EXPECT_TRUE(Store().Count(count, error)) << error;
+    EXPECT_EQ(count, 60000u);
+    int hits = 0;
+    EXPECT_TRUE(Store().Search("ulm", [&](const CAddressRecord&) { return ++hits > 0; }));
+    EXPECT_EQ(hits, 30000);
+  }
+  EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(ServerStoreTest, ServerGoneDuringAListGivesNoAddressTwice) {
+  ImportMany(Store(), 60000);
+  // Stopped and up again before the rest is read: a new connection would be there to repeat
+  // the statement, but the rows handed on already must not come again.
+  std::vector<int32_t> seen;
+  EXPECT_FALSE(Store().List([&](const CAddressRecord& r) {
+    if (seen.empty()) {
+      EXPECT_TRUE(server->Stop(true) && server->Start());
+    }
+    seen.push_back(r.Nummer);
+    return true;
+  }));
+  EXPECT_LT(seen.size(), 60000u);
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int32_t>(i + 1));
+  ASSERT_EQ(messages.errors.size(), 1u);
+  EXPECT_NE(messages.errors[0].find("Adressdatenbank"), std::string::npos) << messages.errors[0];
+  // A new connection next time.
+  size_t all = 0;
+  EXPECT_TRUE(Store().List([&](const CAddressRecord&) { return ++all > 0; }));
+  EXPECT_EQ(all, 60000u);
 }
 
 TEST_F(ServerStoreTest, ServerStoppedDuringAnImportKeepsNothingOfIt) {
