@@ -108,4 +108,53 @@ grep -q "12,50" <<< "$(pdftotext "$job" -)" || fail "the kept amount is not on t
 poll_tries 50 test "$(stored_addresses)" -eq 1 || fail "the address was not stored after the good print"
 grep -q "^LastNummer=" "$prog/daten/data.ini" || fail "LastNummer not written after the good print"
 shot printed
+
+# A parcel prints and is stored; its collection voucher meets a rejecting queue: the window says
+# that only the voucher failed and offers it again, and once the queue takes jobs the voucher prints.
+poll window_count_is 1 || fail "a box stays open after the good print"
+xdotool windowfocus --sync "$main"
+xdotool key alt+p n
+poll window_count_is 1 || fail "the menu did not close"
+# After the boxes the focus is on "Drucken": a click puts it into the first edit, as a person does.
+xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 950 418 click 1
+type_recipient "Jörg Quittenbaum" "Paketkunde" "Lindenstraße 4" "50667 Köln" "20,00"
+before=$(jobs_now)
+xdotool windowfocus --sync "$main"
+xdotool key alt+p d
+box=$(wait_for_other_window "$main") || fail "no print dialog for the parcel"
+settle
+xdotool windowfocus --sync "$box"
+xdotool key Return
+box=$(wait_for_other_window "$main" "$box") || fail "no voucher question"
+job=$(new_job "$before") || fail "no job of the parcel"
+grep -q "Paketkunde" <<< "$(pdftotext "$job" -)" || fail "the parcel form lacks its recipient"
+poll_tries 50 test "$(stored_addresses)" -eq 2 || fail "the parcel's address was not stored"
+cupsreject -r "Papier fehlt" "$queue"
+before=$(jobs_now)
+xdotool windowfocus --sync "$box"
+xdotool key Return
+box=$(wait_for_other_window "$main" "$box") || fail "no print dialog for the voucher"
+settle
+xdotool windowfocus --sync "$box"
+xdotool key Return
+box=$(wait_for_other_window "$main" "$box") || fail "no message after the refused voucher"
+shot voucher-refused
+text=$(box_text "$box")
+echo "voucher: $text" >> "$out/messages.txt"
+grep -q "Der Inkassobeleg wurde nicht gedruckt." <<< "$text" || fail "not the voucher's failure: $text"
+grep -q "Der Paketschein ist gedruckt und die Adresse gespeichert." <<< "$text" || fail "$text"
+[ "$(jobs_now)" -eq "$before" ] || fail "a voucher job was printed by a rejecting queue"
+cupsaccept "$queue"
+# OK tries the voucher again.
+xdotool windowfocus --sync "$box"
+xdotool key Return
+box=$(wait_for_other_window "$main" "$box") || fail "no print dialog for the second try"
+settle
+xdotool windowfocus --sync "$box"
+xdotool key Return
+job=$(new_job "$before") || fail "no voucher job on the second try"
+poll window_count_is 1 || fail "a box stays open after the voucher"
+[ "$(stored_addresses)" -eq 2 ] || fail "the parcel's address was stored again"
+shot voucher-printed
 echo PASS
