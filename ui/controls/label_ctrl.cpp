@@ -45,10 +45,11 @@ void CLabelCtrl::DrawItem(platform::Canvas& canvas, const platform::DrawItemStat
 
   canvas.SetBkMode(BkMode::kTransparent);
   canvas.SetTextColor(textColor_);
-  if (canvas.GetTextExtent(caption.text).cx > rect.Width()) {
+  const Size extent = canvas.GetTextExtent(caption.text);
+  if (extent.cx > rect.Width()) {
     // Too wide: from the top-left corner, without alignment; a label with room for more lines
     // breaks the text (a long path too) rather than cutting it at its right edge.
-    const bool roomForLines = rect.Height() >= 2 * canvas.GetTextExtent(caption.text).cy;
+    const bool roomForLines = rect.Height() >= 2 * extent.cy;
     canvas.DrawText(caption.text, rect, dt::kNoPrefix | (roomForLines ? dt::kWordBreak | dt::kBreakAnywhere : 0u));
   } else {
     canvas.DrawText(caption.text, rect, dt::kNoPrefix | dt::kSingleLine | dt::kVCenter | caption.align);

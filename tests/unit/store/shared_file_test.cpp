@@ -10,56 +10,29 @@
 
 #include "store/address.h"
 #include "store/import_journal.h"
+#include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 
 namespace {
 
 // Another process that holds what an append or an import holds, until released: the append lock
 // and, for an import, its marker beside the file.
-class OtherCopy {
+class OtherCopy : public HeldByOtherProcess {
  public:
-  OtherCopy(const TempProgramFolder& folder, bool importing) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    EXPECT_EQ(pipe(release_), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      auto file = MakeAddressFile();
-      bool held = file->Open() && file->LockAppend();
-      if (held && importing) {
-        store::ImportJournal journal(file->GetFilePath());
-        int error = 0;
-        held = journal.Begin(CAddressRecord::kRecordSize, file->GetCount() * uint64_t{CAddressRecord::kRecordSize}, {},
-                             error);
-      }
-      const char c = held ? 'y' : 'n';
-      (void)!write(ready[1], &c, 1);
-      char buf;
-      (void)!read(release_[0], &buf, 1);  // until the parent closes its end
-      if (importing) std::filesystem::remove(folder.DataFile("formadr.dat.import"));
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char c = 0;
-    EXPECT_EQ(read(ready[0], &c, 1), 1);
-    EXPECT_EQ(c, 'y');
-    close(ready[0]);
-  }
-  ~OtherCopy() { Release(); }
-  void Release() {
-    if (pid_ <= 0) return;
-    close(release_[1]);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-  }
-
- private:
-  pid_t pid_ = 0;
-  int release_[2] = {-1, -1};
+  OtherCopy(const TempProgramFolder& folder, bool importing)
+      : HeldByOtherProcess(
+            [importing] {
+              CRecordFile* file = MakeAddressFile().release();  // held until the process ends
+              if (!file->Open() || !file->LockAppend()) return false;
+              if (!importing) return true;
+              store::ImportJournal journal(file->GetFilePath());
+              int error = 0;
+              return journal.Begin(CAddressRecord::kRecordSize,
+                                   file->GetCount() * uint64_t{CAddressRecord::kRecordSize}, {}, error);
+            },
+            [importing, marker = folder.DataFile("formadr.dat.import")] {
+              if (importing) std::filesystem::remove(marker);
+            }) {}
 };
 
 AddressEntry Entry(const std::string& name) { return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""}; }

@@ -5,30 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTemporaryDir>
 
 #include "form/layout.h"
 #include "platform/printer.h"
+#include "tests/widgets/output/picture_file.h"
 
 namespace {
 
-// White picture of the given size with a yellow corner, to see where it lands.
-class PictureFile {
- public:
-  PictureFile(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) img.setPixel(x, y, qRgb(255, 255, 0));
-    path_ = dir_.filePath(QStringLiteral("form.png")).toStdString();
-    img.save(QString::fromStdString(path_));
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  QTemporaryDir dir_;
-  std::string path_;
-};
+using output_test::PictureFile;
 
 TEST(FormCtrl, FitToA4KeepsThePosition) {
   app::CFormCtrl ctrl;

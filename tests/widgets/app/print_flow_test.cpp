@@ -76,6 +76,20 @@ class PrintFlowTest : public FormWindowFixture {
     ProcessPosted();
   }
 
+  // Presses "Drucken" with the print dialog answered by a PDF of that name, and gives the texts
+  // and styles of the plain message boxes shown meanwhile (each answered with OK).
+  std::vector<std::pair<std::string, unsigned>> PrintAndCollectBoxes(const std::string& pdfName) {
+    std::vector<std::pair<std::string, unsigned>> shown;
+    platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned type) {
+      shown.emplace_back(text, type);
+      return platform::kIdOk;
+    });
+    AnswerPrintDialog(PdfPath(pdfName));
+    PressPrint();
+    platform::SetMessageBoxHookForTesting(nullptr);
+    return shown;
+  }
+
   int PrintRequests() const { return platform::GetPrintDialogRequestCount() - requestsAtStart_; }
   bool AddressFileHoldsRecords() const {
     std::error_code ec;
@@ -410,14 +424,7 @@ TEST_F(PrintFlowTest, AddressFileThatCannotBeWrittenIsReportedAndThePrintStillEn
   Open();
   Command(32799);
   TypeRecipient();
-  std::vector<std::pair<std::string, unsigned>> errors;
-  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned type) {
-    errors.emplace_back(text, type);
-    return platform::kIdOk;
-  });
-  AnswerPrintDialog(PdfPath("fehler.pdf"));
-  PressPrint();
-  platform::SetMessageBoxHookForTesting(nullptr);
+  const auto errors = PrintAndCollectBoxes("fehler.pdf");
   EXPECT_EQ(PrintRequests(), 1);
   // One message: the address was not stored, with the file error that kept it out.
   ASSERT_EQ(errors.size(), 1u);
@@ -445,21 +452,14 @@ TEST_F(PrintFlowTest, ALastNummerThatCannotBeWrittenIsReportedAfterTheAddressWas
   Open();
   Command(32799);
   TypeRecipient();
-  std::vector<std::string> shown;
-  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned) {
-    shown.emplace_back(text);
-    return platform::kIdOk;
-  });
-  AnswerPrintDialog(PdfPath("voll.pdf"));
-  PressPrint();
-  platform::SetMessageBoxHookForTesting(nullptr);
+  const auto shown = PrintAndCollectBoxes("voll.pdf");
   EXPECT_EQ(PrintRequests(), 1);
   ASSERT_EQ(shown.size(), 1u);
   const int32_t stored = earlier + 1;
   EXPECT_EQ(Load(stored).GetName(), "Müller GmbH"_cp);
-  EXPECT_EQ(shown[0].rfind("Die Adresse ist unter der Nummer " + std::to_string(stored) + " gespeichert", 0), 0u)
-      << shown[0];
-  EXPECT_NE(shown[0].find("Grund: Der Datentr\xE4ger ist voll."), std::string::npos) << shown[0];
+  EXPECT_EQ(shown[0].first.rfind("Die Adresse ist unter der Nummer " + std::to_string(stored) + " gespeichert", 0), 0u)
+      << shown[0].first;
+  EXPECT_NE(shown[0].first.find("Grund: Der Datentr\xE4ger ist voll."), std::string::npos) << shown[0].first;
   EXPECT_EQ(LastNummerSetting(), std::to_string(earlier));
   ExpectEmptiedEntry();
   disk.Unfill();
@@ -481,20 +481,13 @@ TEST_F(PrintFlowTest, AddressPrintedWhileAnImportRunsIsNotStoredAndTheUserIsTold
   Open();
   Command(32799);
   TypeRecipient();
-  std::vector<std::string> shown;
-  platform::SetMessageBoxHookForTesting([&](std::string_view text, unsigned) {
-    shown.emplace_back(text);
-    return platform::kIdOk;
-  });
-  AnswerPrintDialog(PdfPath("import.pdf"));
-  PressPrint();
-  platform::SetMessageBoxHookForTesting(nullptr);
+  const auto shown = PrintAndCollectBoxes("import.pdf");
   GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs);
   EXPECT_EQ(PrintRequests(), 1);  // the print stays done
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert"),
+  EXPECT_NE(shown[0].first.find("Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert"),
             std::string::npos)
-      << shown[0];
+      << shown[0].first;
   EXPECT_EQ(LastNummerSetting(), "5");
   EXPECT_FALSE(AddressFileHoldsRecords());
   ExpectEmptiedEntry();

@@ -1,8 +1,6 @@
 #include "app/search_flow.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -18,6 +16,8 @@
 #include "store/address.h"
 #include "store/feedback.h"
 #include "store/record_file.h"
+#include "tests/unit/store/other_process.h"
+#include "tests/unit/store/store_test_util.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252_literal.h"
 
@@ -360,48 +360,6 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
   EXPECT_TRUE(record.FindByNummer(numbers[1]));
 }
 
-// Another process holding every record's lock until released (locks are per process).
-class RecordsHeldElsewhere {
- public:
-  RecordsHeldElsewhere() {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(release_), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release_[1]);
-      CRecordFile file;
-      file.SetControlSize(CAddressRecord::kRecordSize);
-      CAddressRecord prototype;
-      file.Setup(prototype, 380, "formadr.dat", false, false);
-      const char c = file.Open() && file.LockRecords(0, uint64_t{1} << 30) ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      char buf;
-      (void)!::read(release_[0], &buf, 1);  // until the parent closes its end
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release_[0]);
-    char c = 0;
-    EXPECT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(c, 'y');
-    ::close(ready[0]);
-  }
-  ~RecordsHeldElsewhere() { Release(); }
-  void Release() {
-    if (pid_ <= 0) return;
-    ::close(release_[1]);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = 0;
-  }
-
- private:
-  pid_t pid_ = 0;
-  int release_[2] = {-1, -1};
-};
-
 TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
   GetAddressFile().SetLockTimeout(200);
   store::MessageCapture messages;
@@ -409,7 +367,11 @@ TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
     ui::CSortListCtrl& list = *d.GetList();
     EXPECT_EQ(list.GetItemCount(), 2);
     {
-      RecordsHeldElsewhere other;
+      // Another copy holds every record's lock longer than this one waits.
+      HeldByOtherProcess other([] {
+        CRecordFile* file = MakeAddressFile().release();  // held until the process ends
+        return file->Open() && file->LockRecords(0, uint64_t{1} << 30);
+      });
       list.SelectOnly(0);
       markup.SetNextAnswer(1);
       ClickDelete(d);

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include "form/layout.h"
 #include "output/form_drawing.h"
@@ -13,6 +12,7 @@
 #include "output/layout_drawing.h"
 #include "output/text_fit.h"
 #include "output/print_job.h"
+#include "picture_file.h"
 #include "test_support.h"
 #include "text/cp1252_literal.h"
 
@@ -22,28 +22,10 @@ using namespace text::literals;
 
 using output::FormPreview;
 using output_test::DarkInk;
+using output_test::PictureFile;
 using output_test::WhiteImage;
 using platform::Canvas;
 using platform::Rect;
-
-// A picture file of the given size in a temporary folder: white with a light yellow block in the
-// top-left corner (large enough to survive shrinking, too light to count as ink).
-class PictureFile {
- public:
-  PictureFile(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) img.setPixel(x, y, qRgb(255, 255, 0));
-    path_ = dir_.filePath(QStringLiteral("form.png")).toStdString();
-    img.save(QString::fromStdString(path_));
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  QTemporaryDir dir_;
-  std::string path_;
-};
 
 void Render(FormPreview& preview, QImage& image) {
   Canvas canvas(image);
