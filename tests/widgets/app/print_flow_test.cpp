@@ -40,7 +40,7 @@ class PrintFlowTest : public FormWindowFixture {
  protected:
   PrintFlowTest() {
     WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
-             "Blz=20050000\nInhaber=Kühn KG\nIban=DE02200500000000004711\nBic=NOLADE21XXX\n");
+             "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
   }
 
   std::string PdfPath(const std::string& name) const { return (folder.Path() / name).string(); }
@@ -237,6 +237,61 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
   EXPECT_EQ(Text(kDatum), Today().Format());
   EXPECT_FALSE(Enabled(kLastButton));
   EXPECT_TRUE(Enabled(kNewButton));
+}
+
+TEST_F(PrintFlowTest, BankDataThatFailsItsCheckIsSaidOnceBeforeTheFirstSuchPrint) {
+  // Written into "data.ini" by hand: the Swiss IBAN with one zero missing (mod 97 still holds), no BIC.
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nInhaber=Kühn KG\n"
+           "Iban=CH93 0762 0116 2385 2957\nBic=\n");
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::string& warning = boxes.shown[0];
+  EXPECT_NE(warning.find("Die IBAN „CH93 0762 0116 2385 2957“ (Schlüssel „Iban“) hat 20 statt 21 Zeichen"_cp),
+            std::string::npos)
+      << warning;
+  EXPECT_NE(warning.find("Die BIC (Schlüssel „Bic“) ist leer."_cp), std::string::npos) << warning;
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+
+  // OK prints; later prints of the run with the same data ask no more.
+  for (const char* pdf : {"brief1.pdf", "brief2.pdf"}) {
+    SCOPED_TRACE(pdf);
+    if (window->Entry().name.empty()) {
+      TypeRecipient();
+      TypeAndLeave(kBetrag, QStringLiteral("15"));
+    }
+    if (boxes.shown.size() == 1) boxes.SetNextAnswer(kOk);
+    markup.SetNextAnswer(kOk);  // the amount by hand
+    AnswerPrintDialog(PdfPath(pdf));
+    PressPrint();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(fs::exists(PdfPath(pdf)));
+  }
+  EXPECT_EQ(PrintRequests(), 2);
+
+  // The parcel forms print no IBAN: nothing to say.
+  Command(32799);
+  TypeRecipient();
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(PrintRequests(), 3);
+
+  // Another fault is said again, here on the form for abroad.
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nIban=DE89370400440532013000\nBic=COBAUKFF\n");
+  Command(32801);
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_NE(boxes.shown[2].find("Die BIC „COBAUKFF“ (Schlüssel „Bic“)"_cp), std::string::npos) << boxes.shown[2];
+  EXPECT_EQ(boxes.shown[2].find("IBAN „"_cp), std::string::npos) << boxes.shown[2];
+  EXPECT_EQ(PrintRequests(), 3);
 }
 
 TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
