@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "form/bank_data_check.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
@@ -95,6 +96,22 @@ bool CheckFee(Cents& fee, std::string& message) {
   message = "Die Gebühr \u201E" + text::ToUtf8(setting.stored) + "\u201C in " + CDataIni().GetFilePath() +
             " ist ungültig: erlaubt sind ganze Cent von 0 bis " + std::to_string(MaxFormAmount()) +
             ". Bitte auf der Seite \u201EOptionen\u201C der Einstellungen korrigieren.";
+  return false;
+}
+
+bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::string& message) {
+  if (unchecked) return true;
+  const CachedDataIni ini;
+  std::string faults;
+  for (const FormKind kind : kinds) {
+    for (const BankDataFault& f : CheckPrintedBankData(kind, ini)) {
+      const std::string sentence = text::ToUtf8(f.sentence);
+      if (faults.find(sentence) == std::string::npos) faults += " " + sentence;
+    }
+  }
+  if (faults.empty()) return true;
+  message = "Die Bankverbindung des Absenders in " + ini.GetFilePath() + " ist nicht in Ordnung:" + faults +
+            " Bitte unter \u201EMeine Adresse\u201C korrigieren; mit --bank-ungeprueft wird trotzdem gedruckt.";
   return false;
 }
 
@@ -329,13 +346,20 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   single.formKind = kind;
   if (req.batchPath) {
     if (!CheckOrderListFile(*req.batchPath, kind, count, message, req.allowCut)) return kHeadlessBadInput;
+    std::vector<FormKind> kinds;
+    for (const FormKind paper : kPaperOrder)
+      if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
+    if (!CheckBankData(kinds, req.bankUnchecked, message)) return kHeadlessBadInput;
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration) {
     Cents fee = 0;
-    if (!CheckFee(fee, message) || !CheckEntryAmount(single, fee, message)) return kHeadlessBadInput;
+    if (!CheckFee(fee, message) || !CheckEntryAmount(single, fee, message) ||
+        !CheckBankData({single.formKind}, req.bankUnchecked, message)) {
+      return kHeadlessBadInput;
+    }
   }
   if (!req.batchPath && !req.calibration && !req.allowCut) {
     TextFitter fitter;

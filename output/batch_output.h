@@ -32,6 +32,7 @@ struct BatchRequest {
   std::optional<std::string> entryPath;
   bool calibration = false;
   bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
+  bool bankUnchecked = false;  // IBAN and BIC are printed even when they fail their check or are empty
   int form = 0;
 };
 
@@ -44,6 +45,9 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
 // The fee of "data.ini" as the forms print it; false with a German message (UTF-8) when the
 // stored value is negative, not a number or beyond the amount boxes.
 bool CheckFee(Cents& fee, std::string& message);
+// Whether the sender's IBAN and BIC, where forms of these kinds print them, pass their check (or
+// `unchecked`); false with a German message (UTF-8) naming each key and its fault.
+bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::string& message);
 // Whether one entry's amount (plus the fee where its form prints it) fits the amount boxes;
 // false with a German message (UTF-8).
 bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message);

@@ -129,6 +129,15 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
       return kHeadlessBadInput;
     }
   }
+  // Paper with a wrong IBAN sends the money nowhere; the PNG only shows it.
+  std::string bankFaults;
+  if (!CheckBankData({entry.formKind}, req.bankUnchecked && req.pdf, bankFaults)) {
+    if (req.pdf) {
+      message = std::move(bankFaults);
+      return kHeadlessBadInput;
+    }
+    if (warnings) warnings->push_back(std::move(bankFaults));
+  }
   if (req.pdf) {
     WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
     WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);

@@ -19,6 +19,7 @@ struct HeadlessRequest {
   std::optional<std::string> entryPath;
   int width = 800;
   bool allowCut = false;  // a PDF whose text would be cut in its box is written anyway
+  bool bankUnchecked = false;  // a PDF with an IBAN or BIC that fails its check is written anyway
 };
 
 // Needs a QGuiApplication. Returns 0 on success; on bad input or when the output cannot be

@@ -8,7 +8,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 10> kOptions = {{
+constexpr std::array<OptionSpec, 11> kOptions = {{
     {"--pdf", true},
     {"--png", true},
     {"--print", false},
@@ -19,6 +19,7 @@ constexpr std::array<OptionSpec, 10> kOptions = {{
     {"--form", true},
     {"--width", true},
     {"--allow-cut", false},
+    {"--bank-ungeprueft", false},
 }};
 
 constexpr int kMaxWidth = 10000;
@@ -60,6 +61,7 @@ bool ToSingle(const ParsedOptions& options, output::HeadlessRequest& req, std::s
   }
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.allowCut = options.Has("--allow-cut");
+  req.bankUnchecked = options.Has("--bank-ungeprueft");
   return true;
 }
 
@@ -90,6 +92,7 @@ bool ToBatch(const ParsedOptions& options, output::BatchRequest& req, std::strin
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.calibration = options.Has("--calibration");
   req.allowCut = options.Has("--allow-cut");
+  req.bankUnchecked = options.Has("--bank-ungeprueft");
   if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
     message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
     return false;
