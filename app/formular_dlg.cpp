@@ -423,6 +423,7 @@ void CFormularDlg::PasteAddress() {
       break;
     case PasteOutcome::kNoText:
     case PasteOutcome::kInvalidFormat:
+    case PasteOutcome::kRefusedCharacter:
       // Nothing changed: the window still shows the entry it holds.
       break;
   }
