@@ -377,7 +377,11 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (req.print) {
     queue = QueueFor(req, message);
     if (queue.empty()) return kHeadlessBadInput;
-    if (req.batchPath) return PrintOrderList(req, queue, count, report, message) ? 0 : kHeadlessBadInput;
+    if (req.batchPath) {
+      if (!PrintOrderList(req, queue, count, report, message)) return kHeadlessBadInput;
+      if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
+      return 0;
+    }
   }
 
   std::unique_ptr<platform::PrinterDC> dc =
@@ -412,6 +416,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (report) {
     for (const PaperPages& p : pages)
       report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(PaperCount(p.paper, p.last - p.first + 1)));
+    if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
   }
   return 0;
 }

@@ -116,35 +116,38 @@ std::string LetterReplacements::Describe() const {
   return out;
 }
 
-Cp1252Conversion ConvertToCp1252(std::string_view utf8, LetterReplacements* replaced) {
-  Cp1252Conversion result;
-  result.text.reserve(utf8.size());
+bool ConvertToCp1252(std::string_view utf8, std::string& out, LetterReplacements* replaced, char32_t& refused) {
+  out.clear();
+  refused = 0;
   size_t i = 0;
   while (i < utf8.size()) {
     const unsigned char b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) {  // the common case, kept cheap for long files
-      result.text += static_cast<char>(b);
+      out += static_cast<char>(b);
       ++i;
       continue;
     }
     char32_t cp = 0;
-    if (!DecodeUtf8(utf8, i, cp)) {
-      result.invalidUtf8 = true;
-      return result;
-    }
+    if (!DecodeUtf8(utf8, i, cp)) return false;
     if (IsRepresentable(cp)) {
-      result.text += FromCodePoint(cp);
+      out += FromCodePoint(cp);
       continue;
     }
     const std::string_view by = NearestLetter(cp);
     if (by.empty()) {
-      result.refused = cp;
-      return result;
+      refused = cp;
+      return false;
     }
-    result.text += by;
+    out += by;
     if (replaced) replaced->Add(cp, by);
   }
-  result.ok = true;
+  return true;
+}
+
+Cp1252Conversion ConvertToCp1252(std::string_view utf8, LetterReplacements* replaced) {
+  Cp1252Conversion result;
+  result.ok = ConvertToCp1252(utf8, result.text, replaced, result.refused);
+  result.invalidUtf8 = !result.ok && result.refused == 0;
   return result;
 }
 

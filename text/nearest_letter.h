@@ -41,6 +41,9 @@ struct Cp1252Conversion {
 
 // UTF-8 to code page 1252 by the rule above; the letters replaced are added to `replaced`.
 Cp1252Conversion ConvertToCp1252(std::string_view utf8, LetterReplacements* replaced = nullptr);
+// The same into `out` (cleared first; its buffer reused, for long files). False when a character
+// is refused (its code point in `refused`) or the text is not valid UTF-8 (`refused` 0).
+bool ConvertToCp1252(std::string_view utf8, std::string& out, LetterReplacements* replaced, char32_t& refused);
 
 // German sentences (UTF-8) for the user:
 //   "Buchstaben, die die Formulare nicht drucken können, wurden ersetzt: Ł → L, ś → s."
