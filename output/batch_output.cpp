@@ -350,8 +350,12 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     for (const FormKind paper : kPaperOrder)
       if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
     if (!CheckBankData(kinds, req.bankUnchecked, message)) return kHeadlessBadInput;
-  } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
-    message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+  }
+  EntryFileRead entryRead;
+  if (!req.batchPath && req.entryPath && !ReadEntryFile(*req.entryPath, single, entryRead)) {
+    message = entryRead.problem.empty()
+                  ? "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath
+                  : "Die Eintragsdatei " + *req.entryPath + " wird nicht übernommen: " + entryRead.problem;
     return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration) {
@@ -417,6 +421,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     for (const PaperPages& p : pages)
       report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(PaperCount(p.paper, p.last - p.first + 1)));
     if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
+    if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }
   return 0;
 }

@@ -96,8 +96,13 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   CDate today;
   today.SetToday();
   entry.datum = today.Format();
-  settings::ReadStatus entryStatus = settings::ReadStatus::kRead;
-  if (req.entryPath && !ImportEntryFile(*req.entryPath, entry, &entryStatus)) {
+  EntryFileRead entryRead;
+  if (req.entryPath && !ReadEntryFile(*req.entryPath, entry, entryRead)) {
+    const settings::ReadStatus entryStatus = entryRead.status;
+    if (!entryRead.problem.empty()) {
+      message = "Die Eintragsdatei " + *req.entryPath + " wird nicht übernommen: " + entryRead.problem;
+      return kHeadlessBadInput;
+    }
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     if (entryStatus == settings::ReadStatus::kNotRegular) message += " (keine gewöhnliche Datei)";
     if (entryStatus == settings::ReadStatus::kTooLarge) {
@@ -105,6 +110,8 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
     }
     return kHeadlessBadInput;
   }
+
+  if (warnings && !entryRead.replaced.Empty()) warnings->push_back(text::ReplacementMessage(entryRead.replaced));
 
   Cents fee = 0;
   if (!CheckFee(fee, message) || !CheckEntryAmount(entry, fee, message)) return kHeadlessBadInput;
