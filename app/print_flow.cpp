@@ -1,14 +1,13 @@
 #include "app/print_flow.h"
 
 #include <string>
-#include <vector>
 
+#include "app/bank_data_warning.h"
 #include "app/formular_dlg.h"
 #include "app/message_text.h"
 #include "app/search_flow.h"
 #include "app/settings_messages.h"
 #include "app/vimbrel_client.h"
-#include "form/bank_data_check.h"
 #include "form/money.h"
 #include "form/money_fee.h"
 #include "output/text_fit.h"
@@ -41,26 +40,6 @@ bool CutTextsAccepted(CFormularDlg& window) {
   for (const output::CutField& c : cut) text += c.sentence + "<br>";
   text += kCutQuestion;
   return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
-}
-
-// Bank data that fails its check (written into "data.ini" by hand) or is missing on a form that
-// prints it is named before the first such print of the run; once the user prints it anyway, the
-// same faults are not asked about again.
-bool BankDataAccepted(CFormularDlg& window) {
-  static std::string acceptedFaults;
-  const std::vector<BankDataFault> faults = CheckPrintedBankData(window.Entry().formKind, CDataIni());
-  if (faults.empty()) return true;
-  std::string text("Die Bankverbindung des Absenders ist nicht in Ordnung:\n\n"_cp);
-  for (const BankDataFault& f : faults) text += f.sentence + "\n";
-  text += std::string("\nSo gedruckt, kann das Geld nicht ankommen. Bitte unter „Meine Adresse“ korrigieren.\n\n"
-                      "Mit OK wird trotzdem gedruckt, und bis zum Programmende wird danach nicht mehr gefragt."_cp);
-  if (text == acceptedFaults) return true;
-  if (platform::MessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation, &window) !=
-      platform::kIdOk) {
-    return false;
-  }
-  acceptedFaults = text;
-  return true;
 }
 
 constexpr int kMessageVoucher = 137;
@@ -145,7 +124,7 @@ void RunPrintFlow(CFormularDlg& window) {
   FormEntry& e = window.Entry();
   if (!window.UpdateData(true)) return;
   if (!AmountAccepted(window)) return;
-  if (!BankDataAccepted(window)) return;
+  if (!BankDataAccepted({e.formKind}, &window)) return;
   window.ComposeFields();
   if (!CutTextsAccepted(window)) return;
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
