@@ -294,6 +294,23 @@ TEST_F(PrintFlowTest, BankDataThatFailsItsCheckIsSaidOnceBeforeTheFirstSuchPrint
   EXPECT_EQ(PrintRequests(), 3);
 }
 
+TEST_F(PrintFlowTest, TypedLettersTheCodePageLacksArePrintedAndStoredAsTheirNearestLetters) {
+  Open();
+  Command(32799);
+  TypeAndLeave(kName, QString::fromUtf8("Łukasz Wiśniewski"));
+  TypeAndLeave(kStrasse, QString::fromUtf8("ul. Długa 5"));
+  TypeAndLeave(kStadt, QString::fromUtf8("80-001 Gdańsk"));
+  EXPECT_EQ(Text(kName), "Lukasz Wisniewski");
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  ASSERT_EQ(PrintRequests(), 1);
+  std::string page;
+  for (const auto& w : output_test::ReadPdfWords(PdfPath("paket.pdf"))) page += w.text + " ";
+  for (const char* word : {"Lukasz", "Wisniewski", "Dluga", "Gdansk"})
+    EXPECT_NE(page.find(word), std::string::npos) << word << " in " << page;
+  EXPECT_EQ(Load(window->Entry().lastNummer).GetName(), "Lukasz Wisniewski");
+}
+
 TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
   for (const int answer : {kOk, kCancel}) {
     SCOPED_TRACE(answer);
