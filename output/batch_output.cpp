@@ -99,7 +99,7 @@ bool CheckFee(Cents& fee, std::string& message) {
   return false;
 }
 
-bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::string& message) {
+bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::string& message, bool paper) {
   if (unchecked) return true;
   const CachedDataIni ini;
   std::string faults;
@@ -111,7 +111,8 @@ bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::stri
   }
   if (faults.empty()) return true;
   message = "Die Bankverbindung des Absenders in " + ini.GetFilePath() + " ist nicht in Ordnung:" + faults +
-            " Bitte unter \u201EMeine Adresse\u201C korrigieren; mit --bank-ungeprueft wird trotzdem gedruckt.";
+            " Bitte unter \u201EMeine Adresse\u201C korrigieren" +
+            (paper ? "; mit --bank-ungeprueft wird trotzdem gedruckt." : ".");
   return false;
 }
 

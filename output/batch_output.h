@@ -46,8 +46,9 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
 // stored value is negative, not a number or beyond the amount boxes.
 bool CheckFee(Cents& fee, std::string& message);
 // Whether the sender's IBAN and BIC, where forms of these kinds print them, pass their check (or
-// `unchecked`); false with a German message (UTF-8) naming each key and its fault.
-bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::string& message);
+// `unchecked`); false with a German message (UTF-8) naming each key and its fault, and for `paper`
+// the option that prints anyway.
+bool CheckBankData(const std::vector<FormKind>& kinds, bool unchecked, std::string& message, bool paper = true);
 // Whether one entry's amount (plus the fee where its form prints it) fits the amount boxes;
 // false with a German message (UTF-8).
 bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message);

@@ -138,7 +138,7 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   }
   // Paper with a wrong IBAN sends the money nowhere; the PNG only shows it.
   std::string bankFaults;
-  if (!CheckBankData({entry.formKind}, req.bankUnchecked && req.pdf, bankFaults)) {
+  if (!CheckBankData({entry.formKind}, req.bankUnchecked && req.pdf, bankFaults, req.pdf)) {
     if (req.pdf) {
       message = std::move(bankFaults);
       return kHeadlessBadInput;

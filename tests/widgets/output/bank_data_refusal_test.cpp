@@ -81,6 +81,7 @@ TEST(BankDataRefusal, ThePreviewPictureIsWrittenWithAWarning) {
   EXPECT_TRUE(fs::exists(folder.Path() / "out.png"));
   EXPECT_NE(run.err.find("borvenda: Warnung: Die Bankverbindung des Absenders"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("\u201EIban\u201C"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("--bank-ungeprueft"), std::string::npos) << run.err;  // nothing is refused here
 }
 
 }  // namespace
