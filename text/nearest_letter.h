@@ -14,6 +14,9 @@ namespace text {
 // "l" for ł, "ö" for ő, "ij" for ĳ); empty when the table has none.
 std::string_view NearestLetter(char32_t codePoint);
 
+// The letter that a letter and a combining mark after it make (s and U+0301 make ś), or 0.
+char32_t ComposeLetter(char32_t letter, char32_t mark);
+
 // The letters replaced in one text (or one whole file), each named once, in the order first seen.
 class LetterReplacements {
  public:

@@ -20,6 +20,17 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
       cp = QChar::surrogateToUcs4(c, input[i + 1]);
     if (c.isSurrogate() || !text::IsRepresentable(cp)) {
       if (digitsOnly_) return Invalid;
+      // A combining mark after a letter (decomposed text) makes one letter with it.
+      if (const char32_t composed = i > 0 ? text::ComposeLetter(input[i - 1].unicode(), cp) : 0) {
+        input.remove(i, 1);
+        if (i < pos) --pos;
+        --i;
+        cp = composed;
+        if (text::IsRepresentable(cp)) {
+          input[i] = QChar(static_cast<char16_t>(cp));
+          continue;
+        }
+      }
       const std::string_view by = text::NearestLetter(cp);
       if (by.empty()) {
         if (onLetters) onLetters(replaced, cp);

@@ -29,6 +29,10 @@ TEST(NearestLetter, NamesOfEuropeanCustomers) {
       {"Ĳsselmeer", "IJsselmeer", "Ĳ → IJ"},
       {"Müller Straße 5", "Müller Straße 5", ""},  // code page 1252 as it is
       {"Šimon Žák", "Šimon Žák", ""},
+      // Decomposed: a letter and a combining mark after it.
+      {"Wis\u0301niewski", "Wisniewski", "ś → s"},
+      {"Mu\u0308ller", "Müller", ""},
+      {"Nguye\u0302\u0303n", "Nguyên", "ễ → ê"},
   };
   for (const auto& c : cases) {
     text::LetterReplacements replaced;
@@ -55,6 +59,7 @@ TEST(NearestLetter, OtherScriptsAndSymbolsAreRefusedByName) {
   } cases[] = {
       {"Иван Петров", U'И'}, {"Łukasz Ωmega", U'Ω'}, {"山田", U'山'},
       {"Anna 😀", U'😀'},     {"A\u200Bb", U'\u200B'}, {"Wiśniewski ‐ Nowak", U'‐'},
+      {"\u0301Anna", U'\u0301'}, {"Łu\u20DDkasz", U'\u20DD'},
   };
   for (const auto& c : cases) {
     const text::Cp1252Conversion conv = text::ConvertToCp1252(c.utf8);

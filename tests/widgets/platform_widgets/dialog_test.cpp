@@ -205,6 +205,11 @@ TEST(Edit, LettersTheCodePageLacksAreReplacedAndTheUserIsToldOtherScriptsAreRefu
   EXPECT_EQ(edit.text(), "Frau Ayse Yilmaz");
   EXPECT_TRUE(edit.LetterHint().starts_with("Das Zeichen „😀“ (U+1F600)")) << edit.LetterHint();
 
+  // Decomposed, as some systems write it: the mark makes one letter with the letter before it.
+  edit.clear();
+  Type(&edit, QString::fromUtf8("Mu\u0308ller Wis\u0301niewski"));
+  EXPECT_EQ(edit.text(), QString::fromUtf8("Müller Wisniewski"));
+
   // A digits-only edit still takes digits only.
   platform::Edit digits;
   digits.SetDigitsOnly(true);
