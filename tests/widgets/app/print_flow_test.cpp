@@ -454,6 +454,28 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
   EXPECT_EQ(LastNummerSetting(), "<none>");
 }
 
+TEST_F(PrintFlowTest, ImportedUtf8EntryWithByteOrderMarkKeepsEveryLetter) {
+  Open();
+  const auto path = folder.Path() / "auftrag.txt";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Müller & Söhne\r\nname2=Łukasz Wiśniewski\r\nbetrag=2500\r\n";
+  boxes.SetNextAnswer(kOk);
+  window->ImportEntryFile(path.string());
+  EXPECT_EQ(Text(kName), "Müller & Söhne");
+  EXPECT_EQ(Text(kName2), "Lukasz Wisniewski");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                            "Ł → L, ś → s.");
+
+  // Another script: the window keeps its entry and names the character and its line.
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Иван\n";
+  boxes.SetNextAnswer(kOk);
+  window->ImportEntryFile(path.string());
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_NE(boxes.shown[1].find("wird nicht übernommen: Zeile 1: Das Zeichen „И“ (U+0418)"), std::string::npos)
+      << boxes.shown[1];
+  EXPECT_EQ(Text(kName), "Müller & Söhne");
+}
+
 TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
   Open();
   const auto path = folder.Path() / "auftrag.txt";
