@@ -7,6 +7,7 @@
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/csv_reader.h"
+#include "text/nearest_letter.h"
 
 namespace store {
 namespace {
@@ -100,7 +101,8 @@ std::string AddressCsvRow(const CAddressRecord& r, bool replaceControls) {
   return row;
 }
 
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
+bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error,
+                      text::LetterReplacements* replaced) {
   records.clear();
   if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
   text::MemoryBuffer in(content);
@@ -179,9 +181,14 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
     for (size_t t = 0; t < std::size(kTexts); ++t) {
       const std::string where = Line(rowLine) + ", Feld " + kTexts[t].name + ": ";
       std::string cp1252;
+      char32_t refused = 0;
       // A zero byte would silently end the stored text.
-      if (!text::FromUtf8(field(t + 1), cp1252) || cp1252.find('\0') != std::string::npos) {
-        error = where + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+      if (!text::ConvertToCp1252(field(t + 1), cp1252, replaced, refused) || cp1252.find('\0') != std::string::npos) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+        error = where + (refused ? std::string("Das Zeichen "_cp) + code +
+                                       std::string(" kann nicht gespeichert werden (nicht in Codepage 1252)."_cp)
+                                 : std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp));
         return false;
       }
       if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/address.h"
+#include "text/nearest_letter.h"
 
 namespace store {
 
@@ -23,7 +24,10 @@ std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = f
 
 // Checks the header and every row and builds one new address per row (Nummer, which must be a
 // number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
-// naming the line and the field for the first fault found; nothing is built then.
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error);
+// naming the line and the field for the first fault found; nothing is built then. A letter that
+// code page 1252 lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any
+// other such character is a fault.
+bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error,
+                      text::LetterReplacements* replaced = nullptr);
 
 }  // namespace store

@@ -210,7 +210,8 @@ int Import(const Call& call) {
   }
   std::vector<CAddressRecord> records;
   std::string error;
-  if (!store::AddressesFromCsv(content, records, error)) {
+  text::LetterReplacements replaced;
+  if (!store::AddressesFromCsv(content, records, error, &replaced)) {
     Say(call.err, error + " Es wurde nichts importiert.");
     return 2;
   }
@@ -223,6 +224,7 @@ int Import(const Call& call) {
     return 1;
   }
   Say(call.out, Addresses(outcome.written) + " importiert.");
+  if (!replaced.Empty()) call.out << text::ReplacementMessage(replaced) << '\n';
   return 0;
 }
 
