@@ -1,5 +1,7 @@
 #include "store/address_store.h"
 
+#include <algorithm>
+
 #include "settings/data_ini.h"
 #include "store/file/file_address_store.h"
 #include "store/postgres/pg_address_store.h"
@@ -9,7 +11,10 @@ namespace store {
 
 std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
   if (connection.empty()) return std::make_unique<FileAddressStore>();
-  return std::make_unique<PgAddressStore>(connection);
+  // Nothing or nonsense gives the default; an hour is more than anyone waits at a counter.
+  int32_t wait = CDataIni().Get(settings::keys::kAdressdatenbankWartezeit);
+  if (wait <= 0) wait = settings::keys::kAdressdatenbankWartezeit.def;
+  return std::make_unique<PgAddressStore>(connection, std::min(wait, int32_t{3600}));
 }
 
 AddressStore& GetFileAddressStore() {

@@ -21,9 +21,12 @@
 namespace store {
 
 // All or nothing: written is the number of addresses stored (all of them) or 0 with the reason.
+// unknown: the server may have kept them (the answer to the COMMIT was lost and could not be
+// asked for); error then says so and how to check.
 struct ImportOutcome {
   size_t written = 0;
   std::string error;
+  bool unknown = false;
 };
 
 enum class Lookup { kFound, kMissing, kFailed };

@@ -219,7 +219,8 @@ int Import(const Call& call) {
   if (!Opened(addresses, AddressStore::Access::kCreate, call, code)) return code;
   const store::ImportOutcome outcome = addresses.Import(records);
   if (outcome.written != records.size()) {
-    Say(call.err, outcome.error + " Es wurde nichts importiert.");
+    // Whether anything was kept may not be known; the message then says how to look.
+    Say(call.err, outcome.unknown ? outcome.error : outcome.error + " Es wurde nichts importiert.");
     return 1;
   }
   Say(call.out, Addresses(outcome.written) + " importiert.");
@@ -237,10 +238,11 @@ int Migrate(const Call& call) {
   if (!Opened(target, AddressStore::Access::kCreate, call, code)) return code;
   const store::Migration migration = store::MigrateAddressFile(target);
   if (!migration.outcome.error.empty()) {
-    Say(call.err, migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
+    Say(call.err, migration.outcome.unknown ? migration.outcome.error
+                                            : migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
     return 1;
   }
-  Say(call.out, Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + " übernommen.");
+  Say(call.out, Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + Str(" übernommen."_cp));
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/store/tool_process.h"
@@ -80,7 +81,7 @@ class ServerStoreTest : public ::testing::Test {
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
   ASSERT_TRUE(Store().StoreEntry({"Erste", "", "", "", "", "", "", ""}, 0).Stored());
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "2");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
@@ -143,7 +144,7 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Tables as the first version left them: no table of freed Externs, and a delete that lowered
   // extern_frei to the Extern it gave up.
   for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
-  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei; UPDATE borvenda_version SET version = 1; "
+  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
                 "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2"),
             "");
   // Two workstations meeting it at once upgrade it once.
@@ -152,20 +153,21 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
     return s.Find(1, r) == Lookup::kFound ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "2");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "0");
+  EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_erledigt"), "0");
   // The numbering goes on where it stood: the freed Extern 2 first, then past the others.
   const auto own = store::MakeAddressStore(conninfo);
   EXPECT_EQ(own->StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0).nummer, 4);
   EXPECT_EQ(own->StoreEntry({"Fünf", "", "", "", "", "", "", ""}, 0).nummer, 5);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
   // A database of a later version is left alone.
-  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 3"), "");
+  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 4"), "");
   std::string message;
   EXPECT_EQ(store::MakeAddressStore(conninfo)->Open(AddressStore::Access::kRead, message),
             AddressStore::OpenState::kUnreachable);
-  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 3)"), std::string::npos) << message;
+  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 4)"), std::string::npos) << message;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
@@ -405,6 +407,92 @@ TEST_F(ServerStoreTest, ToolGivesTheSameAnswersOnBothStores) {
   EXPECT_EQ(onServer[1].out.rfind(kHeader + "1;M\xC3\xBCller;;Schlo\xC3\x9F" "allee 1;Bonn;;;;;", 0), 0u)
       << onServer[1].out;
   EXPECT_NE(onServer[9].out.find("Die Datenbank ist in Ordnung."), std::string::npos) << onServer[9].out;
+}
+
+// The answer to a COMMIT lost on its way back (a cut connection, a restarting server) or the
+// COMMIT itself lost: nothing is stored twice, and what the store, import, migrate and delete say
+// is true. The proxy cuts the connection at the COMMIT; new connections pass again at once.
+TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
+  using Cut = testing_pg::CutProxy::Cut;
+  testing_pg::CutProxy proxy(server->Port());
+  ASSERT_GT(proxy.Port(), 0);
+  const std::string direct = conninfo;
+  UseDatabase(proxy.Through(direct));
+  const std::string csv = Write("drei.csv", kHeader + ";Imp A;;;;;;;;;\n;Imp B;;;;;;;;;\n;Imp C;;;;;;;;;\n");
+  const struct {
+    const char* what;
+    Cut cut;
+    bool kept;  // whether the server got the COMMIT
+  } cases[] = {{"answer lost", Cut::kAfterForwarding, true}, {"commit lost", Cut::kInsteadOfForwarding, false}};
+  int32_t expected = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The window's store: repeated safely, so it is stored once either way, and the number is true.
+    proxy.Arm(c.cut);
+    const std::string name = std::string("Einmal ") + c.what;
+    const store::StoredEntry stored = Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0);
+    EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 1);
+    EXPECT_EQ(stored.nummer, ++expected) << stored.reason;
+    EXPECT_EQ(Sql("SELECT count(*) || ':' || max(nummer) FROM adressen WHERE name = '" + name + "'"),
+              "1:" + std::to_string(expected));
+    // The import is not repeated, but asked after: done when kept, nothing when not.
+    proxy.Arm(c.cut);
+    const ToolRun imported = Tool({"import", csv});
+    EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 2);
+    if (c.kept) {
+      EXPECT_EQ(imported.code, 0) << imported.err;
+      EXPECT_EQ(imported.out, "3 Adressen importiert.\n") << imported.err;
+      expected += 3;
+    } else {
+      EXPECT_EQ(imported.code, 1);
+      EXPECT_NE(imported.err.find("Es wurde nichts importiert."), std::string::npos) << imported.err;
+    }
+    EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name LIKE 'Imp %'"), "3");
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "5");
+  // A delete whose answer is lost is said as done.
+  proxy.Arm(Cut::kAfterForwarding);
+  const ToolRun deleted = Tool({"delete", "1"});
+  EXPECT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "Adresse 1 gel\xC3\xB6scht.\n");
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE nummer = 1"), "0");
+
+  // The server gone for good after it got the COMMIT: not known, and said so with how to look.
+  ASSERT_TRUE(CDataIni().WriteString("AdressdatenbankWartezeit", "1"));
+  UseDatabase(proxy.Through(direct) + " ");  // a new store object, which reads the wait
+  proxy.Arm(Cut::kAfterForwarding, true);
+  const store::StoredEntry unknown = Store().StoreEntry({"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0);
+  EXPECT_FALSE(unknown.Stored());
+  EXPECT_NE(unknown.reason.find("Ob die Adresse \x84Vielleicht, 12345 Bonn\x93 gespeichert wurde, ist nicht bekannt."),
+            std::string::npos)
+      << unknown.reason;
+  EXPECT_NE(unknown.reason.find("Adresssuche"), std::string::npos) << unknown.reason;
+  proxy.Reopen();
+  proxy.Arm(Cut::kAfterForwarding, true);
+  const ToolRun open = Tool({"import", csv});
+  EXPECT_EQ(open.code, 1);
+  EXPECT_NE(open.err.find("Ob die 3 Adressen importiert wurden, ist nicht bekannt."), std::string::npos) << open.err;
+  EXPECT_NE(open.err.find("borvenda-adressen list"), std::string::npos) << open.err;
+  EXPECT_EQ(open.err.find("Es wurde nichts importiert"), std::string::npos) << open.err;
+  proxy.Reopen();
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name IN ('Vielleicht', 'Imp A')"), "3");
+}
+
+// Taken over with the answer to the COMMIT lost: done, said once, in clean German.
+TEST_F(ServerStoreTest, MigrateWithItsCommitAnswerLostSaysItWasDone) {
+  testing_pg::CutProxy proxy(server->Port());
+  UseDatabase("");
+  ASSERT_EQ(Tool({"import", Write("datei.csv", kHeader + ";M\xC3\xBCller;;;;;;;;;\n;Meier;;;;;;;;;\n")}).code, 0);
+  UseDatabase(proxy.Through(conninfo));
+  ASSERT_EQ(Tool({"list"}).code, 0);  // the tables in place, so the cut meets the take-over
+  proxy.Arm(testing_pg::CutProxy::Cut::kAfterForwarding);
+  const ToolRun migrated = Tool({"migrate"});
+  EXPECT_EQ(proxy.Cuts(), 1);
+  EXPECT_EQ(migrated.code, 0) << migrated.err;
+  EXPECT_NE(migrated.out.find("2 Adressen in die Adressdatenbank"), std::string::npos) << migrated.out;
+  EXPECT_NE(migrated.out.find("\xC3\xBC" "bernommen."), std::string::npos) << migrated.out;
+  EXPECT_EQ(migrated.out.find("\xC3\x83"), std::string::npos) << migrated.out;
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || name, ',' ORDER BY nummer) FROM adressen"), "1:M\xC3\xBCller,2:Meier");
 }
 
 }  // namespace
