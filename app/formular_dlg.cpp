@@ -13,6 +13,7 @@
 #include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "app/progress_status_bar.h"
+#include "app/store_call.h"
 #include "app/search_flow.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
@@ -331,7 +332,10 @@ void CFormularDlg::NewEntry() {
 void CFormularDlg::LoadLastEntry() {
   if (entry_.lastNummer <= 0) return;
   CAddressRecord record;
-  if (store::GetAddressStore().Find(entry_.lastNummer, record) != store::Lookup::kFound) return;
+  store::Lookup found = store::Lookup::kFailed;
+  const int32_t last = entry_.lastNummer;
+  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(last, record); });
+  if (found != store::Lookup::kFound) return;
   BusyScope busy(busy_);
   LoadAddressIntoEntry(record, entry_);
   UpdateData(false);

@@ -6,6 +6,7 @@
 #include "app/message_text.h"
 #include "app/search_flow.h"
 #include "app/settings_messages.h"
+#include "app/store_call.h"
 #include "app/vimbrel_client.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -137,7 +138,8 @@ void RunPrintFlow(CFormularDlg& window) {
   const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
   if (keep) {
-    const store::StoredEntry stored = store::GetAddressStore().StoreEntry(ToAddressEntry(e), e.loadedNumber);
+    store::StoredEntry stored;
+    CallAddressStore([&](store::AddressStore& addresses) { stored = addresses.StoreEntry(ToAddressEntry(e), e.loadedNumber); });
     nummer = stored.nummer;
     // The print is done; the user must know that its address was not kept.
     if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);

@@ -76,6 +76,9 @@ class AddressStore {
   virtual CheckState Check(bool repair, const CheckReport& report) = 0;
   // Files the store reads and writes (an export must never overwrite one of them).
   virtual std::vector<std::string> Files() const = 0;
+  // Whether a call may wait on something outside this machine (a server, its locks): the window
+  // then keeps drawing while it waits.
+  virtual bool MayWait() const { return false; }
 };
 
 // The store selected by "data.ini" of the current program folder; the object is replaced when

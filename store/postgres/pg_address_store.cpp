@@ -369,7 +369,7 @@ bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor
                                        f);
            Failure reset;
            const bool limited = c.Broken() || c.Exec("SET statement_timeout = " +
-                                                         Num(int64_t{connection_.WaitSeconds()} * 1000), reset);
+                                                         Num(int64_t{connection_.StatementSeconds()} * 1000), reset);
            if (!done) {
              // Rows already handed on must not come a second time from a retry.
              if (seen > 0) f.connectionLost = false;

@@ -32,6 +32,7 @@ class PgAddressStore : public AddressStore {
   bool Count(uint64_t& count, std::string& error) override;
   CheckState Check(bool repair, const CheckReport& report) override;
   std::vector<std::string> Files() const override { return {}; }
+  bool MayWait() const override { return true; }
 
  private:
   // Connected and the tables in place; false with the reason shown through the message output

@@ -183,12 +183,11 @@ bool Connection::Connect(std::string& error) {
   PQsetNoticeReceiver(conn_, &OnNotice, nullptr);
   // A session idle inside a transaction (a client stopped halfway) is ended after a minute, so
   // the numbering lock it holds is freed.
-  const std::string wait = std::to_string(waitSeconds_ * 1000);
   Result r;
   Failure f;
-  if (!Exec("SELECT set_config('lock_timeout', $1, false), set_config('statement_timeout', $1, false), "
+  if (!Exec("SELECT set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false), "
             "set_config('idle_in_transaction_session_timeout', '60000', false)",
-            {wait}, r, f)) {
+            {std::to_string(waitSeconds_ * 1000), std::to_string(StatementSeconds() * 1000)}, r, f)) {
     error = Str("Die Adressdatenbank ("_cp) + Where() + Str(") meldet einen Fehler: "_cp) + f.reason;
     Drop();
     return false;
@@ -268,7 +267,7 @@ Failure Connection::FailureOf(const Result& result) const {
                      Str(" Sekunden noch von einer anderen Verbindung gesperrt (zum Beispiel durch einen laufenden "
                          "Import). Die Wartezeit stellt der Schlüssel AdressdatenbankWartezeit in data.ini ein."_cp);
   } else if (failure.state == "57014") {
-    failure.reason = Str("hat nach "_cp) + seconds +
+    failure.reason = Str("hat nach "_cp) + std::to_string(StatementSeconds()) +
                      Str(" Sekunden noch nicht geantwortet. Die Wartezeit stellt der Schlüssel "
                          "AdressdatenbankWartezeit in data.ini ein."_cp);
   } else {

@@ -3,8 +3,8 @@
 // use with a 5-second connect time-out; the password comes only from ~/.pgpass or PGPASSWORD,
 // never from the connection string, and no message ever repeats the connection string's values
 // beyond host, port, service and database. Every statement waits for a lock at most the
-// configured time (lock_timeout) and, but for the bulk statements that lift it, runs at most that
-// long (statement_timeout); a session left idle inside a transaction is ended by the server, so a
+// configured time (lock_timeout) and, but for the bulk statements that lift it, runs at most three
+// times that long (statement_timeout); a session left idle inside a transaction is ended by the server, so a
 // stuck client never holds the numbering for ever.
 
 #include <libpq-fe.h>
@@ -74,6 +74,8 @@ class Connection {
   // Dienstes „name“" (code page 1252).
   std::string Where() const;
   int WaitSeconds() const { return waitSeconds_; }
+  // A statement that runs this long without waiting for a lock: a server in trouble.
+  int StatementSeconds() const { return 3 * waitSeconds_; }
   // Connects when not connected. False with the German reason in `error`.
   bool Connect(std::string& error);
 
