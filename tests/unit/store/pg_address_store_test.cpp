@@ -495,4 +495,49 @@ TEST_F(ServerStoreTest, MigrateWithItsCommitAnswerLostSaysItWasDone) {
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || name, ',' ORDER BY nummer) FROM adressen"), "1:M\xC3\xBCller,2:Meier");
 }
 
+// Rows written by another program (a shop's own script) past the numbering: a number such a row
+// holds is never given, and a key conflict is said in German, never as the server's raw error.
+TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
+  const auto storeNew = [&](const std::string& name) { return Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0); };
+  ASSERT_EQ(storeNew("Eins").nummer, 1);
+  const std::string foreign =
+      "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
+      "verwendung2, einlieferungsdatum, gedruckt, suche) SELECT max(nummer) + 1, max(nummer) + 1, 'Fremd', 0, 0, 0, "
+      "'', '', '', '', '', '', '', 0, 'fremd' FROM adressen";
+  ASSERT_EQ(Sql(foreign), "");
+  ASSERT_EQ(Sql(foreign), "");
+  EXPECT_EQ(storeNew("Vier").nummer, 4);
+  EXPECT_EQ(storeNew("Fuenf").nummer, 5);
+  std::vector<CAddressRecord> records(2);
+  records[0].SetName("Import 1");
+  records[1].SetName("Import 2");
+  ASSERT_EQ(Sql(foreign), "");  // 6
+  const store::ImportOutcome imported = Store().Import(records);
+  EXPECT_EQ(imported.written, 2u) << imported.error;
+  EXPECT_EQ(Sql("SELECT string_agg(nummer::text, ',' ORDER BY nummer) FROM adressen"), "1,2,3,4,5,6,7,8");
+  // A freed Extern that a foreign row took again is passed over.
+  ASSERT_EQ(Store().Delete(4), Lookup::kFound);
+  ASSERT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "1");
+  ASSERT_EQ(Sql("UPDATE adressen SET extern = (SELECT extern FROM borvenda_extern_frei) WHERE nummer = 2"), "");
+  CAddressRecord r;
+  ASSERT_EQ(Store().Find(storeNew("Neun").nummer, r), Lookup::kFound);
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE extern = " + std::to_string(r.Extern)), "1");
+
+  // Another program writing the very number in between, every time: said in German.
+  ASSERT_EQ(Sql("CREATE FUNCTION zwischen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "INSERT INTO adressen SELECT NEW.*; RETURN NEW; END $$; "
+                "CREATE TRIGGER zwischen BEFORE INSERT ON adressen FOR EACH ROW WHEN (pg_trigger_depth() < 1) "
+                "EXECUTE FUNCTION zwischen()"),
+            "");
+  const store::StoredEntry refused = storeNew("Zehn");
+  EXPECT_FALSE(refused.Stored());
+  EXPECT_NE(refused.reason.find("Die Adresse \x84Zehn\x93 wurde nicht gespeichert."), std::string::npos) << refused.reason;
+  EXPECT_NE(refused.reason.find("von einem anderen Programm vergeben"), std::string::npos) << refused.reason;
+  for (const char* raw : {"duplicate key", "adressen_pkey", "ERROR"}) {
+    EXPECT_EQ(refused.reason.find(raw), std::string::npos) << refused.reason;
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name = 'Zehn'"), "0");
+  EXPECT_TRUE(messages.errors.empty());
+}
+
 }  // namespace
