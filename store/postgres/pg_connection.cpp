@@ -87,8 +87,9 @@ Options Parse(const std::string& conninfo) {
   PQconninfoFree(parsed);
   if (LooksLikeConnectionString(options.dbname)) {
     options.nested = true;
+    // Even one that cannot be read may name a password.
     const Options inner = Parse(options.dbname);
-    options.password = options.password || inner.password;
+    options.password = options.password || inner.password || options.dbname.find("password") != std::string::npos;
     options.dbname.clear();
   }
   return options;

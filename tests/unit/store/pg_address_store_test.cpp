@@ -341,6 +341,13 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
       {"nobody listening", "host=127.0.0.1 port=1 dbname=adressen", nullptr, {"nicht erreichbar", "127.0.0.1:1"}},
       {"password in data.ini", conninfo + " password=geheim", nullptr, {"~/.pgpass", "nicht in data.ini"}},
       {"not a connection string", "farbe=blau", nullptr, {"keine g\xC3\xBCltige Verbindungsangabe", "farbe"}},
+      // libpq's own parse error would repeat the bad token, here the password.
+      {"unreadable URI", "postgresql://laden:Geh%zzeim-1@127.0.0.1/adressen", nullptr,
+       {"keine g\xC3\xBCltige Verbindungsangabe"}},
+      {"password inside a quoted dbname", "host=127.0.0.1 dbname='adressen password=geheim'", nullptr,
+       {"~/.pgpass", "nicht in data.ini"}},
+      {"connection string inside dbname", "dbname='host=127.0.0.1 user=geheim'", nullptr,
+       {"keine g\xC3\xBCltige Verbindungsangabe", "dbname"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +358,7 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
       EXPECT_FALSE(run.hung);
       EXPECT_EQ(run.code, 2) << run.err;
       for (const std::string& part : c.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-      EXPECT_EQ(run.err.find("geheim"), std::string::npos) << run.err;
+      for (const char* secret : {"geheim", "Geh", "zzeim"}) EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
     }
     ::setenv("PGPASSWORD", testing_pg::kPassword, 1);
   }
@@ -538,6 +545,38 @@ TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
   }
   EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name = 'Zehn'"), "0");
   EXPECT_TRUE(messages.errors.empty());
+}
+
+// What the server says reaches the user in German: no severity prefix inside a message, no raw
+// NOTICE on the terminal, a WARNING passed on as one; a service connection is named by its service.
+TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
+  ASSERT_EQ(Tool({"list"}).code, 0);  // the tables in place
+  ASSERT_EQ(Sql("CREATE FUNCTION laut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "RAISE NOTICE 'nur zur Info'; RAISE WARNING 'Platte fast voll'; RETURN NULL; END $$; "
+                "CREATE TRIGGER laut AFTER INSERT ON adressen FOR EACH STATEMENT EXECUTE FUNCTION laut()"),
+            "");
+  const ToolRun imported = Tool({"import", Write("eine.csv", kHeader + ";Eine;;;;;;;;;\n")});
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.err, "Die Adressdatenbank warnt: Platte fast voll\n");
+
+  const std::string serviceFile = Write("pg_service.conf", "[laden]\nhost=127.0.0.1\nport=" +
+                                                               std::to_string(server->Port()) + "\nuser=" +
+                                                               testing_pg::kUser + "\n");
+  ::setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
+  const std::string database = conninfo.substr(conninfo.find("dbname="));
+  UseDatabase("service=laden " + database);
+  const ToolRun checked = Tool({"check"});
+  ::unsetenv("PGSERVICEFILE");
+  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_NE(checked.out.find("Server des Dienstes \xE2\x80\x9Eladen\xE2\x80\x9C"), std::string::npos) << checked.out;
+  EXPECT_EQ(checked.out.find("localhost"), std::string::npos) << checked.out;
+
+  UseDatabase(conninfo);
+  ASSERT_EQ(Sql("DROP TABLE adressen"), "");
+  const ToolRun listed = Tool({"list"});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_NE(listed.err.find("meldet einen Fehler: relation \"adressen\" does not exist"), std::string::npos) << listed.err;
+  for (const char* raw : {"ERROR", "LINE 1", "NOTICE"}) EXPECT_EQ(listed.err.find(raw), std::string::npos) << listed.err;
 }
 
 }  // namespace
