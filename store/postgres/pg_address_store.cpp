@@ -4,6 +4,7 @@
 #include <set>
 
 #include "store/feedback.h"
+#include "store/postgres/pg_check.h"
 #include "store/postgres/pg_rows.h"
 #include "store/postgres/pg_schema.h"
 #include "store/search_form.h"
@@ -561,52 +562,33 @@ bool PgAddressStore::Count(uint64_t& count, std::string& error) {
 
 CheckState PgAddressStore::Check(bool repair, const CheckReport& report) {
   report(false, Str("Datenbank: "_cp) + connection_.Where());
-  int64_t count = 0, highestHeld = 0, highestGiven = 0;
+  pg::CheckFindings findings;
   std::string error;
-  const bool read = Run(
-      [&](Connection& c, Failure& f) {
-        Result r;
-        if (!c.Exec("SELECT count(*), coalesce(max(nummer) FILTER (WHERE nummer < $1), 0), "
-                    "(SELECT hoechste_nummer FROM borvenda_stand WHERE id = 1) FROM adressen",
-                    {Num(kNumberLimit)}, r, f)) {
-          return false;
-        }
-        count = r.Int(0, 0);
-        highestHeld = r.Int(0, 1);
-        highestGiven = r.Int(0, 2);
-        return true;
-      },
-      &error) == pg::Outcome::kDone;
-  if (!read) {
+  // A repair repeated after a lost answer finds nothing left to mend.
+  const bool done = Run(
+                        [&](Connection& c, Failure& f) {
+                          findings = pg::CheckFindings();
+                          return pg::CheckTables(c, f, repair, findings);
+                        },
+                        &error) == pg::Outcome::kDone;
+  if (!done) {
     report(true, error);
     return CheckState::kFailed;
   }
-  report(false, "Adressen: " + Num(count));
-  report(false, "Höchste vergebene Nummer: "_cp.data() + Num(highestGiven));
-  if (highestGiven >= highestHeld) {
+  report(false, "Adressen: " + Num(findings.count));
+  report(false, "Höchste vergebene Nummer: "_cp.data() + Num(findings.highestGiven));
+  for (const std::string& line : findings.faults) report(false, line);
+  if (findings.faults.empty()) {
     report(false, "Die Datenbank ist in Ordnung.");
     return CheckState::kSound;
   }
-  // Numbers written into the table by hand, past the numbering.
-  report(false, "Der Zählerstand liegt unter der höchsten gespeicherten Nummer "_cp.data() + Num(highestHeld) + ".");
   if (!repair) {
     report(false, Str("Die Datenbank ist nicht in Ordnung. \"borvenda-adressen check --repair\" repariert, was sich "
                       "reparieren lässt."_cp));
     return CheckState::kFaulty;
   }
-  const bool mended = Run(
-      [&](Connection& c, Failure& f) {
-        Stand stand;
-        if (!LockNumbering(c, f, stand)) return false;
-        stand.highest = std::max<int32_t>(stand.highest, static_cast<int32_t>(highestHeld));
-        return SaveStand(c, f, stand) && c.Commit(f);
-      },
-      &error) == pg::Outcome::kDone;
-  if (!mended) {
-    report(true, error);
-    return CheckState::kFailed;
-  }
-  report(false, "Zählerstand auf "_cp.data() + Num(highestHeld) + " gesetzt.");
+  report(false, "Repariert:");
+  for (const std::string& line : findings.repairs) report(false, "  " + line);
   report(false, "Die Datenbank ist in Ordnung.");
   return CheckState::kSound;
 }

@@ -579,4 +579,70 @@ TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
   for (const char* raw : {"ERROR", "LINE 1", "NOTICE"}) EXPECT_EQ(listed.err.find(raw), std::string::npos) << listed.err;
 }
 
+// A database edited by hand: check names every fault the store's own writes never leave, the
+// tool shows what is there (no date for a bad one, never today's), numbers never wrap, and
+// --repair mends it so that a second check finds it in order.
+TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
+  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
+  const std::string row =
+      "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
+      "verwendung2, einlieferungsdatum, gedruckt, suche) VALUES ";
+  ASSERT_EQ(Sql("ALTER TABLE adressen DROP CONSTRAINT adressen_pkey, DROP CONSTRAINT adressen_nummer_check, "
+                "ALTER name TYPE text; " +
+                row + "(2, 20, 'Zweite Zwei', 0, 0, 0, '', '', '', '', '', '', '', 0, 'zweite zwei'), "
+                "(-1, 21, 'Negativ', 0, 0, 0, '', '', '', '', '', '', '', 0, 'negativ'); "
+                "UPDATE adressen SET angelegt = 20231345, name = repeat('x', 50) WHERE nummer = 1; "
+                "UPDATE adressen SET gedruckt = -5 WHERE nummer = 3; "
+                "UPDATE borvenda_stand SET extern_frei = 2147483647"),
+            "");
+  const ToolRun two = Tool({"show", "2"});
+  EXPECT_EQ(two.code, 0) << two.err;
+  EXPECT_NE(two.out.find("\n2;Zwei;"), std::string::npos) << two.out;
+  EXPECT_NE(two.err.find("steht mehrmals in der Adressdatenbank"), std::string::npos) << two.err;
+  const ToolRun deleteTwo = Tool({"delete", "2"});
+  EXPECT_EQ(deleteTwo.code, 1);
+  EXPECT_NE(deleteTwo.err.find("es wurde nichts gel\xC3\xB6scht"), std::string::npos) << deleteTwo.err;
+  const ToolRun one = Tool({"show", "1"});
+  // Angelegt empty, Gedruckt of the store above.
+  CDate today;
+  today.SetToday();
+  EXPECT_EQ(one.out, kHeader + "1;" + std::string(39, 'x') + ";;;;;;;;;" + today.Format() + "\n") << one.out;
+  // The hand-set Extern counter at the end of the range gives the last Extern, then no more, never
+  // a negative one.
+  CAddressRecord r;
+  const store::StoredEntry last = Store().StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0);
+  ASSERT_EQ(Store().Find(last.nummer, r), Lookup::kFound);
+  EXPECT_EQ(r.Extern, 2147483647);
+  const store::StoredEntry none = Store().StoreEntry({"F\xFC" "nf", "", "", "", "", "", "", ""}, 0);
+  EXPECT_FALSE(none.Stored());
+  EXPECT_NE(none.reason.find("keine Nummern mehr frei"), std::string::npos) << none.reason;
+
+  const ToolRun checked = Tool({"check"});
+  EXPECT_EQ(checked.code, 1) << checked.err;
+  for (const std::string part :
+       {"Nummer 2: kommt mehrmals vor", "Nummer -1: ist keine g\xC3\xBCltige Nummer", "Nummer 1: Angelegt 20231345 ist kein Datum",
+        "Nummer 1: Name ist l\xC3\xA4nger als 39 Zeichen", "Nummer 3: Gedruckt -5 ist kein Datum",
+        "Extern-Nummern (2147483647)", "Prim\xC3\xA4rschl\xC3\xBCssel", "nicht in Ordnung"}) {
+    EXPECT_NE(checked.out.find(part), std::string::npos) << part << "\n" << checked.out;
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "6") << "check alone changes nothing";
+
+  const ToolRun repaired = Tool({"check", "--repair"});
+  EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+  EXPECT_NE(repaired.out.find("Die Datenbank ist in Ordnung."), std::string::npos) << repaired.out;
+  const ToolRun again = Tool({"check"});
+  EXPECT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(Sql("SELECT count(*) || ':' || count(DISTINCT nummer) || ':' || min(nummer) FROM adressen"), "6:6:1");
+  EXPECT_EQ(Sql("SELECT hoechste_nummer || ':' || extern_frei FROM borvenda_stand"), "8:4");
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || '=' || name, ',' ORDER BY nummer) FROM adressen WHERE nummer > 3"),
+            "4=Vier,7=Negativ,8=Zweite Zwei");  // at least the count + 1, as a new address
+  EXPECT_EQ(Sql("SELECT length(name) || ':' || angelegt FROM adressen WHERE nummer = 1"), "39:0");
+  EXPECT_EQ(Sql("SELECT gedruckt FROM adressen WHERE nummer = 3"), "0");
+  // The key is back, and the Externs go on from the smallest free one.
+  EXPECT_NE(Sql(row + "(1, 1, 'Doppelt', 0, 0, 0, '', '', '', '', '', '', '', 0, '')").find("adressen_pkey"), std::string::npos);
+  const store::StoredEntry after = store::MakeAddressStore(conninfo)->StoreEntry({"Sieben", "", "", "", "", "", "", ""}, 0);
+  EXPECT_EQ(after.nummer, 9) << after.reason;
+  EXPECT_EQ(Sql("SELECT extern FROM adressen WHERE nummer = 9"), "4");
+}
+
 }  // namespace
