@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -72,6 +73,20 @@ TEST_F(PrintFlowOnServer, PrintedAddressIsStoredOnTheServerAndRecalledByLetzter)
   ProcessPosted();
   EXPECT_EQ(Text(kName), "Jürgen Groß");
   EXPECT_EQ(window->Entry().loadedNumber, nummer);
+
+  // Changed and printed again: the change question comes on the interface thread while the store
+  // runs on its own, and Yes keeps the change under the same number.
+  TypeAndLeave(kStadt, QStringLiteral("54321 Anderswo"));
+  platform::SetNextPrintDialogAnswer({true, "", (folder.Path() / "wieder.pdf").string()});
+  bool onInterfaceThread = false;
+  markup.SetNextAnswer(platform::kIdYes, [&] { onInterfaceThread = QThread::currentThread() == qApp->thread(); });
+  Click(kPrintButton);
+  ProcessPosted();
+  ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_TRUE(onInterfaceThread);
+  EXPECT_EQ(window->Entry().lastNummer, nummer);
+  ASSERT_EQ(store::GetAddressStore().Find(nummer, stored), store::Lookup::kFound);
+  EXPECT_EQ(stored.GetStadt(), "54321 Anderswo");
 }
 
 // Another workstation holds the numbering (a long import, a stuck client): the window keeps
