@@ -466,7 +466,7 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
 
   // The server gone for good after it got the COMMIT: not known, and said so with how to look.
   ASSERT_TRUE(CDataIni().WriteString("AdressdatenbankWartezeit", "1"));
-  UseDatabase(proxy.Through(direct) + " ");  // a new store object, which reads the wait
+  UseDatabase(proxy.Through(direct) + " connect_timeout=5");  // a new store object, which reads the wait
   proxy.Arm(Cut::kAfterForwarding, true);
   const store::StoredEntry unknown = Store().StoreEntry({"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0);
   EXPECT_FALSE(unknown.Stored());
