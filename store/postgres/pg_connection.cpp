@@ -138,6 +138,7 @@ void Connection::Drop() {
 std::string Connection::Where() const {
   const Options options = Parse(conninfo_);
   std::string where;
+  if (!options.error.empty()) return Str("Server (die Verbindungsangabe ist nicht lesbar)"_cp);
   if (options.host.empty() && !options.service.empty()) {
     where = Str("Server des Dienstes „"_cp) + text::FromUtf8Lossy(options.service) + Str("“"_cp);
   } else {
