@@ -28,7 +28,7 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/markup.h"
 #include "ui/skin/ddx.h"
