@@ -14,7 +14,7 @@
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "pdf_words.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "settings/data_ini.h"
 #include "time/date.h"
 #include "tests/unit/settings/temp_program_folder.h"

@@ -12,31 +12,16 @@
 #include <sstream>
 
 #include "cli/borvenda/borvenda_options.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "tests/widgets/output/pdf_words.h"
-#include "tests/widgets/output/run_borvenda.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode;
-  std::string err;
-};
-
-RunResult RunBorvenda(const fs::path& folder, const std::string& args) {
-  const fs::path err = folder / "stderr.txt";
-  // A time limit, so that a hang shows as a failure (exit 124) instead of stopping the suite.
-  const std::string cmd = "cd '" + folder.string() +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout -k 5 60 '" +
-                          BORVENDA_PROGRAM_DIR "/borvenda' " + args + " >/dev/null 2>'" + err.string() + "'";
-  const int status = std::system(cmd.c_str());
-  std::ifstream in(err);
-  std::stringstream s;
-  s << in.rdbuf();
-  return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
-}
+using output_test::RunBorvenda;
+using output_test::RunResult;
 
 TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
   TempProgramFolder folder;
@@ -70,7 +55,7 @@ TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
   // Only the program's own files remain in the folder.
   for (const auto& e : fs::directory_iterator(folder.Path())) {
     const auto name = e.path().filename().string();
-    EXPECT_TRUE(name == "daten" || name == "stderr.txt") << name;
+    EXPECT_EQ(name, "daten");
   }
 }
 
@@ -78,7 +63,7 @@ TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
 // each with its line of description.
 TEST(Headless, HelpListsTheOptionsTheCommandLineTakes) {
   TempProgramFolder folder;
-  const output_test::RunResult help = output_test::RunBorvenda(folder.Path(), "--help");
+  const RunResult help = RunBorvenda(folder.Path(), "--help");
   EXPECT_EQ(0, help.exitCode);
   EXPECT_EQ("", help.err);
   ASSERT_EQ(0u, help.out.rfind("Aufruf: borvenda", 0)) << help.out;
@@ -104,8 +89,8 @@ TEST(Headless, HelpListsTheOptionsTheCommandLineTakes) {
 // they are a file name.
 TEST(Headless, HelpAndVersionAnswerUnlessTheyAreAValue) {
   TempProgramFolder folder;
-  const std::string help = output_test::RunBorvenda(folder.Path(), "--help").out;
-  const std::string version = output_test::RunBorvenda(folder.Path(), "--version").out;
+  const std::string help = RunBorvenda(folder.Path(), "--help").out;
+  const std::string version = RunBorvenda(folder.Path(), "--version").out;
   EXPECT_TRUE(version.rfind("Borvenda ", 0) == 0 && version.find('\n') == version.size() - 1) << version;
   const struct {
     const char* args;
@@ -117,13 +102,13 @@ TEST(Headless, HelpAndVersionAnswerUnlessTheyAreAValue) {
       {"--png --help --help", help},
   };
   for (const auto& c : cases) {
-    const output_test::RunResult run = output_test::RunBorvenda(folder.Path(), c.args);
+    const RunResult run = RunBorvenda(folder.Path(), c.args);
     EXPECT_EQ(0, run.exitCode) << c.args;
     EXPECT_EQ(c.out, run.out) << c.args;
     EXPECT_EQ("", run.err) << c.args;
   }
   EXPECT_FALSE(fs::exists(folder.Path() / "out.pdf"));
-  const output_test::RunResult named = output_test::RunBorvenda(folder.Path(), "--pdf --help");
+  const RunResult named = RunBorvenda(folder.Path(), "--pdf --help");
   EXPECT_EQ(0, named.exitCode) << named.err;
   EXPECT_EQ("", named.out);
   EXPECT_TRUE(fs::is_regular_file(folder.Path() / "--help"));

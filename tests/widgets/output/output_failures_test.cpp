@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "cups_queue.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
