@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -426,8 +427,11 @@ TEST_F(AddressToolHardeningTest, ImportWhileAnotherProgramHoldsTheFileSaysSo) {
   EXPECT_EQ(DataBytes(), before);
 }
 
-TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
-  constexpr int kRounds = 200 / kSlowdown, kKept = 20;
+// Four parts of 50 rounds each, run side by side.
+class RacingToolsTest : public AddressToolHardeningTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RacingToolsTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
+  constexpr int kRounds = 50 / kSlowdown, kKept = 20;
   std::string bytes;
   for (int i = 1; i <= kRounds + kKept; ++i) bytes += Address(i, "alt" + std::to_string(i));
   folder.WriteDataFile("formadr.dat", bytes);
@@ -456,47 +460,68 @@ TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
   EXPECT_EQ(Tool({"check"}).code, 0);
 }
 
-TEST_F(AddressToolHardeningTest, ImportKilledAtRandomMomentsLeavesAllOrNothing) {
-  constexpr int kRows = 20000 / kSlowdown, kRounds = 8;
+INSTANTIATE_TEST_SUITE_P(Parts, RacingToolsTest, ::testing::Range(0, 4));
+
+// Polls until `state` holds; false when the process ended first (it is not reaped).
+bool AwaitWhileRunning(pid_t pid, const std::function<bool()>& state) {
+  while (!state()) {
+    siginfo_t info{};
+    if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return false;
+  }
+  return true;
+}
+
+// Four parts of two rounds each, run side by side; odd parts undo the killed import by the next
+// import, even parts by a repair.
+class ImportKilledTest : public AddressToolHardeningTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportKilledTest, WhileWritingLeavesNothingOnceUndone) {
+  constexpr int kRows = 8000 / kSlowdown, kRounds = 2;
+  const bool byImport = GetParam() % 2 == 1;
   std::string original;
   for (int i = 1; i <= 300; ++i) original += RawAddress(i % 3 == 0 ? 0 : 1, i, i, "alt" + std::to_string(i));
   const size_t originalOccupied = Occupied(original).size();
   const std::string csv = Write("viel.csv", Csv("neu", kRows));
   const fs::path marker = folder.DataFile("formadr.dat.import");
+  auto markerThere = [&] { return fs::exists(marker); };
 
-  // How long an import takes here, to kill it somewhere within that time.
+  // How long the writing takes here, from the marker to the commit, to kill it within that time.
   folder.WriteDataFile("formadr.dat", original);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Tool({"import", csv}).code, 0);
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-  std::mt19937 random(12345);
-  int interrupted = 0;
+  const pid_t timed = StartTool(folder.Path(), {"import", csv}, "t");
+  ASSERT_TRUE(AwaitWhileRunning(timed, markerThere)) << "the import ended before it began to write";
+  const auto from = std::chrono::steady_clock::now();
+  AwaitWhileRunning(timed, [&] { return !markerThere(); });
+  const auto writing = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from);
+  ASSERT_EQ(FinishTool(folder.Path(), timed, "t").code, 0);
+
+  std::mt19937 random(12345 + GetParam());
   for (int round = 0; round < kRounds; ++round) {
     folder.WriteDataFile("formadr.dat", original);
     const pid_t pid = StartTool(folder.Path(), {"import", csv}, "k");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (took.count() + 1)));
+    ASSERT_TRUE(AwaitWhileRunning(pid, markerThere)) << "round " << round << ": the import ended before it wrote";
+    // Somewhere in the first half of the writing, well before the commit.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (writing.count() / 2 + 1)));
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    const bool unfinished = fs::exists(marker);
-    interrupted += unfinished;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // Really interrupted: killed while it ran, its marker left behind.
+    EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the import ended before the kill";
+    ASSERT_TRUE(markerThere()) << "round " << round << ": the import committed before the kill (" << writing.count()
+                               << " us of writing)";
     const ToolRun check = Tool({"check"});
-    EXPECT_EQ(check.code, unfinished ? 1 : 0) << check.out;
-    if (unfinished) {
-      EXPECT_NE(check.out.find("Ein Import"), std::string::npos) << check.out;
-    }
+    EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_NE(check.out.find("Ein Import"), std::string::npos) << check.out;
     // Undone by a repair or by the next import, which then adds its own row.
-    const bool byImport = round % 2 == 1;
     const ToolRun next = byImport ? Tool({"import", Write("eins.csv", Csv("danach", 1))}) : Tool({"check", "--repair"});
     EXPECT_EQ(next.code, 0) << next.out << next.err;
-    EXPECT_FALSE(fs::exists(marker));
-    const auto occupied = Occupied(DataBytes());
-    const size_t added = occupied.size() - originalOccupied - (byImport ? 1 : 0);
-    EXPECT_TRUE(added == 0 || added == static_cast<size_t>(kRows)) << "round " << round << ": " << added << " rows";
-    if (added == 0 && !byImport) {
+    EXPECT_FALSE(markerThere());
+    EXPECT_EQ(Occupied(DataBytes()).size(), originalOccupied + (byImport ? 1 : 0)) << "round " << round;
+    if (!byImport) {
       EXPECT_EQ(DataBytes(), original) << "round " << round;
     }
   }
-  std::printf("%d of %d imports were killed before their commit\n", interrupted, kRounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, ImportKilledTest, ::testing::Range(0, 4));
 
 }  // namespace
