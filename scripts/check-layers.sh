@@ -10,7 +10,7 @@ units=false
 [ "${1-}" = --units ] && units=true
 
 # Folder: the folders its files may include from. Folders not listed (tests, tools, bench, fuzz)
-# sit on top and may include anything; a header found beside the including file counts as its own.
+# sit on top and may include anything.
 declare -A may_include=(
   [text]="text"
   [time]="time text"
