@@ -471,43 +471,68 @@ bool AwaitWhileRunning(pid_t pid, const std::function<bool()>& state) {
   return true;
 }
 
+// Holds one record of the address file as another program holds it while it writes there.
+class HeldRecord {
+ public:
+  HeldRecord(const fs::path& file, uint32_t dnr) : fd_(open(file.c_str(), O_RDWR)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(dnr) * 344;
+    lock.l_len = 344;
+    held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+  }
+  ~HeldRecord() {
+    if (fd_ >= 0) close(fd_);
+  }
+  HeldRecord(const HeldRecord&) = delete;
+  HeldRecord& operator=(const HeldRecord&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
 // Four parts of two rounds each, run side by side; odd parts undo the killed import by the next
 // import, even parts by a repair.
 class ImportKilledTest : public AddressToolHardeningTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ImportKilledTest, WhileWritingLeavesNothingOnceUndone) {
-  constexpr int kRows = 8000 / kSlowdown, kRounds = 2;
+  constexpr int kRows = 2000, kRounds = 2;
+  constexpr uint32_t kOriginalRecords = 300;
   const bool byImport = GetParam() % 2 == 1;
   std::string original;
-  for (int i = 1; i <= 300; ++i) original += RawAddress(i % 3 == 0 ? 0 : 1, i, i, "alt" + std::to_string(i));
+  for (uint32_t i = 1; i <= kOriginalRecords; ++i)
+    original += RawAddress(i % 3 == 0 ? 0 : 1, static_cast<int32_t>(i), static_cast<int32_t>(i), "alt" + std::to_string(i));
   const size_t originalOccupied = Occupied(original).size();
   const std::string csv = Write("viel.csv", Csv("neu", kRows));
+  const fs::path data = folder.DataFile("formadr.dat");
   const fs::path marker = folder.DataFile("formadr.dat.import");
   auto markerThere = [&] { return fs::exists(marker); };
-
-  // How long the writing takes here, from the marker to the commit, to kill it within that time.
-  folder.WriteDataFile("formadr.dat", original);
-  const pid_t timed = StartTool(folder.Path(), {"import", csv}, "t");
-  ASSERT_TRUE(AwaitWhileRunning(timed, markerThere)) << "the import ended before it began to write";
-  const auto from = std::chrono::steady_clock::now();
-  AwaitWhileRunning(timed, [&] { return !markerThere(); });
-  const auto writing = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from);
-  ASSERT_EQ(FinishTool(folder.Path(), timed, "t").code, 0);
 
   std::mt19937 random(12345 + GetParam());
   for (int round = 0; round < kRounds; ++round) {
     folder.WriteDataFile("formadr.dat", original);
-    const pid_t pid = StartTool(folder.Path(), {"import", csv}, "k");
-    ASSERT_TRUE(AwaitWhileRunning(pid, markerThere)) << "round " << round << ": the import ended before it wrote";
-    // Somewhere in the first half of the writing, well before the commit.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (writing.count() / 2 + 1)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    // Really interrupted: killed while it ran, its marker left behind.
-    EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the import ended before the kill";
-    ASSERT_TRUE(markerThere()) << "round " << round << ": the import committed before the kill (" << writing.count()
-                               << " us of writing)";
+    {
+      // A record past the old end that the import will write, at a random row of it: the import
+      // writes every row before it, then waits for it, and is killed while it waits.
+      const uint32_t held = kOriginalRecords + random() % (kRows / 2);
+      const HeldRecord hold(data, held);
+      ASSERT_TRUE(hold.Held());
+      const pid_t pid = StartTool(folder.Path(), {"import", csv}, "k");
+      const bool reached = AwaitWhileRunning(pid, [&] {
+        std::error_code error;
+        return fs::file_size(data, error) >= uint64_t{held} * 344;
+      });
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(reached) << "round " << round << ": the import ended before it wrote up to record " << held;
+      // Really interrupted: killed while it ran, its marker left behind.
+      EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
+      ASSERT_TRUE(markerThere()) << "round " << round << ": no marker of the killed import";
+    }
     const ToolRun check = Tool({"check"});
     EXPECT_EQ(check.code, 1) << check.out;
     EXPECT_NE(check.out.find("Ein Import"), std::string::npos) << check.out;
