@@ -29,7 +29,7 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/markup.h"
 #include "ui/skin/ddx.h"
@@ -47,9 +47,10 @@ using namespace form_ids;
 constexpr int kEntryEdits[] = {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kBetrag, kDatum};
 
 // Controls that move and widen with the window but keep their height.
-constexpr int kKeepHeight[] = {kName, kName2,   kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum,
-                               kBetrag, 1004,   1005,     1006,   1007,  1008,        1013,         1018,
-                               1023,  1028,     kSearchButton, kPrintButton, kNewButton, kLastButton};
+constexpr int kKeepHeight[] = {
+    kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum, kBetrag,
+    kNameLabel, kName2Label, kStrasseLabel, kStadtLabel, kVerwendungLabel, kVerwendung2Label, kDatumLabel,
+    kBetragLabel, kLandLabel, kSearchButton, kPrintButton, kNewButton, kLastButton};
 
 bool IsEntryEdit(int id) {
   for (int edit : kEntryEdits) {
@@ -71,6 +72,14 @@ class BusyScope {
 };
 
 std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
+
+// The summaries of the sender and the bank account beside the form, as markup: a text for none
+// stored, else one that takes the values in the order of the comments.
+constexpr int kNoSenderStringId = 129;
+constexpr int kSenderStringId = 130;           // name, street, town
+constexpr int kSenderWithName2StringId = 131;  // name, second name line, street, town
+constexpr int kNoBankStringId = 132;
+constexpr int kBankStringId = 133;             // bank, bank code, account number, holder
 
 std::string EntryFileRefusal(const std::string& path, settings::ReadStatus status) {
   std::string text = std::string("Die Sendung aus „"_cp) + path + std::string("“ wurde nicht übernommen: "_cp);
@@ -361,19 +370,19 @@ void CFormularDlg::RefreshSenderSummary() {
                     strasse = ui::EscapeMarkup(ini.GetStrasse()), stadt = ui::EscapeMarkup(ini.GetStadt());
   std::string sender;
   if (name.empty() && name2.empty() && strasse.empty() && stadt.empty()) {
-    sender = StringOf(129);
+    sender = StringOf(kNoSenderStringId);
   } else if (name2.empty()) {
-    sender = FormatMessageText(StringOf(130), {name, strasse, stadt});
+    sender = FormatMessageText(StringOf(kSenderStringId), {name, strasse, stadt});
   } else {
-    sender = FormatMessageText(StringOf(131), {name, name2, strasse, stadt});
+    sender = FormatMessageText(StringOf(kSenderWithName2StringId), {name, name2, strasse, stadt});
   }
   SetDlgItemText(kSenderSummary, sender);
 
   const std::string bank = ui::EscapeMarkup(ini.GetBank()), blz = ui::EscapeMarkup(ini.GetBlz()),
                     kto = ui::EscapeMarkup(ini.GetKto()), inhaber = ui::EscapeMarkup(ini.GetInhaber());
   const std::string account = bank.empty() && blz.empty() && kto.empty() && inhaber.empty()
-                                  ? StringOf(132)
-                                  : FormatMessageText(StringOf(133), {bank, blz, kto, inhaber});
+                                  ? StringOf(kNoBankStringId)
+                                  : FormatMessageText(StringOf(kBankStringId), {bank, blz, kto, inhaber});
   SetDlgItemText(kBankSummary, account);
   ComposeFields(ini);
 }

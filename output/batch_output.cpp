@@ -25,7 +25,7 @@
 #include "platform/printer.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "text/cp1252.h"
 
 namespace output {

@@ -4,7 +4,7 @@
 #include "form/layout.h"
 #include "output/form_drawing.h"
 #include "output/print_job.h"
-#include "store/date.h"
+#include "time/date.h"
 
 namespace output {
 

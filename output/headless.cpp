@@ -23,7 +23,7 @@
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "text/cp1252.h"
-#include "store/date.h"
+#include "time/date.h"
 
 namespace output {
 namespace {

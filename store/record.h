@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/date.h"
+#include "time/date.h"
 
 class CRecordFile;
 

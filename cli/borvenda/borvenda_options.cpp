@@ -3,22 +3,25 @@
 #include <array>
 #include <cstdio>
 
+#include "borvenda_version.h"
 #include "cli/borvenda/option_table.h"
 
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 10> kOptions = {{
-    {"--pdf", true},
-    {"--png", true},
-    {"--print", false},
-    {"--printer", true},
-    {"--batch", true},
-    {"--entry", true},
-    {"--calibration", false},
-    {"--form", true},
-    {"--width", true},
-    {"--allow-cut", false},
+constexpr std::array<OptionSpec, 12> kOptions = {{
+    {"--pdf", true, "DATEI", "in diese PDF-Datei ausgeben"},
+    {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
+    {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
+    {"--printer", true, "WARTESCHLANGE", "mit --print: auf dieser Druckerwarteschlange drucken"},
+    {"--batch", true, "DATEI", "jede Zeile dieser Auftragsliste (CSV) als ein Formular ausgeben"},
+    {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
+    {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
+    {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
+    {"--width", true, "PIXEL", "mit --png: die Breite des Bildes (ohne --width 800)"},
+    {"--allow-cut", false, "", "auch ausgeben, wenn ein Text nicht ganz in sein Feld passt"},
+    {"--help", false, "", "diese Hilfe ausgeben"},
+    {"--version", false, "", "die Version ausgeben"},
 }};
 
 constexpr int kMaxWidth = 10000;
@@ -103,7 +106,34 @@ bool IsBatchMode(const std::vector<std::string>& args) {
   return false;
 }
 
+std::string HelpText() {
+  return "Aufruf: borvenda [/import:DATEI]       das Programmfenster, mit den Angaben der Eintragsdatei\n"
+         "       borvenda --pdf DATEI [OPTIONEN]  ein Formular, eine Auftragsliste oder die Testseite als PDF\n"
+         "       borvenda --png DATEI [OPTIONEN]  die Vorschau eines Formulars als Bild\n"
+         "       borvenda --print [OPTIONEN]      dasselbe ohne Dialog auf einen Drucker\n"
+         "Ohne Fenster gelten die Einstellungen aus daten/data.ini des aktuellen Verzeichnisses.\n\n"
+         "Optionen:\n" +
+         OptionHelp(kOptions);
+}
+
 }  // namespace
+
+bool AnswerInfoRequest(const std::vector<std::string>& args, std::string& text) {
+  bool help = false, version = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    help = help || args[i] == "--help";
+    version = version || args[i] == "--version";
+    // The value of an option ("--pdf --help" names the file "--help") is no request.
+    for (const OptionSpec& spec : kOptions)
+      if (spec.takesValue && spec.name == args[i]) ++i;
+  }
+  if (help) {
+    text = HelpText();
+  } else if (version) {
+    text = std::string("Borvenda ") + borvenda_version::kText + "\n";
+  }
+  return help || version;
+}
 
 bool IsHeadlessRequest(const std::vector<std::string>& args) {
   for (const auto& a : args)

@@ -5,6 +5,7 @@
 //   borvenda --pdf OUT.pdf --batch ORDERS.csv [--form N] [--allow-cut]
 //   borvenda --print [--printer QUEUE] (--batch ORDERS.csv | --entry FILE | --calibration) [--form N] [--allow-cut]
 //   borvenda --pdf OUT.pdf --calibration [--form N]
+//   borvenda --help | --version
 // Messages are German (UTF-8).
 
 #include <string>
@@ -15,6 +16,10 @@
 #include "output/headless.h"
 
 namespace cli {
+
+// "--help" or "--version" among the arguments (not as the value of an option): true with the text
+// to print, the help made from the table of options. "--help" wins.
+bool AnswerInfoRequest(const std::vector<std::string>& args, std::string& text);
 
 // Whether the arguments ask for output without a window at all.
 bool IsHeadlessRequest(const std::vector<std::string>& args);

@@ -197,16 +197,55 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
   }
 }
 
-TEST_F(AddressToolTest, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"liste"}, {"search"}, {"show"}, {"delete"}, {"export"}, {"import"}, {"list", "x"}, {"show", "1", "2"}};
-  for (const auto& args : cases) {
-    const ToolRun run = Tool(args);
+TEST_F(AddressToolTest, UsageErrorsNameTheCommandsFormOrPointToTheHelp) {
+  const std::string hint = " (die Befehle nennt borvenda-adressen --help)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // empty: the whole overview
+  } cases[] = {
+      {{}, ""},
+      {{"liste"}, "Unbekannter Befehl: liste" + hint},
+      {{"--repair"}, "Unbekannter Befehl: --repair" + hint},
+      {{"search"}, "Aufruf: borvenda-adressen search BEGRIFF" + hint},
+      {{"show"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
+      {{"show", "1", "2"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
+      {{"delete"}, "Aufruf: borvenda-adressen delete NUMMER" + hint},
+      {{"export"}, "Aufruf: borvenda-adressen export DATEI" + hint},
+      {{"import"}, "Aufruf: borvenda-adressen import DATEI" + hint},
+      {{"list", "x"}, "Aufruf: borvenda-adressen list" + hint},
+      {{"check", "--reapir"}, "Aufruf: borvenda-adressen check oder borvenda-adressen check --repair" + hint},
+      {{"--help", "x"}, "Aufruf: borvenda-adressen --help" + hint},
+  };
+  const std::string overview = Tool({"--help"}).out;
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Aufruf: borvenda-adressen", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, c.err.empty() ? overview : c.err);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat")));
+}
+
+// The overview lists every command, each with its one line, and the help spellings all give it.
+TEST_F(AddressToolTest, HelpListsEveryCommandOnOneLine) {
+  const ToolRun help = Tool({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Aufruf: borvenda-adressen BEFEHL [ARGUMENT]\n", 0), 0u) << help.out;
+  for (const char* command : {"list", "search BEGRIFF", "show NUMMER", "delete NUMMER", "export DATEI", "import DATEI",
+                              "migrate", "check", "check --repair", "--help"}) {
+    const std::string line = std::string("\n  ") + command + " ";
+    const size_t at = help.out.find(line);
+    ASSERT_NE(at, std::string::npos) << command << "\n" << help.out;
+    // A description follows on the same line.
+    const size_t end = help.out.find('\n', at + 1);
+    EXPECT_GT(end - at, line.size() + 10) << command;
+  }
+  for (const char* spelling : {"-h", "help"}) {
+    const ToolRun run = Tool({spelling});
+    EXPECT_EQ(run.code, 0) << spelling;
+    EXPECT_EQ(run.out, help.out) << spelling;
+  }
 }
 
 TEST_F(AddressToolTest, CheckReportsWithoutChangingAnything) {

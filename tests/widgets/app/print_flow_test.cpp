@@ -12,7 +12,7 @@
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "store/import_journal.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"

@@ -14,9 +14,9 @@
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "pdf_words.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "settings/data_ini.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252.h"
 

@@ -1,4 +1,4 @@
-#include "store/date.h"
+#include "time/date.h"
 
 #include <gtest/gtest.h>
 
