@@ -35,9 +35,9 @@ std::string Today() {
   return today.Format();
 }
 
-// The text of the first row of the shown layout with that key.
+// The text of the first row of the shown form with that key.
 std::string Field(app::CFormularDlg& window, const std::string& key) {
-  const FormLayout* layout = window.Preview().GetLayout();
+  const ComposedForm* layout = window.Preview().GetForm();
   for (int i = 0; layout && i < layout->GetCount(); ++i) {
     if (layout->GetKey(i) == key) return text::ToUtf8(layout->GetValue(i));
   }
@@ -145,7 +145,7 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
 
   Command(32799);  // "Normales &Paket"
   EXPECT_EQ(window->Entry().formKind, NormalesPaket);
-  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(NormalesPaket));
+  EXPECT_EQ(window->Preview().GetForm()->GetKind(), NormalesPaket);
   for (int id : {kBetrag, kVerwendung, kVerwendung2}) EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_TRUE(Enabled(kName));
   EXPECT_EQ(window->Entry().verwendung, "Rechnung 4");
@@ -160,11 +160,11 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
 
   // The collection voucher of this sender blacks out its box; the other kinds never do.
   Command(32794);
-  EXPECT_EQ(window->Preview().GetMode(), 1);
+  EXPECT_EQ(window->Preview().GetForm()->GetMode(), 1);
   for (int id : {kBetrag, kVerwendung, kVerwendung2}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_EQ(Field(*window, "BETRAG"), "7,00");
   Command(32785);
-  EXPECT_EQ(window->Preview().GetMode(), 0);
+  EXPECT_EQ(window->Preview().GetForm()->GetMode(), 0);
   EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "9,00");
 
   // Choosing the kind already shown recomposes nothing.
@@ -173,7 +173,7 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
   EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "9,00");
   Command(32784);
   EXPECT_EQ(Field(*window, "BETRAG"), "7,00");
-  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Nachnahmebrief));
+  EXPECT_EQ(window->Preview().GetForm()->GetKind(), Nachnahmebrief);
 }
 
 TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {

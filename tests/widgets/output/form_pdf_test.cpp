@@ -25,6 +25,7 @@
 #include "cups_queue.h"
 #include "pdf_words.h"
 #include "platform/printer.h"
+#include "store/date.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 namespace {
@@ -79,7 +80,12 @@ TEST_F(FormPdf, EveryKindLandsInItsBoxesWithAndWithoutOffsets) {
       EXPECT_EQ(1, pages);
       const std::string what = "kind " + std::to_string(kind) + " offsets " + std::to_string(off.x) + "," +
                                std::to_string(off.y);
-      const FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
+      FormEntry composed;
+      ASSERT_TRUE(ImportEntryFile(entry, composed));
+      CDate today;
+      today.SetToday();
+      composed.datum = today.Format();
+      const ComposedForm layout = ComposeForm(composed, CDataIni(), static_cast<FormKind>(kind));
       // Every row has a text except the black box (kind 2) and the country (kind 4).
       const int filledRows[kFormKindCount] = {10, 19, 7, 9, 29};
       EXPECT_EQ(filledRows[kind], ExpectTextsInBoxes(words, layout, 0, off.x, off.y, what)) << what;
@@ -126,12 +132,11 @@ TEST_F(FormPdf, PrintedThroughCupsWithAnUnprintableMarginEveryKindLandsInItsBoxe
   entry.datum = "15.12.2026";
   const CDataIni ini;
   for (int kind = 0; kind < kFormKindCount; ++kind) {
-    FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
-    const PrintOffsets off = ComposeFields(entry, ini, layout);
+    const ComposedForm layout = ComposeForm(entry, ini, static_cast<FormKind>(kind));
     const size_t before = cups.Jobs().size();
     // The user picks the queue by name in the print dialog.
     platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
-    ASSERT_TRUE(output::PrintFormJob(layout, 0, off.offsetX, off.offsetY)) << "kind " << kind;
+    ASSERT_TRUE(output::PrintFormJob(layout)) << "kind " << kind;
     const std::string job = cups.WaitForJob(before);
     ASSERT_FALSE(job.empty()) << "no job arrived for kind " << kind;
     int pages = 0;
@@ -185,11 +190,10 @@ TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {
   WriteSettings("");
   FormEntry entry;
   ASSERT_TRUE(ImportEntryFile(EntryFile(), entry));
-  FormLayout& layout = GetFormLayout(Nachnahmebrief);
-  ComposeFields(entry, CDataIni(), layout);
+  const ComposedForm layout = ComposeForm(entry, CDataIni(), Nachnahmebrief);
   const size_t before = cups.Jobs().size();
   const int requests = platform::GetPrintDialogRequestCount();
-  const bool printed = output::PrintFormJob(layout, 0, 0, 0);
+  const bool printed = output::PrintFormJob(layout);
   output::CPrintJob::SetLibraryPath("");
   ::unsetenv("BORVENDA_TEST_PRINTER_CHOICE");
   ASSERT_TRUE(printed);
