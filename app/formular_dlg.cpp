@@ -122,7 +122,8 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   DDV_MaxChars(dx, entry_.verwendung, 27);
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
   DDV_MaxChars(dx, entry_.verwendung2, 27);
-  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), ReadFee(CDataIni()).fee);
+  // Only a form that prints amount plus fee needs room for the fee in its boxes.
+  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
   CDate date;
   if (!date.Parse(entry_.datum)) date.Clear();

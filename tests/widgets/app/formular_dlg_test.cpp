@@ -291,10 +291,10 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
   } cases[] = {
       {"1.234,56", "1234.56 EUR"}, {"1,234.56", "1234.56 EUR"}, {"1234,56", "1234.56 EUR"},
       {"12.5 EUR", "12.50 EUR"},   {"12,5 €", "12.50 EUR"},     {"", "0.00 EUR"},
-      {"9997,99", "9997.99 EUR"},  // with the fee of 2,00 the largest amount the boxes hold
+      {"9999,99", "9999.99 EUR"},  // the letter form prints no fee: the largest amount its boxes hold
       {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
       {"1e9", nullptr},            {"100000000", nullptr},      {"zwölf", nullptr},
-      {"9998", nullptr},
+      {"10000", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -318,6 +318,44 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
     EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
     EXPECT_EQ(EditOf(kBetrag)->selectedText(), QString::fromUtf8(c.typed));
   }
+  EXPECT_EQ(boxes.shown.back().find("Gebühr"_cp), std::string::npos) << boxes.shown.back();
+}
+
+// The fee takes room in the amount boxes only on the form that prints amount plus fee, and the
+// rule follows the kind shown: an amount taken on the letter form is refused once the parcel
+// form is chosen.
+TEST_F(FormWindowTest, TheFeeCountsOnlyWhereTheShownFormPrintsIt) {
+  Open();
+  const struct {
+    int command;
+    const char* typed;
+    bool taken;
+  } cases[] = {
+      {32785, "9997,99", true}, {32785, "9998", false},    // "&Nachnahmepaket": amount plus 2,00
+      {32784, "9998", true},    {32794, "9999,99", true},  // letter form, collection voucher
+      {32801, "9999,99", true}, {32801, "10000", false},   // abroad
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + c.typed);
+    Command(c.command);
+    const size_t before = boxes.shown.size();
+    if (!c.taken) boxes.SetNextAnswer(platform::kIdOk);
+    TypeAndLeave(kBetrag, QString::fromUtf8(c.typed));
+    ASSERT_EQ(boxes.shown.size(), before + (c.taken ? 0 : 1));
+    if (c.taken) continue;
+    const bool parcel = c.command == 32785;
+    EXPECT_EQ(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp) != std::string::npos, parcel) << boxes.shown.back();
+    TypeAndLeave(kBetrag, QStringLiteral("1"));
+  }
+
+  Command(32784);
+  TypeAndLeave(kBetrag, QStringLiteral("9998"));
+  EXPECT_EQ(window->Entry().betrag, 999800);
+  Command(32785);
+  boxes.SetNextAnswer(platform::kIdOk);
+  const size_t before = boxes.shown.size();
+  EXPECT_FALSE(window->UpdateData(true));
+  ASSERT_EQ(boxes.shown.size(), before + 1);
   EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp), std::string::npos) << boxes.shown.back();
 }
 

@@ -131,11 +131,13 @@ class PrintFlowTest : public FormWindowFixture {
 };
 
 TEST_F(PrintFlowTest, AmountThatIsNoMoneyStopsBeforePrinting) {
-  // A sign, an exponent, a text that reads two ways, and a sum with the fee beyond the boxes.
+  // A sign, an exponent, a text that reads two ways, and on the parcel form a sum with the fee
+  // beyond the boxes.
   for (const QString& typed : {QStringLiteral("-5"), QStringLiteral("1e9"), QStringLiteral("12,555"),
                                QStringLiteral("9998")}) {
     SCOPED_TRACE(typed.toStdString());
     Open();
+    if (typed == QStringLiteral("9998")) Command(32785);  // "&Nachnahmepaket"
     TypeRecipient();
     boxes.SetNextAnswer(kOk);  // leaving the amount
     TypeAndLeave(kBetrag, typed);
