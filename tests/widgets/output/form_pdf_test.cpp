@@ -22,7 +22,7 @@
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "output/form_drawing.h"
-#include "output/headless.h"
+#include "cli/borvenda/headless_output.h"
 #include "output/print_job.h"
 #include "cups_queue.h"
 #include "pdf_words.h"

@@ -1,4 +1,4 @@
-#include "output/batch_output.h"
+#include "cli/borvenda/batch_output.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
 #include "output/form_page_writer.h"
-#include "output/headless.h"
+#include "cli/borvenda/headless_output.h"
 #include "output/output_file.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"

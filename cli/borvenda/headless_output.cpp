@@ -1,4 +1,4 @@
-#include "output/headless.h"
+#include "cli/borvenda/headless_output.h"
 #include "output/output_file.h"
 
 #include <QImage>
@@ -11,7 +11,7 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
-#include "output/batch_output.h"
+#include "cli/borvenda/batch_output.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
