@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/vimbrel_client.h"
-#include "output/batch_output.h"
+#include "cli/borvenda/batch_output.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "platform/printer.h"

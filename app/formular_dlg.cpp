@@ -132,7 +132,8 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   DDV_MaxChars(dx, entry_.verwendung, 27);
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
   DDV_MaxChars(dx, entry_.verwendung2, 27);
-  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), ReadFee(CDataIni()).fee);
+  // Only a form that prints amount plus fee needs room for the fee in its boxes.
+  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
   CDate date;
   if (!date.Parse(entry_.datum)) date.Clear();
@@ -165,7 +166,7 @@ bool CFormularDlg::OnInitDialog() {
 
   preview_.SetFillColor(ui::GetSkinSettings().childDialog.familyColor);
   ShowBackground(Nachnahmebrief);
-  preview_.SetLayout(&GetFormLayout(Nachnahmebrief));
+  preview_.SetForm(ComposedForm(Nachnahmebrief));
 
   for (int id : {kSenderHeading, kRecipientHeading}) {
     if (auto* heading = dynamic_cast<ui::CLabelCtrl*>(GetDlgItem(id))) {
@@ -261,22 +262,21 @@ bool CFormularDlg::OnUpdateCommand(platform::CommandUI& ui) {
 void CFormularDlg::ComposeFields() { ComposeFields(CachedDataIni()); }
 
 void CFormularDlg::ComposeFields(const CDataIni& settings) {
-  if (FormLayout* layout = preview_.GetLayout()) {
-    const PrintOffsets offsets = ::ComposeFields(entry_, settings, *layout);
-    preview_.SetOffsets(offsets.offsetX, offsets.offsetY);
+  if (const ComposedForm* shown = preview_.GetForm()) {
+    ComposedForm form = ComposeForm(entry_, settings, shown->GetKind());
+    // The black box is decided when a kind is chosen and stays until the next choice.
+    form.SetMode(shown->GetMode());
+    preview_.SetForm(std::move(form));
   }
   preview_.Refresh();
   ApplyEnableRules();
 }
 
 void CFormularDlg::SelectFormKind(FormKind kind) {
-  preview_.SetMode(0);
   ShowBackground(kind);
-  preview_.SetLayout(&GetFormLayout(kind));
-  const CachedDataIni settings;
-  if (kind == Inkassobeleg) preview_.SetMode(GetPreviewMode(kind, settings));
+  preview_.SetForm(ComposeForm(entry_, CachedDataIni(), kind));
+  preview_.Refresh();
   ApplyEnableRules();
-  ComposeFields(settings);
 }
 
 void CFormularDlg::ShowBackground(FormKind kind) {
@@ -395,9 +395,6 @@ void CFormularDlg::PrintEntry() {
 void CFormularDlg::PrintOrderList() {
   BusyScope busy(busy_);
   RunBatchPrintCommand(this, entry_.formKind);
-  // The order list was drawn through the same form layouts: the preview shows the window's own
-  // entry again, not the last row of the list.
-  ComposeFields();
 }
 
 // The dialogs below take the focus from an edit when they open; that is not the user leaving it.

@@ -31,10 +31,9 @@ constexpr std::string_view kCutQuestion =
 // A text that does not fit its box even in the smallest print size is named before anything goes
 // to the printer; OK prints anyway.
 bool CutTextsAccepted(CFormularDlg& window) {
-  const CFormCtrl& preview = window.Preview();
-  if (!preview.GetLayout()) return true;
-  const auto cut = output::ListCutFields(*preview.GetLayout(), window.Entry().formKind, preview.GetMode(),
-                                         preview.GetOffsetX(), preview.GetOffsetY());
+  const ComposedForm* form = window.Preview().GetForm();
+  if (!form) return true;
+  const auto cut = output::ListCutFields(*form);
   if (cut.empty()) return true;
   std::string text(kCutTitle);
   for (const output::CutField& c : cut) text += c.sentence + "<br>";

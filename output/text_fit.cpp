@@ -91,22 +91,21 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
   return {smallest, 100, true};
 }
 
-std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
-                                    int32_t offsetY) {
+std::vector<CutField> ListCutFields(const ComposedForm& form) {
   TextFitter fitter;
-  return ListCutFields(layout, kind, mode, offsetX, offsetY, fitter);
+  return ListCutFields(form, fitter);
 }
 
-std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
-                                    int32_t offsetY, TextFitter& fitter) {
+std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter) {
   std::vector<CutField> cut;
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    const LayoutRow& row = layout.GetRow(i);
-    if (!RowIsDrawn(row, mode) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
-    if (!fitter.Fit(row, layout.GetValue(i), offsetX, offsetY).cut) continue;
+  const PrintOffsets& offsets = form.GetOffsets();
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    if (!fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY).cut) continue;
     bool named = false;
     for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
-    if (!named) cut.push_back({row.key, CutFieldSentence(kind, row.key)});
+    if (!named) cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key)});
   }
   return cut;
 }

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "output/batch_output.h"
-#include "output/headless.h"
+#include "cli/borvenda/batch_output.h"
+#include "cli/borvenda/headless_output.h"
 
 namespace cli {
 

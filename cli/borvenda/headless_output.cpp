@@ -1,4 +1,4 @@
-#include "output/headless.h"
+#include "cli/borvenda/headless_output.h"
 #include "output/output_file.h"
 
 #include <QImage>
@@ -11,7 +11,7 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
-#include "output/batch_output.h"
+#include "cli/borvenda/batch_output.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
@@ -28,11 +28,10 @@
 namespace output {
 namespace {
 
-bool WritePdf(const std::string& out, FormLayout& layout, int32_t mode, const PrintOffsets& offsets,
-              std::string& message) {
+bool WritePdf(const std::string& out, const ComposedForm& form, std::string& message) {
   CPrintJob job;
   if (job.BeginDocumentOn(platform::PrinterDC::ForPdfFile(out), "Formular") && job.NewPage()) {
-    PrintLayout(job, layout, mode, offsets.offsetX, offsets.offsetY);
+    PrintLayout(job, form);
     if (job.Finish()) return true;
   }
   message = text::ToUtf8(job.LastError());
@@ -41,7 +40,7 @@ bool WritePdf(const std::string& out, FormLayout& layout, int32_t mode, const Pr
 
 // A missing, broken or irregular form picture (a FIFO in its place) leaves the page white, with a
 // warning.
-bool WritePng(const std::string& out, const std::string& picture, FormLayout& layout, int32_t mode, int width,
+bool WritePng(const std::string& out, const std::string& picture, const ComposedForm& form, int width,
               std::string& message, std::vector<std::string>* warnings) {
   FormPreview preview;
   const int height = FormPreview::A4HeightForWidth(width);
@@ -49,8 +48,7 @@ bool WritePng(const std::string& out, const std::string& picture, FormLayout& la
   preview.SetClientSize(width, height);
   preview.SetFillColor(platform::Rgb(255, 240, 192));  // program colour, as in the window
   preview.SetBackground(picture);
-  preview.SetLayout(&layout);
-  preview.SetMode(mode);
+  preview.SetForm(form);
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -118,12 +116,11 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
     warnings->push_back("Es sind keine Absenderdaten gespeichert (" + ini.GetFilePath() +
                         "): das Formular hat keinen Absender.");
   }
-  FormLayout& layout = GetFormLayout(entry.formKind);
-  const PrintOffsets offsets = ComposeFields(entry, ini, layout);
-  const int32_t mode = GetPreviewMode(entry.formKind, ini);
+  const ComposedForm form = ComposeForm(entry, ini, entry.formKind);
+  const PrintOffsets& offsets = form.GetOffsets();
   // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
   if (req.pdf && !req.allowCut) {
-    const auto cut = ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY);
+    const auto cut = ListCutFields(form);
     if (!cut.empty()) {
       message = RefuseCutMessage(cut, 0);
       return kHeadlessBadInput;
@@ -135,8 +132,8 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   }
 
   const bool written =
-      req.pdf ? WritePdf(req.outPath, layout, mode, offsets, message)
-              : WritePng(req.outPath, GetFormPicturePath(entry.formKind), layout, mode, req.width, message, warnings);
+      req.pdf ? WritePdf(req.outPath, form, message)
+              : WritePng(req.outPath, GetFormPicturePath(entry.formKind), form, req.width, message, warnings);
   if (!written) {
     if (message.empty()) message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
     return kHeadlessBadInput;

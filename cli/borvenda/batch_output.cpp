@@ -1,4 +1,4 @@
-#include "output/batch_output.h"
+#include "cli/borvenda/batch_output.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -10,13 +10,12 @@
 
 #include "form/compose.h"
 #include "form/entry_file.h"
-#include "form/layout.h"
 #include "form/money.h"
 #include "form/money_fee.h"
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
 #include "output/form_page_writer.h"
-#include "output/headless.h"
+#include "cli/borvenda/headless_output.h"
 #include "output/output_file.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
@@ -41,10 +40,7 @@ namespace {
 std::vector<CutField> CutFieldsOf(FormEntry entry, const CachedDataIni& ini, TextFitter& fitter) {
   std::vector<CutField> cut;
   for (;;) {
-    FormLayout layout = GetFormLayout(entry.formKind);
-    const PrintOffsets offsets = ComposeFields(entry, ini, layout);
-    const int32_t mode = GetPreviewMode(entry.formKind, ini);
-    for (CutField& c : ListCutFields(layout, entry.formKind, mode, offsets.offsetX, offsets.offsetY, fitter))
+    for (CutField& c : ListCutFields(ComposeForm(entry, ini, entry.formKind), fitter))
       cut.push_back(std::move(c));
     if (entry.formKind != Nachnahmepaket) return cut;
     entry.formKind = Inkassobeleg;
@@ -99,8 +95,8 @@ bool CheckFee(Cents& fee, std::string& message) {
 }
 
 bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
-  const Cents added = PrintsFee(entry.formKind) ? fee : 0;
-  if (entry.betrag >= 0 && FitsFormAmount(entry.betrag, added)) return true;
+  if (entry.betrag >= 0 && AmountFits(entry.formKind, entry.betrag, fee)) return true;
+  const Cents added = FeeOnForm(entry.formKind, fee);
   message = "Der Betrag " + text::ToUtf8(FormatFormAmount(entry.betrag)) +
             (added > 0 ? " passt mit der Gebühr von " + text::ToUtf8(FormatFormAmount(added)) + " nicht"
                        : std::string(" passt nicht")) +
