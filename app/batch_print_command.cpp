@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/vimbrel_client.h"
-#include "cli/borvenda/batch_output.h"
+#include "output/order_list_pages.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "platform/printer.h"

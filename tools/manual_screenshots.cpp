@@ -30,7 +30,7 @@
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "app/vimbrel_client.h"
-#include "cli/borvenda/batch_output.h"
+#include "output/order_list_pages.h"
 #include "platform/widgets/message_box.h"
 #include "platform/fonts.h"
 #include "platform/widgets/property_sheet.h"
