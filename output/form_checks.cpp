@@ -7,27 +7,30 @@
 #include "form/money_fee.h"
 #include "settings/data_ini.h"
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
 
 namespace output {
 
-bool CheckFee(Cents& fee, std::string& message) {
+bool CheckFee(Cents& fee, FailureMessage& message) {
   const FeeSetting setting = ReadFee(CDataIni());
   fee = setting.fee;
   if (setting.valid) return true;
-  message = "Die Gebühr \u201E" + text::ToUtf8(setting.stored) + "\u201C in " + CDataIni().GetFilePath() +
-            " ist ungültig: erlaubt sind ganze Cent von 0 bis " + std::to_string(MaxFormAmount()) +
-            ". Bitte auf der Seite \u201EOptionen\u201C der Einstellungen korrigieren.";
+  message = {std::string("Die Gebühr „"_cp) + setting.stored + std::string("“ in "_cp), CDataIni().GetFilePath(),
+             std::string(" ist ungültig: erlaubt sind ganze Cent von 0 bis "_cp) + std::to_string(MaxFormAmount()) +
+                 std::string(". Bitte auf der Seite „Optionen“ der Einstellungen korrigieren."_cp)};
   return false;
 }
 
-bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
+bool CheckEntryAmount(const FormEntry& entry, Cents fee, FailureMessage& message) {
   if (entry.betrag >= 0 && AmountFits(entry.formKind, entry.betrag, fee)) return true;
   const Cents added = FeeOnForm(entry.formKind, fee);
-  message = "Der Betrag " + text::ToUtf8(FormatFormAmount(entry.betrag)) +
-            (added > 0 ? " passt mit der Gebühr von " + text::ToUtf8(FormatFormAmount(added)) + " nicht"
-                       : std::string(" passt nicht")) +
-            " in die Betragsfelder des Formulars (höchstens " + text::ToUtf8(FormatFormAmount(MaxFormAmount())) +
-            " EUR).";
+  message = {"Der Betrag " + FormatFormAmount(entry.betrag) +
+             (added > 0 ? std::string(" passt mit der Gebühr von "_cp) + FormatFormAmount(added) + " nicht"
+                        : std::string(" passt nicht")) +
+             std::string(" in die Betragsfelder des Formulars (höchstens "_cp) + FormatFormAmount(MaxFormAmount()) +
+             " EUR)."};
   return false;
 }
 

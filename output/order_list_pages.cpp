@@ -13,6 +13,9 @@
 #include "settings/cached_data_ini.h"
 #include "store/date.h"
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
 
 namespace output {
 namespace {
@@ -21,16 +24,16 @@ constexpr int64_t kProgressAbove = 100;
 
 // A pass of its own, after the list was found well-formed: every row composed as it will be
 // printed, so that no text is cut on paper unless the caller allows it.
-bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string& message) {
+bool CheckNothingCut(const std::string& path, FormKind defaultKind, FailureMessage& message) {
   settings::RegularFileStream file;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+    message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
     return false;
   }
   OrderList list(file, defaultKind);
   OrderListError error;
   if (!list.Start(error)) {
-    message = text::ToUtf8(FormatOrderListError(error));
+    message = {FormatOrderListError(error)};
     return false;
   }
   const CachedDataIni ini;
@@ -43,12 +46,12 @@ bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string&
     const OrderList::Row row = list.Next(entry, error);
     if (row == OrderList::Row::kEnd) return true;
     if (row == OrderList::Row::kError) {
-      message = text::ToUtf8(FormatOrderListError(error));
+      message = {FormatOrderListError(error)};
       return false;
     }
     const std::vector<CutField> cut = CutFieldsOfEntry(entry, ini, fitter);
     if (!cut.empty()) {
-      message = RefuseCutMessage(cut, list.RowLine());
+      message = {RefuseCutMessage(cut, list.RowLine())};
       return false;
     }
   }
@@ -57,31 +60,33 @@ bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string&
 }  // namespace
 
 // The validating pass over the whole list.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, FailureMessage& message,
                         bool allowCut) {
   settings::RegularFileStream file;
   switch (OpenOrderListFile(path, file)) {
     case OrderFile::kOk:
       break;
     case OrderFile::kCannotRead:
-      message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+      message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
       return false;
     case OrderFile::kNotRegular:
-      message = "Die Auftragsliste ist keine gewöhnliche Datei: " + path;
+      message = {std::string("Die Auftragsliste ist keine gewöhnliche Datei: "_cp), path};
       return false;
     case OrderFile::kTooLarge:
-      message = "Die Auftragsliste ist größer als " + std::to_string(kMaxOrderListBytes >> 20) + " MB: " + path;
+      message = {std::string("Die Auftragsliste ist größer als "_cp) +
+                     std::to_string(kMaxOrderListBytes >> 20) + " MB: ",
+                 path};
       return false;
   }
   Cents fee = 0;
   if (!CheckFee(fee, message)) return false;
   OrderListError error;
   if (!CheckOrderList(file, defaultKind, count, error, fee)) {
-    message = text::ToUtf8(FormatOrderListError(error));
+    message = {FormatOrderListError(error)};
     return false;
   }
   if (count.rows == 0) {
-    message = "Die Auftragsliste enthält keine Aufträge: " + path;
+    message = {std::string("Die Auftragsliste enthält keine Aufträge: "_cp), path};
     return false;
   }
   return allowCut || CheckNothingCut(path, defaultKind, message);
@@ -114,10 +119,10 @@ bool RowUsesPaper(FormKind row, FormKind paper) {
 // again, so every row is checked again: a list changed since the first pass stops the job rather
 // than printing something unchecked.
 bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                 FormPageWriter& writer, Progress& progress, int64_t pagesBefore, std::string& message) {
+                 FormPageWriter& writer, Progress& progress, int64_t pagesBefore, FailureMessage& message) {
   settings::RegularFileStream file;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
+    message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
     return false;
   }
   Cents fee = 0;
@@ -125,7 +130,7 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
   OrderList list(file, defaultKind, fee);
   OrderListError error;
   if (!list.Start(error)) {
-    message = text::ToUtf8(FormatOrderListError(error));
+    message = {FormatOrderListError(error)};
     return false;
   }
   const int64_t start = writer.PagesWritten();
@@ -134,24 +139,24 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
     const OrderList::Row row = list.Next(entry, error);
     if (row == OrderList::Row::kEnd) break;
     if (row == OrderList::Row::kError) {
-      message = text::ToUtf8(FormatOrderListError(error));
+      message = {FormatOrderListError(error)};
       return false;
     }
     if (!RowUsesPaper(entry.formKind, paper)) continue;
     if (writer.PagesWritten() - start >= forms) {
-      message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
+      message = {std::string("Die Auftragsliste hat sich während der Ausgabe geändert: "_cp), path};
       return false;
     }
     entry.formKind = paper;
     if (!writer.Write(entry, false)) {
-      message = text::ToUtf8(writer.LastError());
-      if (message.empty()) message = "Die Seite kann nicht angelegt werden.";
+      message = {writer.LastError()};
+      if (message.empty()) message = {"Die Seite kann nicht angelegt werden."};
       return false;
     }
     progress.Update(pagesBefore + writer.PagesWritten() - start);
   }
   if (writer.PagesWritten() - start != forms) {
-    message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
+    message = {std::string("Die Auftragsliste hat sich während der Ausgabe geändert: "_cp), path};
     return false;
   }
   return true;
@@ -160,14 +165,14 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
 }  // namespace
 
 bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                         CPrintJob& job, std::string& message) {
+                         CPrintJob& job, FailureMessage& message) {
   FormPageWriter writer(job);
   Progress progress(forms);
   return WriteOrders(path, defaultKind, paper, forms, writer, progress, 0, message);
 }
 
 bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
-                         std::vector<PaperPages>* pages, std::string& message) {
+                         std::vector<PaperPages>* pages, FailureMessage& message) {
   FormPageWriter writer(job);
   Progress progress(count.forms);
   for (const FormKind paper : kPaperOrder) {

@@ -9,15 +9,16 @@
 
 #include "form/form_kind.h"
 #include "form/order_list.h"
+#include "output/failure_message.h"
 
 namespace output {
 
 class CPrintJob;
 
-// Opens the file and reads every row. False with the German message (UTF-8) of a bad or empty
-// list, or of a row with a text that would be cut on paper unless `allowCut`.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
-                        bool allowCut = false);
+// Opens the file and reads every row. False with the message of a bad or empty list, or of a row
+// with a text that would be cut on paper unless `allowCut`.
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count,
+                        FailureMessage& message, bool allowCut = false);
 // Pages of one paper kind in a document.
 struct PaperPages {
   FormKind paper;
@@ -30,9 +31,9 @@ struct PaperPages {
 // voucher among the vouchers). The file is read and checked again; a list changed in between
 // gives false and a message, and the caller drops the job instead of finishing it.
 bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
-                         std::vector<PaperPages>* pages, std::string& message);
+                         std::vector<PaperPages>* pages, FailureMessage& message);
 // Only the `forms` pages on paper of kind `paper` (a job of its own for the printer).
 bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                         CPrintJob& job, std::string& message);
+                         CPrintJob& job, FailureMessage& message);
 
 }  // namespace output

@@ -202,9 +202,9 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   OrderListCount count;
-  std::string message;
+  output::FailureMessage message;
   if (!output::CheckOrderListFile(orderList.string(), Nachnahmebrief, count, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", message.Utf8().c_str());
     return 1;
   }
   const std::string question = app::BatchPrintQuestion(orderList.filename().string(), count);

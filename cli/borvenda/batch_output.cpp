@@ -46,6 +46,12 @@ std::unique_ptr<platform::PrinterDC> OpenPrinter(const std::string& queue, std::
   return dc;
 }
 
+// What output/ said, in the command line's UTF-8.
+int Refused(const output::FailureMessage& failure, std::string& message) {
+  message = failure.Utf8();
+  return kHeadlessBadInput;
+}
+
 std::string PageRange(int64_t first, int64_t last) {
   return first == last ? "Seite " + std::to_string(first)
                        : "Seiten " + std::to_string(first) + "–" + std::to_string(last);
@@ -79,9 +85,10 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
     auto dc = OpenPrinter(queue, message);
     if (!dc) return false;
     auto job = std::make_unique<output::CPrintJob>();
+    output::FailureMessage failure;
     if (!job->BeginDocumentOn(std::move(dc), output::PaperJobTitle(paper, forms)) ||
-        !output::WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, message) || !job->Complete()) {
-      if (message.empty()) message = text::ToUtf8(job->LastError());
+        !output::WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, failure) || !job->Complete()) {
+      message = failure.empty() ? text::ToUtf8(job->LastError()) : failure.Utf8();
       return false;
     }
     jobs.push_back(std::move(job));
@@ -114,18 +121,21 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (req.entryPath) inputs.push_back(*req.entryPath);
     if (!output::CheckOutputFile(*req.pdfPath, inputs, message)) return kHeadlessBadInput;
   }
+  output::FailureMessage failure;
   OrderListCount count;
   FormEntry single;
   single.formKind = kind;
   if (req.batchPath) {
-    if (!output::CheckOrderListFile(*req.batchPath, kind, count, message, req.allowCut)) return kHeadlessBadInput;
+    if (!output::CheckOrderListFile(*req.batchPath, kind, count, failure, req.allowCut))
+      return Refused(failure, message);
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration) {
     Cents fee = 0;
-    if (!output::CheckFee(fee, message) || !output::CheckEntryAmount(single, fee, message)) return kHeadlessBadInput;
+    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure))
+      return Refused(failure, message);
   }
   if (!req.batchPath && !req.calibration && !req.allowCut) {
     output::TextFitter fitter;
@@ -134,7 +144,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     single.datum = today.Format();
     const std::vector<output::CutField> cut = output::CutFieldsOfEntry(single, CachedDataIni(), fitter);
     if (!cut.empty()) {
-      message = output::RefuseCutMessage(cut, 0);
+      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
       return kHeadlessBadInput;
     }
   }
@@ -161,7 +171,8 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
       ok = job.NewPage();
       if (ok) output::PrintCalibrationSheet(job, kind, offsetX, offsetY);
     } else if (req.batchPath) {
-      ok = output::WriteOrderListPages(*req.batchPath, kind, count, job, &pages, message);
+      ok = output::WriteOrderListPages(*req.batchPath, kind, count, job, &pages, failure);
+      if (!ok) message = failure.Utf8();
     } else {
       output::FormPageWriter writer(job);
       ok = writer.Write(single, false);

@@ -105,7 +105,11 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   }
 
   Cents fee = 0;
-  if (!output::CheckFee(fee, message) || !output::CheckEntryAmount(entry, fee, message)) return kHeadlessBadInput;
+  output::FailureMessage failure;
+  if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(entry, fee, failure)) {
+    message = failure.Utf8();
+    return kHeadlessBadInput;
+  }
   // One reading of "data.ini" for the sender check and the whole form.
   const CachedDataIni ini;
   if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
@@ -122,7 +126,7 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   if (req.pdf && !req.allowCut) {
     const auto cut = output::ListCutFields(form);
     if (!cut.empty()) {
-      message = output::RefuseCutMessage(cut, 0);
+      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
       return kHeadlessBadInput;
     }
   }
