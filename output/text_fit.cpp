@@ -5,6 +5,9 @@
 #include "output/form_drawing.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
 
 namespace output {
 namespace {
@@ -119,16 +122,16 @@ std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
       const std::string columns = GetFieldSource(c.key).entryKeys;
       if (!columns.empty()) {
         const bool several = columns.find(',') != std::string::npos;
-        message += several ? ", Spalten „" : ", Spalte „";
+        message += several ? std::string(", Spalten „"_cp) : std::string(", Spalte „"_cp);
         for (char ch : columns) {
-          if (ch == ',') message += "“, „";
+          if (ch == ',') message += "“, „"_cp;
           else if (ch != ' ') message += ch;
         }
-        message += "“";
+        message += "“"_cp;
       }
       message += ": ";
     }
-    message += text::ToUtf8(c.sentence);
+    message += c.sentence;
   }
   return message + " Mit --allow-cut wird trotzdem gedruckt.";
 }

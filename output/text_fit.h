@@ -66,7 +66,7 @@ struct CutField {
 std::vector<CutField> ListCutFields(const ComposedForm& form);
 std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter);
 
-// What the command line says when it refuses to cut (UTF-8): the sentences, for an order list
+// What is said when a form is refused for a cut text (code page 1252): the sentences, for an order list
 // with "Zeile N" and the columns the texts come from (`line` 0 for no list), and how to print
 // anyway.
 std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line);

@@ -1,21 +1,16 @@
 #include "cli/borvenda/batch_output.h"
 
 #include <malloc.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
+#include <memory>
 
-#include "form/compose.h"
+#include "cli/borvenda/headless_output.h"
 #include "form/entry_file.h"
-#include "form/money.h"
-#include "form/money_fee.h"
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
+#include "output/form_checks.h"
 #include "output/form_page_writer.h"
-#include "cli/borvenda/headless_output.h"
+#include "output/order_list_pages.h"
 #include "output/output_file.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
@@ -27,208 +22,7 @@
 #include "time/date.h"
 #include "text/cp1252.h"
 
-namespace output {
-namespace {
-
-constexpr int64_t kProgressAbove = 100;
-
-}  // namespace
-
-namespace {
-
-// The forms of one entry as they will be printed: a parcel form with its voucher.
-std::vector<CutField> CutFieldsOf(FormEntry entry, const CachedDataIni& ini, TextFitter& fitter) {
-  std::vector<CutField> cut;
-  for (;;) {
-    for (CutField& c : ListCutFields(ComposeForm(entry, ini, entry.formKind), fitter))
-      cut.push_back(std::move(c));
-    if (entry.formKind != Nachnahmepaket) return cut;
-    entry.formKind = Inkassobeleg;
-  }
-}
-
-// A pass of its own, after the list was found well-formed: every row composed as it will be
-// printed, so that no text is cut on paper unless the caller allows it.
-bool CheckNothingCut(const std::string& path, FormKind defaultKind, std::string& message) {
-  settings::RegularFileStream file;
-  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
-    return false;
-  }
-  OrderList list(file, defaultKind);
-  OrderListError error;
-  if (!list.Start(error)) {
-    message = text::ToUtf8(FormatOrderListError(error));
-    return false;
-  }
-  const CachedDataIni ini;
-  TextFitter fitter;
-  CDate today;
-  today.SetToday();
-  FormEntry entry;
-  entry.datum = today.Format();
-  for (;;) {
-    const OrderList::Row row = list.Next(entry, error);
-    if (row == OrderList::Row::kEnd) return true;
-    if (row == OrderList::Row::kError) {
-      message = text::ToUtf8(FormatOrderListError(error));
-      return false;
-    }
-    const std::vector<CutField> cut = CutFieldsOf(entry, ini, fitter);
-    if (!cut.empty()) {
-      message = RefuseCutMessage(cut, list.RowLine());
-      return false;
-    }
-  }
-}
-
-}  // namespace
-
-bool CheckFee(Cents& fee, std::string& message) {
-  const FeeSetting setting = ReadFee(CDataIni());
-  fee = setting.fee;
-  if (setting.valid) return true;
-  message = "Die Gebühr \u201E" + text::ToUtf8(setting.stored) + "\u201C in " + CDataIni().GetFilePath() +
-            " ist ungültig: erlaubt sind ganze Cent von 0 bis " + std::to_string(MaxFormAmount()) +
-            ". Bitte auf der Seite \u201EOptionen\u201C der Einstellungen korrigieren.";
-  return false;
-}
-
-bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message) {
-  if (entry.betrag >= 0 && AmountFits(entry.formKind, entry.betrag, fee)) return true;
-  const Cents added = FeeOnForm(entry.formKind, fee);
-  message = "Der Betrag " + text::ToUtf8(FormatFormAmount(entry.betrag)) +
-            (added > 0 ? " passt mit der Gebühr von " + text::ToUtf8(FormatFormAmount(added)) + " nicht"
-                       : std::string(" passt nicht")) +
-            " in die Betragsfelder des Formulars (höchstens " + text::ToUtf8(FormatFormAmount(MaxFormAmount())) +
-            " EUR).";
-  return false;
-}
-
-// The validating pass over the whole list.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
-                        bool allowCut) {
-  settings::RegularFileStream file;
-  switch (OpenOrderListFile(path, file)) {
-    case OrderFile::kOk:
-      break;
-    case OrderFile::kCannotRead:
-      message = "Die Auftragsliste kann nicht gelesen werden: " + path;
-      return false;
-    case OrderFile::kNotRegular:
-      message = "Die Auftragsliste ist keine gewöhnliche Datei: " + path;
-      return false;
-    case OrderFile::kTooLarge:
-      message = "Die Auftragsliste ist größer als " + std::to_string(kMaxOrderListBytes >> 20) + " MB: " + path;
-      return false;
-  }
-  Cents fee = 0;
-  if (!CheckFee(fee, message)) return false;
-  OrderListError error;
-  if (!CheckOrderList(file, defaultKind, count, error, fee)) {
-    message = text::ToUtf8(FormatOrderListError(error));
-    return false;
-  }
-  if (count.rows == 0) {
-    message = "Die Auftragsliste enthält keine Aufträge: " + path;
-    return false;
-  }
-  return allowCut || CheckNothingCut(path, defaultKind, message);
-}
-
-namespace {
-
-class Progress {
- public:
-  explicit Progress(int64_t total) : total_(total), shown_(total > kProgressAbove && ::isatty(STDERR_FILENO)) {}
-  void Update(int64_t done) {
-    if (!shown_ || (done != total_ && done % 25 != 0)) return;
-    std::fprintf(stderr, "\rFormulare: %lld von %lld", static_cast<long long>(done), static_cast<long long>(total_));
-    if (done == total_) std::fputc('\n', stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  int64_t total_;
-  bool shown_;
-};
-
-// Whether a row of kind `row` puts a page on paper of kind `paper`: its own form, and for the
-// voucher paper also the voucher that goes with a parcel.
-bool RowUsesPaper(FormKind row, FormKind paper) {
-  return row == paper || (paper == Inkassobeleg && row == Nachnahmepaket);
-}
-
-// One pass over the list for one paper kind, rows in the order of the list. The file is read
-// again, so every row is checked again: a list changed since the first pass stops the job rather
-// than printing something unchecked.
-bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                 FormPageWriter& writer, Progress& progress, int64_t pagesBefore, std::string& message) {
-  settings::RegularFileStream file;
-  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = "Die Auftragsliste kann nicht gelesen werden: " + path;
-    return false;
-  }
-  Cents fee = 0;
-  if (!CheckFee(fee, message)) return false;
-  OrderList list(file, defaultKind, fee);
-  OrderListError error;
-  if (!list.Start(error)) {
-    message = text::ToUtf8(FormatOrderListError(error));
-    return false;
-  }
-  const int64_t start = writer.PagesWritten();
-  FormEntry entry;
-  for (;;) {
-    const OrderList::Row row = list.Next(entry, error);
-    if (row == OrderList::Row::kEnd) break;
-    if (row == OrderList::Row::kError) {
-      message = text::ToUtf8(FormatOrderListError(error));
-      return false;
-    }
-    if (!RowUsesPaper(entry.formKind, paper)) continue;
-    if (writer.PagesWritten() - start >= forms) {
-      message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
-      return false;
-    }
-    entry.formKind = paper;
-    if (!writer.Write(entry, false)) {
-      message = text::ToUtf8(writer.LastError());
-      if (message.empty()) message = "Die Seite kann nicht angelegt werden.";
-      return false;
-    }
-    progress.Update(pagesBefore + writer.PagesWritten() - start);
-  }
-  if (writer.PagesWritten() - start != forms) {
-    message = "Die Auftragsliste hat sich während der Ausgabe geändert: " + path;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                         CPrintJob& job, std::string& message) {
-  FormPageWriter writer(job);
-  Progress progress(forms);
-  return WriteOrders(path, defaultKind, paper, forms, writer, progress, 0, message);
-}
-
-bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
-                         std::vector<PaperPages>* pages, std::string& message) {
-  FormPageWriter writer(job);
-  Progress progress(count.forms);
-  for (const FormKind paper : kPaperOrder) {
-    const int64_t forms = count.formsOfKind[paper];
-    if (forms == 0) continue;
-    const int64_t first = writer.PagesWritten() + 1;
-    if (!WriteOrders(path, defaultKind, paper, forms, writer, progress, writer.PagesWritten(), message)) return false;
-    if (pages) pages->push_back(PaperPages{paper, first, writer.PagesWritten()});
-  }
-  return true;
-}
-
+namespace cli {
 namespace {
 
 std::string QueueFor(const BatchRequest& req, std::string& message) {
@@ -250,6 +44,12 @@ std::unique_ptr<platform::PrinterDC> OpenPrinter(const std::string& queue, std::
   auto dc = platform::PrinterDC::ForQueue(queue);
   if (!dc) message = platform::QueueRefusalText(queue, platform::QueueStatus{platform::QueueState::kUnknown, {}});
   return dc;
+}
+
+// What output/ said, in the command line's UTF-8.
+int Refused(const output::FailureMessage& failure, std::string& message) {
+  message = failure.Utf8();
+  return kHeadlessBadInput;
 }
 
 std::string PageRange(int64_t first, int64_t last) {
@@ -277,17 +77,18 @@ namespace {
 bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
                     std::vector<std::string>* report, std::string& message) {
   const FormKind kind = static_cast<FormKind>(req.form);
-  std::vector<std::unique_ptr<CPrintJob>> jobs;
+  std::vector<std::unique_ptr<output::CPrintJob>> jobs;
   std::vector<FormKind> papers;
-  for (const FormKind paper : kPaperOrder) {
+  for (const FormKind paper : output::kPaperOrder) {
     const int64_t forms = count.formsOfKind[paper];
     if (forms == 0) continue;
     auto dc = OpenPrinter(queue, message);
     if (!dc) return false;
-    auto job = std::make_unique<CPrintJob>();
-    if (!job->BeginDocumentOn(std::move(dc), PaperJobTitle(paper, forms)) ||
-        !WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, message) || !job->Complete()) {
-      if (message.empty()) message = text::ToUtf8(job->LastError());
+    auto job = std::make_unique<output::CPrintJob>();
+    output::FailureMessage failure;
+    if (!job->BeginDocumentOn(std::move(dc), output::PaperJobTitle(paper, forms)) ||
+        !output::WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, failure) || !job->Complete()) {
+      message = failure.empty() ? text::ToUtf8(job->LastError()) : failure.Utf8();
       return false;
     }
     jobs.push_back(std::move(job));
@@ -295,14 +96,14 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
   }
   std::string sent;
   for (size_t i = 0; i < jobs.size(); ++i) {
-    const std::string what = text::ToUtf8(PaperCount(papers[i], count.formsOfKind[papers[i]]));
+    const std::string what = text::ToUtf8(output::PaperCount(papers[i], count.formsOfKind[papers[i]]));
     if (!jobs[i]->Finish()) {
       message = text::ToUtf8(jobs[i]->LastError());
       if (!sent.empty()) message += " Bereits gesendet: " + sent + ".";
       return false;
     }
     sent += (sent.empty() ? "" : ", ") + what;
-    if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
+    if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
   return true;
 }
@@ -318,29 +119,32 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     std::vector<std::string> inputs;
     if (req.batchPath) inputs.push_back(*req.batchPath);
     if (req.entryPath) inputs.push_back(*req.entryPath);
-    if (!CheckOutputFile(*req.pdfPath, inputs, message)) return kHeadlessBadInput;
+    if (!output::CheckOutputFile(*req.pdfPath, inputs, message)) return kHeadlessBadInput;
   }
+  output::FailureMessage failure;
   OrderListCount count;
   FormEntry single;
   single.formKind = kind;
   if (req.batchPath) {
-    if (!CheckOrderListFile(*req.batchPath, kind, count, message, req.allowCut)) return kHeadlessBadInput;
+    if (!output::CheckOrderListFile(*req.batchPath, kind, count, failure, req.allowCut))
+      return Refused(failure, message);
   } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration) {
     Cents fee = 0;
-    if (!CheckFee(fee, message) || !CheckEntryAmount(single, fee, message)) return kHeadlessBadInput;
+    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure))
+      return Refused(failure, message);
   }
   if (!req.batchPath && !req.calibration && !req.allowCut) {
-    TextFitter fitter;
+    output::TextFitter fitter;
     CDate today;
     today.SetToday();
     single.datum = today.Format();
-    const std::vector<CutField> cut = CutFieldsOf(single, CachedDataIni(), fitter);
+    const std::vector<output::CutField> cut = output::CutFieldsOfEntry(single, CachedDataIni(), fitter);
     if (!cut.empty()) {
-      message = RefuseCutMessage(cut, 0);
+      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
       return kHeadlessBadInput;
     }
   }
@@ -355,9 +159,9 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   std::unique_ptr<platform::PrinterDC> dc =
       req.pdfPath ? platform::PrinterDC::ForPdfFile(*req.pdfPath) : OpenPrinter(queue, message);
   if (!dc) return kHeadlessBadInput;
-  std::vector<PaperPages> pages;
+  std::vector<output::PaperPages> pages;
   bool ok = false;
-  CPrintJob job;
+  output::CPrintJob job;
   const char* docName = req.calibration ? "Kalibrierblatt" : req.batchPath ? "Formulare" : "Formular";
   if (job.BeginDocumentOn(std::move(dc), docName)) {
     if (req.calibration) {
@@ -365,11 +169,12 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
       const int32_t offsetY = ini.Get(settings::keys::kJustifyY);
       const int32_t offsetX = ini.Get(settings::keys::kJustifyX);
       ok = job.NewPage();
-      if (ok) PrintCalibrationSheet(job, kind, offsetX, offsetY);
+      if (ok) output::PrintCalibrationSheet(job, kind, offsetX, offsetY);
     } else if (req.batchPath) {
-      ok = WriteOrderListPages(*req.batchPath, kind, count, job, &pages, message);
+      ok = output::WriteOrderListPages(*req.batchPath, kind, count, job, &pages, failure);
+      if (!ok) message = failure.Utf8();
     } else {
-      FormPageWriter writer(job);
+      output::FormPageWriter writer(job);
       ok = writer.Write(single, false);
     }
     // A job given up before Finish is dropped unprinted, its file removed, by the job itself.
@@ -382,10 +187,10 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     return kHeadlessBadInput;
   }
   if (report) {
-    for (const PaperPages& p : pages)
-      report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(PaperCount(p.paper, p.last - p.first + 1)));
+    for (const output::PaperPages& p : pages)
+      report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(output::PaperCount(p.paper, p.last - p.first + 1)));
   }
   return 0;
 }
 
-}  // namespace output
+}  // namespace cli

@@ -16,14 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "form/form_kind.h"
-#include "form/order_list.h"
+namespace cli {
 
-namespace output {
-
-class CPrintJob;
-
-// The modes above, as the command line asks for them (cli/borvenda reads the options).
+// The modes above, as the command line asks for them.
 struct BatchRequest {
   std::optional<std::string> pdfPath;  // else printing
   bool print = false;
@@ -41,33 +36,4 @@ struct BatchRequest {
 // goes to `report`.
 int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr);
 
-// The fee of "data.ini" as the forms print it; false with a German message (UTF-8) when the
-// stored value is negative, not a number or beyond the amount boxes.
-bool CheckFee(Cents& fee, std::string& message);
-// Whether one entry's amount (plus the fee where its form prints it) fits the amount boxes;
-// false with a German message (UTF-8).
-bool CheckEntryAmount(const FormEntry& entry, Cents fee, std::string& message);
-
-// The checks of --batch, for callers that print an order list themselves: opens the file and
-// reads every row. False with the German message (UTF-8) of a bad or empty list, or of a row with
-// a text that would be cut on paper unless `allowCut`.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, std::string& message,
-                        bool allowCut = false);
-// Pages of one paper kind in a document.
-struct PaperPages {
-  FormKind paper;
-  int64_t first;  // 1-based
-  int64_t last;
-};
-
-// The pages of a list that CheckOrderListFile counted, into the started document of `job`,
-// grouped by paper kind in the order of kPaperOrder (rows in list order within a kind; a parcel's
-// voucher among the vouchers). The file is read and checked again; a list changed in between
-// gives false and a message, and the caller drops the job instead of finishing it.
-bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
-                         std::vector<PaperPages>* pages, std::string& message);
-// Only the `forms` pages on paper of kind `paper` (a job of its own for the printer).
-bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                         CPrintJob& job, std::string& message);
-
-}  // namespace output
+}  // namespace cli

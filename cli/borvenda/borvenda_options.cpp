@@ -34,7 +34,7 @@ bool ParseForm(const ParsedOptions& options, int& form, std::string& message) {
   return false;
 }
 
-bool ToSingle(const ParsedOptions& options, output::HeadlessRequest& req, std::string& message) {
+bool ToSingle(const ParsedOptions& options, HeadlessRequest& req, std::string& message) {
   const std::string* pdf = options.Value("--pdf");
   const std::string* png = options.Value("--png");
   if (pdf && png) {
@@ -66,7 +66,7 @@ bool ToSingle(const ParsedOptions& options, output::HeadlessRequest& req, std::s
   return true;
 }
 
-bool ToBatch(const ParsedOptions& options, output::BatchRequest& req, std::string& message) {
+bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& message) {
   for (const char* single : {"--png", "--width"}) {
     if (options.Has(single)) {
       message = std::string("Die Option ") + single + " gilt nicht mit --print, --batch oder --calibration.";
@@ -145,7 +145,7 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
   ParsedOptions options;
   if (!ParseOptions(args, kOptions, options, message)) return false;
   if (IsBatchMode(args)) {
-    output::BatchRequest req;
+    BatchRequest req;
     if (!ToBatch(options, req, message)) return false;
     command = req;
     return true;
@@ -156,7 +156,7 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
       return false;
     }
   }
-  output::HeadlessRequest req;
+  HeadlessRequest req;
   if (!ToSingle(options, req, message)) return false;
   command = req;
   return true;
@@ -165,10 +165,10 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
 int RunHeadlessCommand(const std::vector<std::string>& args, std::string& message, std::vector<std::string>* warnings,
                        std::vector<std::string>* report) {
   HeadlessCommand command;
-  if (!ParseHeadlessCommand(args, command, message)) return output::kHeadlessBadInput;
-  if (const auto* batch = std::get_if<output::BatchRequest>(&command))
-    return output::RunBatchOutput(*batch, message, report);
-  return output::RunHeadlessOutput(std::get<output::HeadlessRequest>(command), message, warnings);
+  if (!ParseHeadlessCommand(args, command, message)) return kHeadlessBadInput;
+  if (const auto* batch = std::get_if<BatchRequest>(&command))
+    return RunBatchOutput(*batch, message, report);
+  return RunHeadlessOutput(std::get<HeadlessRequest>(command), message, warnings);
 }
 
 }  // namespace cli

@@ -25,13 +25,13 @@ bool AnswerInfoRequest(const std::vector<std::string>& args, std::string& text);
 bool IsHeadlessRequest(const std::vector<std::string>& args);
 
 // One form as PDF or PNG, or the modes of order lists, printing and the calibration sheet.
-using HeadlessCommand = std::variant<output::HeadlessRequest, output::BatchRequest>;
+using HeadlessCommand = std::variant<HeadlessRequest, BatchRequest>;
 
 // False with the message of a bad command line.
 bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand& command, std::string& message);
 
 // Reads the command line and does the work (needs a QGuiApplication). 0 on success, else
-// output::kHeadlessBadInput with the message.
+// kHeadlessBadInput with the message.
 int RunHeadlessCommand(const std::vector<std::string>& args, std::string& message,
                        std::vector<std::string>* warnings = nullptr, std::vector<std::string>* report = nullptr);
 

@@ -11,7 +11,7 @@
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
-#include "cli/borvenda/batch_output.h"
+#include "output/form_checks.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"
@@ -25,13 +25,13 @@
 #include "text/cp1252.h"
 #include "time/date.h"
 
-namespace output {
+namespace cli {
 namespace {
 
 bool WritePdf(const std::string& out, const ComposedForm& form, std::string& message) {
-  CPrintJob job;
+  output::CPrintJob job;
   if (job.BeginDocumentOn(platform::PrinterDC::ForPdfFile(out), "Formular") && job.NewPage()) {
-    PrintLayout(job, form);
+    output::PrintLayout(job, form);
     if (job.Finish()) return true;
   }
   message = text::ToUtf8(job.LastError());
@@ -42,8 +42,8 @@ bool WritePdf(const std::string& out, const ComposedForm& form, std::string& mes
 // warning.
 bool WritePng(const std::string& out, const std::string& picture, const ComposedForm& form, int width,
               std::string& message, std::vector<std::string>* warnings) {
-  FormPreview preview;
-  const int height = FormPreview::A4HeightForWidth(width);
+  output::FormPreview preview;
+  const int height = output::FormPreview::A4HeightForWidth(width);
   if (height <= 0) return false;
   preview.SetClientSize(width, height);
   preview.SetFillColor(platform::Rgb(255, 240, 192));  // program colour, as in the window
@@ -74,10 +74,10 @@ bool WritePng(const std::string& out, const std::string& picture, const Composed
 
 // Offsets beyond a sheet are cut by the drawing; say so, as the page would not be what was set.
 void WarnAboutOffset(const char* key, int32_t value, std::vector<std::string>* warnings) {
-  if (warnings && ClampPrintOffset(value) != value) {
+  if (warnings && output::ClampPrintOffset(value) != value) {
     warnings->push_back(std::string(key) + "=" + std::to_string(value) + " liegt außerhalb von -" +
-                        std::to_string(kMaxPrintOffsetMm) + " bis " + std::to_string(kMaxPrintOffsetMm) +
-                        " mm; gedruckt wird mit " + std::to_string(ClampPrintOffset(value)) + " mm.");
+                        std::to_string(output::kMaxPrintOffsetMm) + " bis " + std::to_string(output::kMaxPrintOffsetMm) +
+                        " mm; gedruckt wird mit " + std::to_string(output::ClampPrintOffset(value)) + " mm.");
   }
 }
 
@@ -87,7 +87,7 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   // A folder, FIFO or device under the output name, or one of the inputs, never becomes the output.
   std::vector<std::string> inputs;
   if (req.entryPath) inputs.push_back(*req.entryPath);
-  if (!CheckOutputFile(req.outPath, inputs, message)) return kHeadlessBadInput;
+  if (!output::CheckOutputFile(req.outPath, inputs, message)) return kHeadlessBadInput;
 
   FormEntry entry;
   entry.formKind = static_cast<FormKind>(req.form);
@@ -105,7 +105,11 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   }
 
   Cents fee = 0;
-  if (!CheckFee(fee, message) || !CheckEntryAmount(entry, fee, message)) return kHeadlessBadInput;
+  output::FailureMessage failure;
+  if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(entry, fee, failure)) {
+    message = failure.Utf8();
+    return kHeadlessBadInput;
+  }
   // One reading of "data.ini" for the sender check and the whole form.
   const CachedDataIni ini;
   if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
@@ -120,9 +124,9 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   const PrintOffsets& offsets = form.GetOffsets();
   // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
   if (req.pdf && !req.allowCut) {
-    const auto cut = ListCutFields(form);
+    const auto cut = output::ListCutFields(form);
     if (!cut.empty()) {
-      message = RefuseCutMessage(cut, 0);
+      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
       return kHeadlessBadInput;
     }
   }
@@ -141,4 +145,4 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   return 0;
 }
 
-}  // namespace output
+}  // namespace cli

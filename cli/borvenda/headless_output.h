@@ -1,5 +1,5 @@
 #pragma once
-// One form without a window, as PDF or PNG (borvenda --pdf / --png, read in cli/borvenda).
+// One form without a window, as PDF or PNG (borvenda --pdf / --png).
 // The PDF is what printing puts on paper (one A4 page in the sheet's coordinates); the PNG is the
 // preview as the window shows it. Both read "daten/data.ini" of the program folder.
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace output {
+namespace cli {
 
 inline constexpr int kHeadlessBadInput = 2;
 
-// One form, as the command line asks for it (cli/borvenda reads the options).
+// One form, as the command line asks for it.
 struct HeadlessRequest {
   bool pdf = true;  // else PNG
   std::string outPath;
@@ -27,4 +27,4 @@ struct HeadlessRequest {
 // picture, an offset cut to the sheet) adds a German line (UTF-8) to `warnings`.
 int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vector<std::string>* warnings = nullptr);
 
-}  // namespace output
+}  // namespace cli

@@ -216,6 +216,8 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {nullptr, "--pdf fifo.csv --calibration", "fifo.csv ist keine gewöhnliche Datei"},
       {"name;stadt\n", "", "Die Auftragsliste enthält keine Aufträge: liste.csv"},
       {nullptr, "--pdf out.pdf --batch fehlt.csv", "Die Auftragsliste kann nicht gelesen werden: fehlt.csv"},
+      // A name with letters beyond code page 1252 is named as it stands.
+      {nullptr, "--pdf out.pdf --batch Łódź.csv", "Die Auftragsliste kann nicht gelesen werden: Łódź.csv"},
       {nullptr, "--pdf out.pdf --batch daten", "Die Auftragsliste ist keine gewöhnliche Datei: daten"},
       {nullptr, "--pdf out.pdf --batch fifo.csv", "Die Auftragsliste ist keine gewöhnliche Datei: fifo.csv"},
       {nullptr, "--pdf out.pdf --batch gut.csv --entry gut.csv", "Bitte nur eines angeben"},

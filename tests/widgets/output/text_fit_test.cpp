@@ -83,7 +83,7 @@ TEST(TextFit, CutFieldsNamedAsTheWindowLabelsThem) {
   EXPECT_EQ("NAME", cut[1].key);
   EXPECT_EQ("Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg."_cp, cut[1].sentence);
   EXPECT_EQ("Zeile 4, Spalte „name“: Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem "
-            "Auslandsbeleg. Mit --allow-cut wird trotzdem gedruckt.",
+            "Auslandsbeleg. Mit --allow-cut wird trotzdem gedruckt."_cp,
             output::RefuseCutMessage({cut[1]}, 4));
 
   // The parcel names the bank in two boxes: said once.
