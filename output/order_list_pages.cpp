@@ -11,7 +11,7 @@
 #include "output/print_job.h"
 #include "output/text_fit.h"
 #include "settings/cached_data_ini.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
