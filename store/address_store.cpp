@@ -12,6 +12,18 @@ std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
   return std::make_unique<PgAddressStore>(connection);
 }
 
+ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
+  std::vector<CAddressRecord> records, part;
+  records.reserve(source.Count());
+  ImportOutcome outcome;
+  for (;;) {
+    if (!source.Next(4096, part, outcome.error)) return outcome;
+    if (part.empty()) break;
+    records.insert(records.end(), part.begin(), part.end());
+  }
+  return Import(records);
+}
+
 AddressStore& GetFileAddressStore() {
   static FileAddressStore store;
   return store;

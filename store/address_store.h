@@ -36,6 +36,18 @@ using CheckReport = std::function<void(bool isError, const std::string& line)>;
 // Called for each address; returning false stops the walk.
 using AddressVisitor = std::function<bool(const CAddressRecord&)>;
 
+// The addresses of an import, handed out a part at a time, so that a large import is never held
+// whole.
+class AddressSource {
+ public:
+  virtual ~AddressSource() = default;
+  // How many addresses the source gives in all.
+  virtual size_t Count() const = 0;
+  // The next addresses (replacing those in `addresses`): at most max, fewer only at the end, none
+  // after it. False with the German reason when they cannot be given.
+  virtual bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) = 0;
+};
+
 class AddressStore {
  public:
   virtual ~AddressStore() = default;
@@ -64,6 +76,9 @@ class AddressStore {
   virtual Lookup Delete(int32_t nummer) = 0;
   // Stores each address as a new one, numbered as one store per address would be: all or none.
   virtual ImportOutcome Import(std::vector<CAddressRecord>& records) = 0;
+  // Import of every address of the source, all or none. This one collects them and calls Import;
+  // a store that can take them a part at a time does so.
+  virtual ImportOutcome ImportFrom(AddressSource& source);
   // Takes addresses over with their own Nummer, Extern and dates, into a store that holds none.
   // highestGiven: the highest Nummer the source has ever given, which the numbering continues from.
   virtual ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) = 0;

@@ -567,21 +567,50 @@ class NumberingScan : public CRecordFile::Selector {
 
 }  // namespace
 
-bool CRecordFile::ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements) {
+namespace {
+
+std::vector<store::NumberingRule::Request> RequestsOf(const std::vector<CRecord*>& records) {
   std::vector<store::NumberingRule::Request> requests;
   requests.reserve(records.size());
   for (const CRecord* record : records) {
     const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
     requests.push_back({numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
   }
-  store::NumberingRule rule(GetCount(), std::move(requests), keepNumbers_);
+  return requests;
+}
+
+// The records of a list, all in one part.
+class ListSource : public CRecordFile::RecordSource {
+ public:
+  explicit ListSource(const std::vector<CRecord*>& records) : records_(records) {}
+  size_t Count() const override { return records_.size(); }
+  bool Next(size_t, std::vector<CRecord*>& records) override {
+    records.clear();
+    if (!given_) records = records_;
+    given_ = true;
+    return true;
+  }
+
+ private:
+  const std::vector<CRecord*>& records_;
+  bool given_ = false;
+};
+
+}  // namespace
+
+bool CRecordFile::NumberingPass(store::NumberingRule& rule) {
+  rule.BeginPass();
+  NumberingScan selector(rule);
+  CNumberedRecord scan;
+  scan.Clear();
+  while (IterateSelected(scan, true, selector)) rule.See(scan.Dnr, scan.Belegt, scan.Nummer, scan.Extern);
+  return !LastIterationFailed();
+}
+
+bool CRecordFile::ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements) {
+  store::NumberingRule rule(GetCount(), RequestsOf(records), keepNumbers_);
   for (;;) {
-    rule.BeginPass();
-    NumberingScan selector(rule);
-    CNumberedRecord scan;
-    scan.Clear();
-    while (IterateSelected(scan, true, selector)) rule.See(scan.Dnr, scan.Belegt, scan.Nummer, scan.Extern);
-    if (LastIterationFailed()) return false;
+    if (!NumberingPass(rule)) return false;
     if (rule.Choose(placements)) return true;
   }
 }
@@ -610,8 +639,14 @@ int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t&
 }
 
 CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
+  ListSource source(records);
+  return AppendAll(source);
+}
+
+CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
   AppendAllResult result;
-  if (records.empty()) return result;
+  const size_t total = source.Count();
+  if (total == 0) return result;
   if (readOnly_) {
     result.cause = kAccessDenied;
     return result;
@@ -637,26 +672,26 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
     if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
     return finish();
   }
-  // Every place and number first, exactly as one Append per record would choose them.
-  std::vector<Placement> placements;
-  placements.reserve(records.size());
-  uint32_t count = GetCount();
-  if (appendOnly_) {
-    for (CRecord* record : records) {
-      const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
-      placements.push_back({count++, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
-    }
-  } else if (!ChoosePlaces(records, placements)) {
+  const auto passFailed = [&] {
     result.lockTimedOut = lastLockFailed_;
     result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
     return finish();
+  };
+  // Places and numbers as one Append per record would choose them, a part at a time: the rule
+  // goes on from the part before, and a pass it needs again sees the parts already written.
+  const uint32_t count = GetCount();
+  store::NumberingRule rule(count, uint64_t{total}, keepNumbers_);
+  std::vector<uint32_t> reused;
+  if (!appendOnly_) {
+    if (!NumberingPass(rule)) return passFailed();
+    reused = rule.FreePlaces();
   }
 
   // The marker holds what the rows will overwrite; until it is gone they are not committed.
   const uint64_t length = FileLength();
   std::vector<store::ImportJournal::Place> overwritten;
-  for (const Placement& placement : placements) {
-    const uint64_t offset = uint64_t{placement.dnr} * recordSize_;
+  for (const uint32_t dnr : reused) {
+    const uint64_t offset = uint64_t{dnr} * recordSize_;
     if (offset >= length) continue;
     std::string bytes(recordSize_, '\0');
     int error = 0;
@@ -673,7 +708,7 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
       ShowFileError(GetFilePath(), result.cause);
       return finish();
     }
-    overwritten.push_back({placement.dnr, std::move(bytes)});
+    overwritten.push_back({dnr, std::move(bytes)});
   }
   store::ImportJournal journal(GetFilePath());
   int error = 0;
@@ -684,16 +719,47 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
   }
 
   size_t written = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!PlaceNew(*records[i], placements[i])) {
-      // Write has shown a file error; a lock given up is silent.
-      result.lockTimedOut = lastLockFailed_;
-      result.cause = lastLockFailed_ ? kLockViolation : kGenericError;
+  bool failed = false;
+  std::vector<CRecord*> part;
+  std::vector<Placement> placements;
+  uint32_t end = count;
+  while (!failed) {
+    if (!source.Next(kImportPartRecords, part) || written + part.size() > total) {
+      result.sourceFailed = true;
+      failed = true;
       break;
     }
-    ++written;
+    if (part.empty()) break;
+    if (appendOnly_) {
+      placements.clear();
+      for (CRecord* record : part) {
+        const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
+        placements.push_back({end++, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
+      }
+    } else {
+      const std::vector<store::NumberingRule::Request> requests = RequestsOf(part);
+      while (!failed && !rule.Choose(requests, placements)) {
+        if (!NumberingPass(rule)) {
+          result.lockTimedOut = lastLockFailed_;
+          result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
+          failed = true;
+        }
+      }
+      if (failed) break;
+    }
+    for (size_t i = 0; i < part.size(); ++i) {
+      if (!PlaceNew(*part[i], placements[i])) {
+        // Write has shown a file error; a lock given up is silent.
+        result.lockTimedOut = lastLockFailed_;
+        result.cause = lastLockFailed_ ? kLockViolation : kGenericError;
+        failed = true;
+        break;
+      }
+      ++written;
+    }
   }
-  bool committed = written == records.size();
+  if (!failed && written != total) result.sourceFailed = true;
+  bool committed = !failed && written == total;
   if (committed && ::fdatasync(fd_) != 0) {
     result.cause = ErrorCauseFromErrno(errno);
     ShowFileError(GetFilePath(), result.cause);

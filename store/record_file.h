@@ -101,8 +101,25 @@ class CRecordFile {
     size_t written = 0;        // records stored: all of them, or 0
     bool lockTimedOut = false;  // another program held the file for longer than the retries
     int cause = kNoErrorInfo;   // a file failure (already shown through the message output)
+    bool sourceFailed = false;  // the source could not give its records (it says why)
   };
   AppendAllResult AppendAll(const std::vector<CRecord*>& records);
+
+  // The records of an import, handed out a part at a time so that an import of any size is
+  // written in flat memory.
+  class RecordSource {
+   public:
+    virtual ~RecordSource() = default;
+    // How many records the source gives in all.
+    virtual size_t Count() const = 0;
+    // The next records (at most max; fewer only at the end, none after it), valid until the next
+    // call. False when the source cannot give them.
+    virtual bool Next(size_t max, std::vector<CRecord*>& records) = 0;
+  };
+  // AppendAll for the records of a source: the same numbers, the same all or nothing.
+  AppendAllResult AppendAll(RecordSource& source);
+  // The records an import hands on at a time.
+  static constexpr size_t kImportPartRecords = 4096;
 
   // Undoes an import that died halfway, under the append lock. `found` tells whether there was
   // one; false when the marker cannot be read or the undo failed (`cause`).
@@ -173,6 +190,8 @@ class CRecordFile {
   // Places and numbers for new records by the numbering rule, in as many passes over the file as
   // it needs. False when a pass could not read the file (LastIterationFailed).
   bool ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements);
+  // One pass of the rule over the file; false when the file could not be read to the end.
+  bool NumberingPass(store::NumberingRule& rule);
   // A byte range beyond any record, held across choosing a new record's place and writing it,
   // so that two copies appending at once never pick the same place or number.
   static constexpr uint64_t kAppendLockOffset = uint64_t{1} << 62;

@@ -196,26 +196,67 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
   return Lookup::kFailed;
 }
 
-ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {
-  ImportOutcome outcome;
-  CRecordFile& file = GetAddressFile();
-  file.SetReadOnly(false);
-  if (records.empty()) return outcome;
-  if (settings::IsNonRegularFile(file.GetFilePath())) {
-    outcome.error = "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
-    return outcome;
+namespace {
+
+// The addresses of a source as the record file takes them, a part at a time.
+class AddressParts : public CRecordFile::RecordSource {
+ public:
+  explicit AddressParts(AddressSource& source) : source_(source) {}
+  size_t Count() const override { return source_.Count(); }
+  bool Next(size_t max, std::vector<CRecord*>& records) override {
+    records.clear();
+    if (!source_.Next(max, part_, error_)) return false;
+    for (CAddressRecord& record : part_) records.push_back(&record);
+    return true;
   }
-  std::vector<CRecord*> pointers;
-  pointers.reserve(records.size());
-  for (CAddressRecord& r : records) pointers.push_back(&r);
-  const CRecordFile::AppendAllResult result = file.AppendAll(pointers);
-  if (result.written != records.size()) {
-    outcome.error = result.lockTimedOut ? Str(kLocked)
-                                        : Str("Die Adressen konnten nicht gespeichert werden."_cp);
+  const std::string& Error() const { return error_; }
+
+ private:
+  AddressSource& source_;
+  std::vector<CAddressRecord> part_;
+  std::string error_;
+};
+
+// Whether the address file can take an import; the reason in the outcome when it cannot.
+bool ReadyForImport(ImportOutcome& outcome) {
+  CRecordFile& file = GetAddressFile();
+  if (!settings::IsNonRegularFile(file.GetFilePath())) return true;
+  outcome.error = "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
+  return false;
+}
+
+ImportOutcome Imported(const CRecordFile::AppendAllResult& result, size_t count, const std::string& sourceError) {
+  ImportOutcome outcome;
+  if (result.written != count) {
+    outcome.error = result.sourceFailed ? sourceError
+                    : result.lockTimedOut ? Str(kLocked)
+                                          : Str("Die Adressen konnten nicht gespeichert werden."_cp);
     return outcome;
   }
   outcome.written = result.written;
   return outcome;
+}
+
+}  // namespace
+
+ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {
+  ImportOutcome outcome;
+  GetAddressFile().SetReadOnly(false);
+  if (records.empty() || !ReadyForImport(outcome)) return outcome;
+  // The records themselves are written (and get their places and numbers).
+  std::vector<CRecord*> pointers;
+  pointers.reserve(records.size());
+  for (CAddressRecord& r : records) pointers.push_back(&r);
+  return Imported(GetAddressFile().AppendAll(pointers), records.size(), {});
+}
+
+ImportOutcome FileAddressStore::ImportFrom(AddressSource& source) {
+  ImportOutcome outcome;
+  GetAddressFile().SetReadOnly(false);
+  if (source.Count() == 0 || !ReadyForImport(outcome)) return outcome;
+  AddressParts parts(source);
+  const CRecordFile::AppendAllResult result = GetAddressFile().AppendAll(parts);
+  return Imported(result, source.Count(), parts.Error());
 }
 
 ImportOutcome FileAddressStore::TakeOver(const std::vector<CAddressRecord>&, int32_t) {
