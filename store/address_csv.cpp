@@ -108,12 +108,12 @@ CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds) : reader
 
 CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::string& error) {
   text::CsvReader& reader = reader_;
-  const std::string headerError = "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
+  const auto headerError = [] { return "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader); };
   for (;;) {
     const text::CsvReader::Result result = reader.Next();
     if (result == text::CsvReader::Result::kEnd) {
       if (!header_) return Result::kEnd;
-      error = headerError;
+      error = headerError();
       return Result::kFault;
     }
     if (result == text::CsvReader::Result::kError) {
@@ -133,7 +133,7 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
         case text::CsvReader::Error::kRecordTooLong:
         case text::CsvReader::Error::kNone:
           // So long a first line is no header; a later row that long has fields far too long.
-          error = header_ ? headerError : line + std::string(": Die Zeile ist zu lang."_cp);
+          error = header_ ? headerError() : line + std::string(": Die Zeile ist zu lang."_cp);
           break;
       }
       return Result::kFault;
@@ -145,7 +145,7 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
       std::string names;
       for (size_t f = 0; f < fieldCount; ++f) names += (f ? ";" : "") + reader.Field(f);
       if (reader.RecordLine() != 1 || fieldCount != kCsvFieldCount || names != kCsvHeader) {
-        error = headerError;
+        error = headerError();
         return Result::kFault;
       }
       header_ = false;
@@ -179,16 +179,17 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
         {"Verwendung2", record.Verwendung2, CAddressRecord::kVerwendungWidth},
         {"Einlieferungsdatum", record.Einlieferungsdatum, CAddressRecord::kEinlieferungsdatumWidth}};
     for (size_t t = 0; t < std::size(kTexts); ++t) {
-      const std::string where = Line(rowLine) + ", Feld " + kTexts[t].name + ": ";
+      // Composed only for a fault: this runs for every text of every row.
+      const auto where = [&] { return Line(rowLine) + ", Feld " + kTexts[t].name + ": "; };
       std::string cp1252;
       // A zero byte would silently end the stored text.
       if (!text::FromUtf8(field(t + 1), cp1252) || cp1252.find('\0') != std::string::npos) {
-        error = where + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+        error = where() + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
         return Result::kFault;
       }
       if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
       if (cp1252.size() > kTexts[t].width) {
-        error = where + std::string("Der Text ist länger als "_cp) + std::to_string(kTexts[t].width) + " Zeichen.";
+        error = where() + std::string("Der Text ist länger als "_cp) + std::to_string(kTexts[t].width) + " Zeichen.";
         return Result::kFault;
       }
       std::memset(kTexts[t].field, 0, kTexts[t].width);
