@@ -1,6 +1,7 @@
 #include "store/migration.h"
 
 #include "store/file/file_address_store.h"
+#include "store/record_file.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
@@ -16,15 +17,41 @@ Migration MigrateAddressFile(AddressStore& target) {
     migration.outcome.error = message;
     return migration;
   }
+  const std::string unreadable =
+      std::string("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+  // Read under the append lock, so that no import runs meanwhile; a marker found then is the one
+  // of an import that died halfway, whose rows are not validly stored.
+  CRecordFile& file = GetAddressFile();
+  if (!file.Open()) {
+    migration.outcome.error = unreadable;
+    return migration;
+  }
+  if (!file.LockAppend()) {
+    file.Close();
+    migration.outcome.error = std::string(
+        "Die Adressdatei ist gerade von einem anderen Programm gesperrt (vielleicht läuft ein Import). Bitte "
+        "versuchen Sie es später noch einmal."_cp);
+    return migration;
+  }
   std::vector<CAddressRecord> records;
   int32_t highest = 0;
-  const bool read = source.List([&records](const CAddressRecord& r) {
-    records.push_back(r);
-    return true;
-  });
-  if (!read || !source.HighestGiven(highest, message)) {
-    migration.outcome.error =
-        std::string("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+  const bool aborted = file.HasImportMarker();
+  const bool read = !aborted &&
+                    source.List([&records](const CAddressRecord& r) {
+                      records.push_back(r);
+                      return true;
+                    }) &&
+                    source.HighestGiven(highest, message);
+  file.UnlockAppend();
+  file.Close();
+  if (aborted) {
+    migration.outcome.error = std::string(
+        "In der Adressdatei liegt ein abgebrochener Import; seine Adressen sind nicht gültig gespeichert. "
+        "Bitte zuerst \"borvenda-adressen check --repair\" ausführen, das ihn zurücknimmt."_cp);
+    return migration;
+  }
+  if (!read) {
+    migration.outcome.error = unreadable;
     return migration;
   }
   migration.outcome = target.TakeOver(records, highest);

@@ -418,13 +418,16 @@ bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<store::Im
   return ok;
 }
 
-bool CRecordFile::RollBackLocked(Rollback& result) {
+bool CRecordFile::RollBackLocked(Rollback& result, bool removeForeign) {
   store::ImportJournal journal(GetFilePath());
   const store::ImportJournal::State state = journal.Load();
   if (state == store::ImportJournal::State::kNone) return true;
   result.found = true;
   if (state == store::ImportJournal::State::kDamaged || journal.RecordSize() != recordSize_) {
-    result.cause = kInvalidFile;
+    result.foreign = true;
+    int error = 0;
+    if (removeForeign && journal.Remove(error)) return true;
+    result.cause = removeForeign ? ErrorCauseFromErrno(error) : kInvalidFile;
     return false;
   }
   const uint64_t length = FileLength();
@@ -445,7 +448,7 @@ bool CRecordFile::RollBackLocked(Rollback& result) {
   return true;
 }
 
-bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
+bool CRecordFile::RollBackUnfinishedImport(Rollback& result, bool removeForeign) {
   result = Rollback{};
   if (readOnly_ || !Open()) {
     result.cause = kAccessDenied;
@@ -456,7 +459,7 @@ bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
     Close();
     return false;
   }
-  const bool ok = RollBackLocked(result);
+  const bool ok = RollBackLocked(result, removeForeign);
   UnlockRecords(kAppendLockOffset, 1);
   Close();
   return ok;

@@ -122,16 +122,19 @@ class CRecordFile {
   static constexpr size_t kImportPartRecords = 4096;
 
   // Undoes an import that died halfway, under the append lock. `found` tells whether there was
-  // one; false when the marker cannot be read or the undo failed (`cause`).
+  // one; false when the marker cannot be read or the undo failed (`cause`). With removeForeign a
+  // marker that is no journal of this file (damaged, or another file in its place) is removed:
+  // there is nothing it could undo.
   struct Rollback {
     bool found = false;
+    bool foreign = false;  // the marker was no journal of this file
     size_t restoredPlaces = 0;
     uint64_t oldLength = 0;
     uint64_t cutBytes = 0;
     bool lockTimedOut = false;
     int cause = kNoErrorInfo;
   };
-  bool RollBackUnfinishedImport(Rollback& result);
+  bool RollBackUnfinishedImport(Rollback& result, bool removeForeign = false);
   // The lock held across choosing a new record's place and writing it, and by an import for
   // all of its rows; with the file open.
   bool LockAppend() { return LockRecords(kAppendLockOffset, 1); }
@@ -219,7 +222,7 @@ class CRecordFile {
                             const std::function<bool(const CNumberedRecord&, uint64_t offset)>& change);
   Failure LockFailure() const;
   // Under the append lock, with the file open.
-  bool RollBackLocked(Rollback& result);
+  bool RollBackLocked(Rollback& result, bool removeForeign = false);
   // Puts the saved bytes back and cuts the file to oldLength; `cause` of the last failure.
   bool UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places, int& cause);
   uint64_t FileLength();

@@ -77,12 +77,20 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   report(false, "Kopie der Datei: " + text::FromUtf8Lossy(backup));
   if (check.importMarker) {
     CRecordFile::Rollback rollback;
-    if (!file.RollBackUnfinishedImport(rollback)) {
+    const std::string marker = text::FromUtf8Lossy(ImportJournalPath(path));
+    if (!file.RollBackUnfinishedImport(rollback, true)) {
+      if (rollback.foreign) {
+        report(true, "Die Markierung " + marker + Str(" ist kein Importprotokoll; sie kann nicht entfernt werden."_cp));
+      }
       report(true, rollback.lockTimedOut ? Str(kLocked) + Str(" Der Import läuft vielleicht noch."_cp)
-                                         : FileErrorText(text::FromUtf8Lossy(ImportJournalPath(path)), rollback.cause));
+                                         : FileErrorText(marker, rollback.cause));
       return CheckState::kFailed;
     }
-    if (rollback.found) {
+    if (rollback.foreign) {
+      report(false, "Die Markierung " + marker +
+                        Str(" war kein Importprotokoll (beschädigt oder eine fremde Datei) und wurde entfernt; "
+                            "zurückgenommen wurde nichts."_cp));
+    } else if (rollback.found) {
       report(false, Str("Abgebrochener Import zurückgenommen: "_cp) + std::to_string(rollback.restoredPlaces) +
                         Str(" Datensätze wiederhergestellt, "_cp) + std::to_string(rollback.cutBytes) +
                         " Bytes am Ende entfernt.");
