@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/record.h"
-#include "store/record_file.h"
+#include "store/file/record.h"
+#include "store/file/record_file.h"
 #include "store/stored_entry.h"
 
 class CAddressRecord : public CNamedRecord {

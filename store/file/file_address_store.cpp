@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "settings/regular_file.h"
-#include "store/address_check.h"
+#include "store/file/address_check.h"
 #include "store/feedback.h"
-#include "store/import_journal.h"
-#include "store/record_file.h"
+#include "store/file/import_journal.h"
+#include "store/file/record_file.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 

@@ -1,4 +1,4 @@
-#include "store/numbering.h"
+#include "store/file/numbering.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <set>
 #include <span>
 
-#include "store/record.h"
+#include "store/file/record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 
 #include "store/address.h"
-#include "store/import_journal.h"
-#include "store/record.h"
+#include "store/file/import_journal.h"
+#include "store/file/record.h"
 #include "tests/unit/store/store_test_util.h"
 
 namespace {

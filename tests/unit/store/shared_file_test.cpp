@@ -9,7 +9,7 @@
 #include <set>
 
 #include "store/address.h"
-#include "store/import_journal.h"
+#include "store/file/import_journal.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 

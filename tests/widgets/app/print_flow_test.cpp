@@ -13,7 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address.h"
 #include "store/date.h"
-#include "store/import_journal.h"
+#include "store/file/import_journal.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/pdf_words.h"

@@ -15,7 +15,7 @@
 #include "platform/widgets/edit.h"
 #include "store/address.h"
 #include "store/feedback.h"
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/settings/temp_program_folder.h"

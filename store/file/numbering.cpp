@@ -1,4 +1,4 @@
-#include "store/numbering.h"
+#include "store/file/numbering.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "store/record.h"
+#include "store/file/record.h"
 
 namespace store {
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/import_journal.h"
-#include "store/numbering.h"
-#include "store/record.h"
+#include "store/file/import_journal.h"
+#include "store/file/numbering.h"
+#include "store/file/record.h"
 
 // Causes of a failed file operation, as the error box names them.
 enum ErrorCause : int {

@@ -1,4 +1,4 @@
-#include "store/address_check.h"
+#include "store/file/address_check.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "store/numbering.h"
+#include "store/file/numbering.h"
 #include "text/cp1252_literal.h"
 
 namespace store {

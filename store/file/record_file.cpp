@@ -1,4 +1,4 @@
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include "settings/folders.h"
 #include "settings/regular_file.h"
 #include "store/feedback.h"
-#include "store/import_journal.h"
-#include "store/numbering.h"
+#include "store/file/import_journal.h"
+#include "store/file/numbering.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 

@@ -1,10 +1,10 @@
-#include "store/record.h"
+#include "store/file/record.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 
 CRecordBuffer::CRecordBuffer(size_t capacity, Direction direction)
     : owned_(new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity]()),

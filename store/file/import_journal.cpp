@@ -1,4 +1,4 @@
-#include "store/import_journal.h"
+#include "store/file/import_journal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
