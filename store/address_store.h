@@ -15,7 +15,7 @@
 
 #include "settings/settings_keys.h"
 #include "store/address.h"
-#include "store/file/numbering.h"
+#include "store/number_limit.h"
 #include "store/stored_entry.h"
 
 namespace store {

@@ -18,11 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace store {
+#include "store/number_limit.h"
 
-// Numbers from here on do not raise the next Nummer (they are still never given out twice); the
-// same for every store.
-inline constexpr int32_t kNumberLimit = 30000000;
+namespace store {
 
 // Which values of a window [lo, lo + width) are taken, and whether any record holds a value beyond
 // it. A value is taken by a record of the file (Add), by a new record (Take), or for as long as a
