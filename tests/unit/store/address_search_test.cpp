@@ -7,6 +7,7 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_search.h"
 #include "tests/unit/store/store_test_util.h"
 #include "text/cp1252.h"
 
