@@ -86,7 +86,7 @@ int RunCase(const std::string& which, const std::string& folder, int runs) {
     } else if (which == "append") {
       CAddressRecord r;
       r.SetName("Neu");
-      if (!r.Save()) return 3;
+      if (!GetAddressFile().Save(r)) return 3;
     } else {
       // One row through the all-or-nothing path of the address tool's import.
       CAddressRecord r;

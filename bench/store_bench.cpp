@@ -128,7 +128,7 @@ void BM_SearchAllAddressesByIterate(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     int hits = 0;
-    while (r.Iterate(false)) hits += r.Matches("kunde 500") ? 1 : 0;
+    while (GetAddressFile().Iterate(r, false)) hits += r.Matches("kunde 500") ? 1 : 0;
     if (hits == 0) state.SkipWithError("no match");
     benchmark::DoNotOptimize(hits);
   }
@@ -142,7 +142,7 @@ void BM_IterateAllAddresses(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     int count = 0;
-    while (r.Iterate(false)) ++count;
+    while (GetAddressFile().Iterate(r, false)) ++count;
     benchmark::DoNotOptimize(count);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.length));
@@ -166,9 +166,9 @@ BENCHMARK(BM_FindByNummerCold)->Unit(benchmark::kMillisecond);
 void BM_FindByNummerWarm(benchmark::State& state) {
   Data();
   CAddressRecord r;
-  r.FindByNummer(kAddresses);  // fills the index of the process-wide file
+  GetAddressFile().FindByNummer(kAddresses, &r);  // fills the index of the process-wide file
   for (auto _ : state) {
-    if (!r.FindByNummer(kAddresses - 10)) state.SkipWithError("not found");
+    if (!GetAddressFile().FindByNummer(kAddresses - 10, &r)) state.SkipWithError("not found");
   }
 }
 BENCHMARK(BM_FindByNummerWarm)->Unit(benchmark::kMicrosecond);
@@ -178,7 +178,7 @@ void BM_AppendOne(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     r.SetName("Neu");
-    if (!r.Save()) state.SkipWithError("append failed");
+    if (!GetAddressFile().Save(r)) state.SkipWithError("append failed");
     state.PauseTiming();
     data.Restore();
     state.ResumeTiming();

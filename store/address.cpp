@@ -50,8 +50,6 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
   buffer.ExchangeBytes(Reserve, kReserveWidth);
 }
 
-CRecordFile* CAddressRecord::GetFile() const { return &GetAddressFile(); }
-
 bool CAddressRecord::Matches(std::string_view term) const { return MatchesFolded(store::SearchForm(term)); }
 
 bool CAddressRecord::MatchesFolded(std::string_view term) const { return store::AddressHoldsTerm(*this, term); }
@@ -123,7 +121,7 @@ store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   CRecordFile& file = GetAddressFile();
   CAddressRecord r;
   bool changed = false;
-  if (loadedNumber > 0 && r.FindByNummer(loadedNumber)) {
+  if (loadedNumber > 0 && file.FindByNummer(loadedNumber, &r)) {
     changed = EntryDiffers(r, entry);
   } else {
     r.Clear();
@@ -142,10 +140,10 @@ store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
       r.Clear();
       CopyEntryTexts(entry, r);
       r.Gedruckt.SetToday();
-      stored = r.Save();
+      stored = file.Save(r);
     }
   } else {
-    stored = r.Save();
+    stored = file.Save(r);
   }
   if (stored && r.Nummer > 0) {
     capture.Replay();

@@ -27,7 +27,6 @@ class CAddressRecord : public CNamedRecord {
   // Defaults; Angelegt is today.
   void Clear() override;
   void Exchange(CRecordBuffer& buffer) override;
-  CRecordFile* GetFile() const override;
 
   // Whether the term occurs in one of the eight texts, compared in search form (lower-cased in
   // code page 1252, ß and ss alike: store/search_form.h).

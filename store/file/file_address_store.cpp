@@ -155,7 +155,7 @@ StoredEntry FileAddressStore::StoreEntry(const AddressEntry& entry, int32_t load
 
 Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
   if (nummer <= 0) return Lookup::kMissing;
-  return record.FindByNummer(nummer) ? Lookup::kFound : Lookup::kMissing;
+  return GetAddressFile().FindByNummer(nummer, &record) ? Lookup::kFound : Lookup::kMissing;
 }
 
 bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
@@ -180,7 +180,7 @@ bool FileAddressStore::List(const AddressVisitor& visit) {
   if (!file.Open()) return false;
   CAddressRecord record;
   bool stopped = false;
-  while (record.Iterate(false)) {
+  while (file.Iterate(record, false)) {
     if (!visit(record)) {
       file.StopIteration();
       stopped = true;
@@ -191,16 +191,16 @@ bool FileAddressStore::List(const AddressVisitor& visit) {
 }
 
 Lookup FileAddressStore::Delete(int32_t nummer) {
-  GetAddressFile().SetReadOnly(false);
-  CAddressRecord record;
-  // -1 would mean "this record" to Delete.
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  // A number below 1 is no address's (and 0 is every free place's).
   if (nummer <= 0) return Lookup::kMissing;
-  if (record.Delete(nummer)) return Lookup::kFound;
+  if (file.DeleteByNummer(nummer)) return Lookup::kFound;
   // Gone only when a whole read of the file no longer finds it; otherwise a lock was not granted
   // or the write failed, and the address is still there.
   CAddressRecord still;
-  const bool found = still.FindByNummer(nummer);
-  if (!found && !GetAddressFile().LastIterationFailed()) return Lookup::kMissing;
+  const bool found = file.FindByNummer(nummer, &still);
+  if (!found && !file.LastIterationFailed()) return Lookup::kMissing;
   GetMessageOutput().ShowError(Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
   return Lookup::kFailed;
 }

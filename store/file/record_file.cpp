@@ -467,6 +467,22 @@ bool CRecordFile::RollBackUnfinishedImport(Rollback& result, bool removeForeign)
 
 bool CRecordFile::HasImportMarker() const { return store::ImportJournal(GetFilePath()).Exists(); }
 
+bool CRecordFile::DeleteByNummer(int32_t nummer) {
+  if (!Open()) return false;
+  // Another copy may free or reuse the place between the search and the change, so the change
+  // checks the Nummer under the record's lock, and the search is repeated when it no longer holds.
+  bool freed = false;
+  for (int attempt = 0; attempt < 3 && !freed; ++attempt) {
+    CNumberedRecord found;
+    if (!FindByNummer(nummer, &found)) break;
+    const HeldResult result = FreeIfNummer(found.Dnr, nummer);
+    if (result == HeldResult::kFailed) break;
+    freed = result == HeldResult::kDone;
+  }
+  Close();
+  return freed;
+}
+
 CRecordFile::HeldResult CRecordFile::FreeIfNummer(uint32_t dnr, int32_t nummer) {
   CNumberedRecord freed;
   const HeldResult result = ChangeIfNummer(dnr, nummer, [&](const CNumberedRecord& stored, uint64_t offset) {

@@ -74,6 +74,10 @@ class CRecordFile {
   virtual bool Write(CRecord& record);
   virtual bool Append(CRecord& record);
   virtual bool FindByNummer(int32_t nummer, CRecord* record) { return Find(nummer, false, record); }
+  // Writes an occupied record at its place (Write), or stores a free one as a new record (Append).
+  bool Save(CRecord& record) { return record.Belegt == 1 ? Write(record) : Append(record); }
+  // Frees the occupied record holding exactly that Nummer.
+  bool DeleteByNummer(int32_t nummer);
   virtual uint32_t GetCount();
   virtual bool Iterate(CRecord& record, bool includeFree);
 

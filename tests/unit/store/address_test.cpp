@@ -40,7 +40,7 @@ class AddressTest : public ::testing::Test {
   }
   static CAddressRecord Load(int32_t nummer) {
     CAddressRecord r;
-    EXPECT_TRUE(r.FindByNummer(nummer));
+    EXPECT_TRUE(GetAddressFile().FindByNummer(nummer, &r));
     return r;
   }
 };
@@ -76,7 +76,7 @@ TEST_F(AddressTest, RecalledEntryWithoutChangesOnlyGetsThePrintDate) {
   // Stored with an old print date, so that the update is visible.
   CAddressRecord old = Load(nummer);
   old.Gedruckt.Set(1, 1, 2001);
-  ASSERT_TRUE(old.Save());
+  ASSERT_TRUE(GetAddressFile().Save(old));
   // Only the letter case differs (umlauts included): no change, nothing asked, stored texts kept.
   EXPECT_EQ(Store(Entry("M\xDCLLER gmbh", "WEG 1"), nummer), nummer);
   const CAddressRecord r = Load(nummer);
@@ -94,7 +94,7 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
   CAddressRecord before = Load(nummer);
   before.Angelegt.Set(2, 2, 2002);
   before.Gedruckt.Set(1, 1, 2001);
-  ASSERT_TRUE(before.Save());
+  ASSERT_TRUE(GetAddressFile().Save(before));
 
   answer = 7;  // No
   EXPECT_EQ(Store(Entry("Firma", "Weg 2"), nummer), nummer);
@@ -128,8 +128,7 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
 TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
   const int32_t first = Store(Entry("Eins", "Weg 1"), 0);
   Store(Entry("Zwei", "Weg 2"), 0);
-  CAddressRecord r;
-  ASSERT_TRUE(r.Delete(first));
+  ASSERT_TRUE(GetAddressFile().DeleteByNummer(first));
   const int32_t again = Store(Entry("Eins", "Weg 1"), first);
   EXPECT_EQ(again, 3);
   EXPECT_TRUE(questions.empty());

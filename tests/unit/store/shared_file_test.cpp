@@ -136,7 +136,7 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
       for (int i = 0; i < kEach; ++i) {
         CAddressRecord r;
         r.SetName("w" + std::to_string(w) + "-" + std::to_string(i));
-        if (!r.Save()) ++failed;
+        if (!GetAddressFile().Save(r)) ++failed;
       }
       _exit(failed == 0 ? 0 : 1);
     }

@@ -355,9 +355,9 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   ExpectEntryUnchanged();
   CAddressRecord record;
-  EXPECT_FALSE(record.FindByNummer(numbers[0]));
-  EXPECT_FALSE(record.FindByNummer(numbers[2]));
-  EXPECT_TRUE(record.FindByNummer(numbers[1]));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(numbers[0], &record));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(numbers[2], &record));
+  EXPECT_TRUE(GetAddressFile().FindByNummer(numbers[1], &record));
 }
 
 TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
@@ -391,8 +391,8 @@ TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs);
   CAddressRecord record;
-  EXPECT_FALSE(record.FindByNummer(numbers[0]));
-  EXPECT_TRUE(record.FindByNummer(numbers[2]));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(numbers[0], &record));
+  EXPECT_TRUE(GetAddressFile().FindByNummer(numbers[2], &record));
 }
 
 class RecordedProgress : public store::ProgressIndicator {
