@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "store/file/import_journal.h"
 #include "store/file/numbering.h"
 #include "text/cp1252_literal.h"
 
@@ -62,6 +63,12 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
   AddressFileCheck check;
   const uint32_t size = file.GetRecordSize();
   check.importMarker = file.HasImportMarker();
+  if (check.importMarker) {
+    ImportJournal journal(file.GetFilePath());
+    const ImportJournal::State state = journal.Read();
+    check.foreignMarker =
+        state == ImportJournal::State::kDamaged || (state == ImportJournal::State::kFound && journal.RecordSize() != size);
+  }
   struct Pending {
     CAddressRecord record;
     std::string what;

@@ -45,7 +45,10 @@ void ReportFindings(const AddressFileCheck& check, uint32_t size, const std::str
     report(false, Str("Die Länge ist kein Vielfaches von "_cp) + std::to_string(size) +
                       " Bytes: der letzte Datensatz ist " + std::to_string(check.shortLastBytes) + " Bytes lang.");
   }
-  if (check.importMarker) {
+  if (check.foreignMarker) {
+    report(false, "Die Markierung " + path + Str(".import ist kein Importprotokoll (beschädigt oder eine fremde "
+                                                 "Datei); solange sie dort liegt, wird keine neue Adresse gespeichert."_cp));
+  } else if (check.importMarker) {
     report(false, Str("Ein Import läuft gerade oder wurde abgebrochen (Markierung "_cp) + path + ".import).");
   }
 }
@@ -64,7 +67,11 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   CRecordFile& file = GetAddressFile();
   report(false, "");
   report(false, "Geplante Reparaturen:");
-  if (check.importMarker) report(false, Str("  den abgebrochenen Import zurücknehmen (falls er nicht mehr läuft)"_cp));
+  if (check.foreignMarker) {
+    report(false, Str("  die Markierung entfernen, die kein Importprotokoll ist"_cp));
+  } else if (check.importMarker) {
+    report(false, Str("  den abgebrochenen Import zurücknehmen (falls er nicht mehr läuft)"_cp));
+  }
   for (const std::string& line : check.repairs) report(false, "  " + line);
   const std::string path = file.GetFilePath();
   const std::string shown = text::FromUtf8Lossy(path);

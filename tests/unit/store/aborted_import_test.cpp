@@ -129,6 +129,11 @@ TEST_F(AbortedImportTest, RepairRemovesAMarkerThatIsNoJournalAndSaysSo) {
     EXPECT_EQ(Tool({"import", Write("eins.csv", Rows("eins", 1))}).code, 1);
     const ToolRun check = Tool({"check"});
     EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_NE(check.out.find("Die Markierung " + shown +
+                             " ist kein Importprotokoll (besch\xC3\xA4" "digt oder eine fremde Datei); solange sie "
+                             "dort liegt, wird keine neue Adresse gespeichert."),
+              std::string::npos)
+        << check.out;
 
     const ToolRun repaired = Tool({"check", "--repair"});
     EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
