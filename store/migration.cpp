@@ -8,6 +8,19 @@ namespace store {
 
 using namespace text::literals;
 
+namespace {
+
+constexpr std::string_view kUnreadable =
+    "Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp;
+constexpr std::string_view kLocked =
+    "Die Adressdatei ist gerade von einem anderen Programm gesperrt (vielleicht läuft ein Import). Bitte versuchen "
+    "Sie es später noch einmal."_cp;
+constexpr std::string_view kAborted =
+    "In der Adressdatei liegt ein abgebrochener Import; seine Adressen sind nicht gültig gespeichert. Bitte zuerst "
+    "\"borvenda-adressen check --repair\" ausführen, das ihn zurücknimmt."_cp;
+
+}  // namespace
+
 Migration MigrateAddressFile(AddressStore& target) {
   Migration migration;
   FileAddressStore source;
@@ -17,20 +30,16 @@ Migration MigrateAddressFile(AddressStore& target) {
     migration.outcome.error = message;
     return migration;
   }
-  const std::string unreadable =
-      std::string("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
   // Read under the append lock, so that no import runs meanwhile; a marker found then is the one
   // of an import that died halfway, whose rows are not validly stored.
   CRecordFile& file = GetAddressFile();
   if (!file.Open()) {
-    migration.outcome.error = unreadable;
+    migration.outcome.error = std::string(kUnreadable);
     return migration;
   }
   if (!file.LockAppend()) {
     file.Close();
-    migration.outcome.error = std::string(
-        "Die Adressdatei ist gerade von einem anderen Programm gesperrt (vielleicht läuft ein Import). Bitte "
-        "versuchen Sie es später noch einmal."_cp);
+    migration.outcome.error = std::string(kLocked);
     return migration;
   }
   std::vector<CAddressRecord> records;
@@ -45,13 +54,11 @@ Migration MigrateAddressFile(AddressStore& target) {
   file.UnlockAppend();
   file.Close();
   if (aborted) {
-    migration.outcome.error = std::string(
-        "In der Adressdatei liegt ein abgebrochener Import; seine Adressen sind nicht gültig gespeichert. "
-        "Bitte zuerst \"borvenda-adressen check --repair\" ausführen, das ihn zurücknimmt."_cp);
+    migration.outcome.error = std::string(kAborted);
     return migration;
   }
   if (!read) {
-    migration.outcome.error = unreadable;
+    migration.outcome.error = std::string(kUnreadable);
     return migration;
   }
   migration.outcome = target.TakeOver(records, highest);
