@@ -331,6 +331,70 @@ bool CRecordFile::PlaceNew(CRecord& record, const Placement& placement) {
   return Write(record);
 }
 
+bool CRecordFile::PlaceRun(CRecord* const* records, const Placement* placements, size_t count) {
+  lastFailure_ = Failure::kNone;
+  const uint64_t offset = uint64_t{placements[0].dnr} * recordSize_;
+  const size_t bytes = count * recordSize_;
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kStore);
+  std::vector<uint8_t> run;
+  try {
+    run.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    run.clear();
+  }
+  if (!buffer.IsAllocated() || run.size() != bytes) {
+    lastFailure_ = Failure::kFileError;
+    return false;
+  }
+  bool whole = true;
+  for (size_t i = 0; i < count; ++i) {
+    CRecord& record = *records[i];
+    record.Dnr = placements[i].dnr;
+    if (auto* numbered = dynamic_cast<CNumberedRecord*>(&record); numbered && !keepNumbers_) {
+      numbered->Nummer = placements[i].nummer;
+      numbered->Extern = placements[i].externNr;
+    }
+    record.Belegt = 1;
+    if (!record.IsValid() && !record.Repair()) {
+      lastFailure_ = Failure::kFileError;
+      return false;
+    }
+    buffer.Reset(CRecordBuffer::Direction::kStore);
+    record.Exchange(buffer);
+    // A record that exchanges fewer bytes leaves the rest of its place as it is: one at a time.
+    whole = whole && buffer.Position() == recordSize_;
+    if (whole) std::memcpy(run.data() + i * recordSize_, buffer.Data(), recordSize_);
+  }
+  if (!whole) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!PlaceNew(*records[i], placements[i])) return false;
+    }
+    return true;
+  }
+  if (readOnly_ || !Open()) {
+    lastFailure_ = Failure::kFileError;
+    return false;
+  }
+  if (!LockRecords(offset, bytes)) {
+    lastFailure_ = LockFailure();
+    Close();
+    return false;
+  }
+  int error = 0;
+  const bool written = WriteAt(offset, run.data(), bytes, error);
+  UnlockRecords(offset, bytes);
+  Close();
+  if (!written) {
+    lastFailure_ = Failure::kFileError;
+    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+    return false;
+  }
+  if (indexEnabled_) {
+    for (size_t i = 0; i < count; ++i) UpdateIndex(*records[i]);
+  }
+  return true;
+}
+
 bool CRecordFile::Append(CRecord& record) {
   lastFailure_ = Failure::kNone;
   if (readOnly_ || !Open()) {
@@ -766,15 +830,17 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
       }
       if (failed) break;
     }
-    for (size_t i = 0; i < part.size(); ++i) {
-      if (!PlaceNew(*part[i], placements[i])) {
-        // Write has shown a file error; a lock given up is silent.
+    // Places that follow one another are written together.
+    for (size_t first = 0, stop = 1; first < part.size(); first = stop++) {
+      while (stop < part.size() && placements[stop].dnr == placements[stop - 1].dnr + 1) ++stop;
+      if (!PlaceRun(part.data() + first, placements.data() + first, stop - first)) {
+        // A file error has been shown; a lock given up is silent.
         result.lockTimedOut = lastLockFailed_;
         result.cause = lastLockFailed_ ? kLockViolation : kGenericError;
         failed = true;
         break;
       }
-      ++written;
+      written += stop - first;
     }
   }
   if (!failed && written != total) result.sourceFailed = true;

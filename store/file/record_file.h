@@ -218,6 +218,8 @@ class CRecordFile {
   }
   bool AddIndexEntry(uint32_t dnr, int32_t entry);
   bool PlaceNew(CRecord& record, const Placement& placement);
+  // PlaceNew for records whose places follow one another: written at once under one lock.
+  bool PlaceRun(CRecord* const* records, const Placement* placements, size_t count);
   // Writes the record's exchanged bytes at offset (repairing it first when asked); the record's
   // lock is held by the caller.
   bool WriteLocked(CRecord& record, uint64_t offset, bool repair);

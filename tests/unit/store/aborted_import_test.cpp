@@ -56,9 +56,10 @@ TEST_F(AbortedImportTest, MigrateRefusesTheRowsOfAnAbortedImportUntilTheRepair) 
 
   ASSERT_EQ(Tool({"import", Write("alt.csv", Rows("alt", 3))}).code, 0);
   const std::string before = folder.ReadDataFile("formadr.dat");
-  // Another program holds the place of the import's 2001st row, so the import stops there with
-  // its first 2000 rows written, and is killed.
-  constexpr uint64_t kHeldPlace = 3 + 2000;
+  // Another program holds a place of the import's second part, so the import stops there with
+  // its first part written, and is killed.
+  constexpr uint64_t kWritten = 3 + CRecordFile::kImportPartRecords;
+  constexpr uint64_t kHeldPlace = kWritten + 10;
   const std::string data = folder.DataFile("formadr.dat").string();
   HeldByOtherProcess holder([&] {
     const int fd = ::open(data.c_str(), O_RDWR);
@@ -69,10 +70,10 @@ TEST_F(AbortedImportTest, MigrateRefusesTheRowsOfAnAbortedImportUntilTheRepair) 
     range.l_len = CAddressRecord::kRecordSize;
     return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0;
   });
-  const pid_t import = StartTool(folder.Path(), {"import", Write("viel.csv", Rows("neu", 5000))}, "i");
+  const pid_t import = StartTool(folder.Path(), {"import", Write("viel.csv", Rows("neu", 10000))}, "i");
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < deadline &&
-         !(fs::exists(Marker()) && fs::file_size(data) >= kHeldPlace * CAddressRecord::kRecordSize)) {
+         !(fs::exists(Marker()) && fs::file_size(data) >= kWritten * CAddressRecord::kRecordSize)) {
     std::this_thread::sleep_for(1ms);
   }
   ::kill(import, SIGKILL);
@@ -81,7 +82,7 @@ TEST_F(AbortedImportTest, MigrateRefusesTheRowsOfAnAbortedImportUntilTheRepair) 
   holder.Release();
   ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended by itself";
   ASSERT_TRUE(fs::exists(Marker())) << "the import was not interrupted";
-  ASSERT_EQ(fs::file_size(data), kHeldPlace * CAddressRecord::kRecordSize);
+  ASSERT_EQ(fs::file_size(data), kWritten * CAddressRecord::kRecordSize);
 
   UseDatabase(conninfo);
   const ToolRun refused = Tool({"migrate"});
