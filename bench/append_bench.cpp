@@ -21,6 +21,7 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 
 namespace {
 

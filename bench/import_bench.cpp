@@ -27,6 +27,7 @@
 #include "cli/adressen/address_tool.h"
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "store/address_store.h"
 #include "store/migration.h"
 

@@ -15,6 +15,7 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "store/file/address_search.h"
 #include "cli/adressen/address_tool.h"
 

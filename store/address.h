@@ -8,8 +8,6 @@
 #include <string_view>
 
 #include "store/file/record.h"
-#include "store/file/record_file.h"
-#include "store/stored_entry.h"
 
 class CAddressRecord : public CNamedRecord {
  public:
@@ -62,9 +60,6 @@ class CAddressRecord : public CNamedRecord {
   char Reserve[kReserveWidth] = {};
 };
 
-// The one address file of the process ("formadr.dat" in the data folder), set up at first use.
-CRecordFile& GetAddressFile();
-
 // The recipient texts of an entry of the main form window (code page 1252).
 struct AddressEntry {
   std::string name, name2, strasse, stadt, land, verwendung, verwendung2, datum;
@@ -85,9 +80,3 @@ bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
 void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
 // The change question (message 134); false without a callback.
 bool AskToSaveChanges();
-
-// Stores a printed entry: a new address, or the recalled one (loadedNumber) with today as its
-// print date and, when its texts were changed and the user agrees, the new texts. A recalled
-// address is updated only while its place still holds it; otherwise the entry becomes a new
-// address. A file error is not shown on its own: it is part of the reason.
-store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber);

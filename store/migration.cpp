@@ -1,6 +1,7 @@
 #include "store/migration.h"
 
 #include "store/file/file_address_store.h"
+#include "store/file/address_file.h"
 #include "store/file/record_file.h"
 #include "text/cp1252_literal.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/address.h"
+#include "store/file/record_file.h"
 
 namespace store {
 

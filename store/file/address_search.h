@@ -5,6 +5,7 @@
 #include <string>
 
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "store/file/record_file.h"
 
 // The addresses that contain a term, in file order: the same records and the same side effects

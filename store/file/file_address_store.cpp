@@ -7,6 +7,7 @@
 
 #include "settings/regular_file.h"
 #include "store/file/address_check.h"
+#include "store/file/address_file.h"
 #include "store/file/address_search.h"
 #include "store/feedback.h"
 #include "store/file/import_journal.h"

@@ -12,6 +12,7 @@
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "store/date.h"
 #include "store/file/import_journal.h"
 #include "tests/unit/settings/small_tmpfs.h"

@@ -14,6 +14,7 @@
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "store/feedback.h"
 #include "store/file/record_file.h"
 #include "tests/unit/store/other_process.h"
