@@ -15,6 +15,7 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/search_form.h"
 #include "store/file/address_file.h"
 #include "store/file/address_search.h"
 #include "cli/adressen/address_tool.h"
@@ -129,7 +130,7 @@ void BM_SearchAllAddressesByIterate(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     int hits = 0;
-    while (GetAddressFile().Iterate(r, false)) hits += r.Matches("kunde 500") ? 1 : 0;
+    while (GetAddressFile().Iterate(r, false)) hits += store::AddressMatches(r, "kunde 500") ? 1 : 0;
     if (hits == 0) state.SkipWithError("no match");
     benchmark::DoNotOptimize(hits);
   }

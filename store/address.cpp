@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "store/feedback.h"
-#include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -49,10 +48,6 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
   buffer.ExchangeBytes(Land, kLandWidth);
   buffer.ExchangeBytes(Reserve, kReserveWidth);
 }
-
-bool CAddressRecord::Matches(std::string_view term) const { return MatchesFolded(store::SearchForm(term)); }
-
-bool CAddressRecord::MatchesFolded(std::string_view term) const { return store::AddressHoldsTerm(*this, term); }
 
 void SetChangeQuestion(QuestionCallback question) { ChangeQuestion() = std::move(question); }
 

@@ -26,12 +26,6 @@ class CAddressRecord : public CNamedRecord {
   void Clear() override;
   void Exchange(CRecordBuffer& buffer) override;
 
-  // Whether the term occurs in one of the eight texts, compared in search form (lower-cased in
-  // code page 1252, ß and ss alike: store/search_form.h).
-  bool Matches(std::string_view term) const;
-  // The same with the term already in search form.
-  bool MatchesFolded(std::string_view foldedTerm) const;
-
   std::string GetName2() const { return GetFieldText(Name2, kName2Width); }
   std::string GetStrasse() const { return GetFieldText(Strasse, kStrasseWidth); }
   std::string GetStadt() const { return GetFieldText(Stadt, kStadtWidth); }

@@ -1,16 +1,6 @@
 #include "store/address_store.h"
 
-#include "settings/data_ini.h"
-#include "store/file/file_address_store.h"
-#include "store/postgres/pg_address_store.h"
-#include "text/char_class.h"
-
 namespace store {
-
-std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
-  if (connection.empty()) return std::make_unique<FileAddressStore>();
-  return std::make_unique<PgAddressStore>(connection);
-}
 
 ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
   std::vector<CAddressRecord> records, part;
@@ -22,27 +12,6 @@ ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
     records.insert(records.end(), part.begin(), part.end());
   }
   return Import(records);
-}
-
-AddressStore& GetFileAddressStore() {
-  static FileAddressStore store;
-  return store;
-}
-
-AddressStore& GetAddressStore() {
-  // The connection is kept while the key stays the same; "data.ini" is read at every call, as
-  // every setting of the program is.
-  static std::string current;
-  static std::unique_ptr<AddressStore> server;
-  // Leading and trailing blanks of a value typed by hand into "data.ini" mean nothing.
-  const std::string stored = CDataIni().Get(settings::keys::kAdressdatenbank);
-  const std::string connection(text::TrimBlanks(stored));
-  if (connection.empty()) return GetFileAddressStore();
-  if (!server || connection != current) {
-    server = MakeAddressStore(connection);
-    current = connection;
-  }
-  return *server;
 }
 
 }  // namespace store

@@ -90,6 +90,7 @@ class AddressStore {
   virtual std::vector<std::string> Files() const = 0;
 };
 
+// These three are defined in store_selection.cpp, which knows both stores.
 // The store selected by "data.ini" of the current program folder; the object is replaced when
 // the key changes, so a caller must not keep the reference across calls.
 AddressStore& GetAddressStore();

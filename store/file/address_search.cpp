@@ -215,7 +215,7 @@ CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
 
 bool CAddressSearch::Next(CAddressRecord& record) {
   while (file_.IterateSelected(record, false, *this)) {
-    if (record.MatchesFolded(term_)) return true;
+    if (store::AddressHoldsTerm(record, term_)) return true;
   }
   return false;
 }

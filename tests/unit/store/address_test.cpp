@@ -1,4 +1,5 @@
 #include "store/address.h"
+#include "store/search_form.h"
 
 #include <gtest/gtest.h>
 
@@ -151,23 +152,23 @@ TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
       {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", true},
       {"mueller", false},    {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
       {"sse 5", true},       {"stra\xDF", true},     {"strae", false}};
-  for (const auto& c : cases) EXPECT_EQ(r.Matches(c.term), c.match) << c.term;
+  for (const auto& c : cases) EXPECT_EQ(store::AddressMatches(r, c.term), c.match) << c.term;
   // Leftover bytes behind a shorter text are not part of it; texts filling the whole field are.
   CAddressRecord leftovers;
   leftovers.SetName("Alte lange Firmenbezeichnung Schmidt");
   leftovers.SetName("Neu");
-  EXPECT_FALSE(leftovers.Matches("schmidt"));
-  EXPECT_TRUE(leftovers.Matches("neu"));
+  EXPECT_FALSE(store::AddressMatches(leftovers, "schmidt"));
+  EXPECT_TRUE(store::AddressMatches(leftovers, "neu"));
   leftovers.SetName(std::string(30, 'x') + "Ende1234X");
-  EXPECT_TRUE(leftovers.Matches("ende1234x"));  // crosses a word boundary and ends at byte 39
-  EXPECT_TRUE(leftovers.Matches("1234x"));
-  EXPECT_FALSE(leftovers.Matches("1234xy"));
+  EXPECT_TRUE(store::AddressMatches(leftovers, "ende1234x"));  // crosses a word boundary and ends at byte 39
+  EXPECT_TRUE(store::AddressMatches(leftovers, "1234x"));
+  EXPECT_FALSE(store::AddressMatches(leftovers, "1234xy"));
   std::memcpy(leftovers.Name, std::string(40, 'q').data(), 40);  // no terminator at all
-  EXPECT_TRUE(leftovers.Matches("qqq"));
+  EXPECT_TRUE(store::AddressMatches(leftovers, "qqq"));
   CAddressRecord onlyLand;
   onlyLand.SetLand("Schweiz");
-  EXPECT_TRUE(onlyLand.Matches("schweiz"));
-  EXPECT_FALSE(onlyLand.Matches("x"));
+  EXPECT_TRUE(store::AddressMatches(onlyLand, "schweiz"));
+  EXPECT_FALSE(store::AddressMatches(onlyLand, "x"));
 }
 
 TEST_F(AddressTest, AFileErrorIsPartOfTheReasonAndIsNotShownOnItsOwn) {
