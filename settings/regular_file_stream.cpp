@@ -36,6 +36,7 @@ RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
   do {
     n = ::read(fd, block.data(), block.size());
   } while (n < 0 && errno == EINTR);
+  if (n < 0) readFailed = true;
   if (n <= 0) return traits_type::eof();
   setg(block.data(), block.data(), block.data() + n);
   return traits_type::to_int_type(*gptr());

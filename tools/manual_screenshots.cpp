@@ -36,6 +36,7 @@
 #include "platform/widgets/property_sheet.h"
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 

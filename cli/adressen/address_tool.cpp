@@ -24,8 +24,6 @@ namespace {
 using namespace text::literals;
 using store::AddressStore;
 
-constexpr size_t kMaxCsvBytes = 64 * 1024 * 1024;
-
 struct Call {
   const std::vector<std::string>& args;
   std::ostream& out;
@@ -193,32 +191,28 @@ int Export(const Call& call) {
 
 int Import(const Call& call) {
   const std::string& path = call.args[1];
-  std::string content;
-  switch (settings::ReadRegularFile(path, kMaxCsvBytes, content)) {
-    case settings::ReadStatus::kRead:
+  // Read twice, a part at a time: checked whole first, then stored.
+  store::CsvAddressFile csv(path);
+  std::string error;
+  switch (csv.Check(error)) {
+    case store::CsvAddressFile::Status::kChecked:
       break;
-    case settings::ReadStatus::kNotRegular:
+    case store::CsvAddressFile::Status::kFaulty:
+      Say(call.err, error + " Es wurde nichts importiert.");
+      return 2;
+    case store::CsvAddressFile::Status::kNotRegular:
       Say(call.err, "Die Datei " + Path(path) + Str(" ist keine gewöhnliche Datei. Es wurde nichts importiert."_cp));
       return 2;
-    case settings::ReadStatus::kTooLarge:
-      Say(call.err, "Die Datei " + Path(path) + Str(" ist größer als 64 MB. Es wurde nichts importiert."_cp));
-      return 2;
-    case settings::ReadStatus::kMissing:
-    case settings::ReadStatus::kFailed:
+    case store::CsvAddressFile::Status::kMissing:
+    case store::CsvAddressFile::Status::kUnreadable:
       Say(call.err, "Die Datei " + Path(path) + " kann nicht gelesen werden.");
       return 1;
-  }
-  std::vector<CAddressRecord> records;
-  std::string error;
-  if (!store::AddressesFromCsv(content, records, error)) {
-    Say(call.err, error + " Es wurde nichts importiert.");
-    return 2;
   }
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kCreate, call, code)) return code;
-  const store::ImportOutcome outcome = addresses.Import(records);
-  if (outcome.written != records.size()) {
+  const store::ImportOutcome outcome = addresses.ImportFrom(csv);
+  if (outcome.written != csv.Count()) {
     // Whether anything was kept may not be known; the message then says how to look.
     Say(call.err, outcome.unknown ? outcome.error : outcome.error + " Es wurde nichts importiert.");
     return 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "store/numbering.h"
+#include "store/number_limit.h"
 #include "store/postgres/pg_rows.h"
 #include "store/postgres/pg_schema.h"
 #include "text/cp1252_literal.h"

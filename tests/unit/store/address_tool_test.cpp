@@ -79,6 +79,31 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
   settings::SetProgramFolder(folder.Path().string());
 }
 
+TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
+  // Many import parts and read blocks; texts with quotes, separators and line breaks on the way.
+  std::string csv = kHeader;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string n = std::to_string(i);
+    csv += ";Firma " + n + ";\"Frau \"\"" + n + "\"\"\";Weg " + std::to_string(i % 211) + ";\"" + n + "\nStadt\";;\"R;" + n +
+           "\";;;01.02.2020;" + (i % 7 == 0 ? "3.4.2021" : "") + "\n";
+  }
+  const ToolRun first = Tool({"import", Write("in.csv", csv)});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, "30000 Adressen importiert.\n");
+  const std::string bytes = DataBytes();
+  ASSERT_EQ(bytes.size(), 30000u * 344);
+  EXPECT_EQ(Int32At(bytes, 29999 * 344 + 1), 30000);
+  EXPECT_EQ(bytes.substr(29999 * 344 + 9, 12), std::string("Firma 29999\0", 12));
+
+  ASSERT_EQ(Tool({"export", (folder.Path() / "out.csv").string()}).code, 0);
+  TempProgramFolder other;
+  const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, "30000 Adressen importiert.\n");
+  EXPECT_TRUE(other.ReadDataFile("formadr.dat") == bytes);
+  settings::SetProgramFolder(folder.Path().string());
+}
+
 TEST_F(AddressToolTest, SearchShowAndDelete) {
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "M\xFCller") + RawAddress(1, 2, 2, "STRAUB GmbH") +
                                           RawAddress(1, 3, 3, "Meier"));
@@ -187,6 +212,8 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
       {header + "\r0;\"a\rb\";;;;;;;;;\r0;;;;;;;;;;x", 0, "Zeile 4, Feld Gedruckt:"},
       {kHeader + "0;;;;;;;;;;\n0;" + std::string(70000, 'x') + ";;;;;;;;;\n", 0, "Zeile 3: Die Zeile ist zu lang."},
   };
+  TempProgramFolder folder;
+  const std::string path = (folder.Path() / "in.csv").string();
   for (const auto& c : cases) {
     std::vector<CAddressRecord> records;
     std::string error;
@@ -194,6 +221,48 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
     EXPECT_EQ(read, c.message.empty()) << c.content.substr(0, 200) << ": " << error;
     EXPECT_EQ(records.size(), c.records) << c.content.substr(0, 200);
     EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.content.substr(0, 200);
+    // The same from a file, read a piece at a time.
+    std::ofstream(path, std::ios::binary) << c.content;
+    store::CsvAddressFile file(path);
+    std::string fileError;
+    const auto status = file.Check(fileError);
+    EXPECT_EQ(status == store::CsvAddressFile::Status::kChecked, c.message.empty()) << fileError;
+    EXPECT_EQ(file.Count(), c.records);
+    EXPECT_EQ(fileError, error);
+  }
+}
+
+TEST(AddressCsvTest, AFileChangedBetweenCheckAndImportIsRefused) {
+  TempProgramFolder folder;
+  const std::string path = (folder.Path() / "in.csv").string();
+  const std::string rows = kHeader + ";a;;;;;;;;;\n;b;;;;;;;;;\n";
+  const struct {
+    std::string now;
+    std::string message;
+  } cases[] = {
+      {rows, ""},
+      {rows + ";c;;;;;;;;;\n", " wurde w\xE4hrend des Imports ge\xE4ndert."},
+      {kHeader + ";a;;;;;;;;;\n", " wurde w\xE4hrend des Imports ge\xE4ndert."},
+      {kHeader + ";a;;;;;;;;;\n;b;;;;;;;;x;\n", " wurde w\xE4hrend des Imports ge\xE4ndert. Zeile 3, Feld Angelegt:"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << rows;
+    store::CsvAddressFile file(path);
+    std::string error;
+    ASSERT_EQ(file.Check(error), store::CsvAddressFile::Status::kChecked) << error;
+    ASSERT_EQ(file.Count(), 2u);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.now;
+    std::vector<CAddressRecord> part;
+    size_t given = 0;
+    bool ok = true;
+    while (ok && (ok = file.Next(1, part, error)) && !part.empty()) given += part.size();
+    EXPECT_EQ(ok, c.message.empty()) << c.now;
+    if (c.message.empty()) {
+      EXPECT_EQ(given, 2u);
+    } else {
+      // The row's own fault, if any, follows.
+      EXPECT_EQ(error.substr(0, ("Die Datei " + path + c.message).size()), "Die Datei " + path + c.message);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/widgets/output/pdf_words.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252_literal.h"
 

@@ -16,6 +16,7 @@
 #include "platform/open_url.h"
 #include "res/strings.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "time/date.h"
 #include "tests/unit/settings/folder_events.h"
 #include "tests/widgets/app/form_window_fixture.h"

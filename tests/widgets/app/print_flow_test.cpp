@@ -12,8 +12,9 @@
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
+#include "store/file/import_journal.h"
 #include "time/date.h"
-#include "store/import_journal.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/pdf_words.h"
@@ -95,7 +96,7 @@ class PrintFlowTest : public FormWindowFixture {
 
   static CAddressRecord Load(int32_t nummer) {
     CAddressRecord r;
-    EXPECT_TRUE(r.FindByNummer(nummer)) << nummer;
+    EXPECT_TRUE(GetAddressFile().FindByNummer(nummer, &r)) << nummer;
     return r;
   }
   void ExpectEmptiedEntry() {
@@ -121,7 +122,7 @@ class PrintFlowTest : public FormWindowFixture {
             .nummer;
     CAddressRecord r = Load(nummer);
     r.Gedruckt = CDate(2, 5, 2024);
-    r.Save();
+    GetAddressFile().Save(r);
     CDataIni().WriteInt("LastNummer", nummer);
     return nummer;
   }
@@ -544,7 +545,7 @@ TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
   Command(32799);
   Click(kLastButton);
   ASSERT_EQ(window->Entry().loadedNumber, nummer);
-  CAddressRecord().Delete(nummer);
+  GetAddressFile().DeleteByNummer(nummer);
   AnswerPrintDialog(PdfPath("neu.pdf"));
   PressPrint();
   EXPECT_TRUE(markup.shown.empty());
@@ -556,7 +557,7 @@ TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
   EXPECT_EQ(r.GetName(), "Bäckerei Groß"_cp);
   EXPECT_TRUE(r.Angelegt.Equals(Today()));
   CAddressRecord gone;
-  EXPECT_FALSE(gone.FindByNummer(nummer));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(nummer, &gone));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "store/import_journal.h"
+#include "store/file/import_journal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,15 +112,18 @@ bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Plac
 }
 
 ImportJournal::State ImportJournal::Load() {
+  const State state = Read();
+  if (state == State::kNone) ::unlink((path_ + ".tmp").c_str());
+  return state;
+}
+
+ImportJournal::State ImportJournal::Read() {
   recordSize_ = 0;
   length_ = 0;
   places_.clear();
   std::string bytes;
   const settings::ReadStatus status = settings::ReadRegularFile(path_, kMaxJournalBytes, bytes);
-  if (status == settings::ReadStatus::kMissing) {
-    ::unlink((path_ + ".tmp").c_str());
-    return State::kNone;
-  }
+  if (status == settings::ReadStatus::kMissing) return State::kNone;
   if (status != settings::ReadStatus::kRead) return State::kDamaged;
   if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return State::kDamaged;
   size_t pos = sizeof kMagic;

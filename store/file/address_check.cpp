@@ -1,4 +1,4 @@
-#include "store/address_check.h"
+#include "store/file/address_check.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,8 @@
 #include <map>
 #include <set>
 
-#include "store/numbering.h"
+#include "store/file/import_journal.h"
+#include "store/file/numbering.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
@@ -62,6 +63,12 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
   AddressFileCheck check;
   const uint32_t size = file.GetRecordSize();
   check.importMarker = file.HasImportMarker();
+  if (check.importMarker) {
+    ImportJournal journal(file.GetFilePath());
+    const ImportJournal::State state = journal.Read();
+    check.foreignMarker =
+        state == ImportJournal::State::kDamaged || (state == ImportJournal::State::kFound && journal.RecordSize() != size);
+  }
   struct Pending {
     CAddressRecord record;
     std::string what;

@@ -12,8 +12,6 @@
 
 #include "time/date.h"
 
-class CRecordFile;
-
 class CRecordBuffer {
  public:
   enum class Direction { kStore, kLoad };
@@ -128,21 +126,9 @@ class CRecord {
   virtual void Exchange(CRecordBuffer& buffer);
   virtual bool IsValid() const;
   virtual bool Repair();
-  // The file that stores records of this class; none for the engine's own classes.
-  virtual CRecordFile* GetFile() const { return nullptr; }
-  virtual bool Update();
-  virtual bool Insert();
-  // Frees the record with that Nummer (-1: this record). Only numbered records can be deleted.
-  virtual bool Delete(int32_t nummer);
 
   // The Nummer the in-memory index keeps for this record; 0 for records without one.
   virtual int32_t GetIndexNummer() const { return 0; }
-
-  // Update when occupied, else Insert.
-  bool Save();
-  bool FindByNummer(int32_t nummer);
-  // The next record of the file (occupied ones only unless includeFree); false at the end.
-  bool Iterate(bool includeFree);
 
   int32_t Belegt = 0;  // 1 occupied, 0 free
   uint32_t Dnr = 0;    // record number (position in the file), not stored
@@ -156,7 +142,6 @@ class CNumberedRecord : public CRecord {
   void Exchange(CRecordBuffer& buffer) override;
   bool IsValid() const override;
   bool Repair() override;
-  bool Delete(int32_t nummer) override;
   int32_t GetIndexNummer() const override { return Nummer; }
 
   int32_t Nummer = 0;

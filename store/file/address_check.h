@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/address.h"
+#include "store/file/record_file.h"
 
 namespace store {
 
@@ -19,6 +20,7 @@ struct AddressFileCheck {
   uint64_t occupied = 0;
   uint32_t shortLastBytes = 0;  // bytes of a last record shorter than the record size, else 0
   bool importMarker = false;    // an import is running or died halfway
+  bool foreignMarker = false;   // the marker is no import journal of this file
   // One line per fault (code page 1252), by kind.
   std::vector<std::string> outOfRange, badDates, unterminated, duplicates;
   // The records a repair writes, as they will be stored, with one line each saying what changes.

@@ -1,4 +1,4 @@
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include "settings/folders.h"
 #include "settings/regular_file.h"
 #include "store/feedback.h"
-#include "store/import_journal.h"
-#include "store/numbering.h"
+#include "store/file/import_journal.h"
+#include "store/file/numbering.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -331,6 +331,70 @@ bool CRecordFile::PlaceNew(CRecord& record, const Placement& placement) {
   return Write(record);
 }
 
+bool CRecordFile::PlaceRun(CRecord* const* records, const Placement* placements, size_t count) {
+  lastFailure_ = Failure::kNone;
+  const uint64_t offset = uint64_t{placements[0].dnr} * recordSize_;
+  const size_t bytes = count * recordSize_;
+  CRecordBuffer buffer(recordSize_, CRecordBuffer::Direction::kStore);
+  std::vector<uint8_t> run;
+  try {
+    run.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    run.clear();
+  }
+  if (!buffer.IsAllocated() || run.size() != bytes) {
+    lastFailure_ = Failure::kFileError;
+    return false;
+  }
+  bool whole = true;
+  for (size_t i = 0; i < count; ++i) {
+    CRecord& record = *records[i];
+    record.Dnr = placements[i].dnr;
+    if (auto* numbered = dynamic_cast<CNumberedRecord*>(&record); numbered && !keepNumbers_) {
+      numbered->Nummer = placements[i].nummer;
+      numbered->Extern = placements[i].externNr;
+    }
+    record.Belegt = 1;
+    if (!record.IsValid() && !record.Repair()) {
+      lastFailure_ = Failure::kFileError;
+      return false;
+    }
+    buffer.Reset(CRecordBuffer::Direction::kStore);
+    record.Exchange(buffer);
+    // A record that exchanges fewer bytes leaves the rest of its place as it is: one at a time.
+    whole = whole && buffer.Position() == recordSize_;
+    if (whole) std::memcpy(run.data() + i * recordSize_, buffer.Data(), recordSize_);
+  }
+  if (!whole) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!PlaceNew(*records[i], placements[i])) return false;
+    }
+    return true;
+  }
+  if (readOnly_ || !Open()) {
+    lastFailure_ = Failure::kFileError;
+    return false;
+  }
+  if (!LockRecords(offset, bytes)) {
+    lastFailure_ = LockFailure();
+    Close();
+    return false;
+  }
+  int error = 0;
+  const bool written = WriteAt(offset, run.data(), bytes, error);
+  UnlockRecords(offset, bytes);
+  Close();
+  if (!written) {
+    lastFailure_ = Failure::kFileError;
+    ShowFileError(GetFilePath(), ErrorCauseFromErrno(error));
+    return false;
+  }
+  if (indexEnabled_) {
+    for (size_t i = 0; i < count; ++i) UpdateIndex(*records[i]);
+  }
+  return true;
+}
+
 bool CRecordFile::Append(CRecord& record) {
   lastFailure_ = Failure::kNone;
   if (readOnly_ || !Open()) {
@@ -418,13 +482,16 @@ bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<store::Im
   return ok;
 }
 
-bool CRecordFile::RollBackLocked(Rollback& result) {
+bool CRecordFile::RollBackLocked(Rollback& result, bool removeForeign) {
   store::ImportJournal journal(GetFilePath());
   const store::ImportJournal::State state = journal.Load();
   if (state == store::ImportJournal::State::kNone) return true;
   result.found = true;
   if (state == store::ImportJournal::State::kDamaged || journal.RecordSize() != recordSize_) {
-    result.cause = kInvalidFile;
+    result.foreign = true;
+    int error = 0;
+    if (removeForeign && journal.Remove(error)) return true;
+    result.cause = removeForeign ? ErrorCauseFromErrno(error) : kInvalidFile;
     return false;
   }
   const uint64_t length = FileLength();
@@ -445,7 +512,7 @@ bool CRecordFile::RollBackLocked(Rollback& result) {
   return true;
 }
 
-bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
+bool CRecordFile::RollBackUnfinishedImport(Rollback& result, bool removeForeign) {
   result = Rollback{};
   if (readOnly_ || !Open()) {
     result.cause = kAccessDenied;
@@ -456,13 +523,29 @@ bool CRecordFile::RollBackUnfinishedImport(Rollback& result) {
     Close();
     return false;
   }
-  const bool ok = RollBackLocked(result);
+  const bool ok = RollBackLocked(result, removeForeign);
   UnlockRecords(kAppendLockOffset, 1);
   Close();
   return ok;
 }
 
 bool CRecordFile::HasImportMarker() const { return store::ImportJournal(GetFilePath()).Exists(); }
+
+bool CRecordFile::DeleteByNummer(int32_t nummer) {
+  if (!Open()) return false;
+  // Another copy may free or reuse the place between the search and the change, so the change
+  // checks the Nummer under the record's lock, and the search is repeated when it no longer holds.
+  bool freed = false;
+  for (int attempt = 0; attempt < 3 && !freed; ++attempt) {
+    CNumberedRecord found;
+    if (!FindByNummer(nummer, &found)) break;
+    const HeldResult result = FreeIfNummer(found.Dnr, nummer);
+    if (result == HeldResult::kFailed) break;
+    freed = result == HeldResult::kDone;
+  }
+  Close();
+  return freed;
+}
 
 CRecordFile::HeldResult CRecordFile::FreeIfNummer(uint32_t dnr, int32_t nummer) {
   CNumberedRecord freed;
@@ -567,21 +650,50 @@ class NumberingScan : public CRecordFile::Selector {
 
 }  // namespace
 
-bool CRecordFile::ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements) {
+namespace {
+
+std::vector<store::NumberingRule::Request> RequestsOf(const std::vector<CRecord*>& records) {
   std::vector<store::NumberingRule::Request> requests;
   requests.reserve(records.size());
   for (const CRecord* record : records) {
     const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
     requests.push_back({numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
   }
-  store::NumberingRule rule(GetCount(), std::move(requests), keepNumbers_);
+  return requests;
+}
+
+// The records of a list, all in one part.
+class ListSource : public CRecordFile::RecordSource {
+ public:
+  explicit ListSource(const std::vector<CRecord*>& records) : records_(records) {}
+  size_t Count() const override { return records_.size(); }
+  bool Next(size_t, std::vector<CRecord*>& records) override {
+    records.clear();
+    if (!given_) records = records_;
+    given_ = true;
+    return true;
+  }
+
+ private:
+  const std::vector<CRecord*>& records_;
+  bool given_ = false;
+};
+
+}  // namespace
+
+bool CRecordFile::NumberingPass(store::NumberingRule& rule) {
+  rule.BeginPass();
+  NumberingScan selector(rule);
+  CNumberedRecord scan;
+  scan.Clear();
+  while (IterateSelected(scan, true, selector)) rule.See(scan.Dnr, scan.Belegt, scan.Nummer, scan.Extern);
+  return !LastIterationFailed();
+}
+
+bool CRecordFile::ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements) {
+  store::NumberingRule rule(GetCount(), RequestsOf(records), keepNumbers_);
   for (;;) {
-    rule.BeginPass();
-    NumberingScan selector(rule);
-    CNumberedRecord scan;
-    scan.Clear();
-    while (IterateSelected(scan, true, selector)) rule.See(scan.Dnr, scan.Belegt, scan.Nummer, scan.Extern);
-    if (LastIterationFailed()) return false;
+    if (!NumberingPass(rule)) return false;
     if (rule.Choose(placements)) return true;
   }
 }
@@ -610,8 +722,14 @@ int32_t CRecordFile::AssignNumbers(int32_t& nummer, int32_t& externNr, uint32_t&
 }
 
 CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>& records) {
+  ListSource source(records);
+  return AppendAll(source);
+}
+
+CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
   AppendAllResult result;
-  if (records.empty()) return result;
+  const size_t total = source.Count();
+  if (total == 0) return result;
   if (readOnly_) {
     result.cause = kAccessDenied;
     return result;
@@ -637,26 +755,26 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
     if (!rollback.lockTimedOut) ShowFileError(store::ImportJournalPath(GetFilePath()), rollback.cause);
     return finish();
   }
-  // Every place and number first, exactly as one Append per record would choose them.
-  std::vector<Placement> placements;
-  placements.reserve(records.size());
-  uint32_t count = GetCount();
-  if (appendOnly_) {
-    for (CRecord* record : records) {
-      const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
-      placements.push_back({count++, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
-    }
-  } else if (!ChoosePlaces(records, placements)) {
+  const auto passFailed = [&] {
     result.lockTimedOut = lastLockFailed_;
     result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
     return finish();
+  };
+  // Places and numbers as one Append per record would choose them, a part at a time: the rule
+  // goes on from the part before, and a pass it needs again sees the parts already written.
+  const uint32_t count = GetCount();
+  store::NumberingRule rule(count, uint64_t{total}, keepNumbers_);
+  std::vector<uint32_t> reused;
+  if (!appendOnly_) {
+    if (!NumberingPass(rule)) return passFailed();
+    reused = rule.FreePlaces();
   }
 
   // The marker holds what the rows will overwrite; until it is gone they are not committed.
   const uint64_t length = FileLength();
   std::vector<store::ImportJournal::Place> overwritten;
-  for (const Placement& placement : placements) {
-    const uint64_t offset = uint64_t{placement.dnr} * recordSize_;
+  for (const uint32_t dnr : reused) {
+    const uint64_t offset = uint64_t{dnr} * recordSize_;
     if (offset >= length) continue;
     std::string bytes(recordSize_, '\0');
     int error = 0;
@@ -673,7 +791,7 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
       ShowFileError(GetFilePath(), result.cause);
       return finish();
     }
-    overwritten.push_back({placement.dnr, std::move(bytes)});
+    overwritten.push_back({dnr, std::move(bytes)});
   }
   store::ImportJournal journal(GetFilePath());
   int error = 0;
@@ -684,16 +802,49 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(const std::vector<CRecord*>&
   }
 
   size_t written = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!PlaceNew(*records[i], placements[i])) {
-      // Write has shown a file error; a lock given up is silent.
-      result.lockTimedOut = lastLockFailed_;
-      result.cause = lastLockFailed_ ? kLockViolation : kGenericError;
+  bool failed = false;
+  std::vector<CRecord*> part;
+  std::vector<Placement> placements;
+  uint32_t end = count;
+  while (!failed) {
+    if (!source.Next(kImportPartRecords, part) || written + part.size() > total) {
+      result.sourceFailed = true;
+      failed = true;
       break;
     }
-    ++written;
+    if (part.empty()) break;
+    if (appendOnly_) {
+      placements.clear();
+      for (CRecord* record : part) {
+        const auto* numbered = dynamic_cast<const CNumberedRecord*>(record);
+        placements.push_back({end++, numbered ? numbered->Nummer : 0, numbered ? numbered->Extern : 0});
+      }
+    } else {
+      const std::vector<store::NumberingRule::Request> requests = RequestsOf(part);
+      while (!failed && !rule.Choose(requests, placements)) {
+        if (!NumberingPass(rule)) {
+          result.lockTimedOut = lastLockFailed_;
+          result.cause = lastLockFailed_ ? kLockViolation : kHardIO;
+          failed = true;
+        }
+      }
+      if (failed) break;
+    }
+    // Places that follow one another are written together.
+    for (size_t first = 0, stop = 1; first < part.size(); first = stop++) {
+      while (stop < part.size() && placements[stop].dnr == placements[stop - 1].dnr + 1) ++stop;
+      if (!PlaceRun(part.data() + first, placements.data() + first, stop - first)) {
+        // A file error has been shown; a lock given up is silent.
+        result.lockTimedOut = lastLockFailed_;
+        result.cause = lastLockFailed_ ? kLockViolation : kGenericError;
+        failed = true;
+        break;
+      }
+      written += stop - first;
+    }
   }
-  bool committed = written == records.size();
+  if (!failed && written != total) result.sourceFailed = true;
+  bool committed = !failed && written == total;
   if (committed && ::fdatasync(fd_) != 0) {
     result.cause = ErrorCauseFromErrno(errno);
     ShowFileError(GetFilePath(), result.cause);

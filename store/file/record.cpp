@@ -1,10 +1,9 @@
-#include "store/record.h"
+#include "store/file/record.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "store/record_file.h"
 
 CRecordBuffer::CRecordBuffer(size_t capacity, Direction direction)
     : owned_(new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity]()),
@@ -53,30 +52,6 @@ bool CRecord::Repair() {
   return true;
 }
 
-bool CRecord::Update() {
-  CRecordFile* file = GetFile();
-  return file && file->Write(*this);
-}
-
-bool CRecord::Insert() {
-  CRecordFile* file = GetFile();
-  return file && file->Append(*this);
-}
-
-bool CRecord::Delete(int32_t) { return false; }
-
-bool CRecord::Save() { return Belegt == 1 ? Update() : Insert(); }
-
-bool CRecord::FindByNummer(int32_t nummer) {
-  CRecordFile* file = GetFile();
-  return file && file->FindByNummer(nummer, this);
-}
-
-bool CRecord::Iterate(bool includeFree) {
-  CRecordFile* file = GetFile();
-  return file && file->Iterate(*this, includeFree);
-}
-
 void CNumberedRecord::Clear() {
   CRecord::Clear();
   Nummer = 0;
@@ -98,30 +73,6 @@ bool CNumberedRecord::Repair() {
   if (Nummer < -1) Nummer = 0;
   if (Extern < -1 || Extern > kExternMax) Extern = -1;
   return true;
-}
-
-bool CNumberedRecord::Delete(int32_t nummer) {
-  CRecordFile* file = GetFile();
-  if (!file || !file->Open()) return false;
-  if (nummer == -1) {
-    Belegt = 0;
-    file->Write(*this);
-    file->Close();
-    return true;
-  }
-  // Another copy may free or reuse the place between the search and the change, so the change
-  // checks the Nummer under the record's lock, and the search is repeated when it no longer holds.
-  bool freed = false;
-  for (int attempt = 0; attempt < 3 && !freed; ++attempt) {
-    CNumberedRecord found;
-    if (!file->FindByNummer(nummer, &found)) break;
-    const CRecordFile::HeldResult result = file->FreeIfNummer(found.Dnr, nummer);
-    if (result == CRecordFile::HeldResult::kFailed) break;
-    freed = result == CRecordFile::HeldResult::kDone;
-  }
-  file->Close();
-  if (freed) Belegt = 0;
-  return freed;
 }
 
 void CNamedRecord::Clear() {

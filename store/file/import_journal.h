@@ -42,6 +42,8 @@ class ImportJournal {
   // Reads the marker an import left behind; kNone also removes a marker that was still being
   // written when its import died (no row was written after it).
   State Load();
+  // The same without removing anything: for a check that changes nothing.
+  State Read();
   uint32_t RecordSize() const { return recordSize_; }
   uint64_t Length() const { return length_; }
   std::vector<Place>& Places() { return places_; }

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/import_journal.h"
-#include "store/numbering.h"
-#include "store/record.h"
+#include "store/file/import_journal.h"
+#include "store/file/numbering.h"
+#include "store/file/record.h"
 
 // Causes of a failed file operation, as the error box names them.
 enum ErrorCause : int {
@@ -74,6 +74,10 @@ class CRecordFile {
   virtual bool Write(CRecord& record);
   virtual bool Append(CRecord& record);
   virtual bool FindByNummer(int32_t nummer, CRecord* record) { return Find(nummer, false, record); }
+  // Writes an occupied record at its place (Write), or stores a free one as a new record (Append).
+  bool Save(CRecord& record) { return record.Belegt == 1 ? Write(record) : Append(record); }
+  // Frees the occupied record holding exactly that Nummer.
+  bool DeleteByNummer(int32_t nummer);
   virtual uint32_t GetCount();
   virtual bool Iterate(CRecord& record, bool includeFree);
 
@@ -101,20 +105,40 @@ class CRecordFile {
     size_t written = 0;        // records stored: all of them, or 0
     bool lockTimedOut = false;  // another program held the file for longer than the retries
     int cause = kNoErrorInfo;   // a file failure (already shown through the message output)
+    bool sourceFailed = false;  // the source could not give its records (it says why)
   };
   AppendAllResult AppendAll(const std::vector<CRecord*>& records);
 
+  // The records of an import, handed out a part at a time so that an import of any size is
+  // written in flat memory.
+  class RecordSource {
+   public:
+    virtual ~RecordSource() = default;
+    // How many records the source gives in all.
+    virtual size_t Count() const = 0;
+    // The next records (at most max; fewer only at the end, none after it), valid until the next
+    // call. False when the source cannot give them.
+    virtual bool Next(size_t max, std::vector<CRecord*>& records) = 0;
+  };
+  // AppendAll for the records of a source: the same numbers, the same all or nothing.
+  AppendAllResult AppendAll(RecordSource& source);
+  // The records an import hands on at a time.
+  static constexpr size_t kImportPartRecords = 4096;
+
   // Undoes an import that died halfway, under the append lock. `found` tells whether there was
-  // one; false when the marker cannot be read or the undo failed (`cause`).
+  // one; false when the marker cannot be read or the undo failed (`cause`). With removeForeign a
+  // marker that is no journal of this file (damaged, or another file in its place) is removed:
+  // there is nothing it could undo.
   struct Rollback {
     bool found = false;
+    bool foreign = false;  // the marker was no journal of this file
     size_t restoredPlaces = 0;
     uint64_t oldLength = 0;
     uint64_t cutBytes = 0;
     bool lockTimedOut = false;
     int cause = kNoErrorInfo;
   };
-  bool RollBackUnfinishedImport(Rollback& result);
+  bool RollBackUnfinishedImport(Rollback& result, bool removeForeign = false);
   // The lock held across choosing a new record's place and writing it, and by an import for
   // all of its rows; with the file open.
   bool LockAppend() { return LockRecords(kAppendLockOffset, 1); }
@@ -173,6 +197,8 @@ class CRecordFile {
   // Places and numbers for new records by the numbering rule, in as many passes over the file as
   // it needs. False when a pass could not read the file (LastIterationFailed).
   bool ChoosePlaces(const std::vector<CRecord*>& records, std::vector<Placement>& placements);
+  // One pass of the rule over the file; false when the file could not be read to the end.
+  bool NumberingPass(store::NumberingRule& rule);
   // A byte range beyond any record, held across choosing a new record's place and writing it,
   // so that two copies appending at once never pick the same place or number.
   static constexpr uint64_t kAppendLockOffset = uint64_t{1} << 62;
@@ -192,6 +218,8 @@ class CRecordFile {
   }
   bool AddIndexEntry(uint32_t dnr, int32_t entry);
   bool PlaceNew(CRecord& record, const Placement& placement);
+  // PlaceNew for records whose places follow one another: written at once under one lock.
+  bool PlaceRun(CRecord* const* records, const Placement* placements, size_t count);
   // Writes the record's exchanged bytes at offset (repairing it first when asked); the record's
   // lock is held by the caller.
   bool WriteLocked(CRecord& record, uint64_t offset, bool repair);
@@ -200,7 +228,7 @@ class CRecordFile {
                             const std::function<bool(const CNumberedRecord&, uint64_t offset)>& change);
   Failure LockFailure() const;
   // Under the append lock, with the file open.
-  bool RollBackLocked(Rollback& result);
+  bool RollBackLocked(Rollback& result, bool removeForeign = false);
   // Puts the saved bytes back and cuts the file to oldLength; `cause` of the last failure.
   bool UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places, int& cause);
   uint64_t FileLength();
