@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 
+#include "store/file/record_file.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/store/tool_process.h"
 
@@ -499,7 +500,9 @@ class HeldRecord {
 class ImportKilledTest : public AddressToolHardeningTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ImportKilledTest, WhileWritingLeavesNothingOnceUndone) {
-  constexpr int kRows = 2000, kRounds = 2;
+  // More rows than one part of an import, so that the first part is written whole before the
+  // import meets the held place in its second part.
+  constexpr int kRows = static_cast<int>(CRecordFile::kImportPartRecords) + 2000, kRounds = 2;
   constexpr uint32_t kOriginalRecords = 300;
   const bool byImport = GetParam() % 2 == 1;
   std::string original;
@@ -515,20 +518,22 @@ TEST_P(ImportKilledTest, WhileWritingLeavesNothingOnceUndone) {
   for (int round = 0; round < kRounds; ++round) {
     folder.WriteDataFile("formadr.dat", original);
     {
-      // A record past the old end that the import will write, at a random row of it: the import
-      // writes every row before it, then waits for it, and is killed while it waits.
-      const uint32_t held = kOriginalRecords + random() % (kRows / 2);
+      // A record of the import's second part, at a random row of it: the import writes its first
+      // part (the free places of the file first, then past the old end), then waits for the held
+      // record, and is killed while it waits.
+      const uint64_t written = originalOccupied + CRecordFile::kImportPartRecords;
+      const uint32_t held = static_cast<uint32_t>(written + random() % 1000);
       const HeldRecord hold(data, held);
       ASSERT_TRUE(hold.Held());
       const pid_t pid = StartTool(folder.Path(), {"import", csv}, "k");
       const bool reached = AwaitWhileRunning(pid, [&] {
         std::error_code error;
-        return fs::file_size(data, error) >= uint64_t{held} * 344;
+        return fs::exists(marker) && fs::file_size(data, error) >= written * 344;
       });
       kill(pid, SIGKILL);
       int status = 0;
       waitpid(pid, &status, 0);
-      ASSERT_TRUE(reached) << "round " << round << ": the import ended before it wrote up to record " << held;
+      ASSERT_TRUE(reached) << "round " << round << ": the import ended before it wrote its first part";
       // Really interrupted: killed while it ran, its marker left behind.
       EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
       ASSERT_TRUE(markerThere()) << "round " << round << ": no marker of the killed import";
