@@ -26,6 +26,11 @@ wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || true)
 [ -n "$wine" ] || not_run "Wine (wine64) ist nicht installiert"
 [ -d /usr/src/googletest ] || not_run "die GoogleTest-Quellen (/usr/src/googletest) fehlen"
 
+# The model tests need no Qt; the Qt smoke test is built only against a Qt for Windows at hand.
+if ! scripts/windows-qt.sh --check > /dev/null 2>&1; then
+  report "Windows-Tests nicht ausgeführt: der Qt-Test (windows_qt_smoke_test), Qt für Windows ist weder im Cache noch als vorbereitetes Archiv da; bauen mit: scripts/windows-qt.sh && scripts/test-windows.sh"
+fi
+
 if ! scripts/build-windows.sh; then
   report "Windows-Tests fehlgeschlagen: der Windows-Bau (scripts/build-windows.sh) bricht ab"
   exit 1

@@ -8,8 +8,8 @@
 #   scripts/windows-qt.sh --build   build Qt from Debian's qt6-base source even if an archive exists
 #
 # The cache is $BORVENDA_QT_WINDOWS, else ${XDG_CACHE_HOME:-~/.cache}/borvenda/qt-windows. A prepared
-# archive is taken from $BORVENDA_SHARED_WINDOWS, else from shared/windows beside the checkout or
-# beside its parent folder, else /work/shared/windows; it is used only when its SHA-256 is the one
+# archive is taken from $BORVENDA_SHARED_WINDOWS when that is set, else from shared/windows beside
+# the checkout or beside its parent folder, else /work/shared/windows; it is used only when its SHA-256 is the one
 # pinned here. A build from source takes about 80 processor-minutes and needs a network mirror of
 # Debian's sources.
 set -euo pipefail
@@ -42,9 +42,12 @@ say() { echo "windows-qt: $*" >&2; }
 
 sha256_of() { sha256sum "$1" | cut -d' ' -f1; }
 
-# Folders that may hold the prepared archive, first match wins.
+# Folders that may hold the prepared archive, first match wins; a folder given is the only one.
 shared_candidates() {
-  [ -n "${BORVENDA_SHARED_WINDOWS:-}" ] && echo "$BORVENDA_SHARED_WINDOWS"
+  if [ -n "${BORVENDA_SHARED_WINDOWS:-}" ]; then
+    echo "$BORVENDA_SHARED_WINDOWS"
+    return
+  fi
   local parent
   parent="$(dirname "$root")"
   echo "$parent/shared/windows"
