@@ -1,5 +1,5 @@
 # The Windows build of the model libraries that have no system-specific code left outside their
-# per-system units, with their unit tests run through Wine; with Qt for Windows given (its folder
+# per-system units (text/, settings/ without output_file.cpp, form/, the markup layout of ui/), with their unit tests run through Wine; with Qt for Windows given (its folder
 # in CMAKE_PREFIX_PATH and CMAKE_FIND_ROOT_PATH), also a Qt smoke test. Included from the
 # top-level CMakeLists.txt in place of the whole program.
 if(NOT WIN32)
@@ -29,7 +29,9 @@ set(BORVENDA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 # Wine hands no QT_* variable of the host to Windows programs; WINEQT_* arrives as QT_*.
 set(BORVENDA_TEST_ENVIRONMENT "WINEPREFIX=${BORVENDA_WINE_PREFIX};WINEDEBUG=-all;WINEQT_QPA_PLATFORM=offscreen")
 
-borvenda_add_subdirectories(text settings form tests/unit/text tests/unit/settings tests/unit/form)
+# ui/ gives only its markup layout, which is model code; its Qt parts stay out as in a model-only build.
+set(BORVENDA_MODEL_ONLY ON)
+borvenda_add_subdirectories(text settings form ui tests/unit/text tests/unit/settings tests/unit/form tests/unit/ui)
 
 find_package(Qt6 QUIET COMPONENTS Core Gui Widgets PrintSupport)
 if(Qt6_FOUND)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-compiles for 64-bit Windows with MinGW-w64 into build-windows/. Today that is the part
-# that ports: text/, settings/ and form/ with their unit tests (BORVENDA_WINDOWS_PARTIAL), and,
+# that ports: text/, settings/, form/ and the markup layout of ui/ with their unit tests (BORVENDA_WINDOWS_PARTIAL), and,
 # when Qt for Windows is at hand (scripts/windows-qt.sh --check), a Qt smoke test against it.
 # This never builds Qt itself: scripts/windows-qt.sh does. Extra arguments go to cmake's configure step.
 set -euo pipefail
