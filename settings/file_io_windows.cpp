@@ -99,12 +99,19 @@ bool IsFolder(const std::wstring& path) {
 
 OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t /*mode*/) {
   OpenedFile opened;
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) {
-    opened.error = ENOENT;
-    opened.status = OpenStatus::kMissing;
+  const auto failed = [&opened](int error) {
+    opened.error = error;
+    errno = error;  // as open() leaves it: callers read errno
+    opened.status = error == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed;
     return opened;
-  }
+  };
+  const auto notRegular = [&opened](HANDLE handle) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    opened.status = OpenStatus::kNotRegular;
+    return opened;
+  };
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return failed(ENOENT);
   const int access = flags & (_O_RDONLY | _O_WRONLY | _O_RDWR);
   const DWORD desired = access == _O_RDONLY ? GENERIC_READ
                         : access == _O_WRONLY ? GENERIC_WRITE
@@ -116,36 +123,20 @@ OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t /*mode*/) 
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // A folder cannot be opened as a file: the system says "access denied".
-    if (code == ERROR_ACCESS_DENIED && IsFolder(wide)) {
-      opened.status = OpenStatus::kNotRegular;
-      return opened;
-    }
-    opened.error = ErrnoFromWindows(code);
-    opened.status = opened.error == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed;
-    return opened;
+    if (code == ERROR_ACCESS_DENIED && IsFolder(wide)) return notRegular(INVALID_HANDLE_VALUE);
+    return failed(ErrnoFromWindows(code));
   }
   // Device names (NUL, CON, COM1) and pipes open as characters or pipes, not as a disk file.
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    CloseHandle(handle);
-    opened.status = OpenStatus::kNotRegular;
-    return opened;
-  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) return notRegular(handle);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) {
-    opened.error = LastErrno();
+    const int error = LastErrno();
     CloseHandle(handle);
-    return opened;
+    return failed(error);
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(handle);
-    opened.status = OpenStatus::kNotRegular;
-    return opened;
-  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return notRegular(handle);
   const int fd = DescriptorOf(handle, flags);
-  if (fd < 0) {
-    opened.error = EMFILE;
-    return opened;
-  }
+  if (fd < 0) return failed(EMFILE);
   opened.status = OpenStatus::kOpened;
   opened.fd = fd;
   opened.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
