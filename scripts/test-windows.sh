@@ -5,9 +5,9 @@
 #   "Windows-Tests nicht ausgeführt: <reason>; bauen mit: <command>"  when they could not run
 # Exit status: 0 when the tests passed or could not run, 1 when a build or a test failed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 summary_file=${1:-}
-build=build-windows
+build="build-windows"
 how="scripts/setup.sh && scripts/test-windows.sh"
 
 report() {
@@ -37,7 +37,8 @@ if ! scripts/build-windows.sh; then
 fi
 
 # The first start makes Wine's prefix; done once here, not by several tests at the same time.
-export WINEPREFIX="$(pwd)/$build/wine" WINEDEBUG=-all
+WINEPREFIX="$(pwd)/$build/wine"
+export WINEPREFIX WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ] && ! "$wine" wineboot -i > "$build/wineboot.log" 2>&1; then
   not_run "Wine startet nicht (siehe $build/wineboot.log)"
 fi
