@@ -94,7 +94,7 @@ unpack() {
 # SHA256SUMS), then unpacks that archive like a prepared one.
 build_from_source() {
   for tool in x86_64-w64-mingw32-g++-posix cmake ninja patch dpkg-source /usr/lib/qt6/libexec/moc; do
-    command -v "$tool" > /dev/null || { say "$tool fehlt (scripts/setup-windows.sh installiert es)."; return 1; }
+    command -v "$tool" > /dev/null || { say "$tool fehlt (scripts/setup.sh installiert MinGW; patch, dpkg-dev und qt6-base-dev-tools sind Debian-Pakete)."; return 1; }
   done
   local work="$cache/build"
   rm -rf "$work"
