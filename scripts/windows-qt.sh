@@ -123,7 +123,8 @@ build_from_source() {
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
   ninja -C "$work/qtbuild"
   cmake --install "$work/qtbuild"
-  tar --zstd -cf "$cache/$archive.part" -C "$work/install" "$name"
+  # Packed as tightly as the prepared archive (about 14 MB instead of 18 MB at zstd's default level).
+  tar -I 'zstd -19 -T0' -cf "$cache/$archive.part" -C "$work/install" "$name"
   mv "$cache/$archive.part" "$cache/$archive"
   (cd "$cache" && sha256sum "$archive" > SHA256SUMS)
   unpack "$cache/$archive" "$(sha256_of "$cache/$archive")"
