@@ -57,7 +57,7 @@ function(borvenda_test name)
   target_compile_definitions(${name} PRIVATE
     BORVENDA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     BORVENDA_PROGRAM_DIR="${BORVENDA_PROGRAM_DIR}")
-  set(env "LC_ALL=C.UTF-8;TZ=Europe/Berlin")
+  set(env "LC_ALL=C.UTF-8;TZ=Europe/Berlin" ${BORVENDA_TEST_ENVIRONMENT})
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

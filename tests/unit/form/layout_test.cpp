@@ -27,7 +27,7 @@ TEST(FormKind, CommandsPicturesAndRowCounts) {
       {NormalesPaket, "Normales &Paket", 32799, "paket800.gif", 9},
       {Auslandsbeleg, "&Auslandsbeleg", 32801, "ausland800.gif", 30},
   };
-  settings::SetProgramFolder("/opt/borvenda");
+  settings::SetProgramFolder("/opt/borvenda/");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.menuText);
     const FormKindInfo& info = GetFormKindInfo(c.kind);
