@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "pdf_words.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 namespace {
