@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/new_entry.h"
 #include "form/clipboard_paste.h"
 #include "platform/clipboard.h"
 #include "platform/widgets/message_box.h"
@@ -31,6 +32,8 @@ PasteOutcome ApplyClipboardText(FormEntry& entry, QWidget* parent) {
   std::string problem;
   const ClipboardPaste pasted = PasteClipboardText(text.text, entry, &problem);
   if (pasted != ClipboardPaste::kInvalidFormat) {
+    // A pasted address is a new consignment, posted today.
+    entry.datum = TodaysPostingDate();
     if (!replaced.Empty())
       platform::MessageBoxUtf8(text::ReplacementMessage(replaced), platform::mb::kOk | platform::mb::kIconInformation,
                                parent);

@@ -18,7 +18,8 @@ enum class PasteOutcome {
 // Reads the system clipboard and applies its text to the entry (PasteClipboardText); tells the
 // user with a plain message box over `parent` when there is nothing to paste. Letters the code
 // page lacks become their nearest letters, named in one message after the paste; a character of
-// another script stops the paste with the character named.
+// another script stops the paste with the character named. A pasted address starts with today's
+// posting date.
 PasteOutcome ApplyClipboardText(FormEntry& entry, QWidget* parent = nullptr);
 
 // Whether the command is available: the clipboard offers text.

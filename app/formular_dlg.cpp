@@ -10,6 +10,7 @@
 #include "app/command_strings.h"
 #include "app/options_sheet.h"
 #include "app/message_text.h"
+#include "app/new_entry.h"
 #include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "app/progress_status_bar.h"
@@ -109,9 +110,7 @@ CFormularDlg::CFormularDlg() {
   toolbarId_ = kToolbarId;
   toolbarBitmapId_ = 0;
   entry_.lastNummer = CDataIni().Get(settings::keys::kLastNummer);
-  CDate today;
-  today.SetToday();
-  entry_.datum = today.Format();
+  entry_.datum = TodaysPostingDate();
 }
 
 CFormularDlg::~CFormularDlg() = default;
@@ -331,7 +330,7 @@ void CFormularDlg::FocusControl(int id) {
 
 void CFormularDlg::NewEntry() {
   BusyScope busy(busy_);
-  ClearEntryTexts(entry_);
+  StartNewEntry(entry_);
   entry_.loadedNumber = 0;
   UpdateData(false);
   ComposeFields();

@@ -5,6 +5,7 @@
 #include "app/bank_data_warning.h"
 #include "app/formular_dlg.h"
 #include "app/message_text.h"
+#include "app/new_entry.h"
 #include "app/search_flow.h"
 #include "app/settings_messages.h"
 #include "app/store_call.h"
@@ -103,7 +104,7 @@ void PrintVoucher(CFormularDlg& window) {
   window.SelectFormKind(Nachnahmepaket);
 }
 
-// Nothing typed but perhaps the posting date (a new window holds today's): such an entry is no
+// Nothing typed but perhaps the posting date (every new entry holds today's): such an entry is no
 // address worth keeping.
 bool HasNoText(const FormEntry& e) {
   for (const std::string* text : EntryTexts(e)) {
@@ -114,7 +115,7 @@ bool HasNoText(const FormEntry& e) {
 
 void EmptyEntry(FormEntry& e) {
   e.loadedNumber = 0;
-  ClearEntryTexts(e);
+  StartNewEntry(e);
   e.imported = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/new_entry.h"
 #include "app/store_call.h"
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
@@ -55,6 +56,8 @@ void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry) {
                              record.GetStadt(), record.GetLand(),       record.GetVerwendung(),
                              record.GetVerwendung2(), record.GetEinlieferungsdatum()};
   for (size_t i = 0; i < kEntryTextFields.size(); ++i) entry.*kEntryTextFields[i].member = address.*kAddressTexts[i];
+  // The consignment about to be printed is posted today, not on the day of the last one.
+  entry.datum = TodaysPostingDate();
   entry.betrag = 0;
   entry.loadedNumber = record.Nummer;
 }

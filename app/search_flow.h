@@ -11,12 +11,12 @@ namespace app {
 
 // Asks for a term and lets the user pick a matching stored address (a single match is taken
 // without the list). True when one was chosen and is still stored: the entry then holds its
-// texts, the amount 0 and its number as loadedNumber. False leaves the entry as it was. The
+// texts (with today's date), the amount 0 and its number as loadedNumber. False leaves the entry as it was. The
 // caller shows the entry, recomposes and puts the focus into the amount edit.
 bool RunAddressSearch(QWidget* parent, FormEntry& entry);
 
-// A stored address as the entry to print again: its texts, the amount 0, its number as
-// loadedNumber ("Letzter" and the search both load it so).
+// A stored address as the entry to print again: its texts but today's posting date, the amount
+// 0, its number as loadedNumber ("Letzter" and the search both load it so).
 void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry);
 // The entry's eight texts as an address to store.
 AddressEntry ToAddressEntry(const FormEntry& entry);

@@ -51,12 +51,10 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
 
 void SetChangeQuestion(QuestionCallback question) { ChangeQuestion() = std::move(question); }
 
-bool EntryDiffers(const CAddressRecord& r, const AddressEntry& entry) {
+bool AddressLinesDiffer(const CAddressRecord& r, const AddressEntry& entry) {
   return !text::EqualsNoCase(r.GetName(), entry.name) || !text::EqualsNoCase(r.GetName2(), entry.name2) ||
          !text::EqualsNoCase(r.GetStrasse(), entry.strasse) || !text::EqualsNoCase(r.GetStadt(), entry.stadt) ||
-         !text::EqualsNoCase(r.GetLand(), entry.land) || !text::EqualsNoCase(r.GetVerwendung(), entry.verwendung) ||
-         !text::EqualsNoCase(r.GetVerwendung2(), entry.verwendung2) ||
-         !text::EqualsNoCase(r.GetEinlieferungsdatum(), entry.datum);
+         !text::EqualsNoCase(r.GetLand(), entry.land);
 }
 
 void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& r) {
@@ -65,6 +63,17 @@ void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& r) {
   r.SetStrasse(entry.strasse);
   r.SetStadt(entry.stadt);
   r.SetLand(entry.land);
+  r.SetVerwendung(entry.verwendung);
+  r.SetVerwendung2(entry.verwendung2);
+  r.SetEinlieferungsdatum(entry.datum);
+}
+
+void UpdateRecalledAddress(const AddressEntry& entry, CAddressRecord& r) {
+  if (AddressLinesDiffer(r, entry) && AskToSaveChanges()) {
+    CopyEntryTexts(entry, r);
+    return;
+  }
+  // The address lines stay as stored, letter case included.
   r.SetVerwendung(entry.verwendung);
   r.SetVerwendung2(entry.verwendung2);
   r.SetEinlieferungsdatum(entry.datum);

@@ -68,9 +68,13 @@ extern const char* const kSaveChangesText;
 // Without a callback nothing is asked and changed texts are not stored.
 void SetChangeQuestion(QuestionCallback question);
 
-// Whether the entry's texts differ from the address's (letter case aside).
-bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
+// Whether the entry's address lines (name to country) differ from the address's, letter case
+// aside. Purpose lines and date belong to each consignment and are no change of the address.
+bool AddressLinesDiffer(const CAddressRecord& record, const AddressEntry& entry);
 // The entry's texts into the address, each cut to its field.
 void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
+// A recalled address printed again: the purpose lines and the date of this consignment go into
+// it without a word; changed address lines only when the change question is answered with Yes.
+void UpdateRecalledAddress(const AddressEntry& entry, CAddressRecord& record);
 // The change question (message 134); false without a callback.
 bool AskToSaveChanges();

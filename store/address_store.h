@@ -66,7 +66,8 @@ class AddressStore {
   virtual OpenState Open(Access access, std::string& message) = 0;
 
   // Stores a printed entry: the recalled address loadedNumber (while it still holds that
-  // Nummer; changed texts only when the change question is answered with Yes) or a new one.
+  // Nummer; its purpose lines and date always, changed address lines only when the change
+  // question is answered with Yes) or a new one.
   virtual StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) = 0;
   // The address with that Nummer.
   virtual Lookup Find(int32_t nummer, CAddressRecord& record) = 0;

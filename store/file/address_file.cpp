@@ -49,15 +49,12 @@ store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
   store::MessageCapture capture;
   CRecordFile& file = GetAddressFile();
   CAddressRecord r;
-  bool changed = false;
-  if (loadedNumber > 0 && file.FindByNummer(loadedNumber, &r)) {
-    changed = EntryDiffers(r, entry);
+  if (loadedNumber <= 0 || !file.FindByNummer(loadedNumber, &r)) r.Clear();
+  if (r.Belegt == 1) {
+    UpdateRecalledAddress(entry, r);
   } else {
-    r.Clear();
+    CopyEntryTexts(entry, r);
   }
-  bool copy = r.Belegt != 1;
-  if (!copy && changed) copy = AskToSaveChanges();
-  if (copy) CopyEntryTexts(entry, r);
   r.Gedruckt.SetToday();
   bool stored = false;
   if (r.Belegt == 1) {

@@ -246,8 +246,7 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
   today.SetToday();
   if (found == Lookup::kFound) {
     // Asked outside any transaction: the user may take a while to answer.
-    const bool copy = EntryDiffers(recalled, entry) && AskToSaveChanges();
-    if (copy) CopyEntryTexts(entry, recalled);
+    UpdateRecalledAddress(entry, recalled);
     recalled.Gedruckt = today;
     bool updated = false;
     // One statement, the same values each time: safe to send again on a new connection.

@@ -164,9 +164,24 @@ TEST_P(AddressStoreTest, RecalledAddressIsUpdatedWhileItHoldsItsNumber) {
   EXPECT_EQ(Store().StoreEntry(changed, 1).nummer, 1);
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
   EXPECT_EQ(r.GetName(), "Anna Neu");
-  // Letter case alone is no change: no question.
-  EXPECT_EQ(Store().StoreEntry({"ANNA NEU", "", "", "BONN", "", "", "", ""}, 1).nummer, 1);
+  // Letter case alone is no change, nor are the purpose lines and the date of the consignment:
+  // no question, and those go in.
+  EXPECT_EQ(Store().StoreEntry({"ANNA NEU", "", "", "BONN", "", "Rechnung 2", "Kunde 7", "18.12.2026"}, 1).nummer, 1);
   EXPECT_EQ(questions, 2);
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Anna Neu");
+  EXPECT_EQ(r.GetVerwendung(), "Rechnung 2");
+  EXPECT_EQ(r.GetVerwendung2(), "Kunde 7");
+  EXPECT_EQ(r.GetEinlieferungsdatum(), "18.12.2026");
+  // No to a changed address still takes the consignment's purpose.
+  answer = 7;
+  EXPECT_EQ(Store().StoreEntry({"Anna Neu", "", "Weg 3", "Bonn", "", "Rechnung 3", "", "19.12.2026"}, 1).nummer, 1);
+  EXPECT_EQ(questions, 3);
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.GetStrasse(), "");
+  EXPECT_EQ(r.GetVerwendung(), "Rechnung 3");
+  EXPECT_EQ(r.GetVerwendung2(), "");
+  EXPECT_EQ(r.GetEinlieferungsdatum(), "19.12.2026");
   // Deleted before the print: stored as a new address.
   ASSERT_EQ(Store().Delete(1), Lookup::kFound);
   const store::StoredEntry again = Store().StoreEntry(changed, 1);

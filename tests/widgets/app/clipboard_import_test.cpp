@@ -7,11 +7,18 @@
 
 #include "../platform_widgets/message_box_answers.h"
 #include "platform/clipboard.h"
+#include "time/date.h"
 #include "text/cp1252_literal.h"
 
 namespace {
 
 using namespace text::literals;
+
+std::string Today() {
+  CDate today;
+  today.SetToday();
+  return today.Format();
+}
 
 FormEntry Previous() {
   FormEntry e;
@@ -34,7 +41,8 @@ TEST(ClipboardImport, AddressBlockFromTheSystemClipboardInCodePage1252) {
   EXPECT_EQ(entry.name2, "Jürgen Groß"_cp);
   EXPECT_EQ(entry.strasse, "Straße 1"_cp);
   EXPECT_EQ(entry.stadt, "80331 München"_cp);
-  EXPECT_EQ(entry.datum, "");
+  // A pasted address is a new consignment: posted today, not on the date the entry held.
+  EXPECT_EQ(entry.datum, Today());
   EXPECT_EQ(entry.betrag, 0);
   EXPECT_EQ(entry.formKind, Nachnahmepaket);
   EXPECT_EQ(entry.loadedNumber, 5);
@@ -50,6 +58,7 @@ TEST(ClipboardImport, ConsignmentSelectsItsFormKind) {
   EXPECT_EQ(entry.name2, "Eva Muster");
   EXPECT_EQ(entry.betrag, 1500);
   EXPECT_EQ(entry.formKind, Nachnahmebrief);
+  EXPECT_EQ(entry.datum, Today());
 }
 
 TEST(ClipboardImport, NothingToPasteOrAWrongConsignmentLeavesTheEntry) {

@@ -114,7 +114,9 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   EXPECT_EQ(Text(kLand), "Österreich");
   EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
-  EXPECT_EQ(Text(kDatum), "12.03.2015");
+  // The stored posting date was the last consignment's; this one goes out today.
+  EXPECT_EQ(Text(kDatum), Today());
+  EXPECT_EQ(Field(*window, "NOTIZ"), Today());
   EXPECT_EQ(Text(kBetrag), "0.00 EUR");
   EXPECT_EQ(Field(*window, "VERW1"), "Rechnung 17");
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
@@ -125,12 +127,15 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   QTest::keyClick(Focus(), Qt::Key_Tab);
   EXPECT_EQ(Text(kBetrag), "20.00 EUR");
 
+  TypeAndLeave(kDatum, QStringLiteral("1.1.2027"));
   Click(kNewButton);
-  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum}) {
+  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2}) {
     EXPECT_EQ(Text(id), "") << id;
   }
   EXPECT_EQ(e.land, "");
-  EXPECT_EQ(e.datum, "");
+  // A new entry starts with today's date, whatever the last one held.
+  EXPECT_EQ(e.datum, Today());
+  EXPECT_EQ(Text(kDatum), Today());
   EXPECT_EQ(e.loadedNumber, 0);
   EXPECT_EQ(Field(*window, "VERW1"), "");
   EXPECT_EQ(Focus(), window->GetDlgItem(kName));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -101,10 +102,12 @@ class PrintFlowTest : public FormWindowFixture {
   }
   void ExpectEmptiedEntry() {
     const FormEntry& e = window->Entry();
-    for (const std::string* s : {&e.name, &e.name2, &e.strasse, &e.stadt, &e.land, &e.verwendung, &e.verwendung2,
-                                 &e.datum}) {
+    for (const std::string* s : {&e.name, &e.name2, &e.strasse, &e.stadt, &e.land, &e.verwendung, &e.verwendung2}) {
       EXPECT_EQ(*s, "");
     }
+    // The next consignment is posted today as well.
+    EXPECT_EQ(e.datum, Today().Format());
+    EXPECT_EQ(Text(kDatum), Today().Format());
     EXPECT_EQ(e.betrag, 0);
     EXPECT_EQ(e.loadedNumber, 0);
     EXPECT_FALSE(e.imported);
@@ -655,3 +658,51 @@ TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
 }
 
 }  // namespace
+
+// A recalled customer printed again: only a change of the address lines is asked about; the
+// purpose lines and the date belong to this consignment and are stored without a question.
+TEST_F(PrintFlowTest, RecalledAddressAsksOnlyWhenItsAddressLinesChanged) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, QString>> typed;
+    bool asks;
+    const char* strasse;  // stored afterwards (the question is answered with No)
+    const char* land;
+    const char* verwendung;
+    const char* datum;  // empty: today's
+  } const cases[] = {
+      {"unchanged", {}, false, "Marktplatz 1", "Deutschland", "Brot", ""},
+      {"only the purpose", {{kVerwendung, "Rechnung 18"}}, false, "Marktplatz 1", "Deutschland", "Rechnung 18", ""},
+      {"only the date", {{kDatum, "20.12.2026"}}, false, "Marktplatz 1", "Deutschland", "Brot", "20.12.2026"},
+      {"street and purpose", {{kStrasse, "Neue Straße 9"}, {kVerwendung, "Rechnung 18"}}, true, "Marktplatz 1",
+       "Deutschland", "Rechnung 18", ""},
+      {"country", {{kLand, "Österreich"}}, true, "Marktplatz 1", "Deutschland", "Brot", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.WriteDataFile("formadr.dat", "");
+    const int32_t nummer = StoreEarlierAddress();
+    Open();
+    Click(kLastButton);
+    TypeAndLeave(kBetrag, QStringLiteral("12"));
+    for (const auto& [id, text] : c.typed) TypeAndLeave(id, text);
+    // The letter form's note on the amount by hand comes first, then perhaps the question.
+    markup.SetNextAnswer(platform::kIdOk);
+    if (c.asks) markup.SetNextAnswer(platform::kIdNo);
+    AnswerPrintDialog(PdfPath("wieder.pdf"));
+    PressPrint();
+    const auto questions = std::count_if(markup.shown.begin(), markup.shown.end(), [](const auto& shown) {
+      return shown.text == "Wollen Sie die Änderungen in den Daten speichern?"_cp;
+    });
+    EXPECT_EQ(questions, c.asks ? 1 : 0);
+    const CAddressRecord r = Load(nummer);
+    EXPECT_EQ(text::ToUtf8(r.GetStrasse()), c.strasse);
+    EXPECT_EQ(text::ToUtf8(r.GetLand()), c.land);
+    EXPECT_EQ(text::ToUtf8(r.GetVerwendung()), c.verwendung);
+    EXPECT_EQ(r.GetVerwendung2(), "Mai");
+    EXPECT_EQ(r.GetEinlieferungsdatum(), *c.datum ? std::string(c.datum) : Today().Format());
+    EXPECT_EQ(GetAddressFile().GetCount(), 1u);
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}

@@ -16,6 +16,7 @@
 #include "store/address.h"
 #include "store/file/address_file.h"
 #include "store/feedback.h"
+#include "time/date.h"
 #include "store/file/record_file.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
@@ -175,7 +176,10 @@ TEST_F(SearchFlow, SingleMatchIsLoadedWithoutTheList) {
   EXPECT_EQ(entry.land, "Deutschland");
   EXPECT_EQ(entry.verwendung, "Rechnung");
   EXPECT_EQ(entry.verwendung2, "Kunde");
-  EXPECT_EQ(entry.datum, "12.03.2015");
+  // Today's consignment; the stored date of the last one stays in the record.
+  CDate today;
+  today.SetToday();
+  EXPECT_EQ(entry.datum, today.Format());
   EXPECT_EQ(entry.betrag, 0);
   EXPECT_EQ(entry.loadedNumber, numbers[0]);
 }
