@@ -31,13 +31,17 @@ PasteOutcome ApplyClipboardText(FormEntry& entry, QWidget* parent) {
   }
   std::string problem;
   const ClipboardPaste pasted = PasteClipboardText(text.text, entry, &problem);
-  if (pasted != ClipboardPaste::kInvalidFormat) {
+  if (pasted == ClipboardPaste::kAddressBlock || pasted == ClipboardPaste::kConsignment) {
     // A pasted address is a new consignment, posted today.
     entry.datum = TodaysPostingDate();
     if (!replaced.Empty())
       platform::MessageBoxUtf8(text::ReplacementMessage(replaced), platform::mb::kOk | platform::mb::kIconInformation,
                                parent);
     return pasted == ClipboardPaste::kAddressBlock ? PasteOutcome::kAddressBlock : PasteOutcome::kConsignment;
+  }
+  if (pasted == ClipboardPaste::kAmountBelowFee) {
+    platform::MessageBox(problem, platform::mb::kOk | platform::mb::kIconExclamation, parent);
+    return PasteOutcome::kAmountBelowFee;
   }
   platform::MessageBox(problem, platform::mb::kOk, parent);
   return PasteOutcome::kInvalidFormat;

@@ -13,6 +13,8 @@ enum class PasteOutcome {
   kConsignment,    // the caller shows the entry and selects entry.formKind, which recomposes
   kInvalidFormat,  // "Format ungültig"; the entry is unchanged, like the window
   kRefusedCharacter,  // a character that cannot be printed, named to the user; the entry is unchanged
+  kAmountBelowFee,    // a consignment whose amount is less than the fee taken off, named to the user;
+                      // the entry is unchanged
 };
 
 // Reads the system clipboard and applies its text to the entry (PasteClipboardText); tells the

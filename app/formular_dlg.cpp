@@ -132,7 +132,7 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
   DDV_MaxChars(dx, entry_.verwendung2, 27);
   // Only a form that prints amount plus fee needs room for the fee in its boxes.
-  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
+  DDX_Amount(dx, kBetrag, entry_.betrag, FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
   CDate date;
   if (!date.Parse(entry_.datum)) date.Clear();
@@ -314,7 +314,7 @@ void CFormularDlg::OnLeaveField() {
   // The date message and the focus going back to the date edit would otherwise come round again.
   if (busy_) return;
   BusyScope busy(busy_);
-  // Rewrites the edits in their normal form (12.50 EUR, 05.03.2005) when all of them were taken.
+  // Rewrites the edits in their normal form (12,50 €, 05.03.2005) when all of them were taken.
   if (UpdateData(true)) UpdateData(false);
   // Also after a refused date: the fields taken before it are shown.
   ComposeFields();
@@ -442,6 +442,7 @@ void CFormularDlg::PasteAddress() {
     case PasteOutcome::kNoText:
     case PasteOutcome::kInvalidFormat:
     case PasteOutcome::kRefusedCharacter:
+    case PasteOutcome::kAmountBelowFee:
       // Nothing changed: the window still shows the entry it holds.
       break;
   }

@@ -65,11 +65,14 @@ bool AmountAccepted(CFormularDlg& window) {
   return true;
 }
 
-// The letter form's label takes the amount with the fee by hand.
+// The letter form's label takes the amount with the fee by hand; the user learns which box and
+// what to write before choosing the printer, while the form is still at hand.
 void ShowHandWrittenAmount(const FormEntry& e) {
   const Cents fee = ReadFee(CDataIni()).fee;
   const std::string pattern = res::LoadString(kMessageHandWrittenAmount).value_or("");
-  MarkupMessageBox(FormatMessageText(pattern, {FormatAmount(AddCentsSaturated(e.betrag, fee))}), platform::mb::kOk);
+  MarkupMessageBox(FormatMessageText(pattern, {FormatMoney(AddCentsSaturated(e.betrag, fee)), FormatMoney(e.betrag),
+                                               FormatMoney(fee)}),
+                   platform::mb::kOk);
 }
 
 void ShowPrintFailure(const std::string& failure, QWidget* parent) {
@@ -128,6 +131,8 @@ void RunPrintFlow(CFormularDlg& window) {
   if (!BankDataAccepted({e.formKind}, &window)) return;
   window.ComposeFields();
   if (!CutTextsAccepted(window)) return;
+  // A zero amount leaves the boxes empty: then there is nothing to write by hand either.
+  if (e.formKind == Nachnahmebrief && e.betrag > 0) ShowHandWrittenAmount(e);
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
   std::string failure;
   if (!window.Preview().PrintForm(&failure)) {
@@ -135,7 +140,6 @@ void RunPrintFlow(CFormularDlg& window) {
     return;
   }
 
-  if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
   // An empty entry is printed as an empty form but never stored, and "LastNummer" stays.
   const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;

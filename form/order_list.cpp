@@ -394,9 +394,9 @@ std::string FormatOrderListError(const OrderListError& error) {
       return where + std::string(kAmountMissing);
     case Kind::kAmountBeyondBoxes:
       return where + value +
-             (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatFormAmount(error.fee) + std::string(kBeyondBoxesFeeTail)
+             (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatMoney(error.fee) + std::string(kBeyondBoxesFeeTail)
                             : std::string(kBeyondBoxes)) +
-             FormatFormAmount(MaxFormAmount()) + " EUR).";
+             FormatMoney(MaxFormAmount()) + ").";
   }
   return {};
 }

@@ -28,11 +28,10 @@ bool CheckFee(Cents& fee, FailureMessage& message) {
 bool CheckEntryAmount(const FormEntry& entry, Cents fee, FailureMessage& message) {
   if (entry.betrag >= 0 && AmountFits(entry.formKind, entry.betrag, fee)) return true;
   const Cents added = FeeOnForm(entry.formKind, fee);
-  message = {"Der Betrag " + FormatFormAmount(entry.betrag) +
-             (added > 0 ? std::string(" passt mit der Gebühr von "_cp) + FormatFormAmount(added) + " nicht"
+  message = {"Der Betrag " + FormatMoney(entry.betrag) +
+             (added > 0 ? std::string(" passt mit der Gebühr von "_cp) + FormatMoney(added) + " nicht"
                         : std::string(" passt nicht")) +
-             std::string(" in die Betragsfelder des Formulars (höchstens "_cp) + FormatFormAmount(MaxFormAmount()) +
-             " EUR)."};
+             std::string(" in die Betragsfelder des Formulars (höchstens "_cp) + FormatMoney(MaxFormAmount()) + ")."};
   return false;
 }
 

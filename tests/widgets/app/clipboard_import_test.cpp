@@ -71,7 +71,14 @@ TEST(ClipboardImport, NothingToPasteOrAWrongConsignmentLeavesTheEntry) {
   platform::SetClipboardText("[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\n1700\n");
   boxes.SetNextAnswer(platform::kIdOk);
   EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kInvalidFormat);
-  ASSERT_EQ(boxes.shown.size(), 2u);
+  // Less than the fee taken off for Germany: no negative amount in the entry.
+  platform::SetClipboardText("[travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n100");
+  boxes.SetNextAnswer(platform::kIdOk);
+  EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kAmountBelowFee);
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_NE(boxes.shown[2].find("Der Betrag 1,00 € in Zeile 8 ist kleiner als die Gebühr von 2,00 €"_cp),
+            std::string::npos)
+      << boxes.shown[2];
   EXPECT_EQ(boxes.shown[0].substr(0, 65), "Die Adresse konnte nicht aus der Zwischenablage eingefügt werden."_cp);
   EXPECT_NE(boxes.shown[0].find("können Sie die Adresse über [Einfügen] in den Borvenda einfügen."_cp),
             std::string::npos);

@@ -134,7 +134,7 @@ TEST_F(FormWindowDialogs, SearchLoadsTheAddressWithAmountZeroAndTheFocusInTheAmo
   EXPECT_EQ(Text(kStadt), "10115 Berlin");
   EXPECT_EQ(Text(kVerwendung), "Rechnung 9");
   EXPECT_EQ(Text(kDatum), Today());  // the stored date was the last consignment's
-  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "0,00 €");
   EXPECT_EQ(Field(*window, "VERW1"), "Rechnung 9");
   EXPECT_EQ(frame.focusWidget(), window->GetDlgItem(kBetrag));
   EXPECT_TRUE(Enabled(kNewButton));
@@ -245,7 +245,7 @@ TEST_F(FormWindowDialogs, PasteFillsTheEditsOrLeavesThemAsTheEntry) {
   EXPECT_EQ(window->Preview().GetForm()->GetKind(), Auslandsbeleg);
   EXPECT_EQ(Text(kName), "");
   EXPECT_EQ(Text(kName2), "Otto Kurz");
-  EXPECT_EQ(Text(kBetrag), "17.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "17,00 €");
 
   // A text typed but not yet left is taken first; a refused consignment then changes nothing,
   // so the edits and the entry still agree.

@@ -54,7 +54,7 @@ TEST_F(FormWindowTest, FirstStartWithoutSettings) {
   EXPECT_EQ(e.lastNummer, 1);
   EXPECT_EQ(e.loadedNumber, 0);
   EXPECT_EQ(Text(kDatum), Today());
-  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "0,00 €");
   EXPECT_EQ(Field(*window, "NOTIZ"), Today());
   EXPECT_EQ(window->GetMenuId(), 128);
   EXPECT_EQ(window->GetToolbarId(), 128);
@@ -117,7 +117,7 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   // The stored posting date was the last consignment's; this one goes out today.
   EXPECT_EQ(Text(kDatum), Today());
   EXPECT_EQ(Field(*window, "NOTIZ"), Today());
-  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "0,00 €");
   EXPECT_EQ(Field(*window, "VERW1"), "Rechnung 17");
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
   EXPECT_FALSE(Enabled(kLastButton));
@@ -125,7 +125,7 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   // The amount is selected there: what is typed replaces it.
   TypeKeys(Focus(), QStringLiteral("20"));
   QTest::keyClick(Focus(), Qt::Key_Tab);
-  EXPECT_EQ(Text(kBetrag), "20.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "20,00 €");
 
   TypeAndLeave(kDatum, QStringLiteral("1.1.2027"));
   Click(kNewButton);
@@ -185,7 +185,7 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
 TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
   Open();
   TypeAndLeave(kBetrag, QStringLiteral("12,5"));
-  EXPECT_EQ(Text(kBetrag), "12.50 EUR");
+  EXPECT_EQ(Text(kBetrag), "12,50 €");
   EXPECT_EQ(window->Entry().betrag, 1250);
   EXPECT_EQ(Field(*window, "BETRAG"), "12,50");
   EXPECT_EQ(Focus(), window->GetDlgItem(kPrintButton));  // the next in the tab order
@@ -241,8 +241,8 @@ TEST_F(FormWindowTest, ImportFileFillsTheEntry) {
     const char* betragText;
   };
   const Case cases[] = {
-      {"name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nland=Polen\n", "Muster GmbH", "Musterstadt", "", "15.00 EUR"},
-      {"verwendung=Rechnung=Nr\nbetrag=15,00\n", "", "", "Rechnung", "0.15 EUR"},
+      {"name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nland=Polen\n", "Muster GmbH", "Musterstadt", "", "15,00 €"},
+      {"verwendung=Rechnung=Nr\nbetrag=15,00\n", "", "", "Rechnung", "0,15 €"},
   };
   Open();
   for (const Case& c : cases) {
@@ -295,9 +295,10 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
     const char* typed;
     const char* shown;  // nullptr: refused, the typed text stays for correction
   } cases[] = {
-      {"1.234,56", "1234.56 EUR"}, {"1,234.56", "1234.56 EUR"}, {"1234,56", "1234.56 EUR"},
-      {"12.5 EUR", "12.50 EUR"},   {"12,5 €", "12.50 EUR"},     {"", "0.00 EUR"},
-      {"9999,99", "9999.99 EUR"},  // the letter form prints no fee: the largest amount its boxes hold
+      {"1.234,56", "1.234,56 €"},  {"1,234.56", "1.234,56 €"},  {"1234,56", "1.234,56 €"},
+      {"1234.56 EUR", "1.234,56 €"}, {"1.234,56 €", "1.234,56 €"}, {"0.5", "0,50 €"},
+      {"12.5 EUR", "12,50 €"},     {"12,5 €", "12,50 €"},       {"", "0,00 €"},
+      {"9999,99", "9.999,99 €"},   // the letter form prints no fee: the largest amount its boxes hold
       {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
       {"1e9", nullptr},            {"100000000", nullptr},      {"zwölf", nullptr},
       {"10000", nullptr},
@@ -350,7 +351,7 @@ TEST_F(FormWindowTest, TheFeeCountsOnlyWhereTheShownFormPrintsIt) {
     ASSERT_EQ(boxes.shown.size(), before + (c.taken ? 0 : 1));
     if (c.taken) continue;
     const bool parcel = c.command == 32785;
-    EXPECT_EQ(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp) != std::string::npos, parcel) << boxes.shown.back();
+    EXPECT_EQ(boxes.shown.back().find("Gebühr (2,00 €)"_cp) != std::string::npos, parcel) << boxes.shown.back();
     TypeAndLeave(kBetrag, QStringLiteral("1"));
   }
 
@@ -362,7 +363,7 @@ TEST_F(FormWindowTest, TheFeeCountsOnlyWhereTheShownFormPrintsIt) {
   const size_t before = boxes.shown.size();
   EXPECT_FALSE(window->UpdateData(true));
   ASSERT_EQ(boxes.shown.size(), before + 1);
-  EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp), std::string::npos) << boxes.shown.back();
+  EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 €)"_cp), std::string::npos) << boxes.shown.back();
 }
 
 TEST_F(FormWindowTest, TwoYearDigitsAreThisCenturyAndADayTheMonthLacksIsRefused) {

@@ -112,7 +112,7 @@ class PrintFlowTest : public FormWindowFixture {
     EXPECT_EQ(e.loadedNumber, 0);
     EXPECT_FALSE(e.imported);
     EXPECT_EQ(Text(kName), "");
-    EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+    EXPECT_EQ(Text(kBetrag), "0,00 €");
     EXPECT_FALSE(Enabled(kNewButton));
   }
 
@@ -174,13 +174,12 @@ TEST_F(PrintFlowTest, ZeroAmountAsksAndCancelStops) {
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_FALSE(AddressFileHoldsRecords());
 
-  // OK prints with the amount boxes left empty.
+  // OK prints with the amount boxes left empty, and there is nothing to write by hand.
   markup.SetNextAnswer(kOk);
-  markup.SetNextAnswer(kOk);  // the amount to write by hand
   const ComposedForm expected = Expected(Nachnahmebrief);
   AnswerPrintDialog(PdfPath("zero.pdf"));
   PressPrint();
-  ASSERT_EQ(markup.shown.size(), 3u);
+  ASSERT_EQ(markup.shown.size(), 2u);
   EXPECT_EQ(markup.shown[1].text, Message(141));
   EXPECT_EQ(PrintRequests(), 1);
   ExpectPrinted(PdfPath("zero.pdf"), expected);
@@ -216,17 +215,23 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
   Open();
   TypeRecipient();
   TypeAndLeave(kLand, QStringLiteral("Österreich"));
-  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  TypeAndLeave(kBetrag, QStringLiteral("1235,06"));
   const ComposedForm expected = Expected(Nachnahmebrief);
-  markup.SetNextAnswer(kOk);
+  // Said while the form is still at hand: before the printer is chosen.
+  int requestsWhileShown = -1;
+  markup.SetNextAnswer(kOk, [&] { requestsWhileShown = PrintRequests(); });
   AnswerPrintDialog(PdfPath("brief.pdf"));
   PressPrint();
   ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(requestsWhileShown, 0);
+  EXPECT_EQ(PrintRequests(), 1);
   EXPECT_EQ(markup.shown[0].type, 0u);
   EXPECT_EQ(text::ToUtf8(markup.shown[0].text),
             "<strong>Betrag manuell eintragen</strong><br>Da die Aufkleber der neuen Nachnahme-Formulare nicht immer "
             "auf der gleichen Position verklebt sind, kann der Betrag an dieser Stelle nicht automatisch gedruckt "
-            "werden.<br>Bitte tragen Sie manuell <strong>17.00 EUR</strong> ein.");
+            "werden.<br>Bitte tragen Sie nach dem Druck manuell <strong>1.237,06 €</strong> in das Betragsfeld des "
+            "Nachnahme-Aufklebers oben auf dem Formular ein (1.235,06 € Betrag und 2,00 € Gebühr). Der "
+            "Einlieferungsschein unten erhält den Betrag ohne Gebühr.");
   ExpectPrinted(PdfPath("brief.pdf"), expected);
   ExpectEmptiedEntry();
 
@@ -398,12 +403,14 @@ TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
   const std::string unwritable = (folder.Path() / "fehlt" / "x.pdf").string();
   AnswerPrintDialog(unwritable);
   boxes.SetNextAnswer(kOk);
+  markup.SetNextAnswer(kOk);  // the amount to write by hand comes before the printer is chosen
   PressPrint();
   EXPECT_EQ(PrintRequests(), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].rfind("Das Formular wurde nicht gedruckt. ", 0), 0u) << boxes.shown[0];
   EXPECT_NE(boxes.shown[0].find("fehlt"), std::string::npos) << boxes.shown[0];
-  EXPECT_TRUE(markup.shown.empty());  // not even the amount to write by hand
+  ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(markup.shown[0].text.rfind("<strong>Betrag manuell eintragen</strong>", 0), 0u);
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
   EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
@@ -447,9 +454,10 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
   TypeRecipient();
   TypeAndLeave(kBetrag, QStringLiteral("9"));
   platform::SetNextPrintDialogAnswer({false, "", ""});
+  markup.SetNextAnswer(kOk);  // the amount to write by hand
   PressPrint();
   EXPECT_EQ(PrintRequests(), 1);
-  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_EQ(markup.shown.size(), 1u);
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
   EXPECT_EQ(Text(kVerwendung2), "Kunde 4");

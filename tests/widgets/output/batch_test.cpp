@@ -312,10 +312,10 @@ TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
       {"2,00", "name;betrag\nA;1\n", "--form 1 --entry eintrag.txt", "Die Gebühr „2,00“ in "},
       {"1000000", "name;betrag\nA;1\n", "--batch liste.csv", "ist ungültig: erlaubt sind ganze Cent von 0 bis 999999"},
       {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9999,00\n", "--batch liste.csv",
-       "Zeile 3, Spalte „betrag“: „9999,00“ passt mit der Gebühr von 2,00 nicht in die Betragsfelder des Formulars "
-       "(höchstens 9999,99 EUR)."},
+       "Zeile 3, Spalte „betrag“: „9999,00“ passt mit der Gebühr von 2,00 € nicht in die Betragsfelder des "
+       "Formulars (höchstens 9.999,99 €)."},
       {"200", "name;betrag\nA;10000\n", "--batch liste.csv", "„10000“ passt nicht in die Betragsfelder"},
-      {"200", "", "--form 1 --entry eintrag.txt", "Der Betrag 9999,00 passt mit der Gebühr von 2,00 nicht"},
+      {"200", "", "--form 1 --entry eintrag.txt", "Der Betrag 9.999,00 € passt mit der Gebühr von 2,00 € nicht"},
       {"200", "", "--form 0 --entry eintrag.txt", ""},
       {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9997,99\n", "--batch liste.csv", ""},
   };
