@@ -120,17 +120,17 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   using platform::DDV_MaxChars;
   using platform::DDX_Text;
   DDX_Text(dx, kName, entry_.name);
-  DDV_MaxChars(dx, entry_.name, 39);
+  DDV_MaxChars(dx, entry_.name, kAddressLineChars);
   DDX_Text(dx, kName2, entry_.name2);
-  DDV_MaxChars(dx, entry_.name2, 39);
+  DDV_MaxChars(dx, entry_.name2, kAddressLineChars);
   DDX_Text(dx, kStrasse, entry_.strasse);
-  DDV_MaxChars(dx, entry_.strasse, 39);
+  DDV_MaxChars(dx, entry_.strasse, kAddressLineChars);
   DDX_Text(dx, kStadt, entry_.stadt);
-  DDV_MaxChars(dx, entry_.stadt, 39);
+  DDV_MaxChars(dx, entry_.stadt, kAddressLineChars);
   DDX_Text(dx, kVerwendung, entry_.verwendung);
-  DDV_MaxChars(dx, entry_.verwendung, 27);
+  DDV_MaxChars(dx, entry_.verwendung, kPurposeChars);
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
-  DDV_MaxChars(dx, entry_.verwendung2, 27);
+  DDV_MaxChars(dx, entry_.verwendung2, kPurposeChars);
   // Only a form that prints amount plus fee needs room for the fee in its boxes.
   DDX_Amount(dx, kBetrag, entry_.betrag, FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
@@ -139,7 +139,7 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   DDX_DateField(dx, kDatum, date);
   entry_.datum = date.Format();
   DDX_Text(dx, kLand, entry_.land);
-  DDV_MaxChars(dx, entry_.land, 29);
+  DDV_MaxChars(dx, entry_.land, kLandChars);
 }
 
 bool CFormularDlg::OnInitDialog() {

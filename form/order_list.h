@@ -42,6 +42,7 @@ struct OrderListError {
     kUtf32,
     kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
     kAmountBeyondBoxes,  // amount (plus the fee where the form prints it) beyond the amount boxes
+    kTextTooLong,        // a text longer than the window's edit and the stored address take
   };
   Kind kind = Kind::kNone;
   int64_t line = 0;         // line of the file, the header being line 1
@@ -49,6 +50,7 @@ struct OrderListError {
   std::string column;       // the column's name as the header writes it (code page 1252)
   std::string value;        // the refused value (code page 1252)
   Cents fee = 0;            // for kAmountBeyondBoxes: the fee added on this form
+  int maxChars = 0;         // for kTextTooLong: the most characters the column takes
   char32_t codePoint = 0;   // for kCharacter
   int64_t otherLine = 0;    // for kMixedEncoding
   bool otherIsUtf8 = false;

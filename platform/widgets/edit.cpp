@@ -1,6 +1,7 @@
 #include "platform/widgets/edit.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
 
@@ -47,14 +48,12 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
         !(leadingMinus_ && i == 0 && c == QLatin1Char('-')))
       return Invalid;
   }
-  // What goes past the limit is cut from the characters just put in, before the cursor, as a
-  // paste is cut to fit. A text put in longer by the program may shrink, never grow.
+  // Nothing is cut to fit: what the user would not see go is refused whole, and the user told.
+  // A text put in longer by the program may shrink, never grow.
   const qsizetype allowed = std::max<qsizetype>(limit_, committedLength_);
   if (limit_ > 0 && input.size() > allowed) {
-    const qsizetype excess = std::min<qsizetype>(input.size() - allowed, pos);
-    input.remove(pos - excess, excess);
-    pos -= static_cast<int>(excess);
-    if (input.size() > allowed) return Invalid;
+    if (onTooLong) onTooLong(input.size());
+    return Invalid;
   }
   if (!replaced.Empty() && onLetters) onLetters(replaced, 0);
   return Acceptable;
@@ -64,6 +63,7 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
   validator_.onLetters = [this](const text::LetterReplacements& replaced, char32_t refused) {
     TellLetters(replaced, refused);
   };
+  validator_.onTooLong = [this](qsizetype length) { TellTooLong(length); };
   setValidator(&validator_);
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { validator_.SetCommittedLength(text.size()); });
 }
@@ -83,7 +83,34 @@ Edit::~Edit() { setValidator(nullptr); }
 void Edit::TellLetters(const text::LetterReplacements& replaced, char32_t refused) {
   replacedSinceFocus_.Merge(replaced);
   hint_ = refused ? text::RefusalMessage(refused) : text::ReplacementMessage(replacedSinceFocus_);
+  ShowHint();
+}
+
+void Edit::TellTooLong(qsizetype length) {
+  hint_ = "In dieses Feld passen höchstens " + std::to_string(validator_.Limit()) + " Zeichen, es wären " +
+          std::to_string(length) + " geworden. Die Eingabe wurde nicht übernommen.";
+  ShowHint();
+}
+
+void Edit::ShowHint() {
   QToolTip::showText(mapToGlobal(QPoint(0, height())), QString::fromStdString(hint_), this);
+}
+
+std::string Edit::LimitText() const {
+  const int limit = validator_.Limit();
+  return limit > 0 ? "Höchstens " + std::to_string(limit) + " Zeichen." : std::string();
+}
+
+bool Edit::event(QEvent* event) {
+  // Hovering shows how many characters fit, where no tooltip of its own says something else.
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    const std::string limit = LimitText();
+    if (!limit.empty()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(limit), this);
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 void Edit::focusInEvent(QFocusEvent* event) {

@@ -148,6 +148,17 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
       {"name;stadt;betrag\nA;B;1\n\"C;D\n", OrderListError::Kind::kUnclosedQuote,
        "Zeile 3, Spalte „name“: Das Anführungszeichen wird nicht geschlossen."},
       {"name;stadt\nA;\"B\"C\n", OrderListError::Kind::kTextAfterQuote, "Zeile 2, Spalte „stadt“: Nach dem"},
+      // Texts as long as the window's edits take, and no longer: counted in letters, not UTF-8 bytes.
+      {"Name;betrag\n" + std::string(39, 'a') + ";1\n" + std::string(40, 'b') + ";1\n",
+       OrderListError::Kind::kTextTooLong,
+       "Zeile 3, Spalte „Name“: „bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb“ hat 40 Zeichen; in diese Spalte passen "
+       "höchstens 39"},
+      {"land;betrag\nÖsterreich mit sehr langem Zusatz dazu;1\n", OrderListError::Kind::kTextTooLong,
+       "Spalte „land“: „Österreich mit sehr langem Zusatz dazu“ hat 38 Zeichen; in diese Spalte passen höchstens 29"},
+      {"betrag;verwendung2\n1;" + std::string(27, 'v') + "\n1;Rechnung 2026-12-17 für Kundin 4711\n",
+       OrderListError::Kind::kTextTooLong, "Zeile 3, Spalte „verwendung2“: „Rechnung 2026-12-17 für Kundin 4711“ hat 35"},
+      {"strasse;betrag\n" + std::string(200, 's') + ";1\n", OrderListError::Kind::kTextTooLong,
+       "ssssss…“ hat 200 Zeichen; in diese Spalte passen höchstens 39"},
   };
   for (const auto& c : cases) {
     const Read read = ReadList(c.content);

@@ -182,6 +182,31 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
   EXPECT_EQ(window->Preview().GetForm()->GetKind(), Nachnahmebrief);
 }
 
+// What an edit takes is what the stored address and every print keep: nothing more can be put in,
+// and what is refused is said beside the edit.
+TEST_F(FormWindowTest, EditsTakeNoMoreThanTheAddressKeepsAndSaySo) {
+  Open();
+  const std::string company = "Musterhandel Kühn & Söhne GmbH und Co. KG";  // 41 letters
+  for (const auto& [id, limit] : {std::pair{kName, 39}, {kStrasse, 39}, {kLand, 29}, {kVerwendung2, 27}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EditOf(id)->LimitText(), "Höchstens " + std::to_string(limit) + " Zeichen.");
+    // Pasted: nothing of a text that does not fit is taken, so nothing is cut unseen.
+    EditOf(id)->setFocus();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(company));
+    QTest::keySequence(EditOf(id), QKeySequence::Paste);
+    EXPECT_EQ(Text(id), "");
+    EXPECT_NE(EditOf(id)->LetterHint().find("es wären 41 geworden"), std::string::npos);
+    // Typed: the key past the limit is refused and said.
+    TypeAndLeave(id, QString(limit + 1, QLatin1Char('x')));
+    EXPECT_EQ(EditOf(id)->text(), QString(limit, QLatin1Char('x')));
+    EXPECT_EQ(EditOf(id)->LetterHint(), "In dieses Feld passen höchstens " + std::to_string(limit) +
+                                            " Zeichen, es wären " + std::to_string(limit + 1) +
+                                            " geworden. Die Eingabe wurde nicht übernommen.");
+  }
+  EXPECT_EQ(window->Entry().name, std::string(39, 'x'));
+  EXPECT_EQ(window->Entry().land, std::string(29, 'x'));
+}
+
 TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
   Open();
   TypeAndLeave(kBetrag, QStringLiteral("12,5"));

@@ -223,6 +223,10 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       // A cash-on-delivery form needs its amount; the normal parcel needs none.
       {"formular;name;betrag\n3;A;\n0;B;0\n", "", "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
       {"formular;name\n3;A\n1;B\n", "", "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
+      // No more letters than the window's edit takes; 42 would have been stored as 39.
+      {"name;betrag\nMusterhandel Kühn & Söhne GmbH und Co. KG;1\n", "",
+       "Zeile 2, Spalte „name“: „Musterhandel Kühn & Söhne GmbH und Co. KG“ hat 41 Zeichen; in diese Spalte passen "
+       "höchstens 39"},
       // Control characters from the file are shown, not sent to the terminal.
       {"name;betrag\nA;1\x1b[31m\n", "", "„1\\x1B[31m“ ist kein Betrag"},
       // The output is never one of the inputs.
@@ -336,19 +340,22 @@ TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
 }
 
 TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
-  const std::string longName(45, 'W');  // 57 mm at 6 points; the name box abroad is 55 mm wide
-  Write("liste.csv", "formular;name;stadt;betrag\n4;Anna;Wien;12,50\n4;" + longName + ";Wien;3\n");
-  Write("lang.txt", "name=" + longName + "\nstadt=Wien\nbetrag=1250\n");
-  const std::string sentence = "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg.";
+  // As long as the edits take, each: joined to one line abroad (75 mm at 6 points) they do not fit
+  // its 64 mm.
+  const std::string name(39, 'W'), name2(20, 'W');
+  Write("liste.csv", "formular;name;name2;stadt;betrag\n4;Anna;;Wien;12,50\n4;" + name + ";" + name2 + ";Wien;3\n");
+  Write("lang.txt", "name=" + name + "\nname2=" + name2 + "\nstadt=Wien\nbetrag=1250\n");
+  const std::string sentence =
+      "Die Texte von „Firma oder Anrede“ und „Name“ passen zusammen nicht in ihr Feld auf dem Auslandsbeleg.";
   struct Case {
     std::string args;
     std::string message;
   } cases[] = {
-      {"--pdf out.pdf --batch liste.csv", "Zeile 3, Spalte „name“: " + sentence},
+      {"--pdf out.pdf --batch liste.csv", "Zeile 3, Spalten „name“, „name2“: " + sentence},
       {"--pdf out.pdf --form 4 --entry lang.txt", sentence},
       // Refused before the printer is even looked for.
       {"--print --printer Kein_Drucker_hier --form 4 --entry lang.txt", sentence},
-      {"--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 3, Spalte „name“"},
+      {"--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 3, Spalten „name“, „name2“"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunBorvenda(folder_.Path(), c.args);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -147,6 +148,16 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   EXPECT_EQ(edit->text(), QString::fromUtf8("€ä"));
   QTest::keyClicks(edit, QStringLiteral("abcdef"));
   EXPECT_EQ(edit->text(), QString::fromUtf8("€äabc"));
+  // The key past the limit is refused with a hint beside the edit, not in silence.
+  const std::string tooLong = "In dieses Feld passen höchstens 5 Zeichen, es wären 6 geworden. Die Eingabe wurde nicht "
+                              "übernommen.";
+  EXPECT_EQ(edit->LetterHint(), tooLong);
+  EXPECT_EQ(QToolTip::text().toStdString(), tooLong);
+  // Hovering says how many characters fit.
+  EXPECT_EQ(edit->LimitText(), "Höchstens 5 Zeichen.");
+  QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(edit, &hover);
+  EXPECT_EQ(QToolTip::text().toStdString(), "Höchstens 5 Zeichen.");
 
   // A longer text put in by the program can be shortened but not lengthened.
   dlg.SetDlgItemText(100, "Bernhard");
@@ -156,10 +167,14 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   Type(edit, "x");
   EXPECT_EQ(edit->text(), "Bernhar");
 
-  // A paste is cut to what still fits.
+  // A paste that does not fit is refused whole, never cut; one that fits is taken.
   edit->clear();
   Type(edit, "Jo");
   QApplication::clipboard()->setText(QString::fromUtf8("hänschen"));
+  QTest::keySequence(edit, QKeySequence::Paste);
+  EXPECT_EQ(edit->text(), "Jo");
+  EXPECT_NE(edit->LetterHint().find("es wären 10 geworden"), std::string::npos) << edit->LetterHint();
+  QApplication::clipboard()->setText(QString::fromUtf8("hän"));
   QTest::keySequence(edit, QKeySequence::Paste);
   EXPECT_EQ(edit->text(), QString::fromUtf8("Johän"));
 
