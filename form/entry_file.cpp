@@ -108,7 +108,19 @@ bool ReadEntryFile(const std::string& path, FormEntry& entry, EntryFileRead& rea
   if (read.status != settings::ReadStatus::kRead) return false;
   std::string cp1252;
   if (!ToCp1252Content(content, cp1252, read)) return false;
-  ApplyEntryText(cp1252, entry);
+  FormEntry applied = entry;
+  ApplyEntryText(cp1252, applied);
+  // The limits of the window's edits and order lists: a longer text would be cut when stored.
+  for (const EntryTextField& field : kEntryTextFields) {
+    const size_t length = (applied.*field.member).size();
+    if (field.maxChars > 0 && length > static_cast<size_t>(field.maxChars)) {
+      read.problem = "Der Wert von „" + std::string(field.key) + "“ hat " + std::to_string(length) +
+                     " Zeichen; höchstens " + std::to_string(field.maxChars) +
+                     " passen, so viele, wie das Feld im Programmfenster und die gespeicherte Adresse fassen.";
+      return false;
+    }
+  }
+  entry = std::move(applied);
   return true;
 }
 

@@ -32,7 +32,8 @@ struct EntryFileRead {
 // byte-order mark, else UTF-8 when every line beyond ASCII is UTF-8, else code page 1252; a UTF-8
 // letter the code page lacks becomes its nearest letter. Returns false, and changes nothing,
 // when it is not a regular file of at most kMaxEntryFileBytes, cannot be read, or its text cannot
-// be taken; `read` tells which.
+// be taken (a value longer than its field's limit in kEntryTextFields included); `read` tells
+// which.
 bool ReadEntryFile(const std::string& path, FormEntry& entry, EntryFileRead& read);
 // The same for callers that only tell the reading failures apart.
 bool ImportEntryFile(const std::string& path, FormEntry& entry, settings::ReadStatus* status = nullptr);

@@ -505,18 +505,29 @@ TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
   ExpectEmptiedEntry();
 }
 
-TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedBeforePrinting) {
+TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedAtOnce) {
   Open();
   const auto path = folder.Path() / "lang.txt";
-  const std::string longName(45, 'N');
-  std::ofstream(path) << "name=" << longName << "\nbetrag=100\n";
+  std::ofstream(path) << "name=" << std::string(45, 'N') << "\nbetrag=100\n";
+  boxes.SetNextAnswer(platform::kIdOk);
   window->ImportEntryFile(path.string());
-  EXPECT_EQ(Text(kName), longName);  // put in by the program, so the limit did not cut it
-  // From the menu, so the focus stays in the name edit until the exchange refuses the text.
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  // Said with MessageBoxUtf8: the text is UTF-8.
+  EXPECT_EQ(boxes.shown[0], "Die Eintragsdatei " + path.string() +
+                                              " wird nicht übernommen: Der Wert von „name“ hat 45 Zeichen; höchstens 39 "
+                                              "passen, so viele, wie das Feld im Programmfenster und die gespeicherte "
+                                              "Adresse fassen.");
+  EXPECT_EQ(Text(kName), "");
+  EXPECT_EQ(window->Entry().betrag, 0);
+  EXPECT_FALSE(window->Entry().imported);
+
+  // A text put in longer by other means is still refused by the exchange before printing.
+  window->Entry().name = std::string(45, 'N');
+  window->UpdateData(false);
   boxes.SetNextAnswer(platform::kIdOk);
   Command(app::commands::kPrint);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "Bitte geben Sie nicht mehr als 39 Zeichen ein.");
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1], "Bitte geben Sie nicht mehr als 39 Zeichen ein.");
   EXPECT_EQ(Focus(), window->GetDlgItem(kName));
   EXPECT_EQ(PrintRequests(), 0);
   EXPECT_TRUE(markup.shown.empty());

@@ -370,6 +370,12 @@ TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
     EXPECT_TRUE(fs::exists(Path("out.pdf")));
     fs::remove(Path("out.pdf"));
   }
+  // Beyond what the window's edit takes no option helps: the stored address would lose the end.
+  Write("zulang.txt", "name=" + std::string(42, 'W') + "\nbetrag=1250\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--allow-cut --pdf out.pdf --form 4 --entry zulang.txt");
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("Der Wert von „name“ hat 42 Zeichen; höchstens 39 passen")) << run.err;
+  EXPECT_FALSE(fs::exists(Path("out.pdf")));
 }
 
 // The long sender and BIC that used to lose their ends on the form for abroad: every word of each
