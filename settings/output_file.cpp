@@ -59,6 +59,15 @@ pid_t TempNamePid(std::string_view name) {
 
 bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// Makes a rename in `folder` survive a crash. Best effort: the file's own bytes are synced
+// already, and some file systems cannot sync a folder at all.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 bool IsSameFile(const std::string& a, const std::string& b) {
@@ -105,22 +114,28 @@ OutputFile::~OutputFile() { Discard(); }
 OutputStatus OutputFile::Create(const std::string& target) {
   Discard();
   target_ = target;
+  keepMode_ = false;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return OutputStatus::kNotRegular;
     keepMode_ = true;
-    mode_ = st.st_mode & 07777;
+    // A copy never carries set-user-id, set-group-id or sticky bits over.
+    mode_ = st.st_mode & 0777;
   }
-  return CreateIn(FolderOf(target));
+  // Created with the target's own permissions (a new file with the umask's): a private file is
+  // never readable by others while its replacement is being written.
+  return CreateIn(FolderOf(target), keepMode_ ? mode_ : 0666);
 }
 
 OutputStatus OutputFile::CreateTemporary(const std::string& folder) {
   Discard();
   target_.clear();
-  return CreateIn(folder);
+  keepMode_ = false;
+  // A spool file holds addresses and amounts: only for this user.
+  return CreateIn(folder, 0600);
 }
 
-OutputStatus OutputFile::CreateIn(const std::string& folder) {
+OutputStatus OutputFile::CreateIn(const std::string& folder, mode_t mode) {
   errno_ = 0;
   RemoveLeftoverTemporaries(folder);
   const std::string stem = (folder == "/" ? std::string() : folder) + "/" + std::string(kTempPrefix) +
@@ -128,7 +143,7 @@ OutputStatus OutputFile::CreateIn(const std::string& folder) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = stem + RandomLetters() + std::string(kTempSuffix);
     // Exclusive and without following a link: a name planted in advance is never written through.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       fd_ = fd;
       temp_ = path;
@@ -158,6 +173,7 @@ bool OutputFile::Write(const void* data, size_t size) {
 
 bool OutputFile::Close() {
   if (fd_ < 0) return false;
+  // The umask may have narrowed the mode at creation; the replacement gets the target's.
   if (errno_ == 0 && keepMode_ && ::fchmod(fd_, mode_) != 0) errno_ = errno;
   // Delayed allocation can report a full disk only here.
   if (errno_ == 0 && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) errno_ = errno;
@@ -180,6 +196,7 @@ OutputStatus OutputFile::Commit() {
     return OutputStatus::kCannotReplace;
   }
   temp_.clear();
+  SyncFolder(FolderOf(target_));
   return OutputStatus::kOk;
 }
 

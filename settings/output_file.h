@@ -41,9 +41,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // A temporary file beside `target`, to be renamed over it by Commit.
+  // A temporary file beside `target`, to be renamed over it by Commit. It has the permissions of
+  // the file it replaces (less set-user-id, set-group-id and sticky bits) from its creation on,
+  // a new file those the umask leaves of 0666.
   OutputStatus Create(const std::string& target);
-  // A temporary file in `folder` that is never renamed (a print job's spool file).
+  // A temporary file in `folder` that is never renamed (a print job's spool file), readable
+  // only by this user.
   OutputStatus CreateTemporary(const std::string& folder);
 
   // Checked writes; after the first failure every further write fails too.
@@ -52,7 +55,7 @@ class OutputFile {
 
   // Syncs and closes; false on failure (the file is removed then). For a spool file.
   bool Close();
-  // Close, then rename over the target.
+  // Close, then rename over the target and sync its folder.
   OutputStatus Commit();
   // Removes the temporary file.
   void Discard();
@@ -63,7 +66,7 @@ class OutputFile {
   int Error() const { return errno_; }
 
  private:
-  OutputStatus CreateIn(const std::string& folder);
+  OutputStatus CreateIn(const std::string& folder, mode_t mode);
 
   std::string target_;
   std::string temp_;

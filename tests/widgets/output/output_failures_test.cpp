@@ -3,12 +3,17 @@
 // real small tmpfs and the real CUPS test queue.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cups_queue.h"
 #include "run_borvenda.h"
@@ -169,6 +174,88 @@ TEST_F(OutputFailures, APlantedLinkIsNeverFollowedAndLeftoversOfKilledRunsGo) {
   EXPECT_EQ("%PDF", Read(Path("aus.pdf")).substr(0, 4));
   EXPECT_EQ((std::vector<std::string>{live, "aus.pdf", "daten", "eintrag.txt", "geheim.txt", "liste.csv"}),
             Names(folder_.Path()));
+}
+
+// Another user on the machine, as a thread whose file access is that of "nobody": it opens every
+// temporary file the moment it appears in the folder.
+class OtherUserWatch {
+ public:
+  explicit OtherUserWatch(const fs::path& folder) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+    thread_ = std::thread([this, folder] { Run(folder); });
+  }
+  ~OtherUserWatch() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  // Temporaries seen; of those, opened by the other user; and whether the watcher could act as
+  // that user at all.
+  int seen = 0;
+  int read = 0;
+  bool asOther = false;
+
+ private:
+  void Run(const fs::path& folder) {
+    // Per thread: the test's own file access stays root's.
+    ::setfsgid(65534);
+    ::setfsuid(65534);
+    asOther = ::setfsuid(static_cast<uid_t>(-1)) == 65534;
+    alignas(inotify_event) char buffer[4096];
+    while (!stop_) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len == 0 || std::string(event->name).rfind(".borvenda-", 0) != 0) continue;
+        ++seen;
+        const int file = ::open((folder / event->name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+          ++read;
+          ::close(file);
+        }
+      }
+    }
+  }
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(OutputFailures, AnotherUserNeverReadsThePrivateFileWhileABatchReplacesIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  fs::permissions(folder_.Path(), fs::perms(0755));
+  Write(Path("liste.csv"), Orders(300));
+  Write(Path("privat.pdf"), "geheim");
+  fs::permissions(Path("privat.pdf"), fs::perms(0600));
+  Write(Path("offen.pdf"), "offen");
+  fs::permissions(Path("offen.pdf"), fs::perms(0644));
+  for (const char* target : {"privat.pdf", "offen.pdf"}) {
+    SCOPED_TRACE(target);
+    RunResult run{};
+    int seen = 0, read = 0;
+    {
+      OtherUserWatch watch(folder_.Path());
+      run = RunBorvenda(folder_.Path(), std::string("--pdf ") + target + " --batch liste.csv");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_TRUE(watch.asOther);
+      seen = watch.seen;
+      read = watch.read;
+    }
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_GE(seen, 1);
+    // The open file is the control: the watcher does read what it may.
+    if (std::string(target) == "privat.pdf") EXPECT_EQ(0, read);
+    else EXPECT_GE(read, 1);
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(Path(target).c_str(), &st));
+    EXPECT_EQ(std::string(target) == "privat.pdf" ? 0600u : 0644u, st.st_mode & 07777u);
+  }
 }
 
 }  // namespace
