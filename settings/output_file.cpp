@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "settings/folders.h"
 
 namespace settings {
 namespace {
@@ -76,10 +77,18 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsInDataFolder(const std::string& path) {
+  // Compared as folders, not as names: a link, a bind mount or "daten/../daten" is the same folder.
+  struct stat folder {}, data {};
+  return ::stat(FolderOf(path).c_str(), &folder) == 0 && ::stat(GetDataFilePath("").c_str(), &data) == 0 &&
+         folder.st_dev == data.st_dev && folder.st_ino == data.st_ino;
+}
+
 OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
                                std::string* clash) {
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OutputStatus::kNotRegular;
+  if (IsInDataFolder(target)) return OutputStatus::kProgramFile;
   for (const std::string& input : inputs) {
     if (!input.empty() && IsSameFile(target, input)) {
       if (clash) *clash = input;
@@ -113,6 +122,16 @@ OutputFile::~OutputFile() { Discard(); }
 
 OutputStatus OutputFile::Create(const std::string& target) {
   Discard();
+  if (IsInDataFolder(target)) return OutputStatus::kProgramFile;
+  return CreateBeside(target);
+}
+
+OutputStatus OutputFile::CreateDataFile(const std::string& target) {
+  Discard();
+  return CreateBeside(target);
+}
+
+OutputStatus OutputFile::CreateBeside(const std::string& target) {
   target_ = target;
   keepMode_ = false;
   struct stat st {};
@@ -253,6 +272,9 @@ std::string OutputStatusText(OutputStatus status, const std::string& target, int
     case OutputStatus::kNotRegular:
       return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target +
              std::string(" ist keine gewöhnliche Datei.");
+    case OutputStatus::kProgramFile:
+      return std::string("Die Ausgabedatei ") + target + std::string(" wird nicht geschrieben: der Datenordner ") +
+             GetDataFilePath("") + std::string(" ist den Adressen und Einstellungen des Programms vorbehalten.");
     case OutputStatus::kSameAsInput:
       return std::string("Die Ausgabedatei ") + target + std::string(" ist dieselbe Datei wie die Eingabe ") +
              clash + std::string(" und wird nicht überschrieben.");

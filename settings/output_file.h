@@ -17,6 +17,7 @@ enum class OutputStatus {
   kOk,
   kNotRegular,   // the target is a folder, FIFO or device
   kSameAsInput,  // the target is the same file as one of the inputs
+  kProgramFile,  // the target lies in the data folder, among the files of the store and settings
   kCannotCreate,
   kWriteFailed,  // a write, the sync or the close failed (a full disk, say)
   kCannotReplace,
@@ -25,7 +26,13 @@ enum class OutputStatus {
 // Same device and inode (links followed); false when either cannot be examined.
 bool IsSameFile(const std::string& a, const std::string& b);
 
-// Whether `target` may become an output: a regular file or a new name, and none of `inputs`.
+// Whether `path` names an entry of the data folder ("daten/" of the program folder), existing or
+// not. The folder holds the address file, its import marker, backups and the settings, and
+// whatever any of them keeps beside: no output of a user goes there.
+bool IsInDataFolder(const std::string& path);
+
+// Whether `target` may become an output: a regular file or a new name, outside the data folder,
+// and none of `inputs`.
 // With kSameAsInput, `clash` names the input.
 OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
                                std::string* clash = nullptr);
@@ -43,8 +50,11 @@ class OutputFile {
 
   // A temporary file beside `target`, to be renamed over it by Commit. It has the permissions of
   // the file it replaces (less set-user-id, set-group-id and sticky bits) from its creation on,
-  // a new file those the umask leaves of 0666.
+  // a new file those the umask leaves of 0666. A target in the data folder is kProgramFile.
   OutputStatus Create(const std::string& target);
+  // The same for one of the program's own files in the data folder (the settings, the import
+  // marker).
+  OutputStatus CreateDataFile(const std::string& target);
   // A temporary file in `folder` that is never renamed (a print job's spool file), readable
   // only by this user.
   OutputStatus CreateTemporary(const std::string& folder);
@@ -66,6 +76,7 @@ class OutputFile {
   int Error() const { return errno_; }
 
  private:
+  OutputStatus CreateBeside(const std::string& target);
   OutputStatus CreateIn(const std::string& folder, mode_t mode);
 
   std::string target_;

@@ -3,6 +3,8 @@
 
 #include "settings/output_file.h"
 
+#include "tests/unit/settings/temp_program_folder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +110,20 @@ TEST(OutputFile, ASpoolFileIsOnlyForThisUser) {
   if (const auto readable = NobodyCanRead(file.TempPath())) {
     EXPECT_FALSE(*readable);
   }
+}
+
+TEST(OutputFile, NoOutputGoesIntoTheDataFolderButTheProgramsOwnFiles) {
+  const TempProgramFolder program;
+  for (const char* name : {"daten/formadr.dat.import", "daten/data.ini", "daten/../daten/neu.pdf"}) {
+    const std::string target = (program.Path() / name).string();
+    settings::OutputFile file;
+    EXPECT_EQ(settings::OutputStatus::kProgramFile, file.Create(target)) << name;
+    EXPECT_EQ(settings::OutputStatus::kProgramFile, settings::CheckOutputTarget(target, {})) << name;
+  }
+  settings::OutputFile settingsFile;
+  ASSERT_EQ(settings::OutputStatus::kOk, settingsFile.CreateDataFile(program.DataFile("data.ini").string()));
+  ASSERT_EQ(settings::OutputStatus::kOk, settingsFile.Commit());
+  EXPECT_EQ(settings::OutputStatus::kOk, settings::CheckOutputTarget((program.Path() / "neu.pdf").string(), {}));
 }
 
 }  // namespace

@@ -128,14 +128,21 @@ TEST_F(OutputFailures, ARefusingOrStoppedPrinterIsNamedAndGetsNoJob) {
 TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
   folder_.WriteDataFile("formadr.dat", std::string(344, 'a'));
   ::mkfifo(Path("rohr").c_str(), 0600);
+  fs::create_directory_symlink("daten", Path("auch-daten"));
   struct Case {
     const char* args;
     const char* message;
   } cases[] = {
       {"--pdf eintrag.txt --entry eintrag.txt", "Die Ausgabedatei eintrag.txt ist dieselbe Datei wie die Eingabe eintrag.txt"},
       {"--png ./eintrag.txt --entry eintrag.txt", "ist dieselbe Datei wie die Eingabe eintrag.txt"},
-      {"--pdf daten/formadr.dat", "ist dieselbe Datei wie die Eingabe"},
-      {"--png daten/data.ini", "ist dieselbe Datei wie die Eingabe"},
+      // Nothing in the data folder, existing or not: the store would take a stray import marker
+      // for an import that died halfway.
+      {"--pdf daten/formadr.dat", "ist den Adressen und Einstellungen des Programms vorbehalten"},
+      {"--png daten/data.ini", "daten/data.ini wird nicht geschrieben: der Datenordner"},
+      {"--pdf daten/formadr.dat.import", "daten/formadr.dat.import wird nicht geschrieben"},
+      {"--pdf daten/formadr.dat.import --batch liste.csv", "daten/formadr.dat.import wird nicht geschrieben"},
+      {"--pdf daten/../daten/formadr.dat.bak --calibration", "wird nicht geschrieben: der Datenordner"},
+      {"--png auch-daten/neu.png", "auch-daten/neu.png wird nicht geschrieben"},
       {"--pdf rohr", "rohr ist keine gewöhnliche Datei"},
       {"--pdf rohr --batch liste.csv", "rohr ist keine gewöhnliche Datei"},
       {"--png daten", "daten ist keine gewöhnliche Datei"},
@@ -148,6 +155,7 @@ TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
     EXPECT_EQ(kSender, folder_.ReadDataFile("data.ini"));
     EXPECT_EQ("name=Anna Beispiel\nstadt=04109 Leipzig\nbetrag=1999\n", Read(Path("eintrag.txt")));
     EXPECT_TRUE(fs::is_fifo(Path("rohr")));
+    EXPECT_EQ((std::vector<std::string>{"data.ini", "formadr.dat"}), Names(Path("daten"))) << c.args;
   }
 }
 
