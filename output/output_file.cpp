@@ -11,9 +11,10 @@ bool CheckOutputFile(const std::string& target, const std::vector<std::string>& 
     return false;
   }
   std::string clash;
-  const settings::OutputStatus status = settings::CheckOutputTarget(target, inputs, &clash);
+  int error = 0;
+  const settings::OutputStatus status = settings::CheckOutputTarget(target, inputs, &clash, &error);
   if (status == settings::OutputStatus::kOk) return true;
-  message = settings::OutputStatusText(status, target, 0, clash);
+  message = settings::OutputStatusText(status, target, error, clash);
   return false;
 }
 

@@ -85,9 +85,15 @@ bool IsInDataFolder(const std::string& path) {
 }
 
 OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
-                               std::string* clash) {
+                               std::string* clash, int* error) {
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OutputStatus::kNotRegular;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return OutputStatus::kNotRegular;
+  } else if (errno != ENOENT || ::stat(FolderOf(target).c_str(), &st) != 0) {
+    // A name too long, or a folder on the way that is missing or closed: said before any work.
+    if (error) *error = errno;
+    return OutputStatus::kCannotCreate;
+  }
   if (IsInDataFolder(target)) return OutputStatus::kProgramFile;
   for (const std::string& input : inputs) {
     if (!input.empty() && IsSameFile(target, input)) {
@@ -212,7 +218,7 @@ OutputStatus OutputFile::Commit() {
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     errno_ = errno;
     Discard();
-    return OutputStatus::kCannotReplace;
+    return keepMode_ ? OutputStatus::kCannotReplace : OutputStatus::kCannotCreate;
   }
   temp_.clear();
   SyncFolder(FolderOf(target_));

@@ -32,10 +32,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 bool IsInDataFolder(const std::string& path);
 
 // Whether `target` may become an output: a regular file or a new name, outside the data folder,
-// and none of `inputs`.
-// With kSameAsInput, `clash` names the input.
+// and none of `inputs`. With kSameAsInput, `clash` names the input; with kCannotCreate (a name
+// too long, a missing folder) `error` holds the error number.
 OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
-                               std::string* clash = nullptr);
+                               std::string* clash = nullptr, int* error = nullptr);
 
 // Removes temporary files of this program's naming whose process no longer runs, in `folder`
 // (and the fixed name "<file>.tmp-borvenda" older versions used).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -163,48 +164,15 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 bool WriteWholeFileAtomic(const std::string& path, std::string_view content, int* error) {
-  int failure = 0;
-  const auto fail = [&failure](int e) {
-    if (failure == 0) failure = e != 0 ? e : EIO;
-  };
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  // A leftover of a run that died is replaced; whatever stands there is never followed.
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) {
-    if (error) *error = errno;
-    return false;
+  OutputFile file;
+  OutputStatus status = file.CreateDataFile(path);
+  if (status == OutputStatus::kOk) {
+    file.Write(content.data(), content.size());
+    status = file.Commit();
   }
-  const char* p = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (failure == 0 && ::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) fail(errno);
-  if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
-  if (failure != 0) {
-    ::unlink(temp.c_str());
-    if (error) *error = failure;
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  if (status == OutputStatus::kOk) return true;
+  if (error) *error = file.Error() != 0 ? file.Error() : EIO;
+  return false;
 }
 
 }  // namespace settings

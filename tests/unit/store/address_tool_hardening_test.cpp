@@ -205,14 +205,19 @@ TEST_F(AddressToolHardeningTest, FullDiskLeavesTheAddressFileAndAnOldExportAsThe
   EXPECT_EQ(DataBytes().size() % 344, 0u);
 
   // An export over an older one on the full disk keeps the older one.
+  // (In a folder of its own on that disk: nothing but the program writes into the data folder.)
   fs::remove(daten / "fuellung");
   const std::string old = kHeader + "1;alt;;;;;;;;;\n";
-  std::ofstream(daten / "alt.csv", std::ios::binary) << old;
+  fs::create_directory(daten / "ausgabe");
+  std::ofstream(daten / "ausgabe" / "alt.csv", std::ios::binary) << old;
   disk.Fill();
-  const ToolRun exported = Tool({"export", (daten / "alt.csv").string()});
+  const ToolRun exported = Tool({"export", (daten / "ausgabe" / "alt.csv").string()});
   EXPECT_EQ(exported.code, 1);
   EXPECT_NE(exported.err.find("kann nicht geschrieben werden"), std::string::npos) << exported.err;
-  EXPECT_EQ(ReadWholeFile(daten / "alt.csv"), old);
+  EXPECT_NE(exported.err.find("Der Datentr\xC3\xA4ger ist voll."), std::string::npos) << exported.err;
+  EXPECT_EQ(ReadWholeFile(daten / "ausgabe" / "alt.csv"), old);
+  EXPECT_EQ((std::vector<fs::path>{daten / "ausgabe" / "alt.csv"}),
+            std::vector<fs::path>(fs::directory_iterator(daten / "ausgabe"), fs::directory_iterator()));
 }
 
 TEST_F(AddressToolHardeningTest, ExportCountsAddressesAndTheRoundTripIsExact) {
@@ -271,7 +276,7 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
       {{"import", "/dev/zero"}, 2, "ist keine gew\xC3\xB6hnliche Datei."},
       {{"import", Path("riesig.csv")}, 2, "ist gr\xC3\xB6\xC3\x9F" "er als 64 MB."},
       {{"import", Path("lang.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
-      {{"export", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei; es wurde nichts exportiert."},
+      {{"export", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei. Es wurde nichts exportiert."},
       {{"export", Path("ordner")}, 2, "ist keine gew\xC3\xB6hnliche Datei"},
   };
   for (const auto& c : cases) {
