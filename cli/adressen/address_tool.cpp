@@ -16,6 +16,7 @@
 #include "store/migration.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/terminal_text.h"
 
 namespace cli {
 namespace {
@@ -31,10 +32,11 @@ struct Call {
   std::ostream& err;
 };
 
+// Every message goes through here: names from the arguments and texts from the files are shown,
+// never obeyed by the terminal.
+void SayUtf8(std::ostream& stream, const std::string& utf8) { stream << text::TerminalSafe(utf8) << '\n'; }
 // Messages are composed in code page 1252 like every text of the program.
-void Say(std::ostream& stream, std::string_view cp1252) { stream << text::ToUtf8(std::string(cp1252)) << '\n'; }
-// The shared texts of settings/ are UTF-8 already.
-void SayUtf8(std::ostream& stream, const std::string& utf8) { stream << utf8 << '\n'; }
+void Say(std::ostream& stream, std::string_view cp1252) { SayUtf8(stream, text::ToUtf8(std::string(cp1252))); }
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Path(const std::string& utf8) { return text::FromUtf8Lossy(utf8); }
 std::string Addresses(size_t n) { return std::to_string(n) + (n == 1 ? " Adresse" : " Adressen"); }

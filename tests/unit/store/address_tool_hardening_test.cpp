@@ -302,6 +302,30 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
   }
 }
 
+TEST_F(AddressToolHardeningTest, EscapeCharactersFromTheArgumentsAreShownNotSentToTheTerminal) {
+  folder.WriteDataFile("formadr.dat", Address(1, "Meier"));
+  ::mkfifo(Path("fi\x1b]0;titel\x07" "fo").c_str(), 0600);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"show", "1\x1b[2J"}, "Ung\xC3\xBCltige Nummer: 1\\x1B[2J\n"},
+      {{"delete", "\x1b[31m7"}, "Ung\xC3\xBCltige Nummer: \\x1B[31m7\n"},
+      {{"import", "neu\x1b[31m.csv"}, "Die Datei neu\\x1B[31m.csv kann nicht gelesen werden.\n"},
+      {{"export", "fi\x1b]0;titel\x07" "fo"},
+       "Die Ausgabedatei kann nicht geschrieben werden: fi\\x1B]0;titel\\x07" "fo ist keine gew\xC3\xB6hnliche "
+       "Datei. Es wurde nichts exportiert.\n"},
+      {{"export", "kein\x9b" "2J/a.csv"}, "Die Ausgabedatei kann nicht geschrieben werden: kein\\x9B2J/a.csv. "
+                                            "Der Ordner existiert nicht. Es wurde nichts exportiert.\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_NE(0, run.code) << c.message;
+    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ(std::string::npos, (run.out + run.err).find('\x1b')) << c.message;
+  }
+}
+
 TEST_F(AddressToolHardeningTest, ImportRefusesDatesAndNumbersItCannotKeepExactly) {
   folder.WriteDataFile("formadr.dat", Address(1, "eins"));
   const std::string before = DataBytes();
