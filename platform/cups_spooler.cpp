@@ -27,6 +27,29 @@ std::string WithReason(const std::string& sentence, const std::string& reason) {
   return reason.empty() ? sentence + "." : sentence + " (" + reason + ").";
 }
 
+// "queue/instance": the spooler knows only the queue; an instance is a set of options kept
+// beside it (lpoptions -p queue/instance).
+struct QueueName {
+  std::string queue;
+  std::string instance;
+};
+QueueName SplitQueueName(const std::string& name) {
+  const size_t slash = name.find('/');
+  if (slash == std::string::npos) return {name, {}};
+  return {name.substr(0, slash), name.substr(slash + 1)};
+}
+
+// The instance's options, or false when there is no such instance.
+bool InstanceOptions(const QueueName& name, std::vector<std::pair<std::string, std::string>>& options) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.queue.c_str(), name.instance.c_str());
+  if (!dest) return false;
+  const bool found = dest->instance && name.instance == dest->instance;
+  for (int i = 0; found && i < dest->num_options; ++i)
+    options.emplace_back(dest->options[i].name, dest->options[i].value);
+  cupsFreeDests(1, dest);
+  return found;
+}
+
 std::string DestName(const cups_dest_t& dest) {
   std::string name = dest.name;
   if (dest.instance) name += std::string("/") + dest.instance;
@@ -75,9 +98,16 @@ SheetMargins A4PrintableMargins(const std::string& queue) {
 
 QueueStatus GetQueueStatus(const std::string& queue) {
   QueueStatus status;
+  const QueueName name = SplitQueueName(queue);
+  std::vector<std::pair<std::string, std::string>> unused;
+  if (!name.instance.empty() && !InstanceOptions(name, unused)) {
+    status.state = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? QueueState::kUnreachable
+                                                                           : QueueState::kUnknown;
+    return status;
+  }
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   queue.c_str());
+                   name.queue.c_str());
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   static const char* const kWanted[] = {"printer-state", "printer-is-accepting-jobs", "printer-state-message"};
@@ -131,10 +161,19 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
     error = QueueRefusalText(queue, status);
     return 0;
   }
+  // An instance prints on its queue with its own options; ours (the paper size) come on top.
+  const QueueName name = SplitQueueName(queue);
+  std::vector<std::pair<std::string, std::string>> all;
+  if (!name.instance.empty() && !InstanceOptions(name, all)) {
+    error = QueueRefusalText(queue, QueueStatus{QueueState::kUnknown, {}});
+    return 0;
+  }
+  all.insert(all.end(), options.begin(), options.end());
   int count = 0;
   cups_option_t* cupsOptions = nullptr;
-  for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &cupsOptions);
-  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
+  for (const auto& [option, value] : all) count = cupsAddOption(option.c_str(), value.c_str(), count, &cupsOptions);
+  const int job =
+      cupsPrintFile2(CUPS_HTTP_DEFAULT, name.queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
   cupsFreeOptions(count, cupsOptions);
   if (job <= 0) {
     error = WithReason("Der Drucker " + Quoted(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
