@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -278,8 +280,37 @@ namespace {
 
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
 // sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
+struct SentJob {
+  std::string queue;
+  int id;
+  std::string title;  // UTF-8
+};
+
+SentJob SentJobOf(const CPrintJob& job) { return {job.QueueName(), job.JobId(), text::ToUtf8(job.DocName())}; }
+
+// The printer's word on every sent job, within one wait for all of them.
+int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::string>* report, std::string& message) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::string> texts;
+  bool notPrinted = false;
+  for (const SentJob& job : jobs) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const platform::JobStatus status =
+        platform::WaitForJob(job.queue, job.id, std::max(left, std::chrono::milliseconds(0)));
+    notPrinted = notPrinted || platform::JobNotPrinted(status.state);
+    texts.push_back(platform::JobStatusText(job.queue, job.id, job.title, status, seconds));
+  }
+  if (!notPrinted) {
+    if (report) report->insert(report->end(), texts.begin(), texts.end());
+    return 0;
+  }
+  message.clear();
+  for (const std::string& t : texts) message += (message.empty() ? "" : " ") + t;
+  return kHeadlessNotPrinted;
+}
+
 bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
-                    std::vector<std::string>* report, std::string& message) {
+                    std::vector<std::string>* report, std::string& message, std::vector<SentJob>& sentJobs) {
   const FormKind kind = static_cast<FormKind>(req.form);
   std::vector<std::unique_ptr<CPrintJob>> jobs;
   std::vector<FormKind> papers;
@@ -306,6 +337,7 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
       return false;
     }
     sent += (sent.empty() ? "" : ", ") + what;
+    sentJobs.push_back(SentJobOf(*jobs[i]));
     if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
   return true;
@@ -353,7 +385,11 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (req.print) {
     queue = QueueFor(req, message);
     if (queue.empty()) return kHeadlessBadInput;
-    if (req.batchPath) return PrintOrderList(req, queue, count, report, message) ? 0 : kHeadlessBadInput;
+    if (req.batchPath) {
+      std::vector<SentJob> sent;
+      if (!PrintOrderList(req, queue, count, report, message, sent)) return kHeadlessBadInput;
+      return req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
+    }
   }
 
   std::unique_ptr<platform::PrinterDC> dc =
@@ -389,6 +425,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     for (const PaperPages& p : pages)
       report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(PaperCount(p.paper, p.last - p.first + 1)));
   }
+  if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
   return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace platform {
 namespace {
 
@@ -181,6 +183,109 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
     return 0;
   }
   return job;
+}
+
+JobStatus GetJobStatus(const std::string& queue, int jobId) {
+  JobStatus status;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  static const char* const kWanted[] = {"job-state", "job-printer-state-message", "job-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    status.reason = Printable(cupsLastErrorString());
+    ippDelete(response);
+    return status;
+  }
+  ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  for (const char* name : {"job-printer-state-message", "job-state-message"}) {
+    ipp_attribute_t* message = ippFindAttribute(response, name, IPP_TAG_TEXT);
+    if (message && status.reason.empty()) status.reason = Printable(ippGetString(message, 0, nullptr));
+  }
+  switch (state ? static_cast<ipp_jstate_t>(ippGetInteger(state, 0)) : IPP_JSTATE_PENDING) {
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_HELD:
+      status.state = JobState::kWaiting;
+      break;
+    case IPP_JSTATE_PROCESSING:
+      status.state = JobState::kPrinting;
+      break;
+    case IPP_JSTATE_STOPPED:
+      status.state = JobState::kStopped;
+      break;
+    case IPP_JSTATE_CANCELED:
+      status.state = JobState::kCanceled;
+      break;
+    case IPP_JSTATE_ABORTED:
+      status.state = JobState::kAborted;
+      break;
+    case IPP_JSTATE_COMPLETED:
+      status.state = JobState::kCompleted;
+      status.reason.clear();
+      break;
+  }
+  if (!state) status.state = JobState::kUnknown;
+  ippDelete(response);
+  // A queue stopped by the printer's error keeps its jobs waiting: they are not printed.
+  if (status.state == JobState::kWaiting || status.state == JobState::kPrinting) {
+    const QueueStatus queueStatus = GetQueueStatus(queue);
+    if (queueStatus.state == QueueState::kStopped) {
+      status.state = JobState::kStopped;
+      if (!queueStatus.reason.empty()) status.reason = queueStatus.reason;
+    }
+  }
+  return status;
+}
+
+bool JobSettled(JobState state) {
+  return state == JobState::kCompleted || JobNotPrinted(state);
+}
+
+bool JobNotPrinted(JobState state) {
+  return state == JobState::kStopped || state == JobState::kAborted || state == JobState::kCanceled;
+}
+
+JobStatus WaitForJob(const std::string& queue, int jobId, std::chrono::milliseconds wait,
+                     const std::atomic<bool>* stop) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const JobStatus status = GetJobStatus(queue, jobId);
+    if (JobSettled(status.state) || std::chrono::steady_clock::now() >= deadline || (stop && *stop)) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
+
+std::string JobStatusText(const std::string& queue, int jobId, const std::string& title, const JobStatus& status,
+                          int waitedSeconds) {
+  const std::string job = "Auftrag " + std::to_string(jobId) + " (" + Quoted(title) + ")";
+  switch (status.state) {
+    case JobState::kCompleted:
+      return "Der Drucker " + Quoted(queue) + " meldet den " + job + " als gedruckt.";
+    case JobState::kAborted:
+      return WithReason("Der Drucker " + Quoted(queue) + " hat den " + job + " abgebrochen", status.reason) +
+             " Er wurde nicht gedruckt.";
+    case JobState::kCanceled:
+      return WithReason("Der " + job + " an den Drucker " + Quoted(queue) + " wurde abgebrochen", status.reason) +
+             " Er wurde nicht gedruckt.";
+    case JobState::kStopped:
+      return WithReason("Der Drucker " + Quoted(queue) + " ist angehalten", status.reason) + " Der " + job +
+             " ist nicht gedruckt; er wartet, bis der Drucker wieder freigegeben ist.";
+    case JobState::kWaiting:
+    case JobState::kPrinting:
+      return WithReason("Der " + job + " an den Drucker " + Quoted(queue) + " ist nach " +
+                            std::to_string(waitedSeconds) + (waitedSeconds == 1 ? " Sekunde" : " Sekunden") +
+                            " noch nicht fertig: er " +
+                            (status.state == JobState::kWaiting ? "wartet" : "wird gerade gedruckt"),
+                        status.reason) +
+             " Angenommen hat ihn der Druckdienst.";
+    case JobState::kUnknown:
+      break;
+  }
+  return WithReason("Was aus dem " + job + " an den Drucker " + Quoted(queue) + " wurde, sagt der Druckdienst nicht",
+                    status.reason) +
+         " Angenommen hat er ihn.";
 }
 
 }  // namespace platform

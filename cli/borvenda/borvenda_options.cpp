@@ -8,7 +8,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 10> kOptions = {{
+constexpr std::array<OptionSpec, 11> kOptions = {{
     {"--pdf", true},
     {"--png", true},
     {"--print", false},
@@ -19,9 +19,11 @@ constexpr std::array<OptionSpec, 10> kOptions = {{
     {"--form", true},
     {"--width", true},
     {"--allow-cut", false},
+    {"--warten", true},
 }};
 
 constexpr int kMaxWidth = 10000;
+constexpr int kMaxWaitSeconds = 3600;
 
 bool ParseForm(const ParsedOptions& options, int& form, std::string& message) {
   const std::string* value = options.Value("--form");
@@ -86,6 +88,19 @@ bool ToBatch(const ParsedOptions& options, output::BatchRequest& req, std::strin
     message = "Die Option --printer gilt nur mit --print.";
     return false;
   }
+  if (const std::string* wait = options.Value("--warten")) {
+    int seconds = 0;
+    if (!ParseBoundedNumber(*wait, 1, kMaxWaitSeconds, seconds)) {
+      message = "Die Wartezeit (--warten) muss eine Zahl von 1 bis " + std::to_string(kMaxWaitSeconds) +
+                " Sekunden sein, nicht \"" + *wait + "\".";
+      return false;
+    }
+    if (!req.print) {
+      message = "Die Option --warten gilt nur mit --print.";
+      return false;
+    }
+    req.waitSeconds = seconds;
+  }
   if (const std::string* batch = options.Value("--batch")) req.batchPath = *batch;
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.calibration = options.Has("--calibration");
@@ -120,9 +135,9 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
     command = req;
     return true;
   }
-  for (const char* batchOnly : {"--printer"}) {
-    if (options.Has(batchOnly)) {
-      message = "Die Option --printer gilt nur mit --print.";
+  for (const char* printOnly : {"--printer", "--warten"}) {
+    if (options.Has(printOnly)) {
+      message = std::string("Die Option ") + printOnly + " gilt nur mit --print.";
       return false;
     }
   }

@@ -72,4 +72,57 @@ TEST_F(PrintSpooler, AnInstancePrintsOnItsQueueWithItsOwnOptions) {
   EXPECT_NE(std::string::npos, unknown.err.find("Den Drucker „" + cups.Queue() + "/keine“ gibt es nicht.")) << unknown.err;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A print counts when the spooler accepted it; with --warten the printer's word within the wait
+// is said too, and a job it reports not printed makes exit code 3.
+TEST_F(PrintSpooler, WithWartenThePrintersWordOnEveryJobIsSaid) {
+  CupsQueue good;
+  CupsQueue aborting(CupsQueue::Failing{"abort-job"});
+  CupsQueue stopping(CupsQueue::Failing{"stop-printer"});
+  CupsQueue retrying(CupsQueue::Failing{"retry-job"});
+  for (const CupsQueue* q : {&good, &aborting, &stopping, &retrying})
+    if (!q->Ready()) GTEST_SKIP() << "No CUPS test printer: " << q->Reason();
+  const struct {
+    const CupsQueue& queue;
+    std::string args;
+    int exitCode;
+    std::string said;  // in the output on success, else in the message
+    size_t times;
+  } cases[] = {
+      {good, "--entry eintrag.txt --warten 60", 0, "(„Formular“) als gedruckt.", 1},
+      {good, "--batch liste.csv --warten 60", 0, "als gedruckt.", 3},
+      {aborting, "--entry eintrag.txt --warten 60", 3,
+       "(„Formular“) abgebrochen (Papierstau im Testdrucker). Er wurde nicht gedruckt.", 1},
+      {aborting, "--calibration --warten 60", 3, "(„Kalibrierblatt“) abgebrochen", 1},
+      {aborting, "--batch liste.csv --warten 60", 3, "abgebrochen (Papierstau im Testdrucker). Er wurde nicht gedruckt.", 3},
+      {stopping, "--entry eintrag.txt --warten 60", 3,
+       "ist angehalten (Papierstau im Testdrucker). Der Auftrag", 1},
+      // The printer has not settled within the wait: the job stays what the spooler accepted.
+      {retrying, "--entry eintrag.txt --warten 2", 0, "ist nach 2 Sekunden noch nicht fertig: er ", 1},
+      // Without the wait a job counts as printed once the spooler took it.
+      {aborting, "--entry eintrag.txt", 0, "Auftrag", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args + " on " + c.queue.Queue());
+    const RunResult run = RunBorvenda(folder_.Path(), "--print --printer " + c.queue.Queue() + " " + c.args);
+    EXPECT_EQ(c.exitCode, run.exitCode) << run.err;
+    const std::string& said = c.exitCode == 0 ? run.out : run.err;
+    EXPECT_EQ(c.times, Count(said, c.said)) << said;
+    EXPECT_EQ(c.times, Count(said, "Der Drucker „" + c.queue.Queue() + "“") +
+                           Count(said, "an den Drucker „" + c.queue.Queue() + "“"))
+        << said;
+  }
+  for (const char* args : {"--print --warten 0", "--print --warten drei", "--pdf a.pdf --warten 5",
+                           "--pdf a.pdf --batch liste.csv --warten 5"}) {
+    const RunResult run = RunBorvenda(folder_.Path(), args);
+    EXPECT_EQ(2, run.exitCode) << args;
+    EXPECT_NE(std::string::npos, run.err.find("--warten")) << args << ": " << run.err;
+  }
+}
+
 }  // namespace
