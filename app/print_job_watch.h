@@ -2,7 +2,9 @@
 // What became of the jobs the window program sent. A print counts when the spooler accepted the
 // job; after that the printer may still fail it (a paper jam, a printer that is off). Every job
 // is watched from a thread of its own, so the window never waits for the spooler: once the
-// printer has settled the job, or after kWatchTime, the status bar says how it stands.
+// printer has settled the job, or after kWatchTime, the status bar says how it stands. A job the
+// printer reports not printed stays in the status bar (with any other of the same print) until
+// the next print after every job was told; any other word shows for kShowMilliseconds.
 
 #include <QObject>
 
@@ -33,6 +35,8 @@ class CPrintJobWatch : public QObject {
  private:
   // On a watcher's thread: waits for the job, then hands the text to the window's thread.
   void Report(const std::string& queue, int jobId, const std::string& title);
+  // On the window's thread.
+  void Show(const std::string& text, bool notPrinted);
 
   struct Watcher {
     std::thread thread;
@@ -41,6 +45,7 @@ class CPrintJobWatch : public QObject {
   QStatusBar* statusBar_;
   std::atomic<bool> stop_{false};
   std::vector<Watcher> watchers_;
+  std::vector<std::string> unprinted_;  // UTF-8 texts of jobs reported not printed
 };
 
 }  // namespace app
