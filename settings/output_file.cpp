@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "settings/folders.h"
+#include "settings/regular_file.h"
 
 namespace settings {
 namespace {
@@ -129,15 +131,15 @@ OutputFile::~OutputFile() { Discard(); }
 OutputStatus OutputFile::Create(const std::string& target) {
   Discard();
   if (IsInDataFolder(target)) return OutputStatus::kProgramFile;
-  return CreateBeside(target);
+  return CreateBeside(target, 0666);
 }
 
-OutputStatus OutputFile::CreateDataFile(const std::string& target) {
+OutputStatus OutputFile::CreateDataFile(const std::string& target, mode_t newFileMode) {
   Discard();
-  return CreateBeside(target);
+  return CreateBeside(target, newFileMode);
 }
 
-OutputStatus OutputFile::CreateBeside(const std::string& target) {
+OutputStatus OutputFile::CreateBeside(const std::string& target, mode_t newFileMode) {
   target_ = target;
   keepMode_ = false;
   struct stat st {};
@@ -149,7 +151,7 @@ OutputStatus OutputFile::CreateBeside(const std::string& target) {
   }
   // Created with the target's own permissions (a new file with the umask's): a private file is
   // never readable by others while its replacement is being written.
-  return CreateIn(FolderOf(target), keepMode_ ? mode_ : 0666);
+  return CreateIn(FolderOf(target), keepMode_ ? mode_ : newFileMode);
 }
 
 OutputStatus OutputFile::CreateTemporary(const std::string& folder) {
@@ -211,14 +213,20 @@ bool OutputFile::Close() {
   return true;
 }
 
-OutputStatus OutputFile::Commit() {
+OutputStatus OutputFile::Commit() { return Finish(true); }
+
+OutputStatus OutputFile::CommitAsNew() { return Finish(false); }
+
+OutputStatus OutputFile::Finish(bool replace) {
   if (temp_.empty()) return OutputStatus::kCannotCreate;
   if (fd_ >= 0 && !Close()) return OutputStatus::kWriteFailed;
   if (errno_ != 0) return OutputStatus::kWriteFailed;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  const int renamed = replace ? ::rename(temp_.c_str(), target_.c_str())
+                              : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0) {
     errno_ = errno;
     Discard();
-    return keepMode_ ? OutputStatus::kCannotReplace : OutputStatus::kCannotCreate;
+    return keepMode_ && replace ? OutputStatus::kCannotReplace : OutputStatus::kCannotCreate;
   }
   temp_.clear();
   SyncFolder(FolderOf(target_));
@@ -234,6 +242,36 @@ void OutputFile::Discard() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+}
+
+bool CopyToNewFile(const std::string& from, const std::string& to, int& error) {
+  const OpenedFile source = OpenRegularFile(from, O_RDONLY);
+  if (source.status != OpenStatus::kOpened) {
+    error = source.error != 0 ? source.error : EINVAL;
+    return false;
+  }
+  struct stat st {};
+  const mode_t mode = ::fstat(source.fd, &st) == 0 ? (st.st_mode & 0777) : 0600;
+  OutputFile file;
+  OutputStatus status = file.CreateDataFile(to, mode);
+  if (status == OutputStatus::kOk) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+      const ssize_t n = ::read(source.fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = errno;
+        ::close(source.fd);
+        return false;  // the temporary goes with `file`
+      }
+      if (n == 0 || !file.Write(buffer.data(), static_cast<size_t>(n))) break;
+    }
+    status = file.CommitAsNew();
+  }
+  ::close(source.fd);
+  if (status == OutputStatus::kOk) return true;
+  error = file.Error() != 0 ? file.Error() : EIO;
+  return false;
 }
 
 std::string TemporaryFolder() {

@@ -53,8 +53,8 @@ class OutputFile {
   // a new file those the umask leaves of 0666. A target in the data folder is kProgramFile.
   OutputStatus Create(const std::string& target);
   // The same for one of the program's own files in the data folder (the settings, the import
-  // marker).
-  OutputStatus CreateDataFile(const std::string& target);
+  // marker, a backup); a new file is created with `newFileMode` (less the umask).
+  OutputStatus CreateDataFile(const std::string& target, mode_t newFileMode = 0666);
   // A temporary file in `folder` that is never renamed (a print job's spool file), readable
   // only by this user.
   OutputStatus CreateTemporary(const std::string& folder);
@@ -67,6 +67,8 @@ class OutputFile {
   bool Close();
   // Close, then rename over the target and sync its folder.
   OutputStatus Commit();
+  // The same, but never over a file: kCannotCreate (EEXIST) when the target exists by now.
+  OutputStatus CommitAsNew();
   // Removes the temporary file.
   void Discard();
 
@@ -76,7 +78,8 @@ class OutputFile {
   int Error() const { return errno_; }
 
  private:
-  OutputStatus CreateBeside(const std::string& target);
+  OutputStatus CreateBeside(const std::string& target, mode_t newFileMode);
+  OutputStatus Finish(bool replace);
   OutputStatus CreateIn(const std::string& folder, mode_t mode);
 
   std::string target_;
@@ -86,6 +89,11 @@ class OutputFile {
   bool keepMode_ = false;
   mode_t mode_ = 0;
 };
+
+// Copies the regular file `from` to the new name `to` (never over an existing file) through
+// OutputFile: whole or not at all, with the permissions of `from`. False with the error number in
+// `error`.
+bool CopyToNewFile(const std::string& from, const std::string& to, int& error);
 
 // The folder for spool files: $TMPDIR when it is set, else /tmp.
 std::string TemporaryFolder();

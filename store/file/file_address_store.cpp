@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/address_check.h"
 #include "store/feedback.h"
@@ -49,6 +50,11 @@ void ReportFindings(const AddressFileCheck& check, uint32_t size, const std::str
   }
 }
 
+std::string WithoutFullStop(std::string sentence) {
+  if (!sentence.empty() && sentence.back() == '.') sentence.pop_back();
+  return sentence;
+}
+
 // The first name beside the file that is not taken: "formadr.dat.bak", "formadr.dat.bak2", ...
 std::string BackupPath(const std::string& path) {
   for (int n = 1;; ++n) {
@@ -68,10 +74,12 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   const std::string path = file.GetFilePath();
   const std::string shown = text::FromUtf8Lossy(path);
   const std::string backup = BackupPath(path);
-  std::error_code ec;
-  if (backup.empty() || !std::filesystem::copy_file(path, backup, ec) || ec) {
-    report(true, "Die Kopie " + text::FromUtf8Lossy(backup) +
-                     Str(" kann nicht angelegt werden; es wurde nichts repariert."_cp));
+  // Whole or not at all, with the permissions of the file: a torn copy never stands as a backup.
+  int copyError = 0;
+  if (backup.empty() || !settings::CopyToNewFile(path, backup, copyError)) {
+    report(true, "Die Kopie " + text::FromUtf8Lossy(backup) + Str(" kann nicht angelegt werden"_cp) +
+                     (copyError != 0 ? " (" + WithoutFullStop(text::FromUtf8Lossy(settings::ErrnoText(copyError))) + ")" : "") +
+                     Str("; es wurde nichts repariert."_cp));
     return CheckState::kFailed;
   }
   report(false, "Kopie der Datei: " + text::FromUtf8Lossy(backup));

@@ -435,6 +435,37 @@ TEST_F(AddressToolHardeningTest, CheckFindsFaultsAndRepairMendsThemAfterACopy) {
   EXPECT_EQ(folder.ReadDataFile("formadr.dat.bak"), bytes);
 }
 
+// The copy before a repair is written like every file of the program: with the permissions of
+// the address file, and whole or not at all.
+TEST_F(AddressToolHardeningTest, TheCopyBeforeARepairIsPrivateLikeTheFileAndNeverTorn) {
+  std::string bytes;
+  for (int i = 1; i <= 120; ++i) bytes += Address(i, "n" + std::to_string(i));
+  bytes += std::string("\x01\x07\0", 3);  // a torn last record: something to repair
+  const fs::path daten = folder.Path() / "daten";
+  {
+    SmallDisk disk(daten, "64k");  // room for the file (41 kB), not for its copy as well
+    if (!disk.Mounted()) GTEST_SKIP() << "a full disk needs a small tmpfs (root)";
+    folder.WriteDataFile("formadr.dat", bytes);
+    const ToolRun repair = Tool({"check", "--repair"});
+    EXPECT_EQ(repair.code, 1);
+    EXPECT_NE(repair.err.find("Die Kopie " + (daten / "formadr.dat.bak").string() +
+                              " kann nicht angelegt werden (Der Datentr\xC3\xA4ger ist voll); es wurde nichts repariert."),
+              std::string::npos)
+        << repair.err;
+    EXPECT_EQ(DataBytes(), bytes);
+    EXPECT_EQ((std::vector<fs::path>{daten / "formadr.dat"}),
+              std::vector<fs::path>(fs::directory_iterator(daten), fs::directory_iterator()));
+  }
+  folder.WriteDataFile("formadr.dat", bytes);
+  fs::permissions(folder.DataFile("formadr.dat"), fs::perms(0600));
+  const mode_t mask = ::umask(022);
+  const ToolRun repair = Tool({"check", "--repair"});
+  ::umask(mask);
+  EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
+  EXPECT_EQ(folder.ReadDataFile("formadr.dat.bak"), bytes);
+  EXPECT_EQ(fs::perms(0600), fs::status(folder.DataFile("formadr.dat.bak")).permissions() & fs::perms::mask);
+}
+
 TEST_F(AddressToolHardeningTest, ImportWhileAnotherProgramHoldsTheFileSaysSo) {
   folder.WriteDataFile("formadr.dat", Address(1, "eins"));
   const std::string before = DataBytes();
