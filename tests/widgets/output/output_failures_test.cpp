@@ -129,6 +129,7 @@ TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
   folder_.WriteDataFile("formadr.dat", std::string(344, 'a'));
   ::mkfifo(Path("rohr").c_str(), 0600);
   fs::create_directory_symlink("daten", Path("auch-daten"));
+  fs::create_hard_link(folder_.DataFile("formadr.dat"), Path("zweiter-name.pdf"));
   struct Case {
     const char* args;
     const char* message;
@@ -143,6 +144,7 @@ TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
       {"--pdf daten/formadr.dat.import --batch liste.csv", "daten/formadr.dat.import wird nicht geschrieben"},
       {"--pdf daten/../daten/formadr.dat.bak --calibration", "wird nicht geschrieben: der Datenordner"},
       {"--png auch-daten/neu.png", "auch-daten/neu.png wird nicht geschrieben"},
+      {"--pdf zweiter-name.pdf", "ist dieselbe Datei wie die Eingabe"},
       {"--pdf rohr", "rohr ist keine gewöhnliche Datei"},
       {"--pdf rohr --batch liste.csv", "rohr ist keine gewöhnliche Datei"},
       {"--png daten", "daten ist keine gewöhnliche Datei"},
