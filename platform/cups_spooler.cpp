@@ -195,7 +195,8 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    status.reason = Printable(cupsLastErrorString());
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) status.state = JobState::kForgotten;
+    else status.reason = Printable(cupsLastErrorString());
     ippDelete(response);
     return status;
   }
@@ -240,7 +241,7 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
 }
 
 bool JobSettled(JobState state) {
-  return state == JobState::kCompleted || JobNotPrinted(state);
+  return state == JobState::kCompleted || state == JobState::kForgotten || JobNotPrinted(state);
 }
 
 bool JobNotPrinted(JobState state) {
@@ -280,6 +281,9 @@ std::string JobStatusText(const std::string& queue, int jobId, const std::string
                             (status.state == JobState::kWaiting ? "wartet" : "wird gerade gedruckt"),
                         status.reason) +
              " Angenommen hat ihn der Druckdienst.";
+    case JobState::kForgotten:
+      return "Der Druckdienst kennt den " + job + " an den Drucker " + Quoted(queue) +
+             " nicht mehr (er führt keinen Verlauf der Aufträge). Angenommen hat er ihn.";
     case JobState::kUnknown:
       break;
   }

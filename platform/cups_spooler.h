@@ -56,7 +56,8 @@ enum class JobState {
   kCompleted,  // the printer took the whole job
   kAborted,    // the printer gave the job up (an error of the printer or its backend)
   kCanceled,   // cancelled by a user or an administrator
-  kUnknown     // no such job, or the scheduler does not answer
+  kForgotten,  // the spooler no longer knows the job (it keeps no history of finished jobs)
+  kUnknown     // the scheduler does not answer
 };
 
 struct JobStatus {
@@ -66,8 +67,8 @@ struct JobStatus {
 
 JobStatus GetJobStatus(const std::string& queue, int jobId);
 
-// Whether the job has come to its end on the printer, printed or not; a stopped queue counts,
-// since nothing changes before somebody enables it again.
+// Whether the job has come to its end on the printer, printed or not (or is forgotten); a stopped
+// queue counts, since nothing changes before somebody enables it again.
 bool JobSettled(JobState state);
 // Whether the printer or spooler reports that the job is not printed (aborted, cancelled, or
 // waiting in a stopped queue).

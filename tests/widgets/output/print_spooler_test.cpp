@@ -125,4 +125,17 @@ TEST_F(PrintSpooler, WithWartenThePrintersWordOnEveryJobIsSaid) {
   }
 }
 
+// A spooler that keeps no history forgets a finished job: that ends the wait, and the job stays
+// what the spooler accepted.
+TEST(JobStatus, AJobTheSpoolerNoLongerKnowsEndsTheWait) {
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  const platform::JobStatus status = platform::WaitForJob(cups.Queue(), 987654321, std::chrono::seconds(300));
+  EXPECT_EQ(platform::JobState::kForgotten, status.state);
+  EXPECT_FALSE(platform::JobNotPrinted(status.state));
+  EXPECT_EQ("Der Druckdienst kennt den Auftrag 987654321 („Formular“) an den Drucker „" + cups.Queue() +
+                "“ nicht mehr (er führt keinen Verlauf der Aufträge). Angenommen hat er ihn.",
+            platform::JobStatusText(cups.Queue(), 987654321, "Formular", status, 300));
+}
+
 }  // namespace
