@@ -22,7 +22,7 @@ constexpr int kBankLimit = 27;
 constexpr int kBlzLimit = 8;
 constexpr int kKtoLimit = 10;
 constexpr int kInhaberLimit = 27;
-constexpr int kHeadings[] = {1020, 1021};
+constexpr int kHeadings[] = {CAbsenderDlg::kBankHeadingId, CAbsenderDlg::kAddressHeadingId};
 
 // Each field with its settings key, in the order OK writes them.
 using Field = std::string CAbsenderDlg::*;
@@ -62,27 +62,27 @@ CAbsenderDlg::CAbsenderDlg(QWidget* parent) : ui::CBgDlg(kTemplateId, parent) {}
 void CAbsenderDlg::DoDataExchange(platform::DataExchange& dx) {
   using platform::DDV_MaxChars;
   using platform::DDX_Text;
-  DDX_Text(dx, 1008, name);
+  DDX_Text(dx, kNameEditId, name);
   DDV_MaxChars(dx, name, kNameLimit);
-  DDX_Text(dx, 1009, name2);
+  DDX_Text(dx, kName2EditId, name2);
   DDV_MaxChars(dx, name2, kNameLimit);
-  DDX_Text(dx, 1010, strasse);
+  DDX_Text(dx, kStrasseEditId, strasse);
   DDV_MaxChars(dx, strasse, kNameLimit);
-  DDX_Text(dx, 1011, stadt);
+  DDX_Text(dx, kStadtEditId, stadt);
   DDV_MaxChars(dx, stadt, kNameLimit);
-  DDX_Text(dx, 1016, bank);
+  DDX_Text(dx, kBankEditId, bank);
   DDV_MaxChars(dx, bank, kBankLimit);
-  DDX_Text(dx, 1017, blz);
+  DDX_Text(dx, kBlzEditId, blz);
   DDV_MaxChars(dx, blz, kBlzLimit);
-  DDX_Text(dx, 1018, kto);
+  DDX_Text(dx, kKtoEditId, kto);
   DDV_MaxChars(dx, kto, kKtoLimit);
-  DDX_Text(dx, 1019, inhaber);
+  DDX_Text(dx, kInhaberEditId, inhaber);
   DDV_MaxChars(dx, inhaber, kInhaberLimit);
-  DDX_Text(dx, 1022, land);
-  DDX_Text(dx, 1024, iban);
+  DDX_Text(dx, kLandEditId, land);
+  DDX_Text(dx, kIbanEditId, iban);
   if (dx.IsSaving() && !iban.empty() && !IsValidIban(iban) && !KeepDoubtfulBankText(IbanWarning(iban), this))
     dx.Fail();
-  DDX_Text(dx, 1025, bic);
+  DDX_Text(dx, kBicEditId, bic);
   if (dx.IsSaving() && !bic.empty() && !IsValidBic(bic) && !KeepDoubtfulBankText(BicWarning(bic), this)) dx.Fail();
 }
 

@@ -14,6 +14,20 @@ namespace app {
 class CAbsenderDlg : public ui::CBgDlg {
  public:
   static constexpr int kTemplateId = 135;
+  // The edits, in the order of the template, and the two section headings.
+  static constexpr int kNameEditId = 1008;
+  static constexpr int kName2EditId = 1009;
+  static constexpr int kStrasseEditId = 1010;
+  static constexpr int kStadtEditId = 1011;
+  static constexpr int kLandEditId = 1022;
+  static constexpr int kBankEditId = 1016;
+  static constexpr int kBlzEditId = 1017;
+  static constexpr int kKtoEditId = 1018;
+  static constexpr int kInhaberEditId = 1019;
+  static constexpr int kIbanEditId = 1024;
+  static constexpr int kBicEditId = 1025;
+  static constexpr int kBankHeadingId = 1020;    // "Ihre Bankverbindung"
+  static constexpr int kAddressHeadingId = 1021;  // "Ihre Absenderadresse"
 
   explicit CAbsenderDlg(QWidget* parent = nullptr);
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/vimbrel_client.h"
-#include "output/batch_output.h"
+#include "output/order_list_pages.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "platform/printer.h"
@@ -27,8 +27,8 @@ std::string ShownFileName(const std::string& path) {
   return ui::EscapeMarkup(text::FromUtf8Lossy(std::filesystem::path(path).filename().string()));
 }
 
-void ShowError(const std::string& utf8) {
-  platform::MessageBox(text::FromUtf8Lossy(utf8), platform::mb::kOk | platform::mb::kIconExclamation);
+void ShowError(const std::string& message) {
+  platform::MessageBox(message, platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
   if (!path) return false;
 
   OrderListCount count;
-  std::string message;
+  output::FailureMessage message;
   if (!output::CheckOrderListFile(*path, defaultKind, count, message)) {
-    ShowError(message);
+    ShowError(message.Cp1252());
     return false;
   }
   if (MarkupMessageBox(BatchPrintQuestion(ShownFileName(*path), count), kQuestionType) != platform::kIdOk) {
@@ -85,7 +85,7 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
     output::CPrintJob job;
     if (!job.BeginDocumentOn(device->CloneSetup(), "Formulare") ||
         !output::WriteOrderListPages(*path, defaultKind, count, job, nullptr, message) || !job.Finish()) {
-      platform::MessageBox(message.empty() ? job.LastError() : text::FromUtf8Lossy(message),
+      platform::MessageBox(message.empty() ? job.LastError() : message.Cp1252(),
                            platform::mb::kOk | platform::mb::kIconExclamation);
       return false;
     }
@@ -111,10 +111,10 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
     }
     output::CPrintJob job;
     // A job left unfinished is dropped by the job itself: nothing half-checked reaches the paper.
-    message.clear();
+    message = {};
     if (!job.BeginDocumentOn(device->CloneSetup(), output::PaperJobTitle(paper, forms)) ||
         !output::WriteOrderListPaper(*path, defaultKind, paper, forms, job, message) || !job.Finish()) {
-      std::string error = message.empty() ? job.LastError() : text::FromUtf8Lossy(message);
+      std::string error = message.empty() ? job.LastError() : message.Cp1252();
       if (!printed.empty()) error += std::string(" Bereits gedruckt: "_cp) + [&] {
         std::string joined;
         for (const std::string& item : printed) joined += (joined.empty() ? "" : ", ") + item;

@@ -15,8 +15,6 @@ CFormCtrl::CFormCtrl(QWidget* parent, int controlId) : platform::OwnerDrawButton
 
 void CFormCtrl::SetBackground(const std::string& path) { preview_.SetBackground(path); }
 
-void CFormCtrl::SetLayout(FormLayout* layout) { preview_.SetLayout(layout); }
-
 void CFormCtrl::Refresh() { repaint(); }
 
 void CFormCtrl::FitToA4() {
@@ -42,8 +40,8 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 bool CFormCtrl::PrintForm(std::string* failure) {
-  if (!GetLayout()) return false;
-  return output::PrintFormJob(*GetLayout(), GetMode(), preview_.GetOffsetX(), preview_.GetOffsetY(), failure);
+  if (!GetForm()) return false;
+  return output::PrintFormJob(*GetForm(), failure);
 }
 
 }  // namespace app

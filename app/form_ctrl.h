@@ -1,12 +1,13 @@
 #pragma once
 // The preview control of the main form window: the picture of the selected paper form, scaled
-// into the control and centred, with the current text of every field box drawn over it. It also
-// prints its layout onto the paper form in the printer. The drawing itself is output::FormPreview.
+// into the control and centred, with the texts of the form it holds drawn over it. It also
+// prints that form onto the paper form in the printer. The drawing itself is output::FormPreview.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-#include "form/layout.h"
+#include "form/composed_form.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "platform/canvas.h"
@@ -22,21 +23,17 @@ class CFormCtrl : public platform::OwnerDrawButton {
   explicit CFormCtrl(QWidget* parent = nullptr, int controlId = kFormCtrlId);
 
   void SetBackground(const std::string& path);
-  void SetLayout(FormLayout* layout);
-  FormLayout* GetLayout() const { return preview_.GetLayout(); }
-  void SetMode(int32_t mode) { preview_.SetMode(mode); }
-  int32_t GetMode() const { return preview_.GetMode(); }
+  // The form shown (and printed) from now on; its offsets are used only on paper.
+  void SetForm(ComposedForm form) { preview_.SetForm(std::move(form)); }
+  // Null until a form was set.
+  const ComposedForm* GetForm() const { return preview_.GetForm(); }
   void SetFillColor(platform::ColorRef color) { preview_.SetFillColor(color); }
-  // Print shift in millimetres (from "JUSTIFY_X" / "JUSTIFY_Y"); used only on paper.
-  void SetOffsets(int32_t offsetX, int32_t offsetY) { preview_.SetOffsets(offsetX, offsetY); }
-  int32_t GetOffsetX() const { return preview_.GetOffsetX(); }
-  int32_t GetOffsetY() const { return preview_.GetOffsetY(); }
 
   // Redraws the whole control now.
   void Refresh();
   // Makes the control as wide as an A4 page is for its height; position unchanged.
   void FitToA4();
-  // Prints the layout onto one page. False when there is no layout, the printer choice was
+  // Prints the form onto one page. False when there is no form, the printer choice was
   // cancelled, or the print failed; only in the last case `failure` gets the German reason.
   bool PrintForm(std::string* failure = nullptr);
 

@@ -13,6 +13,7 @@
 #include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "app/progress_status_bar.h"
+#include "app/store_call.h"
 #include "app/search_flow.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
@@ -28,7 +29,7 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/markup.h"
 #include "ui/skin/ddx.h"
@@ -46,9 +47,10 @@ using namespace form_ids;
 constexpr int kEntryEdits[] = {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kBetrag, kDatum};
 
 // Controls that move and widen with the window but keep their height.
-constexpr int kKeepHeight[] = {kName, kName2,   kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum,
-                               kBetrag, 1004,   1005,     1006,   1007,  1008,        1013,         1018,
-                               1023,  1028,     kSearchButton, kPrintButton, kNewButton, kLastButton};
+constexpr int kKeepHeight[] = {
+    kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum, kBetrag,
+    kNameLabel, kName2Label, kStrasseLabel, kStadtLabel, kVerwendungLabel, kVerwendung2Label, kDatumLabel,
+    kBetragLabel, kLandLabel, kSearchButton, kPrintButton, kNewButton, kLastButton};
 
 bool IsEntryEdit(int id) {
   for (int edit : kEntryEdits) {
@@ -70,6 +72,14 @@ class BusyScope {
 };
 
 std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
+
+// The summaries of the sender and the bank account beside the form, as markup: a text for none
+// stored, else one that takes the values in the order of the comments.
+constexpr int kNoSenderStringId = 129;
+constexpr int kSenderStringId = 130;           // name, street, town
+constexpr int kSenderWithName2StringId = 131;  // name, second name line, street, town
+constexpr int kNoBankStringId = 132;
+constexpr int kBankStringId = 133;             // bank, bank code, account number, holder
 
 std::string EntryFileRefusal(const std::string& path, settings::ReadStatus status) {
   std::string text = std::string("Die Sendung aus „"_cp) + path + std::string("“ wurde nicht übernommen: "_cp);
@@ -122,7 +132,8 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   DDV_MaxChars(dx, entry_.verwendung, 27);
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
   DDV_MaxChars(dx, entry_.verwendung2, 27);
-  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), ReadFee(CDataIni()).fee);
+  // Only a form that prints amount plus fee needs room for the fee in its boxes.
+  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
   CDate date;
   if (!date.Parse(entry_.datum)) date.Clear();
@@ -155,7 +166,7 @@ bool CFormularDlg::OnInitDialog() {
 
   preview_.SetFillColor(ui::GetSkinSettings().childDialog.familyColor);
   ShowBackground(Nachnahmebrief);
-  preview_.SetLayout(&GetFormLayout(Nachnahmebrief));
+  preview_.SetForm(ComposedForm(Nachnahmebrief));
 
   for (int id : {kSenderHeading, kRecipientHeading}) {
     if (auto* heading = dynamic_cast<ui::CLabelCtrl*>(GetDlgItem(id))) {
@@ -251,22 +262,21 @@ bool CFormularDlg::OnUpdateCommand(platform::CommandUI& ui) {
 void CFormularDlg::ComposeFields() { ComposeFields(CachedDataIni()); }
 
 void CFormularDlg::ComposeFields(const CDataIni& settings) {
-  if (FormLayout* layout = preview_.GetLayout()) {
-    const PrintOffsets offsets = ::ComposeFields(entry_, settings, *layout);
-    preview_.SetOffsets(offsets.offsetX, offsets.offsetY);
+  if (const ComposedForm* shown = preview_.GetForm()) {
+    ComposedForm form = ComposeForm(entry_, settings, shown->GetKind());
+    // The black box is decided when a kind is chosen and stays until the next choice.
+    form.SetMode(shown->GetMode());
+    preview_.SetForm(std::move(form));
   }
   preview_.Refresh();
   ApplyEnableRules();
 }
 
 void CFormularDlg::SelectFormKind(FormKind kind) {
-  preview_.SetMode(0);
   ShowBackground(kind);
-  preview_.SetLayout(&GetFormLayout(kind));
-  const CachedDataIni settings;
-  if (kind == Inkassobeleg) preview_.SetMode(GetPreviewMode(kind, settings));
+  preview_.SetForm(ComposeForm(entry_, CachedDataIni(), kind));
+  preview_.Refresh();
   ApplyEnableRules();
-  ComposeFields(settings);
 }
 
 void CFormularDlg::ShowBackground(FormKind kind) {
@@ -331,7 +341,10 @@ void CFormularDlg::NewEntry() {
 void CFormularDlg::LoadLastEntry() {
   if (entry_.lastNummer <= 0) return;
   CAddressRecord record;
-  if (store::GetAddressStore().Find(entry_.lastNummer, record) != store::Lookup::kFound) return;
+  store::Lookup found = store::Lookup::kFailed;
+  const int32_t last = entry_.lastNummer;
+  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(last, record); });
+  if (found != store::Lookup::kFound) return;
   BusyScope busy(busy_);
   LoadAddressIntoEntry(record, entry_);
   UpdateData(false);
@@ -357,19 +370,19 @@ void CFormularDlg::RefreshSenderSummary() {
                     strasse = ui::EscapeMarkup(ini.GetStrasse()), stadt = ui::EscapeMarkup(ini.GetStadt());
   std::string sender;
   if (name.empty() && name2.empty() && strasse.empty() && stadt.empty()) {
-    sender = StringOf(129);
+    sender = StringOf(kNoSenderStringId);
   } else if (name2.empty()) {
-    sender = FormatMessageText(StringOf(130), {name, strasse, stadt});
+    sender = FormatMessageText(StringOf(kSenderStringId), {name, strasse, stadt});
   } else {
-    sender = FormatMessageText(StringOf(131), {name, name2, strasse, stadt});
+    sender = FormatMessageText(StringOf(kSenderWithName2StringId), {name, name2, strasse, stadt});
   }
   SetDlgItemText(kSenderSummary, sender);
 
   const std::string bank = ui::EscapeMarkup(ini.GetBank()), blz = ui::EscapeMarkup(ini.GetBlz()),
                     kto = ui::EscapeMarkup(ini.GetKto()), inhaber = ui::EscapeMarkup(ini.GetInhaber());
   const std::string account = bank.empty() && blz.empty() && kto.empty() && inhaber.empty()
-                                  ? StringOf(132)
-                                  : FormatMessageText(StringOf(133), {bank, blz, kto, inhaber});
+                                  ? StringOf(kNoBankStringId)
+                                  : FormatMessageText(StringOf(kBankStringId), {bank, blz, kto, inhaber});
   SetDlgItemText(kBankSummary, account);
   ComposeFields(ini);
 }
@@ -382,9 +395,6 @@ void CFormularDlg::PrintEntry() {
 void CFormularDlg::PrintOrderList() {
   BusyScope busy(busy_);
   RunBatchPrintCommand(this, entry_.formKind);
-  // The order list was drawn through the same form layouts: the preview shows the window's own
-  // entry again, not the last row of the list.
-  ComposeFields();
 }
 
 // The dialogs below take the focus from an edit when they open; that is not the user leaving it.

@@ -36,6 +36,16 @@ inline constexpr int kBankSummary = 1016;
 inline constexpr int kSearchButton = 1017;
 inline constexpr int kNewButton = 1025;
 inline constexpr int kLastButton = 1026;
+// The label before each edit, named after the edit ("Firma oder Anrede:" labels kName).
+inline constexpr int kNameLabel = 1004;
+inline constexpr int kName2Label = 1005;
+inline constexpr int kStrasseLabel = 1006;
+inline constexpr int kStadtLabel = 1007;
+inline constexpr int kLandLabel = 1028;
+inline constexpr int kVerwendungLabel = 1008;
+inline constexpr int kVerwendung2Label = 1013;
+inline constexpr int kDatumLabel = 1018;
+inline constexpr int kBetragLabel = 1023;
 }  // namespace form_ids
 
 // Commands of menu 128 and toolbar 128 that the window handles (besides the five form kinds).

@@ -10,21 +10,18 @@
 
 #include "app/beleg_app.h"
 #include "app/command_line.h"
-#include "borvenda_version.h"
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
 #include "platform/widgets/print_dialog.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::string info; cli::AnswerInfoRequest(args, info)) {
+    std::fputs(info.c_str(), stdout);
+    return 0;
+  }
   // Headless requests first: a path that holds "/version" is not the window program's switch.
   if (cli::IsHeadlessRequest(args)) return cli::RunHeadlessProgram(argc, argv, args);
-  for (const auto& a : args) {
-    if (a == "--version") {
-      std::printf("Borvenda %s\n", borvenda_version::kText);
-      return 0;
-    }
-  }
   const app::CommandLine commandLine(app::JoinArguments(args));
   if (app::HasVersionSwitch(args)) {
     std::string out;

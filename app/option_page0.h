@@ -1,6 +1,7 @@
 #pragma once
-// First page of the options sheet (template 139): the print offsets in millimetres. The arrows
-// step within -20 ... 20; a typed value is taken as it is.
+// The page "Druckoptionen", first of the options sheet (template 139): the print offsets in
+// millimetres and "Testseite drucken". The arrows step within -20 ... 20; a typed value is taken
+// as it is.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Second page of the options sheet (template 140): the transfer fee added to the amount, and
-// which address store is in use (read-only).
+// The page "Optionen", second of the options sheet (template 140): the transfer fee added to the
+// amount, and which address store is in use (read-only).
 
 #include "form/money.h"
 #include "ui/skin/bg_dlg.h"

@@ -17,21 +17,25 @@ constexpr int kCaptionStringId = 139;
 // and stays open with the typed values.
 class COptionsSheet : public ui::CBgPropertySheet {
  public:
-  COptionsSheet(const COptionPage0& page0, const COptionPage1& page1, QWidget* parent)
-      : ui::CBgPropertySheet(res::LoadString(kCaptionStringId).value_or(""), parent, 0), page0_(page0), page1_(page1) {}
+  COptionsSheet(const COptionPage0& printOptions, const COptionPage1& feeOptions, QWidget* parent)
+      : ui::CBgPropertySheet(res::LoadString(kCaptionStringId).value_or(""), parent, 0),
+        printOptions_(printOptions),
+        feeOptions_(feeOptions) {}
 
   bool OnApply() override {
     namespace keys = settings::keys;
     settings::Changes changes;
-    changes.Set(keys::kJustifyX, page0_.offsetX).Set(keys::kJustifyY, page0_.offsetY).Set(keys::kGebuehr, page1_.fee);
+    changes.Set(keys::kJustifyX, printOptions_.offsetX)
+        .Set(keys::kJustifyY, printOptions_.offsetY)
+        .Set(keys::kGebuehr, feeOptions_.fee);
     const settings::WriteResult written = CDataIni().Write(changes);
     if (!written) ShowSettingsWriteError(written, this);
     return static_cast<bool>(written);
   }
 
  private:
-  const COptionPage0& page0_;
-  const COptionPage1& page1_;
+  const COptionPage0& printOptions_;  // "Druckoptionen"
+  const COptionPage1& feeOptions_;    // "Optionen"
 };
 
 }  // namespace
@@ -40,15 +44,15 @@ bool RunOptionsSheet(QWidget* parent, FormKind shownKind) {
   namespace keys = settings::keys;
   const CachedDataIni ini;
   // The pages outlive the sheet, which only borrows them.
-  COptionPage0 page0;
-  COptionPage1 page1;
-  page0.offsetY = ini.Get(keys::kJustifyY);
-  page0.offsetX = ini.Get(keys::kJustifyX);
-  page0.formKind = shownKind;
-  page1.fee = ReadFee(ini).fee;
-  COptionsSheet sheet(page0, page1, parent);
-  sheet.AddPage(&page0);
-  sheet.AddPage(&page1);
+  COptionPage0 printOptions;
+  COptionPage1 feeOptions;
+  printOptions.offsetY = ini.Get(keys::kJustifyY);
+  printOptions.offsetX = ini.Get(keys::kJustifyX);
+  printOptions.formKind = shownKind;
+  feeOptions.fee = ReadFee(ini).fee;
+  COptionsSheet sheet(printOptions, feeOptions, parent);
+  sheet.AddPage(&printOptions);
+  sheet.AddPage(&feeOptions);
   return sheet.DoModal() == platform::kDialogOk;
 }
 

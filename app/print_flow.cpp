@@ -6,6 +6,7 @@
 #include "app/message_text.h"
 #include "app/search_flow.h"
 #include "app/settings_messages.h"
+#include "app/store_call.h"
 #include "app/vimbrel_client.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -30,10 +31,9 @@ constexpr std::string_view kCutQuestion =
 // A text that does not fit its box even in the smallest print size is named before anything goes
 // to the printer; OK prints anyway.
 bool CutTextsAccepted(CFormularDlg& window) {
-  const CFormCtrl& preview = window.Preview();
-  if (!preview.GetLayout()) return true;
-  const auto cut = output::ListCutFields(*preview.GetLayout(), window.Entry().formKind, preview.GetMode(),
-                                         preview.GetOffsetX(), preview.GetOffsetY());
+  const ComposedForm* form = window.Preview().GetForm();
+  if (!form) return true;
+  const auto cut = output::ListCutFields(*form);
   if (cut.empty()) return true;
   std::string text(kCutTitle);
   for (const output::CutField& c : cut) text += c.sentence + "<br>";
@@ -137,7 +137,8 @@ void RunPrintFlow(CFormularDlg& window) {
   const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
   if (keep) {
-    const store::StoredEntry stored = store::GetAddressStore().StoreEntry(ToAddressEntry(e), e.loadedNumber);
+    store::StoredEntry stored;
+    CallAddressStore([&](store::AddressStore& addresses) { stored = addresses.StoreEntry(ToAddressEntry(e), e.loadedNumber); });
     nummer = stored.nummer;
     // The print is done; the user must know that its address was not kept.
     if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);

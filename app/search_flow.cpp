@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/store_call.h"
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "platform/widgets/message_box.h"
@@ -42,7 +43,9 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
     return false;
   }
   CAddressRecord record;
-  if (store::GetAddressStore().Find(choice.selectedNumber, record) != store::Lookup::kFound) return false;
+  store::Lookup found = store::Lookup::kFailed;
+  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(choice.selectedNumber, record); });
+  if (found != store::Lookup::kFound) return false;
   LoadAddressIntoEntry(record, entry);
   return true;
 }

@@ -1,24 +1,30 @@
 #include "app/store_messages.h"
 
+#include "app/store_call.h"
 #include "app/vimbrel_client.h"
 #include "platform/widgets/message_box.h"
 #include "store/address_store.h"
 
 namespace app {
 
+// A store call may run off the interface thread (CallAddressStore); its boxes never do.
 void StoreMessageOutput::ShowError(const std::string& text) {
-  platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation);
+  OnInterfaceThread([&] { platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation); });
 }
 
 void StoreMessageOutput::ShowWarning(const std::string& text) {
-  platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation);
+  OnInterfaceThread([&] { platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation); });
 }
 
 void ConnectStoreToWindows() {
   static StoreMessageOutput output;
   store::SetMessageOutput(&output);
   // The question's text stands in the string table under its number.
-  SetChangeQuestion([](int messageId, const std::string&, unsigned style) { return MarkupMessageBoxId(messageId, style); });
+  SetChangeQuestion([](int messageId, const std::string&, unsigned style) {
+    int answer = 0;
+    OnInterfaceThread([&] { answer = MarkupMessageBoxId(messageId, style); });
+    return answer;
+  });
   // An address database that cannot be reached is said at once, not at the first print.
   std::string message;
   if (store::GetAddressStore().Open(store::AddressStore::Access::kCreate, message) ==

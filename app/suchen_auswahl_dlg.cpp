@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/store_call.h"
 #include "app/vimbrel_client.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/command_event.h"
@@ -58,16 +59,20 @@ bool CSuchenAuswahlDlg::FillList() {
   // The rows go into the list in one step: row by row, each insertion would be announced to
   // the view on its own.
   std::vector<ui::CSortListCtrl::ListRow> rows;
-  const bool readWhole = store::GetAddressStore().Search(term, [&](const CAddressRecord& record) {
-    ui::CSortListCtrl::ListRow row;
-    row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
-                 record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
-                 record.GetEinlieferungsdatum()};
-    row.picture = kRowPicture;
-    row.data = record.Nummer;
-    rows.push_back(std::move(row));
-    selectedNumber = record.Nummer;
-    return true;
+  bool readWhole = false;
+  // The walk only collects rows: it may run off the interface thread.
+  CallAddressStore([&](store::AddressStore& addresses) {
+    readWhole = addresses.Search(term, [&](const CAddressRecord& record) {
+      ui::CSortListCtrl::ListRow row;
+      row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
+                   record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
+                   record.GetEinlieferungsdatum()};
+      row.picture = kRowPicture;
+      row.data = record.Nummer;
+      rows.push_back(std::move(row));
+      selectedNumber = record.Nummer;
+      return true;
+    });
   });
   list_->AppendRows(std::move(rows));
   return readWhole;
@@ -107,8 +112,10 @@ void CSuchenAuswahlDlg::OnDeleteAddress() {
   if (MarkupMessageBoxId(kMessageDeleteQuestion, kStyleDeleteQuestion) != platform::kIdOk) return;
   // A deletion that failed (a lock held too long, the server gone) has said why; the row stays, as
   // the address does. One that another copy deleted meanwhile goes from the list too.
-  if (store::GetAddressStore().Delete(static_cast<int32_t>(list_->GetItemData(row))) == store::Lookup::kFailed)
-    return;
+  const auto nummer = static_cast<int32_t>(list_->GetItemData(row));
+  store::Lookup deleted = store::Lookup::kFailed;
+  CallAddressStore([&](store::AddressStore& addresses) { deleted = addresses.Delete(nummer); });
+  if (deleted == store::Lookup::kFailed) return;
   list_->DeleteItem(row);
 }
 

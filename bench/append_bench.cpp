@@ -21,6 +21,7 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int RunCase(const std::string& which, const std::string& folder, int runs) {
     } else if (which == "append") {
       CAddressRecord r;
       r.SetName("Neu");
-      if (!r.Save()) return 3;
+      if (!GetAddressFile().Save(r)) return 3;
     } else {
       // One row through the all-or-nothing path of the address tool's import.
       CAddressRecord r;

@@ -41,15 +41,14 @@ FormEntry SampleEntry(FormKind kind) {
 
 void BM_FilledFormToPdf(benchmark::State& state) {
   const auto kind = static_cast<FormKind>(state.range(0));
-  FormLayout& layout = GetFormLayout(kind);
-  const PrintOffsets off = ComposeFields(SampleEntry(kind), CDataIni(), layout);
+  const ComposedForm form = ComposeForm(SampleEntry(kind), CDataIni(), kind);
   QTemporaryDir dir;
   const std::string pdf = dir.filePath(QStringLiteral("bench.pdf")).toStdString();
   for (auto _ : state) {
     output::CPrintJob job;
     job.BeginDocumentOn(platform::PrinterDC::ForPdfFile(pdf), "Formular");
     job.NewPage();
-    output::PrintLayout(job, layout, 0, off.offsetX, off.offsetY);
+    output::PrintLayout(job, form);
     benchmark::DoNotOptimize(job.Finish());
   }
 }
@@ -58,18 +57,16 @@ BENCHMARK(BM_FilledFormToPdf)->Arg(Nachnahmebrief)->Arg(Auslandsbeleg)->Unit(ben
 // The window's repaint: copy of the rendered background plus the field texts.
 void BM_PreviewRepaint800(benchmark::State& state) {
   const auto kind = static_cast<FormKind>(state.range(0));
-  FormLayout& layout = GetFormLayout(kind);
   FormEntry entry = SampleEntry(kind);
   output::FormPreview preview;
   preview.SetClientSize(800, 1131);
   preview.SetBackground(GetFormPicturePath(kind));
-  preview.SetLayout(&layout);
   QImage target(800, 1131, QImage::Format_RGB32);
   int change = 0;
   for (auto _ : state) {
     // A field change recomposes, then repaints.
     entry.betrag = 1000 + (++change % 5000);
-    ComposeFields(entry, CDataIni(), layout);
+    preview.SetForm(ComposeForm(entry, CDataIni(), kind));
     platform::Canvas canvas(target);
     preview.PaintBackground(canvas);
     preview.DrawItem(canvas);
@@ -80,12 +77,10 @@ BENCHMARK(BM_PreviewRepaint800)->Arg(Nachnahmebrief)->Arg(Auslandsbeleg)->Unit(b
 
 // The same through the widget's own paint handler.
 void BM_FormCtrlRefresh800(benchmark::State& state) {
-  FormLayout& layout = GetFormLayout(Auslandsbeleg);
-  ComposeFields(SampleEntry(Auslandsbeleg), CDataIni(), layout);
   app::CFormCtrl ctrl;
   ctrl.resize(800, 1131);
   ctrl.SetBackground(GetFormPicturePath(Auslandsbeleg));
-  ctrl.SetLayout(&layout);
+  ctrl.SetForm(ComposeForm(SampleEntry(Auslandsbeleg), CDataIni(), Auslandsbeleg));
   // grab() runs the widget's paint handler into a pixmap, as an expose does.
   for (auto _ : state) benchmark::DoNotOptimize(ctrl.grab());
   state.counters["decodes"] = ctrl.GetPreview().GetRenderCount();

@@ -15,6 +15,9 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/search_form.h"
+#include "store/file/address_file.h"
+#include "store/file/address_search.h"
 #include "cli/adressen/address_tool.h"
 
 namespace {
@@ -127,7 +130,7 @@ void BM_SearchAllAddressesByIterate(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     int hits = 0;
-    while (r.Iterate(false)) hits += r.Matches("kunde 500") ? 1 : 0;
+    while (GetAddressFile().Iterate(r, false)) hits += store::AddressMatches(r, "kunde 500") ? 1 : 0;
     if (hits == 0) state.SkipWithError("no match");
     benchmark::DoNotOptimize(hits);
   }
@@ -141,7 +144,7 @@ void BM_IterateAllAddresses(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     int count = 0;
-    while (r.Iterate(false)) ++count;
+    while (GetAddressFile().Iterate(r, false)) ++count;
     benchmark::DoNotOptimize(count);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.length));
@@ -165,9 +168,9 @@ BENCHMARK(BM_FindByNummerCold)->Unit(benchmark::kMillisecond);
 void BM_FindByNummerWarm(benchmark::State& state) {
   Data();
   CAddressRecord r;
-  r.FindByNummer(kAddresses);  // fills the index of the process-wide file
+  GetAddressFile().FindByNummer(kAddresses, &r);  // fills the index of the process-wide file
   for (auto _ : state) {
-    if (!r.FindByNummer(kAddresses - 10)) state.SkipWithError("not found");
+    if (!GetAddressFile().FindByNummer(kAddresses - 10, &r)) state.SkipWithError("not found");
   }
 }
 BENCHMARK(BM_FindByNummerWarm)->Unit(benchmark::kMicrosecond);
@@ -177,7 +180,7 @@ void BM_AppendOne(benchmark::State& state) {
   for (auto _ : state) {
     CAddressRecord r;
     r.SetName("Neu");
-    if (!r.Save()) state.SkipWithError("append failed");
+    if (!GetAddressFile().Save(r)) state.SkipWithError("append failed");
     state.PauseTiming();
     data.Restore();
     state.ResumeTiming();

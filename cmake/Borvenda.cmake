@@ -31,12 +31,23 @@ function(borvenda_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE borvenda_warnings)
 endfunction()
 
-# borvenda_test(NAME SOURCES... [LIBS ...] [QT] [SHARDS N]) : one GoogleTest program registered with CTest.
-# QT tests run on the offscreen platform with a fixed locale. A slow program gets SHARDS: it is
-# registered as N tests NAME_0 ... that each run their share of its cases (GoogleTest's sharding),
-# so that ctest -j runs them side by side.
+# borvenda_test(NAME SOURCES... [LIBS ...] [QT] [SHARDS N] [LABEL L]) : one GoogleTest program registered
+# with CTest. QT tests run on the offscreen platform with a fixed locale. A slow program gets SHARDS: it
+# is registered as N tests NAME_0 ... that each run their share of its cases (GoogleTest's sharding),
+# so that ctest -j runs them side by side. The CTest label (ctest -L) is "unit" under tests/unit/ and
+# "widget" under tests/widgets/, unless LABEL names another ("stress" for the many-process races).
 function(borvenda_test name)
-  cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SHARDS;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    if(where MATCHES "^unit")
+      set(ARG_LABEL unit)
+    elseif(where MATCHES "^widgets")
+      set(ARG_LABEL widget)
+    else()
+      message(FATAL_ERROR "borvenda_test(${name}): no LABEL, and not under tests/unit or tests/widgets")
+    endif()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock borvenda_warnings)
   if(NOT ARG_QT)
@@ -46,20 +57,21 @@ function(borvenda_test name)
   target_compile_definitions(${name} PRIVATE
     BORVENDA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     BORVENDA_PROGRAM_DIR="${BORVENDA_PROGRAM_DIR}")
-  set(env "LC_ALL=C.UTF-8;TZ=Europe/Berlin")
+  set(env "LC_ALL=C.UTF-8;TZ=Europe/Berlin" ${BORVENDA_TEST_ENVIRONMENT})
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   if(NOT ARG_SHARDS)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${ARG_LABEL})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}_${shard} COMMAND ${name})
     set_tests_properties(${name}_${shard} PROPERTIES
-      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" TIMEOUT 300)
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" TIMEOUT 300
+      LABELS ${ARG_LABEL})
   endforeach()
 endfunction()
 

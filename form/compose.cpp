@@ -28,77 +28,83 @@ std::string AddressBlock(const std::string& name, const std::string& name2, cons
 }
 
 // A text as typed or as read from a file: escaped, so it prints as it stands.
-void SetText(FormLayout& layout, const char* key, const std::string& text) {
-  layout.SetValue(key, EscapeFieldText(text));
+void SetText(ComposedForm& form, const char* key, const std::string& text) {
+  form.SetValue(key, EscapeFieldText(text));
 }
 
 }  // namespace
 
-PrintOffsets ComposeFields(const FormEntry& entry, const CDataIni& ini, FormLayout& layout) {
+ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, FormKind kind) {
+  return ComposeForm(entry, ini, ComposedForm(kind));
+}
+
+ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedForm form) {
   PrintOffsets offsets;
   offsets.offsetY = ini.Get(settings::keys::kJustifyY);
   offsets.offsetX = ini.Get(settings::keys::kJustifyX);
+  form.SetOffsets(offsets);
 
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
-  SetText(layout, "BANK", ini.GetBank());
-  SetText(layout, "KTO", ini.GetKto());
-  SetText(layout, "BLZ", ini.GetBlz());
-  SetText(layout, "INHABER", ini.GetInhaber());
-  SetText(layout, "IBAN", iban);
-  SetText(layout, "BIC", bic);
-  SetText(layout, "IBAN_BIC", "IBAN: " + iban + "    BIC: " + bic);
+  SetText(form, "BANK", ini.GetBank());
+  SetText(form, "KTO", ini.GetKto());
+  SetText(form, "BLZ", ini.GetBlz());
+  SetText(form, "INHABER", ini.GetInhaber());
+  SetText(form, "IBAN", iban);
+  SetText(form, "BIC", bic);
+  SetText(form, "IBAN_BIC", "IBAN: " + iban + "    BIC: " + bic);
   const std::string& currency = GetCurrency();
-  layout.SetValue("K_E", currency.substr(0, 1));
-  layout.SetValue("K_U", currency.substr(1, 1));
-  layout.SetValue("K_R", currency.substr(2, 1));
+  form.SetValue("K_E", currency.substr(0, 1));
+  form.SetValue("K_U", currency.substr(1, 1));
+  form.SetValue("K_R", currency.substr(2, 1));
 
   if (entry.betrag < 1) {
     // No amount: the boxes stay empty and the fee is not read.
     for (const char* key : {"BETRAG", "BETRAG_PLUS_GEBUEHR", "BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN",
                             "BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN", "INWORTEN"}) {
-      layout.SetValue(key, "");
+      form.SetValue(key, "");
     }
   } else {
-    layout.SetValue("BETRAG", FormatFormAmount(entry.betrag));
-    layout.SetValue("INWORTEN", AmountInWords(entry.betrag));
+    form.SetValue("BETRAG", FormatFormAmount(entry.betrag));
+    form.SetValue("INWORTEN", AmountInWords(entry.betrag));
     const Cents fee = ReadFee(ini).fee;
     const Cents total = AddCentsSaturated(entry.betrag, fee);
-    layout.SetValue("BETRAG_PLUS_GEBUEHR", FormatFormAmount(total));
+    form.SetValue("BETRAG_PLUS_GEBUEHR", FormatFormAmount(total));
     char euros[16];
     std::snprintf(euros, sizeof euros, "%ld", static_cast<long>(total / 100));
     char digits[32];
     std::snprintf(digits, sizeof digits, "%4s", euros);
-    layout.SetValue("BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN", digits);
+    form.SetValue("BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN", digits);
     char cents[16];
     std::snprintf(cents, sizeof cents, "%02d", static_cast<int>(total % 100));
-    layout.SetValue("BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN", cents);
+    form.SetValue("BETRAG_CENT_PLUS_GEBUEHR_ZIFFERN", cents);
   }
 
-  SetText(layout, "VERW1", entry.verwendung);
-  SetText(layout, "VERW2", entry.verwendung2);
-  SetText(layout, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, " - "));
-  SetText(layout, "NAME", entry.name);
-  SetText(layout, "NAME2", entry.name2);
-  SetText(layout, "STRASSE", entry.strasse);
-  SetText(layout, "STADT", entry.stadt);
-  SetText(layout, "LAND", entry.land);
-  SetText(layout, "NOTIZ", entry.datum);
+  SetText(form, "VERW1", entry.verwendung);
+  SetText(form, "VERW2", entry.verwendung2);
+  SetText(form, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, " - "));
+  SetText(form, "NAME", entry.name);
+  SetText(form, "NAME2", entry.name2);
+  SetText(form, "STRASSE", entry.strasse);
+  SetText(form, "STADT", entry.stadt);
+  SetText(form, "LAND", entry.land);
+  SetText(form, "NOTIZ", entry.datum);
 
   const std::string senderName = ini.GetName();
   const std::string senderName2 = ini.GetName2();
   const std::string senderStrasse = ini.GetStrasse();
   const std::string senderStadt = ini.GetStadt();
-  SetText(layout, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, ", "));
-  SetText(layout, "ABS_STRASSE", senderStrasse);
-  SetText(layout, "ABS_STADT", senderStadt);
-  layout.SetValue("NACHNAHME", "X");
-  SetText(layout, "ABS_NAME1", senderName);
-  SetText(layout, "ABS_NAME2", senderName2);
-  SetText(layout, "ABS_LAND", ini.GetLand());
-  layout.SetValue("ABSENDER", AddressBlock(senderName, senderName2, senderStrasse, senderStadt));
-  layout.SetValue("EMPFAENGER", AddressBlock(entry.name, entry.name2, entry.strasse, entry.stadt));
-  return offsets;
+  SetText(form, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, ", "));
+  SetText(form, "ABS_STRASSE", senderStrasse);
+  SetText(form, "ABS_STADT", senderStadt);
+  form.SetValue("NACHNAHME", "X");
+  SetText(form, "ABS_NAME1", senderName);
+  SetText(form, "ABS_NAME2", senderName2);
+  SetText(form, "ABS_LAND", ini.GetLand());
+  form.SetValue("ABSENDER", AddressBlock(senderName, senderName2, senderStrasse, senderStadt));
+  form.SetValue("EMPFAENGER", AddressBlock(entry.name, entry.name2, entry.strasse, entry.stadt));
+  form.SetMode(GetPreviewMode(form.GetKind(), ini));
+  return form;
 }
 
 int32_t GetPreviewMode(FormKind kind, const CDataIni& ini) {

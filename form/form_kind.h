@@ -19,14 +19,15 @@ struct FormKindInfo {
   int32_t command;          // menu and toolbar command number
   const char* pictureFile;  // picture of the whole A4 page, in the program folder
   int32_t rowCount;         // rows of the kind's layout
+  bool printsFee;           // the form prints the amount plus the transfer fee
 };
 
 inline constexpr FormKindInfo kFormKinds[kFormKindCount] = {
-    {Nachnahmebrief, "Nachnahme&brief", 32784, "post_iban.gif", 10},
-    {Nachnahmepaket, "&Nachnahmepaket", 32785, "paket800.gif", 19},
-    {Inkassobeleg, "&Inkassobeleg", 32794, "inkasso800.gif", 8},
-    {NormalesPaket, "Normales &Paket", 32799, "paket800.gif", 9},
-    {Auslandsbeleg, "&Auslandsbeleg", 32801, "ausland800.gif", 30},
+    {Nachnahmebrief, "Nachnahme&brief", 32784, "post_iban.gif", 10, false},
+    {Nachnahmepaket, "&Nachnahmepaket", 32785, "paket800.gif", 19, true},
+    {Inkassobeleg, "&Inkassobeleg", 32794, "inkasso800.gif", 8, false},
+    {NormalesPaket, "Normales &Paket", 32799, "paket800.gif", 9, false},
+    {Auslandsbeleg, "&Auslandsbeleg", 32801, "ausland800.gif", 30, false},
 };
 
 inline constexpr bool IsValidFormKind(int32_t value) { return value >= 0 && value < kFormKindCount; }
@@ -35,6 +36,8 @@ inline constexpr bool IsValidFormKind(int32_t value) { return value >= 0 && valu
 inline constexpr const FormKindInfo& GetFormKindInfo(FormKind kind) {
   return kFormKinds[IsValidFormKind(kind) ? kind : 0];
 }
+
+inline constexpr bool PrintsFee(FormKind kind) { return GetFormKindInfo(kind).printsFee; }
 
 // The kind whose menu command is `command`; false for any other command.
 inline constexpr bool FormKindFromCommand(int32_t command, FormKind& kind) {

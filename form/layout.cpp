@@ -1,7 +1,6 @@
 #include "form/layout.h"
 
 #include "settings/folders.h"
-#include "text/cp1252.h"
 
 namespace {
 
@@ -111,35 +110,15 @@ constexpr LayoutRow kNoRow = {"", 0, 0, 0, 0, 0, 0};
 
 }  // namespace
 
-FormLayout::FormLayout(const LayoutRow* rows, int32_t count)
-    : rows_(rows), values_(count > 0 && rows != nullptr ? static_cast<size_t>(count) : 0) {}
-
 std::string FormLayout::GetKey(int32_t index) const { return GetRow(index).key; }
 
-std::string FormLayout::GetValue(int32_t index) const {
-  if (index < 0 || index >= GetCount()) return {};
-  return values_[static_cast<size_t>(index)];
-}
-
-bool FormLayout::SetValue(std::string_view key, std::string_view value) {
-  bool matched = false;
-  for (size_t i = 0; i < values_.size(); ++i) {
-    if (text::EqualsNoCase(rows_[i].key, key)) {
-      values_[i] = value;
-      matched = true;
-    }
-  }
-  return matched;
-}
-
 const LayoutRow& FormLayout::GetRow(int32_t index) const {
-  if (index < 0 || index >= GetCount()) return kNoRow;
+  if (index < 0 || index >= count_) return kNoRow;
   return rows_[index];
 }
 
-FormLayout& GetFormLayout(FormKind kind) {
-  // Built on first use, which is before any window exists, and kept until exit.
-  static FormLayout layouts[kFormKindCount] = {
+const FormLayout& GetFormLayout(FormKind kind) {
+  static constexpr FormLayout layouts[kFormKindCount] = {
       {kNachnahmebriefRows, CountOf(kNachnahmebriefRows)},
       {kNachnahmepaketRows, CountOf(kNachnahmepaketRows)},
       {kInkassobelegRows, CountOf(kInkassobelegRows)},

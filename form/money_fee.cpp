@@ -28,3 +28,7 @@ FeeSetting FeeFromText(std::string_view stored) {
 }
 
 FeeSetting ReadFee(const CDataIni& ini) { return FeeFromText(ini.GetString(settings::keys::kGebuehr.name, "")); }
+
+Cents FeeOnForm(FormKind kind, Cents fee) { return PrintsFee(kind) ? fee : 0; }
+
+bool AmountFits(FormKind kind, Cents amount, Cents fee) { return FitsFormAmount(amount, FeeOnForm(kind, fee)); }

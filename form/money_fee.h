@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "form/form_kind.h"
 #include "form/money.h"
 #include "settings/data_ini.h"
 
@@ -17,3 +18,9 @@ struct FeeSetting {
 FeeSetting ReadFee(const CDataIni& ini);
 // The same rule for a stored text.
 FeeSetting FeeFromText(std::string_view stored);
+
+// What a form of `kind` adds to the amount it prints: `fee` where it prints amount plus fee, else 0.
+Cents FeeOnForm(FormKind kind, Cents fee);
+// Whether an amount (not negative), with the fee where the kind's form prints it, fits the amount
+// boxes. The one rule for the window, the entry file and the order list.
+bool AmountFits(FormKind kind, Cents amount, Cents fee);

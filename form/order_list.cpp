@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "form/layout.h"
+#include "form/money_fee.h"
 #include "form/written_amount.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -36,12 +36,6 @@ class OrderList::Impl {
 OrderList::OrderList(std::istream& in, FormKind defaultKind, Cents fee)
     : in_(in), defaultKind_(defaultKind), fee_(fee) {}
 
-bool PrintsFee(FormKind kind) {
-  const FormLayout& layout = GetFormLayout(kind);
-  for (int32_t i = 0; i < layout.GetCount(); ++i)
-    if (layout.GetKey(i).find("GEBUEHR") != std::string::npos) return true;
-  return false;
-}
 OrderList::~OrderList() = default;
 
 bool OrderList::Start(OrderListError& error) {
@@ -225,12 +219,11 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     size_t field = impl_->columns.size();
     for (size_t i = 0; i < impl_->columns.size(); ++i)
       if (impl_->columns[i] == kBetrag) field = i;
-    const Cents fee = PrintsFee(entry.formKind) ? fee_ : 0;
-    if (entry.betrag > 0 && !FitsFormAmount(entry.betrag, fee)) {
+    if (entry.betrag > 0 && !AmountFits(entry.formKind, entry.betrag, fee_)) {
       fail(Kind::kAmountBeyondBoxes, r.FieldLine(field), field);
       error.value = r.Field(field);
       if (utf8_) error.value = text::FromUtf8Lossy(error.value);
-      error.fee = fee;
+      error.fee = FeeOnForm(entry.formKind, fee_);
       return Row::kError;
     }
     if (NeedsAmount(entry.formKind) && entry.betrag <= 0) {

@@ -105,8 +105,6 @@ struct OrderListCount {
 // The validating pass: every row read and checked, nothing kept. False with the first error.
 bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
                     Cents fee = 0);
-// Whether the form of this kind prints the amount plus the fee.
-bool PrintsFee(FormKind kind);
 
 // Opening the file: only a regular file, and not beyond a size no real order list reaches.
 enum class OrderFile { kOk, kCannotRead, kNotRegular, kTooLarge };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "form/layout.h"
+#include "form/composed_form.h"
 #include "output/form_drawing.h"
 #include "output/layout_drawing.h"
 #include "output/print_job.h"
@@ -46,7 +46,7 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   style.rows = LayoutStyle::Rows::kOutlines;
   style.labelInsetX = canvas.DpiX() * 10 / 254 / 2;  // half a millimetre
   style.labelInsetY = pen;
-  DrawLayout(canvas, GetFormLayout(kind), ShiftedToDevice(job, offsetX, offsetY), keyFont, style);
+  DrawLayout(canvas, ComposedForm(kind), ShiftedToDevice(job, offsetX, offsetY), keyFont, style);
 
   // Scales along the sheet's edges.
   const platform::Font scaleFont = platform::Font::CreatePointFont(60, kLabelFace, canvas);

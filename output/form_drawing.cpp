@@ -62,32 +62,29 @@ std::vector<platform::Font> CreatePrintFontsAt(double dotsPerInch) {
   return fonts;
 }
 
-void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY) {
+void PrintLayout(CPrintJob& job, const ComposedForm& form) {
   TextFitter fitter;
-  PrintLayout(job, layout, mode, offsetX, offsetY, CreatePrintFonts(job.GetCanvas()), fitter);
+  PrintLayout(job, form, CreatePrintFonts(job.GetCanvas()), fitter);
 }
 
-void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                 const std::vector<platform::Font>& fonts, TextFitter& fitter) {
-  offsetX = ClampPrintOffset(offsetX);
-  offsetY = ClampPrintOffset(offsetY);
+void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<platform::Font>& fonts,
+                 TextFitter& fitter) {
+  const int32_t offsetX = ClampPrintOffset(form.GetOffsets().offsetX);
+  const int32_t offsetY = ClampPrintOffset(form.GetOffsets().offsetY);
   FittedFonts printFonts(fitter, fonts, offsetX, offsetY);
-  LayoutStyle style;
-  style.mode = mode;
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
-  DrawLayout(canvas, layout, ShiftedToDevice(job, offsetX, offsetY), printFonts, style);
+  DrawLayout(canvas, form, ShiftedToDevice(job, offsetX, offsetY), printFonts, LayoutStyle());
   canvas.Restore();
 }
 
-bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                  std::string* failure) {
+bool PrintFormJob(const ComposedForm& form, std::string* failure) {
   CPrintJob job;
   // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
   // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
   bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
   if (printed) {
-    PrintLayout(job, layout, mode, offsetX, offsetY);
+    PrintLayout(job, form);
     printed = job.Finish();
   }
   if (!printed && failure) *failure = job.LastError();

@@ -1,5 +1,5 @@
 #pragma once
-// Putting a layout's texts into their boxes: shared by the preview and the printed page.
+// Putting a form's texts into their boxes: shared by the preview and the printed page.
 
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "form/layout.h"
+#include "form/composed_form.h"
 #include "output/layout_drawing.h"
 #include "output/text_fit.h"
 #include "platform/canvas.h"
@@ -74,18 +74,17 @@ inline int32_t ClampPrintOffset(int32_t mm) {
   return mm < -kMaxPrintOffsetMm ? -kMaxPrintOffsetMm : mm > kMaxPrintOffsetMm ? kMaxPrintOffsetMm : mm;
 }
 
-// Draws the rows of the layout onto the job's started page: no picture, boxes shifted by the
+// Draws the rows of the form onto the job's started page: no picture, boxes shifted by the form's
 // offsets in millimetres (cut to kMaxPrintOffsetMm), each text in the size TextFitter chooses.
-void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY);
+void PrintLayout(CPrintJob& job, const ComposedForm& form);
 // The same with the print fonts made beforehand for the job's canvas and one fitter, so that the
 // pages of one document share them.
-void PrintLayout(CPrintJob& job, const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                 const std::vector<platform::Font>& fonts, TextFitter& fitter);
-// One page with the layout through the printer the user chooses (the printer-selection library
+void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<platform::Font>& fonts,
+                 TextFitter& fitter);
+// One page with the form through the printer the user chooses (the printer-selection library
 // or the print dialog), document "Formular". False when no printer was chosen or the job failed;
 // then `failure` (when given) gets the reason, empty for a cancelled choice.
-bool PrintFormJob(const FormLayout& layout, int32_t mode, int32_t offsetX, int32_t offsetY,
-                  std::string* failure = nullptr);
+bool PrintFormJob(const ComposedForm& form, std::string* failure = nullptr);
 // Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must
 // outlive the mapping.
 BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY);

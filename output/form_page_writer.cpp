@@ -1,10 +1,9 @@
 #include "output/form_page_writer.h"
 
 #include "form/compose.h"
-#include "form/layout.h"
 #include "output/form_drawing.h"
 #include "output/print_job.h"
-#include "store/date.h"
+#include "time/date.h"
 
 namespace output {
 
@@ -16,9 +15,7 @@ FormPageWriter::FormPageWriter(CPrintJob& job) : job_(job), fonts_(CreatePrintFo
 
 bool FormPageWriter::WritePage(const FormEntry& entry) {
   if (!job_.NewPage()) return false;
-  FormLayout& layout = GetFormLayout(entry.formKind);
-  const PrintOffsets offsets = ComposeFields(entry, ini_, layout);
-  PrintLayout(job_, layout, GetPreviewMode(entry.formKind, ini_), offsets.offsetX, offsets.offsetY, fonts_, fitter_);
+  PrintLayout(job_, ComposeForm(entry, ini_, entry.formKind), fonts_, fitter_);
   ++pages_;
   return true;
 }

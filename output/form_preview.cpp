@@ -63,7 +63,7 @@ void FormPreview::PaintBackground(platform::Canvas& canvas) {
 
 void FormPreview::DrawItem(platform::Canvas& canvas) {
   if (!rendered_) RenderBackground(canvas);
-  if (!layout_) return;
+  if (!form_) return;
   // The paper's print sizes at the picture's scale: millimetres of the page in control pixels.
   const double dotsPerInch = scale_ > 0.0 ? pictureWidth_ * scale_ / 210.0 * 25.4 : 25.4;
   if (fontsDpi_ != dotsPerInch) {
@@ -71,15 +71,14 @@ void FormPreview::DrawItem(platform::Canvas& canvas) {
     fontsDpi_ = dotsPerInch;
   }
   if (!fitter_) fitter_ = std::make_unique<TextFitter>();
-  FittedFonts fonts(*fitter_, fonts_, offsetX_, offsetY_);
+  FittedFonts fonts(*fitter_, fonts_, form_->GetOffsets().offsetX, form_->GetOffsets().offsetY);
   LayoutStyle style;
-  style.mode = mode_;
   style.skipEmpty = true;
   style.showCut = true;
   // Without the picture, the boxes it would have shown.
   if (pictureMissing_) style.boxOutline = platform::Rgb(160, 160, 160);
   canvas.Save();
-  DrawLayout(canvas, *layout_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
+  DrawLayout(canvas, *form_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
              fonts, style);
   canvas.Restore();
 }

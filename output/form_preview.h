@@ -6,10 +6,12 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "form/layout.h"
+#include "form/composed_form.h"
 #include "output/text_fit.h"
 #include "platform/canvas.h"
 
@@ -26,22 +28,12 @@ class FormPreview {
     backgroundPath_ = path;
     rendered_ = false;
   }
-  void SetLayout(FormLayout* layout) {
-    layout_ = layout;
-    rendered_ = false;
-    mode_ = 0;
-  }
-  FormLayout* GetLayout() const { return layout_; }
-  void SetMode(int32_t mode) { mode_ = mode; }
-  int32_t GetMode() const { return mode_; }
+  // The form drawn over the background from now on; the background stays as it is.
+  void SetForm(ComposedForm form) { form_ = std::move(form); }
+  // Null until a form was set.
+  const ComposedForm* GetForm() const { return form_ ? &*form_ : nullptr; }
   void SetFillColor(platform::ColorRef color) { fillColor_ = color; }
   platform::ColorRef GetFillColor() const { return fillColor_; }
-  void SetOffsets(int32_t offsetX, int32_t offsetY) {
-    offsetX_ = offsetX;
-    offsetY_ = offsetY;
-  }
-  int32_t GetOffsetX() const { return offsetX_; }
-  int32_t GetOffsetY() const { return offsetY_; }
 
   // The client area changed size: the background is rendered again.
   void SetClientSize(int width, int height);
@@ -55,8 +47,8 @@ class FormPreview {
   void RenderBackground(const platform::Canvas& compatible);
   // The erase step: renders when needed, then copies the buffer.
   void PaintBackground(platform::Canvas& canvas);
-  // The field texts (and the black box of the mode) over the background, each in the size the
-  // paper gets, scaled; a box whose text paper will cut is outlined in red.
+  // The form's texts (and the black box of its mode) over the background, each in the size the
+  // paper gets with the form's offsets, scaled; a box whose text paper will cut is outlined in red.
   void DrawItem(platform::Canvas& canvas);
 
   // Millimetres to control pixels; unchanged when no picture was ever scaled.
@@ -86,15 +78,12 @@ class FormPreview {
   std::string backgroundPath_;
   platform::ColorRef fillColor_ = platform::Rgb(255, 255, 255);
   QImage buffer_;
-  int32_t mode_ = 0;
   double scale_ = 0.0;
   int32_t pictureWidth_ = 0;
   int32_t pictureHeight_ = 0;
   int32_t pictureLeft_ = 0;
   int32_t pictureTop_ = 0;
-  int32_t offsetX_ = 0;
-  int32_t offsetY_ = 0;
-  FormLayout* layout_ = nullptr;
+  std::optional<ComposedForm> form_;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   int renderCount_ = 0;

@@ -7,12 +7,12 @@
 
 namespace output {
 
-void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMapping& map, TextFonts& fonts,
+void DrawLayout(platform::Canvas& canvas, const ComposedForm& form, const BoxMapping& map, TextFonts& fonts,
                 const LayoutStyle& style) {
   canvas.SetBkMode(platform::BkMode::kTransparent);
   canvas.SetTextColor(platform::Rgb(0, 0, 0));
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    const LayoutRow& row = layout.GetRow(i);
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
     if (style.rows == LayoutStyle::Rows::kOutlines) {
       const platform::Rect box = map(row);
       canvas.Rectangle(box);
@@ -22,7 +22,7 @@ void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMap
       canvas.DrawText(key, label, platform::dt::kNoPrefix | platform::dt::kSingleLine | platform::dt::kNoClip);
       continue;
     }
-    if (!RowIsDrawn(row, style.mode)) continue;
+    if (!RowIsDrawn(row, form.GetMode())) continue;
     const platform::Rect box = map(row);
     if (text::EqualsNoCase(row.key, kBlackRectKey)) {
       canvas.SelectBlackPenAndBrush();
@@ -34,7 +34,7 @@ void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMap
       canvas.SetNullBrush();
       canvas.Rectangle(box);
     }
-    const std::string value = layout.GetValue(i);
+    const std::string& value = form.GetValue(i);
     if (style.skipEmpty && value.empty()) continue;
     const bool cut = fonts.Select(canvas, row, value, box);
     const unsigned clip = style.showCut && !cut ? platform::dt::kNoClip : 0u;

@@ -1,5 +1,5 @@
 #pragma once
-// The one loop over a layout's rows, for every place a form is drawn: the preview, the printed
+// The one loop over a form's rows, for every place a form is drawn: the preview, the printed
 // and PDF page, the PNG and the calibration sheet. They differ only in the canvas, the mapping of
 // millimetres onto it, how a text gets its font and whether rows show their texts or their outlines.
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "form/layout.h"
+#include "form/composed_form.h"
 #include "platform/canvas.h"
 
 namespace output {
@@ -33,7 +33,6 @@ struct LayoutStyle {
     kOutlines,  // every row's box outlined in the current pen, its key in the top-left corner
   };
   Rows rows = Rows::kTexts;
-  int32_t mode = 0;         // kTexts: rows of another mode are left out
   bool skipEmpty = false;   // kTexts: an empty text is not drawn at all
   // kTexts: a text that fits is drawn unclipped, since the fit was judged at print resolution and
   // a coarser device may round it a pixel wider; a cut one is clipped as paper clips it and its
@@ -45,9 +44,10 @@ struct LayoutStyle {
   int labelInsetY = 0;      // kOutlines: and from its top edge
 };
 
-// Draws the rows in table order, texts black on a transparent background. Font, pen and brush stay
-// as the last row left them: the caller saves and restores the canvas around it.
-void DrawLayout(platform::Canvas& canvas, const FormLayout& layout, const BoxMapping& map, TextFonts& fonts,
+// Draws the rows in table order, texts black on a transparent background; with kTexts, rows of
+// another mode than the form's are left out. Font, pen and brush stay as the last row left them:
+// the caller saves and restores the canvas around it.
+void DrawLayout(platform::Canvas& canvas, const ComposedForm& form, const BoxMapping& map, TextFonts& fonts,
                 const LayoutStyle& style);
 
 }  // namespace output

@@ -11,7 +11,9 @@
 
 namespace output {
 
-// The record whose address the printer-selection library's "PrintDialog" receives.
+// The record whose address the printer-selection library's "PrintDialog" receives. The four
+// libValue words belong to the library: what they mean is its own business; a job hands them
+// over and keeps the two that the library gives back.
 struct PrintDialogParams {
   int32_t orientation;  // in: 0 portrait, 1 landscape
   int32_t libValue1;    // in
@@ -90,6 +92,7 @@ class CPrintJob {
   std::string queue_;
   int32_t pageCount_ = -1;
   platform::Rect pageRect_;
+  // The printer-selection library's words (see PrintDialogParams) with their starting values.
   int32_t libValue1_ = 0;
   int32_t libValue2_ = 10;
   int32_t libValue3_ = 1;

@@ -5,6 +5,9 @@
 #include "output/form_drawing.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
 
 namespace output {
 namespace {
@@ -91,22 +94,21 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
   return {smallest, 100, true};
 }
 
-std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
-                                    int32_t offsetY) {
+std::vector<CutField> ListCutFields(const ComposedForm& form) {
   TextFitter fitter;
-  return ListCutFields(layout, kind, mode, offsetX, offsetY, fitter);
+  return ListCutFields(form, fitter);
 }
 
-std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
-                                    int32_t offsetY, TextFitter& fitter) {
+std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter) {
   std::vector<CutField> cut;
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    const LayoutRow& row = layout.GetRow(i);
-    if (!RowIsDrawn(row, mode) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
-    if (!fitter.Fit(row, layout.GetValue(i), offsetX, offsetY).cut) continue;
+  const PrintOffsets& offsets = form.GetOffsets();
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    if (!fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY).cut) continue;
     bool named = false;
     for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
-    if (!named) cut.push_back({row.key, CutFieldSentence(kind, row.key)});
+    if (!named) cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key)});
   }
   return cut;
 }
@@ -120,16 +122,16 @@ std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
       const std::string columns = GetFieldSource(c.key).entryKeys;
       if (!columns.empty()) {
         const bool several = columns.find(',') != std::string::npos;
-        message += several ? ", Spalten „" : ", Spalte „";
+        message += several ? std::string(", Spalten „"_cp) : std::string(", Spalte „"_cp);
         for (char ch : columns) {
-          if (ch == ',') message += "“, „";
+          if (ch == ',') message += "“, „"_cp;
           else if (ch != ' ') message += ch;
         }
-        message += "“";
+        message += "“"_cp;
       }
       message += ": ";
     }
-    message += text::ToUtf8(c.sentence);
+    message += c.sentence;
   }
   return message + " Mit --allow-cut wird trotzdem gedruckt.";
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "form/composed_form.h"
 #include "form/form_kind.h"
 #include "form/layout.h"
 #include "platform/canvas.h"
@@ -59,14 +60,13 @@ struct CutField {
   std::string sentence;  // "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Paketschein."
 };
 
-// The boxes of the layout whose text would be cut even at the smallest size (rows of another
-// mode and black boxes left out), each key once, in table order. Texts are code page 1252.
-std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
-                                    int32_t offsetY);
-std::vector<CutField> ListCutFields(const FormLayout& layout, FormKind kind, int32_t mode, int32_t offsetX,
-                                    int32_t offsetY, TextFitter& fitter);
+// The boxes of the form whose text would be cut even at the smallest size, shifted by the form's
+// offsets (rows of another mode and black boxes left out), each key once, in table order. Texts
+// are code page 1252.
+std::vector<CutField> ListCutFields(const ComposedForm& form);
+std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter);
 
-// What the command line says when it refuses to cut (UTF-8): the sentences, for an order list
+// What is said when a form is refused for a cut text (code page 1252): the sentences, for an order list
 // with "Zeile N" and the columns the texts come from (`line` 0 for no list), and how to print
 // anyway.
 std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line);

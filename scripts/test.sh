@@ -19,5 +19,14 @@ if [ -z "${BORVENDA_TEST_PRINTER_QUEUE:-}" ] && [ "$(id -u)" -eq 0 ]; then
     echo "The CUPS test queue could not be set up; the printing tests are skipped." >&2
   fi
 fi
+# The Windows build's tests under Wine; what came of them is said again below the CTest summary.
+windows_summary=$(mktemp)
+windows_rc=0
+scripts/test-windows.sh "$windows_summary" || windows_rc=$?
 cd build
-ctest --output-on-failure --timeout 600 -j2
+linux_rc=0
+ctest --output-on-failure --timeout 600 -j2 || linux_rc=$?
+cat "$windows_summary"
+[ -s "$windows_summary" ] || echo "Windows-Tests: kein Ergebnis (scripts/test-windows.sh endete mit $windows_rc)"
+rm -f "$windows_summary"
+[ "$linux_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]

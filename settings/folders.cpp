@@ -1,9 +1,8 @@
 #include "settings/folders.h"
 
-#include <unistd.h>
-
 #include <optional>
-#include <vector>
+
+#include "settings/file_io.h"
 
 namespace {
 
@@ -12,18 +11,12 @@ std::optional<std::string>& Remembered() {
   return folder;
 }
 
-std::string CurrentDirectory() {
-  std::vector<char> buffer(4096);
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return {};
-  return std::string(buffer.data());
-}
-
 }  // namespace
 
 namespace settings {
 
 std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += file_io::PathSeparator();
   return folder;
 }
 
@@ -33,12 +26,12 @@ void SetProgramFolder(std::string folder) { Remembered() = WithTrailingSeparator
 
 const std::string& GetProgramFolder() {
   auto& folder = Remembered();
-  if (!folder) folder = settings::WithTrailingSeparator(CurrentDirectory());
+  if (!folder) folder = settings::WithTrailingSeparator(settings::file_io::CurrentFolder());
   return *folder;
 }
 
 std::string GetDataFilePath(std::string_view fileName) {
-  return GetProgramFolder() + "daten/" + std::string(fileName);
+  return GetProgramFolder() + "daten" + settings::file_io::PathSeparator() + std::string(fileName);
 }
 
 std::string GetProgramFilePath(std::string_view fileName) { return GetProgramFolder() + std::string(fileName); }

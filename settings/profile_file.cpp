@@ -1,11 +1,6 @@
 #include "settings/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 
 #include "settings/output_file.h"
 #include "settings/regular_file.h"

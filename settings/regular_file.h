@@ -2,7 +2,8 @@
 // Opening a file that a user named or that sits in the data folder, guarded against what is not a
 // file: a FIFO or device is never opened for blocking reads, the check is made on the opened
 // descriptor itself (nothing can be swapped in between a check and the open), and no read goes
-// past a size that no real file of the kind reaches.
+// past a size that no real file of the kind reaches. OpenRegularFile and IsNonRegularFile are
+// defined per system (file_io_posix.cpp, file_io_windows.cpp).
 
 #include <sys/types.h>
 
@@ -22,7 +23,7 @@ struct OpenedFile {
 };
 
 // `flags`: O_RDONLY or O_RDWR, with O_CREAT (then `mode`) as needed; O_NOCTTY and O_CLOEXEC are
-// added. Opened without blocking, then checked with fstat; anything but a regular file is closed
+// added (on Windows: the handle is not inherited, and other handles may read, write, rename it). Opened without blocking, then checked with fstat; anything but a regular file is closed
 // again. A missing path (or folder on the way) is kMissing.
 OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 

@@ -22,12 +22,18 @@ class RegularFileStream : public std::istream {
   OpenedFile Open(const std::string& path);
   bool IsOpen() const { return buffer_.fd >= 0; }
   void Close();
+  // Whether a read of the file failed (the stream then ends there, as at the end of the file).
+  bool ReadFailed() const { return buffer_.readFailed; }
 
  private:
   struct Buffer : std::streambuf {
     int fd = -1;
+    bool readFailed = false;
     std::array<char, 64 * 1024> block{};
-    void Reset() { setg(nullptr, nullptr, nullptr); }
+    void Reset() {
+      setg(nullptr, nullptr, nullptr);
+      readFailed = false;
+    }
 
    protected:
     int_type underflow() override;

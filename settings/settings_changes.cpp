@@ -17,7 +17,9 @@ WriteCause WriteCauseFromErrno(int error) {
     case EROFS:
       return WriteCause::kReadOnlyDisk;
     case ENOSPC:
+#ifdef EDQUOT  // Windows has no errno of its own for a quota; file_io reports it as ENOSPC
     case EDQUOT:
+#endif
     case EFBIG:
       return WriteCause::kDiskFull;
     case EISDIR:

@@ -42,11 +42,14 @@ inline constexpr IntKey kLastNummer{"LastNummer", 1};
 // A PostgreSQL connection string (never with a password): the addresses live in that database
 // instead of "formadr.dat". Set by hand; the options sheet only shows it.
 inline constexpr TextKey kAdressdatenbank{"Adressdatenbank", ""};
+// Seconds the address database is waited for: a lock another workstation holds, a statement.
+inline constexpr IntKey kAdressdatenbankWartezeit{"AdressdatenbankWartezeit", 10};
 
 // The sender keys in the order the sender dialog writes them.
 inline constexpr std::array<TextKey, 11> kSender{kName, kName2, kStrasse, kStadt, kLand, kBank,
                                                  kBlz,  kKto,   kInhaber, kIban,  kBic};
-inline constexpr std::array<IntKey, 4> kIntegers{kJustifyX, kJustifyY, kGebuehr, kLastNummer};
+inline constexpr std::array<IntKey, 5> kIntegers{kJustifyX, kJustifyY, kGebuehr, kLastNummer,
+                                                kAdressdatenbankWartezeit};
 }  // namespace keys
 
 }  // namespace settings

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/record.h"
-#include "store/record_file.h"
-#include "store/stored_entry.h"
+#include "store/file/record.h"
 
 class CAddressRecord : public CNamedRecord {
  public:
@@ -27,13 +25,6 @@ class CAddressRecord : public CNamedRecord {
   // Defaults; Angelegt is today.
   void Clear() override;
   void Exchange(CRecordBuffer& buffer) override;
-  CRecordFile* GetFile() const override;
-
-  // Whether the term occurs in one of the eight texts, compared in search form (lower-cased in
-  // code page 1252, ß and ss alike: store/search_form.h).
-  bool Matches(std::string_view term) const;
-  // The same with the term already in search form.
-  bool MatchesFolded(std::string_view foldedTerm) const;
 
   std::string GetName2() const { return GetFieldText(Name2, kName2Width); }
   std::string GetStrasse() const { return GetFieldText(Strasse, kStrasseWidth); }
@@ -63,34 +54,6 @@ class CAddressRecord : public CNamedRecord {
   char Reserve[kReserveWidth] = {};
 };
 
-// The one address file of the process ("formadr.dat" in the data folder), set up at first use.
-CRecordFile& GetAddressFile();
-
-// The addresses that contain a term, in file order: the same records and the same side effects
-// (index, repairs, progress) as Iterate + Matches, but a record is only loaded into an object
-// when its stored bytes hold the term or it needs repair, which makes a search over a large
-// file little more than one read of it.
-class CAddressSearch : private CRecordFile::Selector {
- public:
-  // The term as the user typed it; compared as Matches compares.
-  explicit CAddressSearch(std::string term, CRecordFile& file = GetAddressFile());
-  // The next hit; false at the end, when stopped or when the file could not be read
-  // (the file's LastIterationFailed tells).
-  bool Next(CAddressRecord& record);
-  void Stop() { file_.StopIteration(); }
-
- private:
-  void Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load, int32_t* index) override;
-  void MarkHits(const uint8_t* records, uint32_t count, uint8_t* load) const;
-  bool HitAt(const uint8_t* records, size_t position) const;
-
-  std::string term_;
-  CRecordFile& file_;
-  bool loadAll_ = false;     // empty term: every occupied address is a hit
-  bool loadNone_ = false;    // a term no text can contain
-  uint8_t firstMask_ = 0, firstValue_ = 0, lastMask_ = 0, lastValue_ = 0;
-};
-
 // The recipient texts of an entry of the main form window (code page 1252).
 struct AddressEntry {
   std::string name, name2, strasse, stadt, land, verwendung, verwendung2, datum;
@@ -111,9 +74,3 @@ bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
 void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
 // The change question (message 134); false without a callback.
 bool AskToSaveChanges();
-
-// Stores a printed entry: a new address, or the recalled one (loadedNumber) with today as its
-// print date and, when its texts were changed and the user agrees, the new texts. A recalled
-// address is updated only while its place still holds it; otherwise the entry becomes a new
-// address. A file error is not shown on its own: it is part of the reason.
-store::StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber);

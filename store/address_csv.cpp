@@ -100,20 +100,22 @@ std::string AddressCsvRow(const CAddressRecord& r, bool replaceControls) {
   return row;
 }
 
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
-  records.clear();
-  if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
-  text::MemoryBuffer in(content);
-  text::CsvReader reader(in, ';');
+CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds) : reader_(in, ';') {
   // A file with LF line ends never splits a row at a lone CR: that one is refused outside quotes
   // (and kept as text inside them); a file of lone CRs ends its lines with them.
-  if (content.find('\n') != std::string_view::npos) reader.SetLineEnd(text::CsvReader::LineEnd::kLf);
-  const std::string headerError = "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
-  bool header = true;
-  std::vector<CAddressRecord> built;
+  if (lfLineEnds) reader_.SetLineEnd(text::CsvReader::LineEnd::kLf);
+}
+
+CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::string& error) {
+  text::CsvReader& reader = reader_;
+  const auto headerError = [] { return "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader); };
   for (;;) {
     const text::CsvReader::Result result = reader.Next();
-    if (result == text::CsvReader::Result::kEnd) break;
+    if (result == text::CsvReader::Result::kEnd) {
+      if (!header_) return Result::kEnd;
+      error = headerError();
+      return Result::kFault;
+    }
     if (result == text::CsvReader::Result::kError) {
       const std::string line = Line(static_cast<size_t>(reader.ErrorLine()));
       switch (reader.GetError()) {
@@ -131,29 +133,29 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
         case text::CsvReader::Error::kRecordTooLong:
         case text::CsvReader::Error::kNone:
           // So long a first line is no header; a later row that long has fields far too long.
-          error = header ? headerError : line + std::string(": Die Zeile ist zu lang."_cp);
+          error = header_ ? headerError() : line + std::string(": Die Zeile ist zu lang."_cp);
           break;
       }
-      return false;
+      return Result::kFault;
     }
     const size_t fieldCount = reader.FieldCount();
     // Blank lines are left out; the header must be the first line.
-    if (!header && fieldCount == 1 && reader.Field(0).empty()) continue;
-    if (header) {
+    if (!header_ && fieldCount == 1 && reader.Field(0).empty()) continue;
+    if (header_) {
       std::string names;
       for (size_t f = 0; f < fieldCount; ++f) names += (f ? ";" : "") + reader.Field(f);
       if (reader.RecordLine() != 1 || fieldCount != kCsvFieldCount || names != kCsvHeader) {
-        error = headerError;
-        return false;
+        error = headerError();
+        return Result::kFault;
       }
-      header = false;
+      header_ = false;
       continue;
     }
     const size_t rowLine = static_cast<size_t>(reader.RecordLine());
     if (fieldCount != kCsvFieldCount) {
       error = Line(rowLine) + ": " + std::to_string(fieldCount) + " Felder statt " + std::to_string(kCsvFieldCount) +
               ".";
-      return false;
+      return Result::kFault;
     }
     const auto field = [&reader](size_t f) -> const std::string& { return reader.Field(f); };
     const std::string& nummer = field(0);
@@ -161,9 +163,9 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
     const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), ignored);
     if (!nummer.empty() && (parsed.ec != std::errc() || parsed.ptr != nummer.data() + nummer.size())) {
       error = Line(rowLine) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
-      return false;
+      return Result::kFault;
     }
-    CAddressRecord& record = built.emplace_back();
+    record = CAddressRecord();
     // The texts in the order of the columns after "Nummer". The first line keeps its terminator
     // (the engine repairs a Name without one); the others may fill their field, as stored
     // texts can.
@@ -177,17 +179,18 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
         {"Verwendung2", record.Verwendung2, CAddressRecord::kVerwendungWidth},
         {"Einlieferungsdatum", record.Einlieferungsdatum, CAddressRecord::kEinlieferungsdatumWidth}};
     for (size_t t = 0; t < std::size(kTexts); ++t) {
-      const std::string where = Line(rowLine) + ", Feld " + kTexts[t].name + ": ";
+      // Composed only for a fault: this runs for every text of every row.
+      const auto where = [&] { return Line(rowLine) + ", Feld " + kTexts[t].name + ": "; };
       std::string cp1252;
       // A zero byte would silently end the stored text.
       if (!text::FromUtf8(field(t + 1), cp1252) || cp1252.find('\0') != std::string::npos) {
-        error = where + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
-        return false;
+        error = where() + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+        return Result::kFault;
       }
       if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
       if (cp1252.size() > kTexts[t].width) {
-        error = where + std::string("Der Text ist länger als "_cp) + std::to_string(kTexts[t].width) + " Zeichen.";
-        return false;
+        error = where() + std::string("Der Text ist länger als "_cp) + std::to_string(kTexts[t].width) + " Zeichen.";
+        return Result::kFault;
       }
       std::memset(kTexts[t].field, 0, kTexts[t].width);
       std::memcpy(kTexts[t].field, cp1252.data(), cp1252.size());
@@ -201,16 +204,129 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
       std::string why;
       if (!ParseCsvDate(value, date, why)) {
         error = Line(rowLine) + ", Feld " + dates[d].name + ": " + why;
-        return false;
+        return Result::kFault;
       }
       *dates[d].date = date;
     }
+    return Result::kAddress;
   }
-  if (header) {
-    error = headerError;
-    return false;
+}
+
+bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
+  records.clear();
+  if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
+  text::MemoryBuffer in(content);
+  CsvAddressReader reader(in, content.find('\n') != std::string_view::npos);
+  std::vector<CAddressRecord> built;
+  for (;;) {
+    CAddressRecord& record = built.emplace_back();
+    switch (reader.Next(record, error)) {
+      case CsvAddressReader::Result::kAddress:
+        continue;
+      case CsvAddressReader::Result::kFault:
+        return false;
+      case CsvAddressReader::Result::kEnd:
+        built.pop_back();
+        records = std::move(built);
+        return true;
+    }
   }
-  records = std::move(built);
+}
+
+CsvAddressFile::Status CsvAddressFile::Start() {
+  const settings::OpenedFile opened = stream_.Open(path_);
+  switch (opened.status) {
+    case settings::OpenStatus::kOpened:
+      break;
+    case settings::OpenStatus::kMissing:
+      return Status::kMissing;
+    case settings::OpenStatus::kNotRegular:
+      return Status::kNotRegular;
+    case settings::OpenStatus::kFailed:
+      return Status::kUnreadable;
+  }
+  // Whether the file has a LF anywhere decides how its line ends are read: looked for up to the
+  // first one.
+  std::streambuf& in = *stream_.rdbuf();
+  lfLineEnds_ = false;
+  for (int c; !lfLineEnds_ && (c = in.sbumpc()) != std::char_traits<char>::eof();) lfLineEnds_ = c == '\n';
+  if (stream_.ReadFailed()) return Status::kUnreadable;
+  char mark[3] = {};
+  if (in.pubseekpos(0) != std::streampos(0)) return Status::kUnreadable;
+  const bool hasMark = in.sgetn(mark, 3) == 3 && std::string_view(mark, 3) == "\uFEFF";
+  if (in.pubseekpos(hasMark ? 3 : 0) != std::streampos(hasMark ? 3 : 0)) return Status::kUnreadable;
+  reader_ = std::make_unique<CsvAddressReader>(in, lfLineEnds_);
+  return Status::kChecked;
+}
+
+CsvAddressFile::Status CsvAddressFile::Check(std::string& error) {
+  count_ = 0;
+  started_ = false;
+  const Status opened = Start();
+  if (opened != Status::kChecked) return opened;
+  CAddressRecord record;
+  for (;;) {
+    switch (reader_->Next(record, error)) {
+      case CsvAddressReader::Result::kAddress:
+        ++count_;
+        continue;
+      case CsvAddressReader::Result::kFault: {
+        count_ = 0;
+        const bool failed = stream_.ReadFailed();
+        stream_.Close();
+        return failed ? Status::kUnreadable : Status::kFaulty;
+      }
+      case CsvAddressReader::Result::kEnd:
+        break;
+    }
+    break;
+  }
+  const bool failed = stream_.ReadFailed();
+  stream_.Close();
+  if (failed) count_ = 0;
+  return failed ? Status::kUnreadable : Status::kChecked;
+}
+
+bool CsvAddressFile::Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) {
+  addresses.clear();
+  const std::string changed =
+      "Die Datei " + text::FromUtf8Lossy(path_) + std::string(" wurde während des Imports geändert."_cp);
+  if (!started_) {
+    given_ = 0;
+    if (Start() != Status::kChecked) {
+      error = "Die Datei " + text::FromUtf8Lossy(path_) + " kann nicht gelesen werden.";
+      return false;
+    }
+    started_ = true;
+  }
+  if (!reader_) return true;  // read to the end
+  CAddressRecord record;
+  while (addresses.size() < max) {
+    std::string fault;
+    const CsvAddressReader::Result result = reader_->Next(record, fault);
+    if (stream_.ReadFailed()) {
+      error = "Die Datei " + text::FromUtf8Lossy(path_) + " kann nicht gelesen werden.";
+      return false;
+    }
+    if (result == CsvAddressReader::Result::kFault) {
+      error = changed + " " + fault;
+      return false;
+    }
+    if (result == CsvAddressReader::Result::kEnd) {
+      reader_.reset();
+      stream_.Close();
+      if (given_ != count_) {
+        error = changed;
+        return false;
+      }
+      break;
+    }
+    if (++given_ > count_) {
+      error = changed;
+      return false;
+    }
+    addresses.push_back(record);
+  }
   return true;
 }
 

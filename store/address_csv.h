@@ -6,11 +6,16 @@
 // the import removes again, so a round trip gives back every text exactly.
 
 #include <cstddef>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/regular_file_stream.h"
 #include "store/address.h"
+#include "store/address_store.h"
+#include "text/csv_reader.h"
 
 namespace store {
 
@@ -25,5 +30,44 @@ std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = f
 // number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
 // naming the line and the field for the first fault found; nothing is built then.
 bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error);
+
+// The rows of a CSV text one address at a time, by the rules above, so that a file of any length
+// is read in flat memory. lfLineEnds: the text holds a LF somewhere (then a lone CR outside
+// quotes is a fault).
+class CsvAddressReader {
+ public:
+  enum class Result { kAddress, kEnd, kFault };
+  CsvAddressReader(std::streambuf& in, bool lfLineEnds);
+  // The next address (a fresh one); kFault with the German message naming line and field.
+  Result Next(CAddressRecord& record, std::string& error);
+
+ private:
+  text::CsvReader reader_;
+  bool header_ = true;
+};
+
+// A CSV file of addresses for an import: checked whole first, then read again a part at a time,
+// so that a file of any size is imported in flat memory. A file that changes between the two
+// reads is refused.
+class CsvAddressFile : public AddressSource {
+ public:
+  enum class Status { kChecked, kFaulty, kMissing, kNotRegular, kUnreadable };
+  explicit CsvAddressFile(std::string path) : path_(std::move(path)) {}
+  // Reads every row; kFaulty with the German message for the first fault found.
+  Status Check(std::string& error);
+  size_t Count() const override { return count_; }
+  bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) override;
+
+ private:
+  // Opens the file at its first row (after a byte-order mark); the line ends it uses.
+  Status Start();
+  std::string path_;
+  settings::RegularFileStream stream_;
+  std::unique_ptr<CsvAddressReader> reader_;
+  bool lfLineEnds_ = false;
+  size_t count_ = 0;
+  size_t given_ = 0;
+  bool started_ = false;
+};
 
 }  // namespace store

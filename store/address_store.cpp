@@ -1,36 +1,17 @@
 #include "store/address_store.h"
 
-#include "settings/data_ini.h"
-#include "store/file/file_address_store.h"
-#include "store/postgres/pg_address_store.h"
-#include "text/char_class.h"
-
 namespace store {
 
-std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
-  if (connection.empty()) return std::make_unique<FileAddressStore>();
-  return std::make_unique<PgAddressStore>(connection);
-}
-
-AddressStore& GetFileAddressStore() {
-  static FileAddressStore store;
-  return store;
-}
-
-AddressStore& GetAddressStore() {
-  // The connection is kept while the key stays the same; "data.ini" is read at every call, as
-  // every setting of the program is.
-  static std::string current;
-  static std::unique_ptr<AddressStore> server;
-  // Leading and trailing blanks of a value typed by hand into "data.ini" mean nothing.
-  const std::string stored = CDataIni().Get(settings::keys::kAdressdatenbank);
-  const std::string connection(text::TrimBlanks(stored));
-  if (connection.empty()) return GetFileAddressStore();
-  if (!server || connection != current) {
-    server = MakeAddressStore(connection);
-    current = connection;
+ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
+  std::vector<CAddressRecord> records, part;
+  records.reserve(source.Count());
+  ImportOutcome outcome;
+  for (;;) {
+    if (!source.Next(4096, part, outcome.error)) return outcome;
+    if (part.empty()) break;
+    records.insert(records.end(), part.begin(), part.end());
   }
-  return *server;
+  return Import(records);
 }
 
 }  // namespace store

@@ -15,15 +15,18 @@
 
 #include "settings/settings_keys.h"
 #include "store/address.h"
-#include "store/numbering.h"
+#include "store/number_limit.h"
 #include "store/stored_entry.h"
 
 namespace store {
 
 // All or nothing: written is the number of addresses stored (all of them) or 0 with the reason.
+// unknown: the server may have kept them (the answer to the COMMIT was lost and could not be
+// asked for); error then says so and how to check.
 struct ImportOutcome {
   size_t written = 0;
   std::string error;
+  bool unknown = false;
 };
 
 enum class Lookup { kFound, kMissing, kFailed };
@@ -35,6 +38,18 @@ using CheckReport = std::function<void(bool isError, const std::string& line)>;
 
 // Called for each address; returning false stops the walk.
 using AddressVisitor = std::function<bool(const CAddressRecord&)>;
+
+// The addresses of an import, handed out a part at a time, so that a large import is never held
+// whole.
+class AddressSource {
+ public:
+  virtual ~AddressSource() = default;
+  // How many addresses the source gives in all.
+  virtual size_t Count() const = 0;
+  // The next addresses (replacing those in `addresses`): at most max, fewer only at the end, none
+  // after it. False with the German reason when they cannot be given.
+  virtual bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) = 0;
+};
 
 class AddressStore {
  public:
@@ -64,6 +79,9 @@ class AddressStore {
   virtual Lookup Delete(int32_t nummer) = 0;
   // Stores each address as a new one, numbered as one store per address would be: all or none.
   virtual ImportOutcome Import(std::vector<CAddressRecord>& records) = 0;
+  // Import of every address of the source, all or none. This one collects them and calls Import;
+  // a store that can take them a part at a time does so.
+  virtual ImportOutcome ImportFrom(AddressSource& source);
   // Takes addresses over with their own Nummer, Extern and dates, into a store that holds none.
   // highestGiven: the highest Nummer the source has ever given, which the numbering continues from.
   virtual ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) = 0;
@@ -73,8 +91,12 @@ class AddressStore {
   virtual CheckState Check(bool repair, const CheckReport& report) = 0;
   // Files the store reads and writes (an export must never overwrite one of them).
   virtual std::vector<std::string> Files() const = 0;
+  // Whether a call may wait on something outside this machine (a server, its locks): the window
+  // then keeps drawing while it waits.
+  virtual bool MayWait() const { return false; }
 };
 
+// These three are defined in store_selection.cpp, which knows both stores.
 // The store selected by "data.ini" of the current program folder; the object is replaced when
 // the key changes, so a caller must not keep the reference across calls.
 AddressStore& GetAddressStore();

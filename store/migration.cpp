@@ -1,11 +1,26 @@
 #include "store/migration.h"
 
 #include "store/file/file_address_store.h"
+#include "store/file/address_file.h"
+#include "store/file/record_file.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
 
 using namespace text::literals;
+
+namespace {
+
+constexpr std::string_view kUnreadable =
+    "Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp;
+constexpr std::string_view kLocked =
+    "Die Adressdatei ist gerade von einem anderen Programm gesperrt (vielleicht läuft ein Import). Bitte versuchen "
+    "Sie es später noch einmal."_cp;
+constexpr std::string_view kAborted =
+    "In der Adressdatei liegt ein abgebrochener Import; seine Adressen sind nicht gültig gespeichert. Bitte zuerst "
+    "\"borvenda-adressen check --repair\" ausführen, das ihn zurücknimmt."_cp;
+
+}  // namespace
 
 Migration MigrateAddressFile(AddressStore& target) {
   Migration migration;
@@ -16,15 +31,35 @@ Migration MigrateAddressFile(AddressStore& target) {
     migration.outcome.error = message;
     return migration;
   }
+  // Read under the append lock, so that no import runs meanwhile; a marker found then is the one
+  // of an import that died halfway, whose rows are not validly stored.
+  CRecordFile& file = GetAddressFile();
+  if (!file.Open()) {
+    migration.outcome.error = std::string(kUnreadable);
+    return migration;
+  }
+  if (!file.LockAppend()) {
+    file.Close();
+    migration.outcome.error = std::string(kLocked);
+    return migration;
+  }
   std::vector<CAddressRecord> records;
   int32_t highest = 0;
-  const bool read = source.List([&records](const CAddressRecord& r) {
-    records.push_back(r);
-    return true;
-  });
-  if (!read || !source.HighestGiven(highest, message)) {
-    migration.outcome.error =
-        std::string("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+  const bool aborted = file.HasImportMarker();
+  const bool read = !aborted &&
+                    source.List([&records](const CAddressRecord& r) {
+                      records.push_back(r);
+                      return true;
+                    }) &&
+                    source.HighestGiven(highest, message);
+  file.UnlockAppend();
+  file.Close();
+  if (aborted) {
+    migration.outcome.error = std::string(kAborted);
+    return migration;
+  }
+  if (!read) {
+    migration.outcome.error = std::string(kUnreadable);
     return migration;
   }
   migration.outcome = target.TakeOver(records, highest);

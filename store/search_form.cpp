@@ -26,4 +26,8 @@ bool AddressHoldsTerm(const CAddressRecord& r, std::string_view searchTerm) {
   return false;
 }
 
+bool AddressMatches(const CAddressRecord& record, std::string_view term) {
+  return AddressHoldsTerm(record, SearchForm(term));
+}
+
 }  // namespace store

@@ -160,6 +160,12 @@ bool FromUtf8(std::string_view in, std::string& out) {
   out.reserve(in.size());
   size_t i = 0;
   while (i < in.size()) {
+    // A run of ASCII, most of any text, is the same bytes in both.
+    size_t end = i;
+    while (end < in.size() && U(in[end]) < 0x80) ++end;
+    out.append(in, i, end - i);
+    i = end;
+    if (i == in.size()) break;
     char32_t cp = 0;
     if (!DecodeOne(in, i, cp) || !IsRepresentable(cp)) return false;
     out += FromCodePoint(cp);

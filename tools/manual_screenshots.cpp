@@ -30,12 +30,13 @@
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "app/vimbrel_client.h"
-#include "output/batch_output.h"
+#include "output/order_list_pages.h"
 #include "platform/widgets/message_box.h"
 #include "platform/fonts.h"
 #include "platform/widgets/property_sheet.h"
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 
@@ -202,9 +203,9 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   OrderListCount count;
-  std::string message;
+  output::FailureMessage message;
   if (!output::CheckOrderListFile(orderList.string(), Nachnahmebrief, count, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", message.Utf8().c_str());
     return 1;
   }
   const std::string question = app::BatchPrintQuestion(orderList.filename().string(), count);

@@ -24,8 +24,6 @@ namespace {
 using namespace text::literals;
 using store::AddressStore;
 
-constexpr size_t kMaxCsvBytes = 64 * 1024 * 1024;
-
 struct Call {
   const std::vector<std::string>& args;
   std::ostream& out;
@@ -192,33 +190,30 @@ int Export(const Call& call) {
 
 int Import(const Call& call) {
   const std::string& path = call.args[1];
-  std::string content;
-  switch (settings::ReadRegularFile(path, kMaxCsvBytes, content)) {
-    case settings::ReadStatus::kRead:
+  // Read twice, a part at a time: checked whole first, then stored.
+  store::CsvAddressFile csv(path);
+  std::string error;
+  switch (csv.Check(error)) {
+    case store::CsvAddressFile::Status::kChecked:
       break;
-    case settings::ReadStatus::kNotRegular:
+    case store::CsvAddressFile::Status::kFaulty:
+      Say(call.err, error + " Es wurde nichts importiert.");
+      return 2;
+    case store::CsvAddressFile::Status::kNotRegular:
       Say(call.err, "Die Datei " + Path(path) + Str(" ist keine gewöhnliche Datei. Es wurde nichts importiert."_cp));
       return 2;
-    case settings::ReadStatus::kTooLarge:
-      Say(call.err, "Die Datei " + Path(path) + Str(" ist größer als 64 MB. Es wurde nichts importiert."_cp));
-      return 2;
-    case settings::ReadStatus::kMissing:
-    case settings::ReadStatus::kFailed:
+    case store::CsvAddressFile::Status::kMissing:
+    case store::CsvAddressFile::Status::kUnreadable:
       Say(call.err, "Die Datei " + Path(path) + " kann nicht gelesen werden.");
       return 1;
-  }
-  std::vector<CAddressRecord> records;
-  std::string error;
-  if (!store::AddressesFromCsv(content, records, error)) {
-    Say(call.err, error + " Es wurde nichts importiert.");
-    return 2;
   }
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kCreate, call, code)) return code;
-  const store::ImportOutcome outcome = addresses.Import(records);
-  if (outcome.written != records.size()) {
-    Say(call.err, outcome.error + " Es wurde nichts importiert.");
+  const store::ImportOutcome outcome = addresses.ImportFrom(csv);
+  if (outcome.written != csv.Count()) {
+    // Whether anything was kept may not be known; the message then says how to look.
+    Say(call.err, outcome.unknown ? outcome.error : outcome.error + " Es wurde nichts importiert.");
     return 1;
   }
   Say(call.out, Addresses(outcome.written) + " importiert.");
@@ -236,10 +231,11 @@ int Migrate(const Call& call) {
   if (!Opened(target, AddressStore::Access::kCreate, call, code)) return code;
   const store::Migration migration = store::MigrateAddressFile(target);
   if (!migration.outcome.error.empty()) {
-    Say(call.err, migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
+    Say(call.err, migration.outcome.unknown ? migration.outcome.error
+                                            : migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
     return 1;
   }
-  Say(call.out, Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + " übernommen.");
+  Say(call.out, Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + Str(" übernommen."_cp));
   return 0;
 }
 
@@ -260,12 +256,14 @@ int Check(const Call& call, bool repair) {
 int CheckOnly(const Call& call) { return Check(call, false); }
 int CheckAndRepair(const Call& call) { return Check(call, true); }
 
-// The commands: name, its argument (a placeholder, or a fixed word), the help text, the work.
+int Help(const Call& call);
+
+// The commands: name, its argument (a placeholder, or a fixed word), its one line of help, the work.
 struct Command {
   std::string_view name;
   std::string_view argument;  // empty: none
   bool fixedWord;             // the argument must be exactly `argument`
-  std::string_view help;      // code page 1252; "\n" continues under the help column
+  std::string_view help;      // code page 1252
   int (*run)(const Call&);
 };
 
@@ -276,16 +274,18 @@ constexpr Command kCommands[] = {
     {"delete", "NUMMER", false, "die Adresse mit dieser Nummer löschen"_cp, Delete},
     {"export", "DATEI", false, "alle Adressen als CSV in die Datei schreiben"_cp, Export},
     {"import", "DATEI", false, "jede Zeile einer CSV-Datei als neue Adresse speichern (alle oder keine)"_cp, Import},
-    {"migrate", "", false,
-     "die Adressdatei mit Nummern und Datumsangaben in die (leere) Adressdatenbank\n"
-     "übernehmen (alle oder keine)"_cp,
-     Migrate},
+    {"migrate", "", false, "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
     {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
-    {"check", "--repair", true,
-     "die Adressen prüfen und reparieren, was sich reparieren lässt\n"
-     "(vorher wird eine Kopie der Adressdatei angelegt)"_cp,
+    {"check", "--repair", true, "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp,
      CheckAndRepair},
+    {"--help", "", false, "diese Übersicht ausgeben"_cp, Help},
 };
+
+constexpr std::string_view kHelpHint = " (die Befehle nennt borvenda-adressen --help)"_cp;
+
+std::string CommandLine(const Command& command) {
+  return std::string(command.name) + (command.argument.empty() ? "" : " " + std::string(command.argument));
+}
 
 std::string UsageText() {
   constexpr size_t kHelpColumn = 19;
@@ -295,33 +295,39 @@ std::string UsageText() {
       "daten/formadr.dat, oder der Adressdatenbank, die der Schlüssel Adressdatenbank in\n"
       "daten/data.ini nennt.\n\n"_cp);
   for (const Command& command : kCommands) {
-    std::string line = "  " + std::string(command.name);
-    if (!command.argument.empty()) line += " " + std::string(command.argument);
+    std::string line = "  " + CommandLine(command);
     line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
-    std::string_view help = command.help;
-    for (size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1)) {
-      line += std::string(help.substr(0, cut)) + "\n" + std::string(kHelpColumn, ' ');
-    }
-    usage += line + std::string(help) + "\n";
+    usage += line + std::string(command.help) + "\n";
   }
   return usage;
+}
+
+int Help(const Call& call) {
+  call.out << text::ToUtf8(UsageText());
+  return 0;
 }
 
 }  // namespace
 
 int RunAddressTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    out << text::ToUtf8(UsageText());
-    return 0;
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "help")) return RunAddressTool({"--help"}, out, err);
+  if (args.empty()) {
+    err << text::ToUtf8(UsageText());
+    return 2;
   }
   const Call call{args, out, err};
+  std::string forms;  // of the named command, when only its argument is wrong
   for (const Command& command : kCommands) {
-    if (args.empty() || args[0] != command.name) continue;
+    if (args[0] != command.name) continue;
     const size_t wanted = command.argument.empty() ? 1 : 2;
-    if (args.size() != wanted || (command.fixedWord && args[1] != command.argument)) continue;
-    return command.run(call);
+    if (args.size() == wanted && (!command.fixedWord || args[1] == command.argument)) return command.run(call);
+    forms += (forms.empty() ? "" : " oder ") + ("borvenda-adressen " + CommandLine(command));
   }
-  err << text::ToUtf8(UsageText());
+  if (!forms.empty()) {
+    Say(err, Str("Aufruf: "_cp) + forms + std::string(kHelpHint));
+  } else {
+    Say(err, Str("Unbekannter Befehl: "_cp) + Path(args[0]) + std::string(kHelpHint));
+  }
   return 2;
 }
 

@@ -3,23 +3,26 @@
 #include <array>
 #include <cstdio>
 
+#include "borvenda_version.h"
 #include "cli/borvenda/option_table.h"
 
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 11> kOptions = {{
-    {"--pdf", true},
-    {"--png", true},
-    {"--print", false},
-    {"--printer", true},
-    {"--batch", true},
-    {"--entry", true},
-    {"--calibration", false},
-    {"--form", true},
-    {"--width", true},
-    {"--allow-cut", false},
-    {"--warten", true},
+constexpr std::array<OptionSpec, 13> kOptions = {{
+    {"--pdf", true, "DATEI", "in diese PDF-Datei ausgeben"},
+    {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
+    {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
+    {"--printer", true, "WARTESCHLANGE", "mit --print: auf dieser Druckerwarteschlange drucken"},
+    {"--warten", true, "SEKUNDEN", "mit --print: bis zu so viele Sekunden auf das Wort des Druckers warten (1 bis 3600)"},
+    {"--batch", true, "DATEI", "jede Zeile dieser Auftragsliste (CSV) als ein Formular ausgeben"},
+    {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
+    {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
+    {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
+    {"--width", true, "PIXEL", "mit --png: die Breite des Bildes (ohne --width 800)"},
+    {"--allow-cut", false, "", "auch ausgeben, wenn ein Text nicht ganz in sein Feld passt"},
+    {"--help", false, "", "diese Hilfe ausgeben"},
+    {"--version", false, "", "die Version ausgeben"},
 }};
 
 constexpr int kMaxWidth = 10000;
@@ -33,7 +36,7 @@ bool ParseForm(const ParsedOptions& options, int& form, std::string& message) {
   return false;
 }
 
-bool ToSingle(const ParsedOptions& options, output::HeadlessRequest& req, std::string& message) {
+bool ToSingle(const ParsedOptions& options, HeadlessRequest& req, std::string& message) {
   const std::string* pdf = options.Value("--pdf");
   const std::string* png = options.Value("--png");
   if (pdf && png) {
@@ -65,7 +68,7 @@ bool ToSingle(const ParsedOptions& options, output::HeadlessRequest& req, std::s
   return true;
 }
 
-bool ToBatch(const ParsedOptions& options, output::BatchRequest& req, std::string& message) {
+bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& message) {
   for (const char* single : {"--png", "--width"}) {
     if (options.Has(single)) {
       message = std::string("Die Option ") + single + " gilt nicht mit --print, --batch oder --calibration.";
@@ -118,7 +121,34 @@ bool IsBatchMode(const std::vector<std::string>& args) {
   return false;
 }
 
+std::string HelpText() {
+  return "Aufruf: borvenda [/import:DATEI]       das Programmfenster, mit den Angaben der Eintragsdatei\n"
+         "       borvenda --pdf DATEI [OPTIONEN]  ein Formular, eine Auftragsliste oder die Testseite als PDF\n"
+         "       borvenda --png DATEI [OPTIONEN]  die Vorschau eines Formulars als Bild\n"
+         "       borvenda --print [OPTIONEN]      dasselbe ohne Dialog auf einen Drucker\n"
+         "Ohne Fenster gelten die Einstellungen aus daten/data.ini des aktuellen Verzeichnisses.\n\n"
+         "Optionen:\n" +
+         OptionHelp(kOptions);
+}
+
 }  // namespace
+
+bool AnswerInfoRequest(const std::vector<std::string>& args, std::string& text) {
+  bool help = false, version = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    help = help || args[i] == "--help";
+    version = version || args[i] == "--version";
+    // The value of an option ("--pdf --help" names the file "--help") is no request.
+    for (const OptionSpec& spec : kOptions)
+      if (spec.takesValue && spec.name == args[i]) ++i;
+  }
+  if (help) {
+    text = HelpText();
+  } else if (version) {
+    text = std::string("Borvenda ") + borvenda_version::kText + "\n";
+  }
+  return help || version;
+}
 
 bool IsHeadlessRequest(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -130,7 +160,7 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
   ParsedOptions options;
   if (!ParseOptions(args, kOptions, options, message)) return false;
   if (IsBatchMode(args)) {
-    output::BatchRequest req;
+    BatchRequest req;
     if (!ToBatch(options, req, message)) return false;
     command = req;
     return true;
@@ -141,7 +171,7 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
       return false;
     }
   }
-  output::HeadlessRequest req;
+  HeadlessRequest req;
   if (!ToSingle(options, req, message)) return false;
   command = req;
   return true;
@@ -150,10 +180,10 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
 int RunHeadlessCommand(const std::vector<std::string>& args, std::string& message, std::vector<std::string>* warnings,
                        std::vector<std::string>* report) {
   HeadlessCommand command;
-  if (!ParseHeadlessCommand(args, command, message)) return output::kHeadlessBadInput;
-  if (const auto* batch = std::get_if<output::BatchRequest>(&command))
-    return output::RunBatchOutput(*batch, message, report);
-  return output::RunHeadlessOutput(std::get<output::HeadlessRequest>(command), message, warnings);
+  if (!ParseHeadlessCommand(args, command, message)) return kHeadlessBadInput;
+  if (const auto* batch = std::get_if<BatchRequest>(&command))
+    return RunBatchOutput(*batch, message, report);
+  return RunHeadlessOutput(std::get<HeadlessRequest>(command), message, warnings);
 }
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/borvenda/option_table.h"
 
+#include <algorithm>
+
 namespace cli {
 
 bool ParseOptions(const std::vector<std::string>& args, std::span<const OptionSpec> table, ParsedOptions& out,
@@ -10,7 +12,7 @@ bool ParseOptions(const std::vector<std::string>& args, std::span<const OptionSp
     for (const OptionSpec& s : table)
       if (s.name == arg) spec = &s;
     if (!spec) {
-      message = "Unbekannte Option: " + arg;
+      message = "Unbekannte Option: " + arg + " (die Optionen nennt borvenda --help)";
       return false;
     }
     if (out.Has(arg)) {
@@ -28,6 +30,21 @@ bool ParseOptions(const std::vector<std::string>& args, std::span<const OptionSp
     out.Set(arg, args[++i]);
   }
   return true;
+}
+
+std::string OptionHelp(std::span<const OptionSpec> table) {
+  auto withValue = [](const OptionSpec& spec) {
+    return std::string(spec.name) + (spec.value.empty() ? "" : " " + std::string(spec.value));
+  };
+  size_t column = 0;
+  for (const OptionSpec& spec : table) column = std::max(column, withValue(spec).size());
+  std::string out;
+  for (const OptionSpec& spec : table) {
+    std::string line = "  " + withValue(spec);
+    line.resize(column + 4, ' ');
+    out += line + std::string(spec.help) + "\n";
+  }
+  return out;
 }
 
 bool ParseBoundedNumber(const std::string& s, int low, int high, int& out) {

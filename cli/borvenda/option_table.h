@@ -13,6 +13,8 @@ namespace cli {
 struct OptionSpec {
   std::string_view name;  // "--pdf"
   bool takesValue;
+  std::string_view value;  // what the value is, for the help ("DATEI"); empty without a value
+  std::string_view help;   // one line
 };
 
 class ParsedOptions {
@@ -33,6 +35,9 @@ class ParsedOptions {
 // option given twice (which would silently take the last).
 bool ParseOptions(const std::vector<std::string>& args, std::span<const OptionSpec> table, ParsedOptions& out,
                   std::string& message);
+
+// One line per option for a help text: the option with its value, its line in a column after it.
+std::string OptionHelp(std::span<const OptionSpec> table);
 
 // Digits only, with bounds; atoi would take "1x" and "abc" silently.
 bool ParseBoundedNumber(const std::string& s, int low, int high, int& out);

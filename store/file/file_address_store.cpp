@@ -7,10 +7,12 @@
 
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
-#include "store/address_check.h"
+#include "store/file/address_check.h"
+#include "store/file/address_file.h"
+#include "store/file/address_search.h"
 #include "store/feedback.h"
-#include "store/import_journal.h"
-#include "store/record_file.h"
+#include "store/file/import_journal.h"
+#include "store/file/record_file.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -45,7 +47,10 @@ void ReportFindings(const AddressFileCheck& check, uint32_t size, const std::str
     report(false, Str("Die Länge ist kein Vielfaches von "_cp) + std::to_string(size) +
                       " Bytes: der letzte Datensatz ist " + std::to_string(check.shortLastBytes) + " Bytes lang.");
   }
-  if (check.importMarker) {
+  if (check.foreignMarker) {
+    report(false, "Die Markierung " + path + Str(".import ist kein Importprotokoll (beschädigt oder eine fremde "
+                                                 "Datei); solange sie dort liegt, wird keine neue Adresse gespeichert."_cp));
+  } else if (check.importMarker) {
     report(false, Str("Ein Import läuft gerade oder wurde abgebrochen (Markierung "_cp) + path + ".import).");
   }
 }
@@ -69,7 +74,11 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   CRecordFile& file = GetAddressFile();
   report(false, "");
   report(false, "Geplante Reparaturen:");
-  if (check.importMarker) report(false, Str("  den abgebrochenen Import zurücknehmen (falls er nicht mehr läuft)"_cp));
+  if (check.foreignMarker) {
+    report(false, Str("  die Markierung entfernen, die kein Importprotokoll ist"_cp));
+  } else if (check.importMarker) {
+    report(false, Str("  den abgebrochenen Import zurücknehmen (falls er nicht mehr läuft)"_cp));
+  }
   for (const std::string& line : check.repairs) report(false, "  " + line);
   const std::string path = file.GetFilePath();
   const std::string shown = text::FromUtf8Lossy(path);
@@ -85,12 +94,20 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   report(false, "Kopie der Datei: " + text::FromUtf8Lossy(backup));
   if (check.importMarker) {
     CRecordFile::Rollback rollback;
-    if (!file.RollBackUnfinishedImport(rollback)) {
+    const std::string marker = text::FromUtf8Lossy(ImportJournalPath(path));
+    if (!file.RollBackUnfinishedImport(rollback, true)) {
+      if (rollback.foreign) {
+        report(true, "Die Markierung " + marker + Str(" ist kein Importprotokoll; sie kann nicht entfernt werden."_cp));
+      }
       report(true, rollback.lockTimedOut ? Str(kLocked) + Str(" Der Import läuft vielleicht noch."_cp)
-                                         : FileErrorText(text::FromUtf8Lossy(ImportJournalPath(path)), rollback.cause));
+                                         : FileErrorText(marker, rollback.cause));
       return CheckState::kFailed;
     }
-    if (rollback.found) {
+    if (rollback.foreign) {
+      report(false, "Die Markierung " + marker +
+                        Str(" war kein Importprotokoll (beschädigt oder eine fremde Datei) und wurde entfernt; "
+                            "zurückgenommen wurde nichts."_cp));
+    } else if (rollback.found) {
       report(false, Str("Abgebrochener Import zurückgenommen: "_cp) + std::to_string(rollback.restoredPlaces) +
                         Str(" Datensätze wiederhergestellt, "_cp) + std::to_string(rollback.cutBytes) +
                         " Bytes am Ende entfernt.");
@@ -154,7 +171,7 @@ StoredEntry FileAddressStore::StoreEntry(const AddressEntry& entry, int32_t load
 
 Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
   if (nummer <= 0) return Lookup::kMissing;
-  return record.FindByNummer(nummer) ? Lookup::kFound : Lookup::kMissing;
+  return GetAddressFile().FindByNummer(nummer, &record) ? Lookup::kFound : Lookup::kMissing;
 }
 
 bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
@@ -179,7 +196,7 @@ bool FileAddressStore::List(const AddressVisitor& visit) {
   if (!file.Open()) return false;
   CAddressRecord record;
   bool stopped = false;
-  while (record.Iterate(false)) {
+  while (file.Iterate(record, false)) {
     if (!visit(record)) {
       file.StopIteration();
       stopped = true;
@@ -190,40 +207,81 @@ bool FileAddressStore::List(const AddressVisitor& visit) {
 }
 
 Lookup FileAddressStore::Delete(int32_t nummer) {
-  GetAddressFile().SetReadOnly(false);
-  CAddressRecord record;
-  // -1 would mean "this record" to Delete.
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  // A number below 1 is no address's (and 0 is every free place's).
   if (nummer <= 0) return Lookup::kMissing;
-  if (record.Delete(nummer)) return Lookup::kFound;
+  if (file.DeleteByNummer(nummer)) return Lookup::kFound;
   // Gone only when a whole read of the file no longer finds it; otherwise a lock was not granted
   // or the write failed, and the address is still there.
   CAddressRecord still;
-  const bool found = still.FindByNummer(nummer);
-  if (!found && !GetAddressFile().LastIterationFailed()) return Lookup::kMissing;
+  const bool found = file.FindByNummer(nummer, &still);
+  if (!found && !file.LastIterationFailed()) return Lookup::kMissing;
   GetMessageOutput().ShowError(Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
   return Lookup::kFailed;
 }
 
-ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {
-  ImportOutcome outcome;
-  CRecordFile& file = GetAddressFile();
-  file.SetReadOnly(false);
-  if (records.empty()) return outcome;
-  if (settings::IsNonRegularFile(file.GetFilePath())) {
-    outcome.error = "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
-    return outcome;
+namespace {
+
+// The addresses of a source as the record file takes them, a part at a time.
+class AddressParts : public CRecordFile::RecordSource {
+ public:
+  explicit AddressParts(AddressSource& source) : source_(source) {}
+  size_t Count() const override { return source_.Count(); }
+  bool Next(size_t max, std::vector<CRecord*>& records) override {
+    records.clear();
+    if (!source_.Next(max, part_, error_)) return false;
+    for (CAddressRecord& record : part_) records.push_back(&record);
+    return true;
   }
-  std::vector<CRecord*> pointers;
-  pointers.reserve(records.size());
-  for (CAddressRecord& r : records) pointers.push_back(&r);
-  const CRecordFile::AppendAllResult result = file.AppendAll(pointers);
-  if (result.written != records.size()) {
-    outcome.error = result.lockTimedOut ? Str(kLocked)
-                                        : Str("Die Adressen konnten nicht gespeichert werden."_cp);
+  const std::string& Error() const { return error_; }
+
+ private:
+  AddressSource& source_;
+  std::vector<CAddressRecord> part_;
+  std::string error_;
+};
+
+// Whether the address file can take an import; the reason in the outcome when it cannot.
+bool ReadyForImport(ImportOutcome& outcome) {
+  CRecordFile& file = GetAddressFile();
+  if (!settings::IsNonRegularFile(file.GetFilePath())) return true;
+  outcome.error = "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
+  return false;
+}
+
+ImportOutcome Imported(const CRecordFile::AppendAllResult& result, size_t count, const std::string& sourceError) {
+  ImportOutcome outcome;
+  if (result.written != count) {
+    outcome.error = result.sourceFailed ? sourceError
+                    : result.lockTimedOut ? Str(kLocked)
+                                          : Str("Die Adressen konnten nicht gespeichert werden."_cp);
     return outcome;
   }
   outcome.written = result.written;
   return outcome;
+}
+
+}  // namespace
+
+ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {
+  ImportOutcome outcome;
+  GetAddressFile().SetReadOnly(false);
+  if (records.empty() || !ReadyForImport(outcome)) return outcome;
+  // The records themselves are written (and get their places and numbers).
+  std::vector<CRecord*> pointers;
+  pointers.reserve(records.size());
+  for (CAddressRecord& r : records) pointers.push_back(&r);
+  return Imported(GetAddressFile().AppendAll(pointers), records.size(), {});
+}
+
+ImportOutcome FileAddressStore::ImportFrom(AddressSource& source) {
+  ImportOutcome outcome;
+  GetAddressFile().SetReadOnly(false);
+  if (source.Count() == 0 || !ReadyForImport(outcome)) return outcome;
+  AddressParts parts(source);
+  const CRecordFile::AppendAllResult result = GetAddressFile().AppendAll(parts);
+  return Imported(result, source.Count(), parts.Error());
 }
 
 ImportOutcome FileAddressStore::TakeOver(const std::vector<CAddressRecord>&, int32_t) {

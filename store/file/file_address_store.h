@@ -16,6 +16,7 @@ class FileAddressStore : public AddressStore {
   bool List(const AddressVisitor& visit) override;
   Lookup Delete(int32_t nummer) override;
   ImportOutcome Import(std::vector<CAddressRecord>& records) override;
+  ImportOutcome ImportFrom(AddressSource& source) override;
   ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) override;
   bool Count(uint64_t& count, std::string& error) override;
   CheckState Check(bool repair, const CheckReport& report) override;

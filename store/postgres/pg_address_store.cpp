@@ -4,6 +4,7 @@
 #include <set>
 
 #include "store/feedback.h"
+#include "store/postgres/pg_check.h"
 #include "store/postgres/pg_rows.h"
 #include "store/postgres/pg_schema.h"
 #include "store/search_form.h"
@@ -40,19 +41,48 @@ struct Stand {
   std::vector<int32_t> freedTaken;  // Externs of borvenda_extern_frei given out again
 };
 
-bool LockNumbering(Connection& c, Failure& f, Stand& stand) {
+// What a change with the same token left, when it was kept.
+struct Kept {
+  bool found = false;
+  int32_t nummer = 0;
+  int32_t anzahl = 0;
+};
+
+// Begins the transaction, takes the numbering lock and reads the stand. With a token, also whether
+// a change of that token was kept: under the lock, so a transaction that still ran on a broken
+// connection has ended (kept or not) before the answer is read.
+bool LockNumbering(Connection& c, Failure& f, Stand& stand, const std::string* token = nullptr, Kept* kept = nullptr) {
   Result r;
   if (!c.Exec("BEGIN", f) || !c.Exec("SELECT pg_advisory_xact_lock(" + Num(pg::kNumberingLockKey) + ")", f) ||
-      !c.Exec("SELECT hoechste_nummer, extern_frei FROM borvenda_stand WHERE id = 1", {}, r, f)) {
+      !c.Exec("SELECT hoechste_nummer, extern_frei, e.nummer, e.anzahl FROM borvenda_stand "
+              "LEFT JOIN borvenda_erledigt e ON e.token = $1 WHERE id = 1",
+              {token ? std::optional<std::string>(*token) : std::nullopt}, r, f)) {
     return false;
   }
   if (r.Rows() != 1) {
     f.reason = Str("Der Zählerstand der Nummern fehlt in der Tabelle borvenda_stand."_cp);
     return false;
   }
-  stand.highest = static_cast<int32_t>(r.Int(0, 0));
-  stand.externFree = static_cast<int32_t>(std::max<int64_t>(1, r.Int(0, 1)));
+  stand.highest = static_cast<int32_t>(std::clamp<int64_t>(r.Int(0, 0), 0, INT32_MAX));
+  stand.externFree = static_cast<int32_t>(std::clamp<int64_t>(r.Int(0, 1), 1, INT32_MAX));
+  if (kept && !r.IsNull(0, 2)) *kept = {true, static_cast<int32_t>(r.Int(0, 2)), static_cast<int32_t>(r.Int(0, 3))};
   return true;
+}
+
+// Keeps the token of a change in its own transaction; tokens older than a day are dropped.
+bool KeepToken(Connection& c, Failure& f, const std::string& token, int32_t nummer, size_t anzahl) {
+  Result r;
+  return c.Exec("WITH alt AS (DELETE FROM borvenda_erledigt WHERE zeit < now() - interval '1 day') "
+                "INSERT INTO borvenda_erledigt (token, nummer, anzahl) VALUES ($1, $2, $3)",
+                {token, Num(nummer), Num(static_cast<int64_t>(anzahl))}, r, f);
+}
+
+// The address as the user knows it, for messages: name and town.
+std::string Label(const CAddressRecord& record) {
+  std::string label = record.GetName();
+  if (label.empty()) label = record.GetName2();
+  if (!record.GetStadt().empty()) label += (label.empty() ? "" : ", ") + record.GetStadt();
+  return Str("„"_cp) + label + Str("“"_cp);
 }
 
 bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
@@ -72,9 +102,15 @@ bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
 // would choose them. A new Nummer is one more than the highest ever given below the limit, at
 // least the count + 1, and never one that an address holds; an Extern the smallest value from the
 // record's own (at least 1) that no address holds: below externFree that is a freed one, from
-// there on one that no address holds.
+// there on one that no address holds. The counter row is not trusted: a row another program
+// wrote (its own max(nummer) + 1) raises the highest as a row of ours would, and a freed Extern
+// that a row holds again is passed over. Nothing wraps: past INT32_MAX there is no number.
 bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddressRecord*>& records) {
   Result r;
+  if (!c.Exec("SELECT coalesce(max(nummer), 0) FROM adressen WHERE nummer < $1", {Num(kNumberLimit)}, r, f)) {
+    return false;
+  }
+  stand.highest = std::max(stand.highest, static_cast<int32_t>(r.Int(0, 0)));
   if (!c.Exec("SELECT nummer FROM adressen WHERE nummer >= $1", {Num(kNumberLimit)}, r, f)) return false;
   std::set<int32_t> heldNumbers;
   for (int i = 0; i < r.Rows(); ++i) heldNumbers.insert(static_cast<int32_t>(r.Int(i, 0)));
@@ -89,64 +125,70 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
   // One new address takes the smallest freed Extern, if any; an import may need them all.
   int32_t lowestWanted = INT32_MAX;
   for (const CAddressRecord* record : records) lowestWanted = std::min(lowestWanted, std::max(record->Extern, 1));
-  if (!c.Exec(std::string("SELECT extern FROM borvenda_extern_frei WHERE extern >= $1 ORDER BY extern") +
+  if (!c.Exec(std::string("SELECT f.extern FROM borvenda_extern_frei f WHERE f.extern >= $1 AND NOT EXISTS "
+                          "(SELECT 1 FROM adressen a WHERE a.extern = f.extern) ORDER BY f.extern") +
                   (records.size() == 1 ? " LIMIT 1" : ""),
               {Num(lowestWanted)}, r, f)) {
     return false;
   }
   std::set<int32_t> freed;
   for (int i = 0; i < r.Rows(); ++i) freed.insert(static_cast<int32_t>(r.Int(i, 0)));
+  const auto noneLeft = [&f] {
+    f.reason = Str("Es sind keine Nummern mehr frei."_cp);
+    return false;
+  };
+  int64_t externFree = stand.externFree;
   for (CAddressRecord* record : records) {
     int64_t nummer = std::max<int64_t>(int64_t{stand.highest} + 1, count + 1);
-    while (heldNumbers.count(static_cast<int32_t>(nummer))) ++nummer;
-    if (nummer > INT32_MAX) {
-      f.reason = Str("Es sind keine Nummern mehr frei."_cp);
-      return false;
-    }
+    while (nummer <= INT32_MAX && heldNumbers.count(static_cast<int32_t>(nummer))) ++nummer;
+    if (nummer > INT32_MAX) return noneLeft();
     record->Nummer = static_cast<int32_t>(nummer);
     heldNumbers.insert(record->Nummer);
     if (record->Nummer < kNumberLimit) stand.highest = record->Nummer;
     ++count;
     const int32_t wanted = std::max(record->Extern, int32_t{1});
-    const auto freedOne = wanted < stand.externFree ? freed.lower_bound(wanted) : freed.end();
-    if (freedOne != freed.end() && *freedOne < stand.externFree) {
+    const auto freedOne = wanted < externFree ? freed.lower_bound(wanted) : freed.end();
+    if (freedOne != freed.end() && *freedOne < externFree) {
       record->Extern = *freedOne;
       stand.freedTaken.push_back(*freedOne);
       freed.erase(freedOne);
       continue;
     }
-    int32_t externNr = std::max(wanted, stand.externFree);
-    while (heldExterns.count(externNr)) ++externNr;
-    record->Extern = externNr;
-    heldExterns.insert(externNr);
-    while (heldExterns.count(stand.externFree)) ++stand.externFree;
+    int64_t externNr = std::max<int64_t>(wanted, externFree);
+    while (externNr <= INT32_MAX && heldExterns.count(static_cast<int32_t>(externNr))) ++externNr;
+    if (externNr > INT32_MAX) return noneLeft();
+    record->Extern = static_cast<int32_t>(externNr);
+    heldExterns.insert(record->Extern);
+    while (externFree <= INT32_MAX && heldExterns.count(static_cast<int32_t>(externFree))) ++externFree;
   }
+  stand.externFree = static_cast<int32_t>(std::min<int64_t>(externFree, INT32_MAX));
   return true;
 }
 
-// The rows of an import, the numbering's new stand and the commit. Once rows were sent, a broken
-// connection is not retried: the server has dropped the transaction, and the user decides
-// whether to import again.
-bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Stand& stand) {
-  if (c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) && SaveStand(c, f, stand) &&
-      c.Exec("COMMIT", f)) {
-    return true;
-  }
-  f.connectionLost = false;
-  return false;
+// A key conflict: another program wrote that Nummer between the choice and the insert.
+bool KeyConflict(const Failure& f) { return f.state == "23505"; }
+
+// The rows of an import, the numbering's new stand, the token and the commit. Bulk: no statement
+// time-out inside (a million rows take longer than a lock wait).
+bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Stand& stand, const std::string& token,
+                   int32_t firstNummer, size_t count) {
+  return c.Exec("SET LOCAL statement_timeout = 0", f) &&
+         c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) &&
+         SaveStand(c, f, stand) && KeepToken(c, f, token, firstNummer, count) && c.Commit(f);
 }
 
 }  // namespace
 
-PgAddressStore::PgAddressStore(std::string conninfo) : connection_(std::move(conninfo)) {}
+PgAddressStore::PgAddressStore(std::string conninfo, int waitSeconds) : connection_(std::move(conninfo), waitSeconds) {}
 
 std::string PgAddressStore::Description() const {
   return Str("Adressdatenbank auf dem PostgreSQL-"_cp) + connection_.Where();
 }
 
-bool PgAddressStore::Run(const std::function<bool(Connection&, Failure&)>& work, std::string* error) {
+pg::Outcome PgAddressStore::Run(const std::function<bool(Connection&, Failure&)>& work, std::string* error,
+                                pg::Retry retry) {
   std::string message;
-  const bool done = connection_.Run(
+  const pg::Outcome outcome = connection_.Run(
       [&](Connection& c, Failure& f) {
         if (!schemaReady_) {
           if (!pg::EnsureSchema(c, f)) return false;
@@ -154,19 +196,19 @@ bool PgAddressStore::Run(const std::function<bool(Connection&, Failure&)>& work,
         }
         return work(c, f);
       },
-      message);
-  if (!done) {
+      message, retry);
+  if (outcome != pg::Outcome::kDone) {
     if (error) {
       *error = message;
     } else {
       GetMessageOutput().ShowError(message);
     }
   }
-  return done;
+  return outcome;
 }
 
 bool PgAddressStore::Ready(std::string* error) {
-  return Run([](Connection&, Failure&) { return true; }, error);
+  return Run([](Connection&, Failure&) { return true; }, error) == pg::Outcome::kDone;
 }
 
 AddressStore::OpenState PgAddressStore::Open(Access, std::string& message) {
@@ -178,18 +220,26 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
   std::string error;
   CAddressRecord recalled;
   Lookup found = Lookup::kMissing;
+  CAddressRecord record;
+  record.Clear();
+  CopyEntryTexts(entry, record);
+  const auto notStored = [&](const std::string& why) {
+    result.nummer = 0;
+    result.reason = Str("Die Adresse "_cp) + Label(record) + " wurde nicht gespeichert. " + why;
+    return result;
+  };
   if (loadedNumber > 0) {
-    if (!Run(
+    if (Run(
             [&](Connection& c, Failure& f) {
               Result r;
               if (!c.Exec(kSelect + " WHERE nummer = $1", {Num(loadedNumber)}, r, f)) return false;
+              // Two rows of one Nummer (a table edited by hand): neither is overwritten.
               found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
               if (found == Lookup::kFound) pg::RecordFromRow(r, 0, recalled);
               return true;
             },
-            &error)) {
-      result.reason = error;
-      return result;
+            &error) != pg::Outcome::kDone) {
+      return notStored(error);
     }
   }
   CDate today;
@@ -200,7 +250,8 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
     if (copy) CopyEntryTexts(entry, recalled);
     recalled.Gedruckt = today;
     bool updated = false;
-    if (!Run(
+    // One statement, the same values each time: safe to send again on a new connection.
+    if (Run(
             [&](Connection& c, Failure& f) {
               // Only while the address still holds that Nummer; deleted meanwhile, it is stored anew.
               const auto p = pg::RecordParams(recalled);
@@ -214,38 +265,63 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
               updated = std::string(PQcmdTuples(r.Get())) == "1";
               return true;
             },
-            &error)) {
-      result.reason = error;
-      return result;
+            &error) != pg::Outcome::kDone) {
+      record = recalled;
+      return notStored(error);
     }
     if (updated) {
       result.nummer = recalled.Nummer;
       return result;
     }
   }
-  CAddressRecord record;
-  record.Clear();
-  CopyEntryTexts(entry, record);
   record.Gedruckt = today;
-  if (!Run(
-          [&](Connection& c, Failure& f) {
-            Stand stand;
-            CAddressRecord attempt = record;
-            std::vector<CAddressRecord*> one{&attempt};
-            Result r;
-            if (!LockNumbering(c, f, stand) || !ChooseNumbers(c, f, stand, one) ||
-                !c.Exec(std::string("INSERT INTO adressen (") + pg::kInsertColumns +
-                            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
-                        pg::RecordParams(attempt), r, f) ||
-                !SaveStand(c, f, stand) || !c.Exec("COMMIT", f)) {
-              return false;
+  // The token makes the store safe to repeat: a repeat that finds it kept gives the Nummer the
+  // first one got, and stores nothing.
+  const std::string token = pg::NewToken();
+  int conflicts = 0;
+  bool conflict = false;
+  pg::Outcome outcome;
+  do {
+    conflict = false;
+    outcome = Run(
+        [&](Connection& c, Failure& f) {
+          Stand stand;
+          Kept kept;
+          CAddressRecord attempt = record;
+          std::vector<CAddressRecord*> one{&attempt};
+          Result r;
+          if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+          if (kept.found) {
+            result.nummer = kept.nummer;
+            return c.Exec("ROLLBACK", f);
+          }
+          if (!ChooseNumbers(c, f, stand, one) ||
+              !c.Exec(std::string("INSERT INTO adressen (") + pg::kInsertColumns +
+                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+                      pg::RecordParams(attempt), r, f) ||
+              !SaveStand(c, f, stand) || !KeepToken(c, f, token, attempt.Nummer, 1) || !c.Commit(f)) {
+            if (KeyConflict(f)) {
+              conflict = true;
+              f.reason = Str("Die Nummer "_cp) + Num(attempt.Nummer) +
+                         Str(" wurde gerade von einem anderen Programm vergeben, das an der Nummernvergabe vorbei in "
+                             "die Tabelle schreibt."_cp);
             }
-            result.nummer = attempt.Nummer;
-            return true;
-          },
-          &error)) {
+            return false;
+          }
+          result.nummer = attempt.Nummer;
+          return true;
+        },
+        &error);
+    // Another program's row came between the choice and the insert: chosen again, once.
+  } while (outcome == pg::Outcome::kNotDone && conflict && ++conflicts < 2);
+  if (outcome == pg::Outcome::kUnknown) {
     result.nummer = 0;
-    result.reason = error;
+    result.reason = Str("Ob die Adresse "_cp) + Label(record) + Str(" gespeichert wurde, ist nicht bekannt. "_cp) +
+                    error +
+                    Str("\nBitte sehen Sie mit der Adresssuche nach, ob sie gespeichert ist, bevor Sie sie noch "
+                        "einmal eingeben."_cp);
+  } else if (outcome == pg::Outcome::kNotDone) {
+    return notStored(error);
   }
   return result;
 }
@@ -253,47 +329,63 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
 Lookup PgAddressStore::Find(int32_t nummer, CAddressRecord& record) {
   if (nummer <= 0) return Lookup::kMissing;
   Lookup found = Lookup::kMissing;
+  int rows = 0;
   const bool read = Run([&](Connection& c, Failure& f) {
-    Result r;
-    if (!c.Exec(kSelect + " WHERE nummer = $1", {Num(nummer)}, r, f)) return false;
-    found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
-    if (found == Lookup::kFound) pg::RecordFromRow(r, 0, record);
-    return true;
-  });
+                      Result r;
+                      if (!c.Exec(kSelect + " WHERE nummer = $1 LIMIT 2", {Num(nummer)}, r, f)) return false;
+                      rows = r.Rows();
+                      found = rows >= 1 ? Lookup::kFound : Lookup::kMissing;
+                      if (found == Lookup::kFound) pg::RecordFromRow(r, 0, record);
+                      return true;
+                    }) == pg::Outcome::kDone;
+  if (read && rows > 1) {
+    GetMessageOutput().ShowWarning(Str("Die Nummer "_cp) + Num(nummer) +
+                                   Str(" steht mehrmals in der Adressdatenbank; gezeigt wird die erste. "
+                                       "\"borvenda-adressen check --repair\" gibt den anderen neue Nummern."_cp));
+  }
   return read ? found : Lookup::kFailed;
 }
 
 bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor& visit) {
   return Run([&](Connection& c, Failure& f) {
-    // One statement whose rows stream in as the server finds them: no round trip per batch, no
-    // table in memory. Binary, so the client only copies bytes into the records.
-    std::string where;
-    if (!likePattern.empty()) {
-      std::string literal;
-      if (!c.Literal(likePattern, literal, f)) return false;
-      where = " WHERE suche LIKE " + literal;
-    }
-    pg::CopyRowReader reader;
-    size_t seen = 0;
-    const bool done = c.CopyOut("COPY (" + kSelect + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
-                                [&](std::string_view message) {
-                                  return reader.Read(message, [&](const CAddressRecord& record) {
-                                    ++seen;
-                                    return visit(record);
-                                  });
-                                },
-                                f);
-    if (!done) {
-      // Rows already handed on must not come a second time from a retry.
-      if (seen > 0) f.connectionLost = false;
-      return false;
-    }
-    if (reader.Bad()) {
-      f.reason = Str("Die Adressdatenbank lieferte Zeilen in unerwarteter Form."_cp);
-      return false;
-    }
-    return true;
-  });
+           // One statement whose rows stream in as the server finds them: no round trip per batch, no
+           // table in memory. Binary, so the client only copies bytes into the records. It lasts as
+           // long as the visitor takes, so only the lock wait is limited.
+           std::string where;
+           if (!likePattern.empty()) {
+             std::string literal;
+             if (!c.Literal(likePattern, literal, f)) return false;
+             where = " WHERE suche LIKE " + literal;
+           }
+           if (!c.Exec("SET statement_timeout = 0", f)) return false;
+           pg::CopyRowReader reader;
+           size_t seen = 0;
+           const bool done = c.CopyOut("COPY (" + kSelect + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
+                                       [&](std::string_view message) {
+                                         return reader.Read(message, [&](const CAddressRecord& record) {
+                                           ++seen;
+                                           return visit(record);
+                                         });
+                                       },
+                                       f);
+           Failure reset;
+           const bool limited = c.Broken() || c.Exec("SET statement_timeout = " +
+                                                         Num(int64_t{connection_.StatementSeconds()} * 1000), reset);
+           if (!done) {
+             // Rows already handed on must not come a second time from a retry.
+             if (seen > 0) f.connectionLost = false;
+             return false;
+           }
+           if (!limited) {
+             f = reset;
+             return false;
+           }
+           if (reader.Bad()) {
+             f.reason = Str("Die Adressdatenbank lieferte Zeilen in unerwarteter Form."_cp);
+             return false;
+           }
+           return true;
+         }) == pg::Outcome::kDone;
 }
 
 bool PgAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
@@ -312,45 +404,101 @@ bool PgAddressStore::List(const AddressVisitor& visit) { return Select("", visit
 Lookup PgAddressStore::Delete(int32_t nummer) {
   if (nummer <= 0) return Lookup::kMissing;
   Lookup deleted = Lookup::kMissing;
-  const bool done = Run([&](Connection& c, Failure& f) {
-    Stand stand;
-    Result r;
-    if (!LockNumbering(c, f, stand) ||
-        !c.Exec("DELETE FROM adressen WHERE nummer = $1 RETURNING extern", {Num(nummer)}, r, f)) {
-      return false;
-    }
-    deleted = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
-    // Its Extern is free again, unless another address holds the same one (a migrated file may).
-    if (deleted == Lookup::kFound && r.Int(0, 0) >= 1 && r.Int(0, 0) < stand.externFree &&
-        !c.Exec("INSERT INTO borvenda_extern_frei SELECT $1::integer WHERE NOT EXISTS (SELECT 1 FROM adressen "
-                "WHERE extern = $1::integer) ON CONFLICT DO NOTHING",
-                {Num(r.Int(0, 0))}, r, f)) {
-      return false;
-    }
-    return c.Exec("COMMIT", f);
-  });
-  return done ? deleted : Lookup::kFailed;
+  const std::string token = pg::NewToken();
+  std::string error;
+  const pg::Outcome outcome = Run(
+      [&](Connection& c, Failure& f) {
+        Stand stand;
+        Kept kept;
+        Result r;
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) {
+          deleted = Lookup::kFound;
+          return c.Exec("ROLLBACK", f);
+        }
+        if (!c.Exec("DELETE FROM adressen WHERE nummer = $1 RETURNING extern", {Num(nummer)}, r, f)) return false;
+        if (r.Rows() > 1) {
+          // A table edited by hand: which of them is meant cannot be told.
+          f.reason = Str("Die Nummer "_cp) + Num(nummer) +
+                     Str(" steht mehrmals in der Adressdatenbank; es wurde nichts gelöscht. \"borvenda-adressen "
+                         "check --repair\" gibt den anderen neue Nummern."_cp);
+          return false;
+        }
+        deleted = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
+        if (deleted == Lookup::kMissing) return c.Exec("ROLLBACK", f);
+        // Its Extern is free again, unless another address holds the same one (a migrated file may).
+        const int64_t freedExtern = r.Int(0, 0);
+        if (freedExtern >= 1 && freedExtern < stand.externFree &&
+            !c.Exec("INSERT INTO borvenda_extern_frei SELECT $1::integer WHERE NOT EXISTS (SELECT 1 FROM adressen "
+                    "WHERE extern = $1::integer) ON CONFLICT DO NOTHING",
+                    {Num(freedExtern)}, r, f)) {
+          return false;
+        }
+        return KeepToken(c, f, token, nummer, 1) && c.Commit(f);
+      },
+      &error);
+  if (outcome == pg::Outcome::kUnknown) {
+    GetMessageOutput().ShowError(Str("Ob die Adresse "_cp) + Num(nummer) + Str(" gelöscht wurde, ist nicht bekannt. "_cp) +
+                                 error + Str("\nBitte prüfen Sie mit „borvenda-adressen show "_cp) + Num(nummer) +
+                                 Str("“, ob sie noch gespeichert ist."_cp));
+  } else if (outcome == pg::Outcome::kNotDone) {
+    GetMessageOutput().ShowError(error);
+  }
+  return outcome == pg::Outcome::kDone ? deleted : Lookup::kFailed;
 }
+
+namespace {
+
+// What an import or a take-over tells when its COMMIT answer was lost and could not be asked for.
+std::string UnknownOutcome(size_t count, const std::string& done, const std::string& error) {
+  return Str("Ob die "_cp) + (count == 1 ? std::string("Adresse") : Num(static_cast<int64_t>(count)) + " Adressen") +
+         " " + done + Str(" wurden, ist nicht bekannt. "_cp) + error +
+         Str("\nBitte prüfen Sie mit „borvenda-adressen list“, ob sie in der Adressdatenbank stehen, bevor Sie es "
+             "noch einmal versuchen."_cp);
+}
+
+}  // namespace
 
 ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
   ImportOutcome outcome;
   if (records.empty()) return outcome;
   std::vector<CAddressRecord> numbered;
-  const bool done = Run(
+  const std::string token = pg::NewToken();
+  // Not repeated once rows were sent: the server has dropped the transaction, and the user decides
+  // whether to import again. After the COMMIT was sent it is asked whether it was kept.
+  const pg::Outcome done = Run(
       [&](Connection& c, Failure& f) {
+        Stand stand;
+        Kept kept;
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) return c.Exec("ROLLBACK", f);
+        if (c.Checking()) {
+          f = Failure();  // asked: not kept
+          return false;
+        }
         numbered = records;
         std::vector<CAddressRecord*> pointers;
         for (CAddressRecord& r : numbered) pointers.push_back(&r);
-        Stand stand;
-        if (!LockNumbering(c, f, stand) || !ChooseNumbers(c, f, stand, pointers)) return false;
+        if (!ChooseNumbers(c, f, stand, pointers)) return false;
         std::string data;
         for (const CAddressRecord& r : numbered) data += pg::CopyLine(r);
-        return CopyAndCommit(c, f, data, stand);
+        if (!CopyAndCommit(c, f, data, stand, token, numbered.front().Nummer, numbered.size())) {
+          if (KeyConflict(f)) {
+            f.reason = Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
+                           "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
+          }
+          return false;
+        }
+        return true;
       },
-      &outcome.error);
-  if (done) {
+      &outcome.error, pg::Retry::kAskAfterCommit);
+  if (done == pg::Outcome::kDone) {
     records = std::move(numbered);
     outcome.written = records.size();
+    outcome.error.clear();
+  } else if (done == pg::Outcome::kUnknown) {
+    outcome.unknown = true;
+    outcome.error = UnknownOutcome(records.size(), "importiert", outcome.error);
   }
   return outcome;
 }
@@ -358,13 +506,21 @@ ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
 ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) {
   ImportOutcome outcome;
   bool notEmpty = false;
-  const bool done = Run(
+  const std::string token = pg::NewToken();
+  const pg::Outcome done = Run(
       [&](Connection& c, Failure& f) {
         Stand stand;
+        Kept kept;
         Result r;
-        if (!LockNumbering(c, f, stand) || !c.Exec("SELECT EXISTS (SELECT 1 FROM adressen)", {}, r, f)) return false;
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) return c.Exec("ROLLBACK", f);
+        if (c.Checking()) {
+          f = Failure();  // asked: not kept
+          return false;
+        }
+        if (!c.Exec("SELECT EXISTS (SELECT 1 FROM adressen)", {}, r, f)) return false;
         notEmpty = r.Text(0, 0) == "t";
-        if (notEmpty) return true;
+        if (notEmpty) return c.Exec("ROLLBACK", f);
         std::string data;
         std::set<int32_t> externs;
         stand.highest = std::max(0, highestGiven);
@@ -376,77 +532,63 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& record
         // Freed Externs of addresses deleted before no longer count: the taken-over ones decide.
         stand.externFree = 1;
         while (externs.count(stand.externFree)) ++stand.externFree;
-        return c.Exec("DELETE FROM borvenda_extern_frei", f) && CopyAndCommit(c, f, data, stand);
+        return c.Exec("DELETE FROM borvenda_extern_frei", f) &&
+               CopyAndCommit(c, f, data, stand, token, records.empty() ? 0 : records.front().Nummer, records.size());
       },
-      &outcome.error);
-  if (done && notEmpty) {
+      &outcome.error, pg::Retry::kAskAfterCommit);
+  if (done == pg::Outcome::kDone && notEmpty) {
     outcome.error = Str("Die Adressdatenbank enthält schon Adressen; übernommen wird nur in eine leere "
                         "Adressdatenbank."_cp);
-  } else if (done) {
+  } else if (done == pg::Outcome::kDone) {
     outcome.written = records.size();
+    outcome.error.clear();
+  } else if (done == pg::Outcome::kUnknown) {
+    outcome.unknown = true;
+    outcome.error = UnknownOutcome(records.size(), Str("übernommen"_cp), outcome.error);
   }
   return outcome;
 }
 
 bool PgAddressStore::Count(uint64_t& count, std::string& error) {
   return Run(
-      [&](Connection& c, Failure& f) {
-        Result r;
-        if (!c.Exec("SELECT count(*) FROM adressen", {}, r, f)) return false;
-        count = static_cast<uint64_t>(r.Int(0, 0));
-        return true;
-      },
-      &error);
+             [&](Connection& c, Failure& f) {
+               Result r;
+               if (!c.Exec("SELECT count(*) FROM adressen", {}, r, f)) return false;
+               count = static_cast<uint64_t>(r.Int(0, 0));
+               return true;
+             },
+             &error) == pg::Outcome::kDone;
 }
 
 CheckState PgAddressStore::Check(bool repair, const CheckReport& report) {
   report(false, Str("Datenbank: "_cp) + connection_.Where());
-  int64_t count = 0, highestHeld = 0, highestGiven = 0;
+  pg::CheckFindings findings;
   std::string error;
-  const bool read = Run(
-      [&](Connection& c, Failure& f) {
-        Result r;
-        if (!c.Exec("SELECT count(*), coalesce(max(nummer) FILTER (WHERE nummer < $1), 0), "
-                    "(SELECT hoechste_nummer FROM borvenda_stand WHERE id = 1) FROM adressen",
-                    {Num(kNumberLimit)}, r, f)) {
-          return false;
-        }
-        count = r.Int(0, 0);
-        highestHeld = r.Int(0, 1);
-        highestGiven = r.Int(0, 2);
-        return true;
-      },
-      &error);
-  if (!read) {
+  // A repair repeated after a lost answer finds nothing left to mend.
+  const bool done = Run(
+                        [&](Connection& c, Failure& f) {
+                          findings = pg::CheckFindings();
+                          return pg::CheckTables(c, f, repair, findings);
+                        },
+                        &error) == pg::Outcome::kDone;
+  if (!done) {
     report(true, error);
     return CheckState::kFailed;
   }
-  report(false, "Adressen: " + Num(count));
-  report(false, "Höchste vergebene Nummer: "_cp.data() + Num(highestGiven));
-  if (highestGiven >= highestHeld) {
+  report(false, "Adressen: " + Num(findings.count));
+  report(false, "Höchste vergebene Nummer: "_cp.data() + Num(findings.highestGiven));
+  for (const std::string& line : findings.faults) report(false, line);
+  if (findings.faults.empty()) {
     report(false, "Die Datenbank ist in Ordnung.");
     return CheckState::kSound;
   }
-  // Numbers written into the table by hand, past the numbering.
-  report(false, "Der Zählerstand liegt unter der höchsten gespeicherten Nummer "_cp.data() + Num(highestHeld) + ".");
   if (!repair) {
     report(false, Str("Die Datenbank ist nicht in Ordnung. \"borvenda-adressen check --repair\" repariert, was sich "
                       "reparieren lässt."_cp));
     return CheckState::kFaulty;
   }
-  const bool mended = Run(
-      [&](Connection& c, Failure& f) {
-        Stand stand;
-        if (!LockNumbering(c, f, stand)) return false;
-        stand.highest = std::max<int32_t>(stand.highest, static_cast<int32_t>(highestHeld));
-        return SaveStand(c, f, stand) && c.Exec("COMMIT", f);
-      },
-      &error);
-  if (!mended) {
-    report(true, error);
-    return CheckState::kFailed;
-  }
-  report(false, "Zählerstand auf "_cp.data() + Num(highestHeld) + " gesetzt.");
+  report(false, "Repariert:");
+  for (const std::string& line : findings.repairs) report(false, "  " + line);
   report(false, "Die Datenbank ist in Ordnung.");
   return CheckState::kSound;
 }

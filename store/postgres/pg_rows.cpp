@@ -76,33 +76,33 @@ int32_t DateNumber(const CDate& date) {
 }
 
 void SetDateNumber(CDate& date, int64_t number) {
-  if (number <= 0) {
-    date.Clear();
-    return;
-  }
-  const auto year = static_cast<uint32_t>(number / 10000), month = static_cast<uint32_t>(number / 100 % 100),
-             day = static_cast<uint32_t>(number % 100);
-  date.SetPacked(year << 16 | month << 8 | day);
+  // A number that is no date (a row written by hand) gives no date, never the clock's.
+  date.Clear();
+  if (number <= 0 || number > 21001231) return;
+  date.Set(static_cast<int32_t>(number % 100), static_cast<int32_t>(number / 100 % 100),
+           static_cast<int32_t>(number / 10000));
 }
 
-void RecordFromRow(const Result& result, int row, CAddressRecord& r) {
+void RecordFromRow(const Result& result, int row, CAddressRecord& r, int first) {
   std::string scratch;
+  const auto text = [&](int column) { return Text(result, row, first + column, scratch); };
+  const auto number = [&](int column) { return result.Int(row, first + column); };
   r.Clear();
   r.Belegt = 1;
-  r.Nummer = static_cast<int32_t>(result.Int(row, 0));
-  r.Extern = static_cast<int32_t>(result.Int(row, 1));
-  r.SetName(Text(result, row, 2, scratch));
-  r.Typ = static_cast<int32_t>(result.Int(row, 3));
-  r.Symbol = static_cast<int32_t>(result.Int(row, 4));
-  SetDateNumber(r.Angelegt, result.Int(row, 5));
-  r.SetName2(Text(result, row, 6, scratch));
-  r.SetStrasse(Text(result, row, 7, scratch));
-  r.SetStadt(Text(result, row, 8, scratch));
-  r.SetLand(Text(result, row, 9, scratch));
-  r.SetVerwendung(Text(result, row, 10, scratch));
-  r.SetVerwendung2(Text(result, row, 11, scratch));
-  r.SetEinlieferungsdatum(Text(result, row, 12, scratch));
-  SetDateNumber(r.Gedruckt, result.Int(row, 13));
+  r.Nummer = static_cast<int32_t>(number(0));
+  r.Extern = static_cast<int32_t>(number(1));
+  r.SetName(text(2));
+  r.Typ = static_cast<int32_t>(number(3));
+  r.Symbol = static_cast<int32_t>(number(4));
+  SetDateNumber(r.Angelegt, number(5));
+  r.SetName2(text(6));
+  r.SetStrasse(text(7));
+  r.SetStadt(text(8));
+  r.SetLand(text(9));
+  r.SetVerwendung(text(10));
+  r.SetVerwendung2(text(11));
+  r.SetEinlieferungsdatum(text(12));
+  SetDateNumber(r.Gedruckt, number(13));
 }
 
 CopyRowReader::CopyRowReader() { blank_.Belegt = 1; }

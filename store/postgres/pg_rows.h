@@ -20,7 +20,8 @@ extern const char* const kColumns;
 extern const char* const kInsertColumns;
 constexpr int kColumnCount = 14;
 
-void RecordFromRow(const Result& result, int row, CAddressRecord& record);
+// The columns of kColumns from column `first` on.
+void RecordFromRow(const Result& result, int row, CAddressRecord& record, int first = 0);
 
 // Reads "COPY (SELECT kColumns ...) TO STDOUT (FORMAT binary)" message by message, as
 // Connection::CopyOut hands them on: the header, then one address per row, then the end mark.

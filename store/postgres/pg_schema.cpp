@@ -13,6 +13,13 @@ using namespace text::literals;
 // but these), so that a store after a delete finds the smallest free one without reading every
 // Extern above it. A version-1 database has none: there every Extern below extern_frei is held.
 constexpr const char* kCreateFreedExterns = "CREATE TABLE borvenda_extern_frei (extern integer PRIMARY KEY)";
+// Version 3: the token of every change kept, with what it gave (the first Nummer, the number of
+// addresses), for a day. A connection that lost the COMMIT answer asks here on a new one.
+constexpr const char* kCreateDone[] = {
+    "CREATE TABLE borvenda_erledigt (token text PRIMARY KEY, nummer integer NOT NULL, anzahl integer NOT NULL,"
+    " zeit timestamptz NOT NULL DEFAULT now())",
+    "CREATE INDEX borvenda_erledigt_zeit ON borvenda_erledigt (zeit)",
+};
 
 // Widths are those of the file's fields less their terminating byte. "suche" holds the eight
 // texts lower-cased with ß as ss, for the trigram index of the search.
@@ -43,6 +50,8 @@ constexpr const char* kCreate[] = {
     "INSERT INTO borvenda_stand VALUES (1, 0, 1)",
     "CREATE TABLE borvenda_version (version integer NOT NULL)",
     kCreateFreedExterns,
+    kCreateDone[0],
+    kCreateDone[1],
 };
 
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
@@ -57,12 +66,13 @@ bool Upgrade(Connection& c, Failure& failure) {
     return false;
   }
   const int64_t version = result.Rows() > 0 ? result.Int(0, 0) : 0;
-  if (version == 1 && (!c.Exec(kCreateFreedExterns, failure) ||
-                       !c.Exec("UPDATE borvenda_version SET version = $1", {std::to_string(kSchemaVersion)}, result,
-                               failure))) {
-    return false;
+  if (version < 1 || version >= kSchemaVersion) return c.Exec("COMMIT", failure);
+  if (version < 2 && !c.Exec(kCreateFreedExterns, failure)) return false;
+  for (const char* sql : kCreateDone) {
+    if (!c.Exec(sql, failure)) return false;
   }
-  return c.Exec("COMMIT", failure);
+  return c.Exec("UPDATE borvenda_version SET version = $1", {std::to_string(kSchemaVersion)}, result, failure) &&
+         c.Exec("COMMIT", failure);
 }
 
 }  // namespace

@@ -19,28 +19,17 @@ require_tools Xvfb xdotool xmodmap xclip import xwininfo pdftotext lpstat iconv
 [ -e "$program_dir/libvimbrel.so" ] || { echo "SKIP: no libvimbrel.so"; exit 77; }
 use_test_queue
 
-edit_text() {  # the text of the focused edit, through the clipboard
-  xdotool key ctrl+a ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard 2> /dev/null
-}
+edit_text() { copy_text ctrl+a ctrl+c; }  # the text of the focused edit, through the clipboard
 # A message box of the program: waits for it, takes a picture, answers with Return.
 answer_box() {  # PICTURE_NAME WHAT
   local box
   box=$(wait_for_other_window "$main") || fail "no message for $2"
-  sleep 0.5
-  import -window root "$out/$1.png"
+  shot_settled "$1"
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  for _ in $(seq 50); do
-    if [ "$(windows | wc -l)" -eq 1 ]; then
-      # Without a window manager the closed box leaves the keyboard nowhere: back to the window.
-      xdotool windowfocus --sync "$main"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the message for $2 did not close"
+  poll window_count_is 1 || fail "the message for $2 did not close"
+  # Without a window manager the closed box leaves the keyboard nowhere: back to the window.
+  xdotool windowfocus --sync "$main"
 }
 
 start_display 1280x1024
@@ -48,7 +37,7 @@ bind_umlauts
 make_program_folder "$program_dir"
 start_program
 main=$(wait_for_window Borvenda) || fail "no main window"
-sleep 1.5
+settle
 xdotool windowfocus --sync "$main"
 
 # 1. Refused amounts: each brings a message, the text stays selected in the amount edit for
@@ -70,27 +59,25 @@ for amount in "12,555" "1e9" "1.234" "100000000"; do
   xdotool type --delay 40 "$amount"
   xdotool key Tab
   answer_box "refused-${amount//[.,]/_}" "the amount $amount"
-  sleep 0.3
   typed=$(edit_text)
   [ "$typed" = "$amount" ] || fail "after refusing $amount the amount edit holds '$typed'"
 done
 # Printing with a refused amount asks nothing of the printer.
 xdotool key ctrl+p
 answer_box refused-on-print "the amount 100000000 on printing"
-sleep 1
+settle
 [ "$(windows | wc -l)" -eq 1 ] || fail "a window opened after the refused amount"
-[ "$(jobs_now)" -eq "$before" ] || fail "a refused amount was printed"
+queue_is_idle && [ "$(jobs_now)" -eq "$before" ] || fail "a refused amount was printed"
 
 # 2. The letter form with "1.234,56" and the date "15.12.26".
 xdotool key ctrl+a
 xdotool type --delay 40 "1.234,56"
 xdotool key Tab
-sleep 0.5
-import -window root "$out/letter-typed.png"
+shot_settled letter-typed
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+p
 box=$(wait_for_other_window "$main") || fail "no print dialog for the letter form"
-sleep 1
+settle
 xdotool windowfocus --sync "$box"
 xdotool key Return
 answer_box amount-hint "the amount to write by hand"
@@ -105,25 +92,24 @@ grep -q "15.12.2026" <<< "$text" || fail "15.12.26 is not printed as 15.12.2026"
 printf '\n\n  %s  \r\n\r\nMax Muster\r\n   Hauptstraße 1\r\n12345 Ort \r\n\r\n' "$name" > "$work/clip.txt"
 xclip -selection clipboard -i -quiet < "$work/clip.txt" > /dev/null 2>&1 &
 pids+=($!)
-sleep 0.5
+poll clipboard_holds "$work/clip.txt" || fail "the address block did not reach the clipboard"
 xdotool windowfocus --sync "$main"
 xdotool key alt+a e
-sleep 1
-import -window root "$out/pasted.png"
-# A click into the amount edit (right of "Nachnahmebetrag", at the foot of the entry).
+shot_settled pasted
+# A click into the amount edit (right of "Nachnahmebetrag", at the foot of the entry); the keys
+# after it come in their order.
 xdotool mousemove 956 891 click 1
-sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 40 "1.234,56"
 xdotool key Tab
 xdotool key alt+p n
-sleep 0.5
-import -window root "$out/parcel-typed.png"
+poll window_count_is 1 || fail "the menu did not close"
+shot_settled parcel-typed
 before=$(jobs_now)
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+p
 box=$(wait_for_other_window "$main") || fail "no print dialog for the parcel form"
-sleep 1
+settle
 xdotool windowfocus --sync "$box"
 xdotool key Return
 box=$(wait_for_other_window "$main" "$box") || fail "no voucher question"

@@ -36,12 +36,12 @@ use_test_queue() {
   export LPDEST=$queue PRINTER=$queue
 }
 
-# Jobs of the test queue so far, and the newest once there are more than COUNT_BEFORE (its PDF
-# given a moment to be written whole).
+# Jobs of the test queue so far, and the newest once there are more than COUNT_BEFORE (the queue's
+# backend renames a job's PDF into place once it is written whole).
 jobs_now() { ls "$spool"/*.pdf 2> /dev/null | wc -l; }
 new_job() {  # COUNT_BEFORE -> path of the newest job PDF; a loaded machine may take its time
   for _ in $(seq 300); do
-    if [ "$(jobs_now)" -gt "$1" ]; then sleep 0.3; ls -t "$spool"/*.pdf | head -n 1; return 0; fi
+    if [ "$(jobs_now)" -gt "$1" ]; then ls -t "$spool"/*.pdf | head -n 1; return 0; fi
     sleep 0.2
   done
   return 1
@@ -175,6 +175,18 @@ poll_tries() {  # TRIES COMMAND...
   return 1
 }
 poll() { poll_tries 50 "$@"; }  # COMMAND...
+# What the KEYs (Ctrl+C in a box, Ctrl+A Ctrl+C in an edit) copy from the focused window, once it
+# has reached the clipboard, which is emptied first so that an earlier text is never taken for it.
+copy_text() {  # KEY...
+  printf '' | xclip -selection clipboard -i > /dev/null 2>&1
+  xdotool key "$@"
+  poll clipboard_has_text
+  xclip -o -selection clipboard 2> /dev/null
+}
+clipboard_has_text() { [ -n "$(xclip -o -selection clipboard 2> /dev/null)" ]; }
+clipboard_holds() { xclip -o -selection clipboard 2> /dev/null | cmp -s - "$1"; }  # FILE
+# Whether the queue holds no job: one handed over stays listed until its PDF is written.
+queue_is_idle() { [ -z "$(lpstat -o "$queue" 2> /dev/null)" ]; }
 # Whether the program shows exactly N top-level windows (a menu and a box count as windows).
 window_count_is() { [ "$(windows | wc -l)" -eq "$1" ]; }  # N
 # Whether the screen (or the CROP of it) now differs from, or matches, a screenshot taken before.

@@ -23,11 +23,8 @@ use_test_queue
 
 stored_addresses() { (cd "$prog" && ./borvenda-adressen list 2> /dev/null) | grep -c "Quittenbaum"; }
 box_text() {  # WINDOW -> the message box's text, as Ctrl+C copies it
-  printf '' | xclip -selection clipboard -i > /dev/null 2>&1
   xdotool windowfocus --sync "$1"
-  xdotool key ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard 2> /dev/null
+  copy_text ctrl+c
 }
 
 # A scheduler stopped by this test is started again whatever happens.
@@ -71,8 +68,7 @@ refused_print() {  # NAME BREAK_COMMAND REASON
   grep -q "Es wurde nichts gespeichert." <<< "$text" || fail "$1: $text"
   xdotool key Return
   poll window_count_is 1 || fail "$1: the message stays open"
-  sleep 1
-  [ "$(jobs_now)" -eq "$before" ] || fail "$1: a job was printed"
+  queue_is_idle && [ "$(jobs_now)" -eq "$before" ] || fail "$1: a job was printed"
   [ "$(stored_addresses)" -eq 0 ] || fail "$1: the address was stored"
   [ "$(md5sum < "$prog/daten/data.ini")" = "$settings_before" ] || fail "$1: data.ini changed"
 }

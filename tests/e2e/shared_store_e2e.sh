@@ -51,20 +51,15 @@ start_program
 pid_b=$app_pid
 # Window B by the process and the name together (xdotool matches any one condition by default,
 # which would take window A).
-main_b=""
-for _ in $(seq 100); do
+window_b_shown() {
   main_b=$(xdotool search --all --onlyvisible --pid "$pid_b" --name '^Borvenda$' 2> /dev/null | head -n 1)
-  [ -n "$main_b" ] && break
-  sleep 0.1
-done
-[ -n "$main_b" ] && [ "$main_b" != "$main_a" ] || fail "no window B"
-sleep 1
-
-field_text() {
-  xdotool key ctrl+a ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard 2> /dev/null
+  [ -n "$main_b" ]
 }
+poll_tries 100 window_b_shown
+[ -n "$main_b" ] && [ "$main_b" != "$main_a" ] || fail "no window B"
+settle
+
+field_text() { copy_text ctrl+a ctrl+c; }
 # "Adresse &suchen" in the given window with a term that one address holds: it is loaded at once
 # and the cursor stands in the amount; the first name line is eight edits before it.
 find_and_read_name() {  # WINDOW PID TERM
@@ -72,13 +67,13 @@ find_and_read_name() {  # WINDOW PID TERM
   xdotool windowraise "$1"
   xdotool windowfocus --sync "$1"
   xdotool key alt+h Left Left s
-  wait_for_window Suchen > /dev/null || fail "no search dialog for $3"
-  sleep 0.3
+  search=$(wait_for_window Suchen) || fail "no search dialog for $3"
+  xdotool windowfocus --sync "$search"
   xdotool type --delay 50 "$3"
   xdotool key Return
   wait_for_close Suchen || fail "the search for $3 did not close"
   xdotool windowfocus --sync "$1"
-  sleep 0.3
+  settle
   xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
   field_text
 }

@@ -1,5 +1,7 @@
 #pragma once
-// A flat push button in the colours of its dialog family; pressed, its text moves down right.
+// A flat push button in the colours of its dialog family; pressed, its text moves down right. A
+// skinned dialog puts it in place of a push button captioned "<button>" (bg_dlg.cpp), which none
+// of the program's templates has today.
 
 #include "platform/geometry.h"
 #include "platform/widgets/owner_draw_button.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/date.h"
+#include "time/date.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 
 #include "form/money.h"
 #include "platform/widgets/data_exchange.h"
-#include "store/date.h"
+#include "time/date.h"
 
 // A number followed by a unit ("5 mm"): shown with the unit, read up to the first non-digit.
 void DDX_IntWithUnit(platform::DataExchange& dx, int id, int32_t& value, std::string_view unit);

@@ -52,14 +52,14 @@ constexpr LayoutRow kProbeRows[] = {
 
 class Compose : public ::testing::Test {
  protected:
-  // Composes into a fresh probe layout whose boxes all hold "stale" first, and returns key -> text.
+  // Composes into a probe form whose boxes all hold "stale" first, and returns key -> text.
   std::map<std::string, std::string> ComposeProbe(const FormEntry& entry, PrintOffsets* offsets = nullptr) {
-    FormLayout probe(kProbeRows, static_cast<int32_t>(std::size(kProbeRows)));
+    ComposedForm probe(Nachnahmebrief, FormLayout(kProbeRows, static_cast<int32_t>(std::size(kProbeRows))));
     for (const LayoutRow& row : kProbeRows) probe.SetValue(row.key, "stale");
-    const PrintOffsets result = ComposeFields(entry, CDataIni(), probe);
-    if (offsets != nullptr) *offsets = result;
+    const ComposedForm result = ComposeForm(entry, CDataIni(), probe);
+    if (offsets != nullptr) *offsets = result.GetOffsets();
     std::map<std::string, std::string> texts;
-    for (int32_t i = 0; i < probe.GetCount(); ++i) texts[probe.GetKey(i)] = probe.GetValue(i);
+    for (int32_t i = 0; i < result.GetCount(); ++i) texts[result.GetRow(i).key] = result.GetValue(i);
     return texts;
   }
   void WriteSettings(const std::string& lines) { folder_.WriteDataFile("data.ini", "[GLOBAL]\r\n" + lines); }
@@ -230,34 +230,34 @@ TEST_F(Compose, LetterFormGetsOnlyItsOwnKeys) {
   entry.verwendung = "Rechnung 7";
   entry.datum = "05.03.2005";
   entry.betrag = 1250;
-  FormLayout layout = GetFormLayout(Nachnahmebrief);
-  ComposeFields(entry, CDataIni(), layout);
+  const ComposedForm layout = ComposeForm(entry, CDataIni(), Nachnahmebrief);
+  EXPECT_EQ(layout.GetKind(), Nachnahmebrief);
   const char* expected[] = {"Eva Beispiel", "Weg 2", "54321 Dorf", "DE02", "BYLA",
                             "Sparkasse", "Rechnung 7", "05.03.2005", "12,50", "Rechnung 7"};
   ASSERT_EQ(layout.GetCount(), 10);
   for (int32_t i = 0; i < layout.GetCount(); ++i) EXPECT_EQ(layout.GetValue(i), expected[i]) << i;
 }
 
-TEST_F(Compose, SwitchingKindsLeavesTheOtherLayoutsAlone) {
+TEST_F(Compose, EveryCompositionIsAFormOfItsOwn) {
   FormEntry first;
   first.name = "Erste Firma";
   first.betrag = 1000;
   FormEntry second;
   second.name = "Zweite Firma";
   second.betrag = 2000;
-  FormLayout& ausland = GetFormLayout(Auslandsbeleg);
-  FormLayout& brief = GetFormLayout(Nachnahmebrief);
-  ComposeFields(first, CDataIni(), ausland);
-  ComposeFields(second, CDataIni(), brief);
+  const ComposedForm ausland = ComposeForm(first, CDataIni(), Auslandsbeleg);
+  const ComposedForm brief = ComposeForm(second, CDataIni(), Nachnahmebrief);
+  const ComposedForm again = ComposeForm(second, CDataIni(), Auslandsbeleg);
   EXPECT_EQ(ausland.GetValue(6), "Erste Firma");   // NAME
   EXPECT_EQ(ausland.GetValue(29), "zehn");         // INWORTEN
   EXPECT_EQ(brief.GetValue(8), "20,00");
-  ComposeFields(second, CDataIni(), ausland);
-  EXPECT_EQ(ausland.GetValue(6), "Zweite Firma");
-  EXPECT_EQ(ausland.GetValue(14), "Zweite Firma");  // NAME1UND2
-  EXPECT_EQ(ausland.GetValue(29), "zwanzig");
-  ComposeFields(FormEntry(), CDataIni(), ausland);
-  ComposeFields(FormEntry(), CDataIni(), brief);
+  EXPECT_EQ(again.GetValue(6), "Zweite Firma");
+  EXPECT_EQ(again.GetValue(14), "Zweite Firma");  // NAME1UND2
+  EXPECT_EQ(again.GetValue(29), "zwanzig");
+  // The kind asked for, whatever the entry says.
+  EXPECT_EQ(again.GetKind(), Auslandsbeleg);
+  EXPECT_EQ(again.GetCount(), 30);
+  EXPECT_EQ(ComposeForm(first, CDataIni(), static_cast<FormKind>(9)).GetKind(), Nachnahmebrief);
 }
 
 TEST_F(Compose, PreviewModeBlacksOutOnlyForTheCollectionVoucherOfOneSender) {
@@ -282,6 +282,7 @@ TEST_F(Compose, PreviewModeBlacksOutOnlyForTheCollectionVoucherOfOneSender) {
     SCOPED_TRACE(std::string(c.settings) + " kind " + std::to_string(c.kind));
     WriteSettings(c.settings);
     EXPECT_EQ(GetPreviewMode(c.kind, CDataIni()), c.mode);
+    EXPECT_EQ(ComposeForm(FormEntry(), CDataIni(), c.kind).GetMode(), c.mode);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "form/composed_form.h"
+
 #include <set>
 #include <string>
 
@@ -25,7 +27,7 @@ TEST(FormKind, CommandsPicturesAndRowCounts) {
       {NormalesPaket, "Normales &Paket", 32799, "paket800.gif", 9},
       {Auslandsbeleg, "&Auslandsbeleg", 32801, "ausland800.gif", 30},
   };
-  settings::SetProgramFolder("/opt/borvenda");
+  settings::SetProgramFolder("/opt/borvenda/");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.menuText);
     const FormKindInfo& info = GetFormKindInfo(c.kind);
@@ -34,6 +36,11 @@ TEST(FormKind, CommandsPicturesAndRowCounts) {
     EXPECT_EQ(info.command, c.command);
     EXPECT_EQ(GetFormPicturePath(c.kind), std::string("/opt/borvenda/") + c.picture);
     EXPECT_EQ(GetFormLayout(c.kind).GetCount(), c.rows);
+    // The fee is printed exactly where the form has a box for amount plus fee.
+    bool feeBox = false;
+    for (int32_t i = 0; i < GetFormLayout(c.kind).GetCount(); ++i)
+      feeBox = feeBox || GetFormLayout(c.kind).GetKey(i).find("GEBUEHR") != std::string::npos;
+    EXPECT_EQ(PrintsFee(c.kind), feeBox);
     FormKind found = Auslandsbeleg;
     if (c.kind == Auslandsbeleg) found = Nachnahmebrief;
     ASSERT_TRUE(FormKindFromCommand(c.command, found));
@@ -106,8 +113,8 @@ TEST(FormLayout, SelectedRowsAsTabled) {
                                          "STADT", "ABSENDER", "EMPFAENGER"}));
 }
 
-TEST(FormLayout, SetValueFillsEveryRowOfTheKeyWithoutRegardToCase) {
-  FormLayout layout = GetFormLayout(Nachnahmebrief);  // a copy: the process-wide one stays as it is
+TEST(ComposedForm, SetValueFillsEveryRowOfTheKeyWithoutRegardToCase) {
+  ComposedForm layout(Nachnahmebrief);
   EXPECT_TRUE(layout.SetValue("verw1", "Rechnung 42"));
   for (int32_t i = 0; i < layout.GetCount(); ++i) {
     EXPECT_EQ(layout.GetValue(i), (i == 6 || i == 9) ? "Rechnung 42" : "") << i;
@@ -121,29 +128,24 @@ TEST(FormLayout, SetValueFillsEveryRowOfTheKeyWithoutRegardToCase) {
   EXPECT_TRUE(layout.SetValue("Verw1", ""));
   EXPECT_EQ(layout.GetValue(6), "");
   EXPECT_EQ(layout.GetValue(9), "");
+  // A copy is a form of its own.
+  ComposedForm copy = layout;
+  copy.SetValue("BETRAG", "1,00");
+  EXPECT_EQ(copy.ValueOf("betrag"), "1,00");
+  EXPECT_EQ(layout.ValueOf("BETRAG"), "");
+  EXPECT_EQ(copy.ValueOf("KEIN_FELD"), "");
 }
 
 TEST(FormLayout, IndexOutsideTheRowsGivesEmptyTexts) {
   const FormLayout& layout = GetFormLayout(Inkassobeleg);
+  const ComposedForm form(Inkassobeleg);
   for (int32_t index : {-1, 8, 1000}) {
     EXPECT_EQ(layout.GetKey(index), "");
-    EXPECT_EQ(layout.GetValue(index), "");
+    EXPECT_EQ(form.GetValue(index), "");
     EXPECT_EQ(layout.GetRow(index).right, 0);
   }
   EXPECT_EQ(&GetFormLayout(static_cast<FormKind>(7)), &GetFormLayout(Nachnahmebrief));
-}
-
-TEST(FormLayout, ProcessWideLayoutsKeepTheirTextsWhileAnotherIsShown) {
-  FormLayout& ausland = GetFormLayout(Auslandsbeleg);
-  ASSERT_TRUE(ausland.SetValue("NAME", "Alte Firma"));
-  ASSERT_TRUE(GetFormLayout(Nachnahmebrief).SetValue("BETRAG", "1,00"));
-  ASSERT_TRUE(GetFormLayout(Nachnahmepaket).SetValue("NAME", "Neue Firma"));
-  EXPECT_EQ(&GetFormLayout(Auslandsbeleg), &ausland);
-  EXPECT_EQ(ausland.GetValue(6), "Alte Firma");
-  EXPECT_EQ(GetFormLayout(Nachnahmepaket).GetValue(8), "Neue Firma");
-  ausland.SetValue("NAME", "");
-  GetFormLayout(Nachnahmebrief).SetValue("BETRAG", "");
-  GetFormLayout(Nachnahmepaket).SetValue("NAME", "");
+  EXPECT_EQ(ComposedForm(static_cast<FormKind>(7)).GetKind(), Nachnahmebrief);
 }
 
 }  // namespace

@@ -30,4 +30,24 @@ TEST(MoneyFee, StoredTextsAndWhatIsUsed) {
   }
 }
 
+// Only the parcel form prints amount plus fee, so only there does the fee take room in the boxes.
+TEST(MoneyFee, AmountFitsWithTheFeeOnlyWhereTheFormPrintsIt) {
+  struct Case {
+    FormKind kind;
+    Cents amount;
+    bool fits;
+  };
+  const Case cases[] = {
+      {Nachnahmepaket, 999799, true},  {Nachnahmepaket, 999800, false}, {Nachnahmebrief, 999800, true},
+      {Nachnahmebrief, 999999, true},  {Inkassobeleg, 999999, true},    {Auslandsbeleg, 999999, true},
+      {NormalesPaket, 999999, true},   {Nachnahmebrief, 1000000, false}, {Auslandsbeleg, -1, false},
+      {Nachnahmepaket, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + ": " + std::to_string(c.amount));
+    EXPECT_EQ(AmountFits(c.kind, c.amount, 200), c.fits);
+    EXPECT_EQ(FeeOnForm(c.kind, 200), c.kind == Nachnahmepaket ? 200 : 0);
+  }
+}
+
 }  // namespace

@@ -2,49 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "settings/regular_file_stream.h"
+#include "tests/unit/settings/open_cases.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 namespace {
 
 using settings::OpenStatus;
 
-// What stands at the path decides; the check is made on what was opened.
-TEST(RegularFile, OpensOnlyRegularFilesWithoutBlocking) {
+// What stands at the path decides; the check is made on what was opened. The kinds of things
+// only one system has are in regular_file_posix_test.cpp and regular_file_windows_test.cpp.
+TEST(RegularFile, OpensOnlyRegularFiles) {
   TempProgramFolder folder;
   const std::filesystem::path dir = folder.Path();
   std::ofstream(dir / "plain.txt") << "12345";
-  std::filesystem::create_symlink(dir / "plain.txt", dir / "link.txt");
   std::filesystem::create_directory(dir / "folder");
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // no writer: a blocking open would hang
   std::ofstream(dir / "file") << "x";
-  const struct {
-    const char* name;
-    OpenStatus status;
-  } cases[] = {
-      {"plain.txt", OpenStatus::kOpened}, {"link.txt", OpenStatus::kOpened},  {"folder", OpenStatus::kNotRegular},
-      {"fifo", OpenStatus::kNotRegular},  {"/dev/null", OpenStatus::kNotRegular}, {"missing", OpenStatus::kMissing},
+  const OpenCase cases[] = {
+      {"plain.txt", OpenStatus::kOpened},
+      {"folder", OpenStatus::kNotRegular},
+      {"missing", OpenStatus::kMissing},
       {"file/below", OpenStatus::kMissing},
   };
-  for (const auto& c : cases) {
-    const std::string path = c.name[0] == '/' ? std::string(c.name) : (dir / c.name).string();
-    const settings::OpenedFile opened = settings::OpenRegularFile(path, O_RDONLY);
-    EXPECT_EQ(opened.status, c.status) << c.name;
-    EXPECT_EQ(opened.fd >= 0, c.status == OpenStatus::kOpened) << c.name;
-    if (opened.fd < 0) continue;
-    EXPECT_EQ(opened.size, 5u) << c.name;
-    // The descriptor blocks again: a read waits for data instead of failing with EAGAIN.
-    EXPECT_EQ(::fcntl(opened.fd, F_GETFL) & O_NONBLOCK, 0) << c.name;
-    ::close(opened.fd);
-  }
+  ExpectOpenStatus(dir, cases);
+  EXPECT_TRUE(settings::IsNonRegularFile((dir / "folder").string()));
+  EXPECT_FALSE(settings::IsNonRegularFile((dir / "plain.txt").string()));
+  EXPECT_FALSE(settings::IsNonRegularFile((dir / "missing").string()));
 }
 
 TEST(RegularFile, StreamReadsInBlocksAndSeeks) {

@@ -7,6 +7,8 @@
 
 #include "settings/folders.h"
 #include "store/address.h"
+#include "store/search_form.h"
+#include "store/file/address_search.h"
 #include "tests/unit/store/store_test_util.h"
 #include "text/cp1252.h"
 
@@ -74,7 +76,7 @@ class AddressSearchTest : public ::testing::Test {
         while (search.Next(r)) hit();
       } else {
         while (file->Iterate(r, false)) {
-          if (r.Matches(term)) hit();
+          if (store::AddressMatches(r, term)) hit();
         }
       }
       o.failed = file->LastIterationFailed();

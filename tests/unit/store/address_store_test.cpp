@@ -252,6 +252,54 @@ TEST_P(AddressStoreTest, ImportIsNumberedLikeSingleStores) {
   EXPECT_EQ(r.Extern, 4);
 }
 
+// Addresses "Import 0", "Import 1", ... handed out in parts of varying size; with failAt, the
+// part that would reach that address fails instead.
+class CountingSource : public store::AddressSource {
+ public:
+  CountingSource(size_t count, size_t failAt) : count_(count), failAt_(failAt) {}
+  size_t Count() const override { return count_; }
+  bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) override {
+    addresses.clear();
+    const size_t part = std::min({max, count_ - given_, size_t{1000} + given_ % 3001});
+    if (given_ + part > failAt_) {
+      error = "Die Quelle ist kaputt.";
+      return false;
+    }
+    for (size_t i = 0; i < part; ++i) addresses.emplace_back().SetName("Import " + std::to_string(given_ + i));
+    given_ += part;
+    return true;
+  }
+
+ private:
+  size_t count_, failAt_, given_ = 0;
+};
+
+TEST_P(AddressStoreTest, ImportFromASourceInPartsIsAllOrNothing) {
+  SeedWith({{1, true}, {2, false}, {3, true}});
+  const std::string before = ListCsv();
+  const std::string bytesBefore = GetParam() == "file" ? folder.ReadDataFile("formadr.dat") : "";
+  CountingSource failing(10000, 9000);
+  const store::ImportOutcome failed = Store().ImportFrom(failing);
+  EXPECT_EQ(failed.written, 0u);
+  EXPECT_EQ(failed.error, "Die Quelle ist kaputt.");
+  EXPECT_EQ(ListCsv(), before);
+  if (GetParam() == "file") {
+    EXPECT_EQ(folder.ReadDataFile("formadr.dat"), bytesBefore);
+    EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat.import")));
+  }
+
+  CountingSource whole(10000, SIZE_MAX);
+  const store::ImportOutcome outcome = Store().ImportFrom(whole);
+  ASSERT_EQ(outcome.written, 10000u) << outcome.error;
+  CAddressRecord r;
+  ASSERT_EQ(Store().Find(4, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Import 0");
+  ASSERT_EQ(Store().Find(10003, r), Lookup::kFound);
+  EXPECT_EQ(r.GetName(), "Import 9999");
+  EXPECT_EQ(r.Extern, 10002);  // the freed place's Extern 2 is given once the place is taken
+  EXPECT_EQ(StoreNew("Nachher"), 10004);
+}
+
 TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
   // Each text cut to its field less one byte; every byte of the code page kept.
   const std::string name = std::string(36, 'x') + "äöüßÄÖ"_cp.data();

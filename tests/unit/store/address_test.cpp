@@ -1,4 +1,5 @@
 #include "store/address.h"
+#include "store/search_form.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class AddressTest : public ::testing::Test {
   }
   static CAddressRecord Load(int32_t nummer) {
     CAddressRecord r;
-    EXPECT_TRUE(r.FindByNummer(nummer));
+    EXPECT_TRUE(GetAddressFile().FindByNummer(nummer, &r));
     return r;
   }
 };
@@ -76,7 +77,7 @@ TEST_F(AddressTest, RecalledEntryWithoutChangesOnlyGetsThePrintDate) {
   // Stored with an old print date, so that the update is visible.
   CAddressRecord old = Load(nummer);
   old.Gedruckt.Set(1, 1, 2001);
-  ASSERT_TRUE(old.Save());
+  ASSERT_TRUE(GetAddressFile().Save(old));
   // Only the letter case differs (umlauts included): no change, nothing asked, stored texts kept.
   EXPECT_EQ(Store(Entry("M\xDCLLER gmbh", "WEG 1"), nummer), nummer);
   const CAddressRecord r = Load(nummer);
@@ -94,7 +95,7 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
   CAddressRecord before = Load(nummer);
   before.Angelegt.Set(2, 2, 2002);
   before.Gedruckt.Set(1, 1, 2001);
-  ASSERT_TRUE(before.Save());
+  ASSERT_TRUE(GetAddressFile().Save(before));
 
   answer = 7;  // No
   EXPECT_EQ(Store(Entry("Firma", "Weg 2"), nummer), nummer);
@@ -128,8 +129,7 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
 TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
   const int32_t first = Store(Entry("Eins", "Weg 1"), 0);
   Store(Entry("Zwei", "Weg 2"), 0);
-  CAddressRecord r;
-  ASSERT_TRUE(r.Delete(first));
+  ASSERT_TRUE(GetAddressFile().DeleteByNummer(first));
   const int32_t again = Store(Entry("Eins", "Weg 1"), first);
   EXPECT_EQ(again, 3);
   EXPECT_TRUE(questions.empty());
@@ -152,23 +152,23 @@ TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
       {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", true},
       {"mueller", false},    {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
       {"sse 5", true},       {"stra\xDF", true},     {"strae", false}};
-  for (const auto& c : cases) EXPECT_EQ(r.Matches(c.term), c.match) << c.term;
+  for (const auto& c : cases) EXPECT_EQ(store::AddressMatches(r, c.term), c.match) << c.term;
   // Leftover bytes behind a shorter text are not part of it; texts filling the whole field are.
   CAddressRecord leftovers;
   leftovers.SetName("Alte lange Firmenbezeichnung Schmidt");
   leftovers.SetName("Neu");
-  EXPECT_FALSE(leftovers.Matches("schmidt"));
-  EXPECT_TRUE(leftovers.Matches("neu"));
+  EXPECT_FALSE(store::AddressMatches(leftovers, "schmidt"));
+  EXPECT_TRUE(store::AddressMatches(leftovers, "neu"));
   leftovers.SetName(std::string(30, 'x') + "Ende1234X");
-  EXPECT_TRUE(leftovers.Matches("ende1234x"));  // crosses a word boundary and ends at byte 39
-  EXPECT_TRUE(leftovers.Matches("1234x"));
-  EXPECT_FALSE(leftovers.Matches("1234xy"));
+  EXPECT_TRUE(store::AddressMatches(leftovers, "ende1234x"));  // crosses a word boundary and ends at byte 39
+  EXPECT_TRUE(store::AddressMatches(leftovers, "1234x"));
+  EXPECT_FALSE(store::AddressMatches(leftovers, "1234xy"));
   std::memcpy(leftovers.Name, std::string(40, 'q').data(), 40);  // no terminator at all
-  EXPECT_TRUE(leftovers.Matches("qqq"));
+  EXPECT_TRUE(store::AddressMatches(leftovers, "qqq"));
   CAddressRecord onlyLand;
   onlyLand.SetLand("Schweiz");
-  EXPECT_TRUE(onlyLand.Matches("schweiz"));
-  EXPECT_FALSE(onlyLand.Matches("x"));
+  EXPECT_TRUE(store::AddressMatches(onlyLand, "schweiz"));
+  EXPECT_FALSE(store::AddressMatches(onlyLand, "x"));
 }
 
 TEST_F(AddressTest, AFileErrorIsPartOfTheReasonAndIsNotShownOnItsOwn) {

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 
+#include "store/file/record_file.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/store/tool_process.h"
 
@@ -274,7 +276,7 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
       {{"import", Path("ordner")}, 2, "ist keine gew\xC3\xB6hnliche Datei. Es wurde nichts importiert."},
       {{"import", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei."},
       {{"import", "/dev/zero"}, 2, "ist keine gew\xC3\xB6hnliche Datei."},
-      {{"import", Path("riesig.csv")}, 2, "ist gr\xC3\xB6\xC3\x9F" "er als 64 MB."},
+      {{"import", Path("riesig.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
       {{"import", Path("lang.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
       {{"export", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei. Es wurde nichts exportiert."},
       {{"export", Path("ordner")}, 2, "ist keine gew\xC3\xB6hnliche Datei"},
@@ -486,8 +488,11 @@ TEST_F(AddressToolHardeningTest, ImportWhileAnotherProgramHoldsTheFileSaysSo) {
   EXPECT_EQ(DataBytes(), before);
 }
 
-TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
-  constexpr int kRounds = 200 / kSlowdown, kKept = 20;
+// Four parts of 50 rounds each, run side by side.
+class RacingToolsTest : public AddressToolHardeningTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RacingToolsTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
+  constexpr int kRounds = 50 / kSlowdown, kKept = 20;
   std::string bytes;
   for (int i = 1; i <= kRounds + kKept; ++i) bytes += Address(i, "alt" + std::to_string(i));
   folder.WriteDataFile("formadr.dat", bytes);
@@ -516,47 +521,97 @@ TEST_F(AddressToolHardeningTest, TwoDeletesAndAnImportNeverFreeANewAddress) {
   EXPECT_EQ(Tool({"check"}).code, 0);
 }
 
-TEST_F(AddressToolHardeningTest, ImportKilledAtRandomMomentsLeavesAllOrNothing) {
-  constexpr int kRows = 20000 / kSlowdown, kRounds = 8;
+INSTANTIATE_TEST_SUITE_P(Parts, RacingToolsTest, ::testing::Range(0, 4));
+
+// Polls until `state` holds; false when the process ended first (it is not reaped).
+bool AwaitWhileRunning(pid_t pid, const std::function<bool()>& state) {
+  while (!state()) {
+    siginfo_t info{};
+    if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return false;
+  }
+  return true;
+}
+
+// Holds one record of the address file as another program holds it while it writes there.
+class HeldRecord {
+ public:
+  HeldRecord(const fs::path& file, uint32_t dnr) : fd_(open(file.c_str(), O_RDWR)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(dnr) * 344;
+    lock.l_len = 344;
+    held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+  }
+  ~HeldRecord() {
+    if (fd_ >= 0) close(fd_);
+  }
+  HeldRecord(const HeldRecord&) = delete;
+  HeldRecord& operator=(const HeldRecord&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// Four parts of two rounds each, run side by side; odd parts undo the killed import by the next
+// import, even parts by a repair.
+class ImportKilledTest : public AddressToolHardeningTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportKilledTest, WhileWritingLeavesNothingOnceUndone) {
+  // More rows than one part of an import, so that the first part is written whole before the
+  // import meets the held place in its second part.
+  constexpr int kRows = static_cast<int>(CRecordFile::kImportPartRecords) + 2000, kRounds = 2;
+  constexpr uint32_t kOriginalRecords = 300;
+  const bool byImport = GetParam() % 2 == 1;
   std::string original;
-  for (int i = 1; i <= 300; ++i) original += RawAddress(i % 3 == 0 ? 0 : 1, i, i, "alt" + std::to_string(i));
+  for (uint32_t i = 1; i <= kOriginalRecords; ++i)
+    original += RawAddress(i % 3 == 0 ? 0 : 1, static_cast<int32_t>(i), static_cast<int32_t>(i), "alt" + std::to_string(i));
   const size_t originalOccupied = Occupied(original).size();
   const std::string csv = Write("viel.csv", Csv("neu", kRows));
+  const fs::path data = folder.DataFile("formadr.dat");
   const fs::path marker = folder.DataFile("formadr.dat.import");
+  auto markerThere = [&] { return fs::exists(marker); };
 
-  // How long an import takes here, to kill it somewhere within that time.
-  folder.WriteDataFile("formadr.dat", original);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Tool({"import", csv}).code, 0);
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-  std::mt19937 random(12345);
-  int interrupted = 0;
+  std::mt19937 random(12345 + GetParam());
   for (int round = 0; round < kRounds; ++round) {
     folder.WriteDataFile("formadr.dat", original);
-    const pid_t pid = StartTool(folder.Path(), {"import", csv}, "k");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (took.count() + 1)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    const bool unfinished = fs::exists(marker);
-    interrupted += unfinished;
-    const ToolRun check = Tool({"check"});
-    EXPECT_EQ(check.code, unfinished ? 1 : 0) << check.out;
-    if (unfinished) {
-      EXPECT_NE(check.out.find("Ein Import"), std::string::npos) << check.out;
+    {
+      // A record of the import's second part, at a random row of it: the import writes its first
+      // part (the free places of the file first, then past the old end), then waits for the held
+      // record, and is killed while it waits.
+      const uint64_t written = originalOccupied + CRecordFile::kImportPartRecords;
+      const uint32_t held = static_cast<uint32_t>(written + random() % 1000);
+      const HeldRecord hold(data, held);
+      ASSERT_TRUE(hold.Held());
+      const pid_t pid = StartTool(folder.Path(), {"import", csv}, "k");
+      const bool reached = AwaitWhileRunning(pid, [&] {
+        std::error_code error;
+        return fs::exists(marker) && fs::file_size(data, error) >= written * 344;
+      });
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(reached) << "round " << round << ": the import ended before it wrote its first part";
+      // Really interrupted: killed while it ran, its marker left behind.
+      EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
+      ASSERT_TRUE(markerThere()) << "round " << round << ": no marker of the killed import";
     }
+    const ToolRun check = Tool({"check"});
+    EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_NE(check.out.find("Ein Import"), std::string::npos) << check.out;
     // Undone by a repair or by the next import, which then adds its own row.
-    const bool byImport = round % 2 == 1;
     const ToolRun next = byImport ? Tool({"import", Write("eins.csv", Csv("danach", 1))}) : Tool({"check", "--repair"});
     EXPECT_EQ(next.code, 0) << next.out << next.err;
-    EXPECT_FALSE(fs::exists(marker));
-    const auto occupied = Occupied(DataBytes());
-    const size_t added = occupied.size() - originalOccupied - (byImport ? 1 : 0);
-    EXPECT_TRUE(added == 0 || added == static_cast<size_t>(kRows)) << "round " << round << ": " << added << " rows";
-    if (added == 0 && !byImport) {
+    EXPECT_FALSE(markerThere());
+    EXPECT_EQ(Occupied(DataBytes()).size(), originalOccupied + (byImport ? 1 : 0)) << "round " << round;
+    if (!byImport) {
       EXPECT_EQ(DataBytes(), original) << "round " << round;
     }
   }
-  std::printf("%d of %d imports were killed before their commit\n", interrupted, kRounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, ImportKilledTest, ::testing::Range(0, 4));
 
 }  // namespace

@@ -79,6 +79,31 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
   settings::SetProgramFolder(folder.Path().string());
 }
 
+TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
+  // Many import parts and read blocks; texts with quotes, separators and line breaks on the way.
+  std::string csv = kHeader;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string n = std::to_string(i);
+    csv += ";Firma " + n + ";\"Frau \"\"" + n + "\"\"\";Weg " + std::to_string(i % 211) + ";\"" + n + "\nStadt\";;\"R;" + n +
+           "\";;;01.02.2020;" + (i % 7 == 0 ? "3.4.2021" : "") + "\n";
+  }
+  const ToolRun first = Tool({"import", Write("in.csv", csv)});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, "30000 Adressen importiert.\n");
+  const std::string bytes = DataBytes();
+  ASSERT_EQ(bytes.size(), 30000u * 344);
+  EXPECT_EQ(Int32At(bytes, 29999 * 344 + 1), 30000);
+  EXPECT_EQ(bytes.substr(29999 * 344 + 9, 12), std::string("Firma 29999\0", 12));
+
+  ASSERT_EQ(Tool({"export", (folder.Path() / "out.csv").string()}).code, 0);
+  TempProgramFolder other;
+  const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, "30000 Adressen importiert.\n");
+  EXPECT_TRUE(other.ReadDataFile("formadr.dat") == bytes);
+  settings::SetProgramFolder(folder.Path().string());
+}
+
 TEST_F(AddressToolTest, SearchShowAndDelete) {
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "M\xFCller") + RawAddress(1, 2, 2, "STRAUB GmbH") +
                                           RawAddress(1, 3, 3, "Meier"));
@@ -238,6 +263,8 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
       {header + "\r0;\"a\rb\";;;;;;;;;\r0;;;;;;;;;;x", 0, "Zeile 4, Feld Gedruckt:"},
       {kHeader + "0;;;;;;;;;;\n0;" + std::string(70000, 'x') + ";;;;;;;;;\n", 0, "Zeile 3: Die Zeile ist zu lang."},
   };
+  TempProgramFolder folder;
+  const std::string path = (folder.Path() / "in.csv").string();
   for (const auto& c : cases) {
     std::vector<CAddressRecord> records;
     std::string error;
@@ -245,19 +272,100 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
     EXPECT_EQ(read, c.message.empty()) << c.content.substr(0, 200) << ": " << error;
     EXPECT_EQ(records.size(), c.records) << c.content.substr(0, 200);
     EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.content.substr(0, 200);
+    // The same from a file, read a piece at a time.
+    std::ofstream(path, std::ios::binary) << c.content;
+    store::CsvAddressFile file(path);
+    std::string fileError;
+    const auto status = file.Check(fileError);
+    EXPECT_EQ(status == store::CsvAddressFile::Status::kChecked, c.message.empty()) << fileError;
+    EXPECT_EQ(file.Count(), c.records);
+    EXPECT_EQ(fileError, error);
   }
 }
 
-TEST_F(AddressToolTest, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"liste"}, {"search"}, {"show"}, {"delete"}, {"export"}, {"import"}, {"list", "x"}, {"show", "1", "2"}};
-  for (const auto& args : cases) {
-    const ToolRun run = Tool(args);
+TEST(AddressCsvTest, AFileChangedBetweenCheckAndImportIsRefused) {
+  TempProgramFolder folder;
+  const std::string path = (folder.Path() / "in.csv").string();
+  const std::string rows = kHeader + ";a;;;;;;;;;\n;b;;;;;;;;;\n";
+  const struct {
+    std::string now;
+    std::string message;
+  } cases[] = {
+      {rows, ""},
+      {rows + ";c;;;;;;;;;\n", " wurde w\xE4hrend des Imports ge\xE4ndert."},
+      {kHeader + ";a;;;;;;;;;\n", " wurde w\xE4hrend des Imports ge\xE4ndert."},
+      {kHeader + ";a;;;;;;;;;\n;b;;;;;;;;x;\n", " wurde w\xE4hrend des Imports ge\xE4ndert. Zeile 3, Feld Angelegt:"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << rows;
+    store::CsvAddressFile file(path);
+    std::string error;
+    ASSERT_EQ(file.Check(error), store::CsvAddressFile::Status::kChecked) << error;
+    ASSERT_EQ(file.Count(), 2u);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.now;
+    std::vector<CAddressRecord> part;
+    size_t given = 0;
+    bool ok = true;
+    while (ok && (ok = file.Next(1, part, error)) && !part.empty()) given += part.size();
+    EXPECT_EQ(ok, c.message.empty()) << c.now;
+    if (c.message.empty()) {
+      EXPECT_EQ(given, 2u);
+    } else {
+      // The row's own fault, if any, follows.
+      EXPECT_EQ(error.substr(0, ("Die Datei " + path + c.message).size()), "Die Datei " + path + c.message);
+    }
+  }
+}
+
+TEST_F(AddressToolTest, UsageErrorsNameTheCommandsFormOrPointToTheHelp) {
+  const std::string hint = " (die Befehle nennt borvenda-adressen --help)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // empty: the whole overview
+  } cases[] = {
+      {{}, ""},
+      {{"liste"}, "Unbekannter Befehl: liste" + hint},
+      {{"--repair"}, "Unbekannter Befehl: --repair" + hint},
+      {{"search"}, "Aufruf: borvenda-adressen search BEGRIFF" + hint},
+      {{"show"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
+      {{"show", "1", "2"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
+      {{"delete"}, "Aufruf: borvenda-adressen delete NUMMER" + hint},
+      {{"export"}, "Aufruf: borvenda-adressen export DATEI" + hint},
+      {{"import"}, "Aufruf: borvenda-adressen import DATEI" + hint},
+      {{"list", "x"}, "Aufruf: borvenda-adressen list" + hint},
+      {{"check", "--reapir"}, "Aufruf: borvenda-adressen check oder borvenda-adressen check --repair" + hint},
+      {{"--help", "x"}, "Aufruf: borvenda-adressen --help" + hint},
+  };
+  const std::string overview = Tool({"--help"}).out;
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Aufruf: borvenda-adressen", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, c.err.empty() ? overview : c.err);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat")));
+}
+
+// The overview lists every command, each with its one line, and the help spellings all give it.
+TEST_F(AddressToolTest, HelpListsEveryCommandOnOneLine) {
+  const ToolRun help = Tool({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Aufruf: borvenda-adressen BEFEHL [ARGUMENT]\n", 0), 0u) << help.out;
+  for (const char* command : {"list", "search BEGRIFF", "show NUMMER", "delete NUMMER", "export DATEI", "import DATEI",
+                              "migrate", "check", "check --repair", "--help"}) {
+    const std::string line = std::string("\n  ") + command + " ";
+    const size_t at = help.out.find(line);
+    ASSERT_NE(at, std::string::npos) << command << "\n" << help.out;
+    // A description follows on the same line.
+    const size_t end = help.out.find('\n', at + 1);
+    EXPECT_GT(end - at, line.size() + 10) << command;
+  }
+  for (const char* spelling : {"-h", "help"}) {
+    const ToolRun run = Tool({spelling});
+    EXPECT_EQ(run.code, 0) << spelling;
+    EXPECT_EQ(run.out, help.out) << spelling;
+  }
 }
 
 TEST_F(AddressToolTest, CheckReportsWithoutChangingAnything) {

@@ -1,12 +1,14 @@
-#include "store/numbering.h"
+#include "store/file/numbering.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <set>
+#include <span>
 
-#include "store/record.h"
+#include "store/file/record.h"
 
 namespace {
 
@@ -22,8 +24,14 @@ std::vector<NumberingRule::Placement> OneAppendAfterAnother(std::vector<Stored> 
                                                             const std::vector<NumberingRule::Request>& requests,
                                                             bool keepNumbers) {
   std::vector<NumberingRule::Placement> placements;
-  const auto holds = [&file](auto field, int64_t value) {
-    return std::any_of(file.begin(), file.end(), [&](const Stored& s) { return s.*field == value; });
+  // Every record's numbers, free ones included.
+  std::multiset<int64_t> nummern, externs;
+  for (const Stored& s : file) {
+    nummern.insert(s.nummer);
+    externs.insert(s.externNr);
+  }
+  const auto holds = [&](int32_t Stored::*field, int64_t value) {
+    return (field == &Stored::nummer ? nummern : externs).count(value) > 0;
   };
   for (const NumberingRule::Request& request : requests) {
     const auto count = static_cast<uint32_t>(file.size());
@@ -54,8 +62,12 @@ std::vector<NumberingRule::Placement> OneAppendAfterAnother(std::vector<Stored> 
     if (p.dnr == count) {
       file.push_back(stored);
     } else {
+      nummern.erase(nummern.find(file[p.dnr].nummer));
+      externs.erase(externs.find(file[p.dnr].externNr));
       file[p.dnr] = stored;
     }
+    nummern.insert(stored.nummer);
+    externs.insert(stored.externNr);
   }
   return placements;
 }
@@ -149,6 +161,85 @@ TEST(NumberingRule, RandomFilesGiveWhatOneAppendAfterAnotherGivesAndWideWindowsN
     if (HasFailure()) return;
   }
   EXPECT_GT(widened, 0);  // the narrow window did need further passes
+}
+
+// Writes placed requests into the file as an append stores them.
+void WriteInto(std::vector<Stored>& file, const std::vector<NumberingRule::Placement>& placements,
+               std::span<const NumberingRule::Request> requests, bool keepNumbers) {
+  for (size_t i = 0; i < placements.size(); ++i) {
+    CNumberedRecord written;
+    written.Belegt = 1;
+    written.Nummer = keepNumbers ? requests[i].nummer : placements[i].nummer;
+    written.Extern = keepNumbers ? requests[i].externNr : placements[i].externNr;
+    if (!written.IsValid()) written.Repair();
+    const Stored stored{1, written.Nummer, written.Extern};
+    if (placements[i].dnr == file.size()) {
+      file.push_back(stored);
+    } else {
+      file[placements[i].dnr] = stored;
+    }
+  }
+}
+
+TEST(NumberingRule, ThousandsOfRequestsInANarrowWindowGiveWhatOneAppendAfterAnotherGives) {
+  // A file with free places, Externs in runs, a Nummer just below the limit (so new ones go on
+  // from it) and values far beyond a narrow window, so that passes are repeated; and a small file
+  // with nothing beyond the window, so that new records land beyond it. The requests come all at
+  // once and in parts of varying size.
+  std::mt19937 random(5);
+  const auto small = [&random](int lo, int hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
+  for (const int variant : {0, 1, 2, 3}) {
+    const bool keep = variant % 2 == 1, far = variant < 2;
+    SCOPED_TRACE(std::string(keep ? "numbers kept, " : "numbers given, ") + (far ? "values far out" : "small file"));
+    std::vector<Stored> file;
+    for (int32_t i = 0; i < (far ? 1500 : 12); ++i) {
+      const int32_t belegt = small(0, 9) == 0 ? 0 : 1;
+      int32_t nummer = i + 1, externNr = i % 3 == 0 ? i / 3 + 1 : 2 * i + 7;
+      if (far) {
+        if (i == 700) nummer = kNumberLimit - 1;
+        if (small(0, 30) == 0) nummer = kNumberLimit + small(0, 4000);
+        if (small(0, 20) == 0) externNr = small(2000, 9000);
+      }
+      file.push_back({belegt, nummer, externNr});
+    }
+    std::vector<NumberingRule::Request> requests(3000);
+    for (NumberingRule::Request& r : requests) r = {small(0, 5000), small(0, 3) == 0 ? small(1, 3000) : 0};
+    const auto expected = OneAppendAfterAnother(file, requests, keep);
+
+    int passes = 0;
+    ExpectSame(ByTheRule(file, requests, keep, 64, passes), expected);
+    if (far) {
+      EXPECT_GT(passes, 1);
+    }
+
+    std::vector<Stored> growing = file;
+    NumberingRule rule(static_cast<uint32_t>(growing.size()), uint64_t{requests.size()}, keep, 64);
+    std::vector<NumberingRule::Placement> all, part;
+    const auto pass = [&] {
+      rule.BeginPass();
+      for (uint32_t d = 0; d < growing.size(); ++d) {
+        rule.See(d, growing[d].belegt, growing[d].nummer, growing[d].externNr);
+      }
+    };
+    pass();
+    int repeated = 0;
+    for (size_t first = 0; first < requests.size();) {
+      const std::span<const NumberingRule::Request> chunk(requests.data() + first,
+                                                          std::min<size_t>(small(1, 400), requests.size() - first));
+      if (!rule.Choose(chunk, part)) {
+        ++repeated;
+        pass();
+        continue;
+      }
+      WriteInto(growing, part, chunk, keep);
+      all.insert(all.end(), part.begin(), part.end());
+      first += chunk.size();
+    }
+    ExpectSame(all, expected);
+    if (far) {
+      EXPECT_GT(repeated, 0);
+    }
+  }
 }
 
 }  // namespace

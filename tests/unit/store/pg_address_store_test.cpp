@@ -13,6 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/store/tool_process.h"
@@ -80,7 +81,7 @@ class ServerStoreTest : public ::testing::Test {
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
   ASSERT_TRUE(Store().StoreEntry({"Erste", "", "", "", "", "", "", ""}, 0).Stored());
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "2");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
@@ -143,7 +144,7 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Tables as the first version left them: no table of freed Externs, and a delete that lowered
   // extern_frei to the Extern it gave up.
   for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
-  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei; UPDATE borvenda_version SET version = 1; "
+  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
                 "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2"),
             "");
   // Two workstations meeting it at once upgrade it once.
@@ -152,20 +153,21 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
     return s.Find(1, r) == Lookup::kFound ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "2");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "0");
+  EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_erledigt"), "0");
   // The numbering goes on where it stood: the freed Extern 2 first, then past the others.
   const auto own = store::MakeAddressStore(conninfo);
   EXPECT_EQ(own->StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0).nummer, 4);
   EXPECT_EQ(own->StoreEntry({"Fünf", "", "", "", "", "", "", ""}, 0).nummer, 5);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
   // A database of a later version is left alone.
-  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 3"), "");
+  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 4"), "");
   std::string message;
   EXPECT_EQ(store::MakeAddressStore(conninfo)->Open(AddressStore::Access::kRead, message),
             AddressStore::OpenState::kUnreachable);
-  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 3)"), std::string::npos) << message;
+  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 4)"), std::string::npos) << message;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
@@ -339,6 +341,13 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
       {"nobody listening", "host=127.0.0.1 port=1 dbname=adressen", nullptr, {"nicht erreichbar", "127.0.0.1:1"}},
       {"password in data.ini", conninfo + " password=geheim", nullptr, {"~/.pgpass", "nicht in data.ini"}},
       {"not a connection string", "farbe=blau", nullptr, {"keine g\xC3\xBCltige Verbindungsangabe", "farbe"}},
+      // libpq's own parse error would repeat the bad token, here the password.
+      {"unreadable URI", "postgresql://laden:Geh%zzeim-1@127.0.0.1/adressen", nullptr,
+       {"keine g\xC3\xBCltige Verbindungsangabe"}},
+      {"password inside a quoted dbname", "host=127.0.0.1 dbname='adressen password=geheim'", nullptr,
+       {"~/.pgpass", "nicht in data.ini"}},
+      {"connection string inside dbname", "dbname='host=127.0.0.1 user=geheim'", nullptr,
+       {"keine g\xC3\xBCltige Verbindungsangabe", "dbname"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,7 +358,7 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
       EXPECT_FALSE(run.hung);
       EXPECT_EQ(run.code, 2) << run.err;
       for (const std::string& part : c.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-      EXPECT_EQ(run.err.find("geheim"), std::string::npos) << run.err;
+      for (const char* secret : {"geheim", "Geh", "zzeim"}) EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
     }
     ::setenv("PGPASSWORD", testing_pg::kPassword, 1);
   }
@@ -405,6 +414,235 @@ TEST_F(ServerStoreTest, ToolGivesTheSameAnswersOnBothStores) {
   EXPECT_EQ(onServer[1].out.rfind(kHeader + "1;M\xC3\xBCller;;Schlo\xC3\x9F" "allee 1;Bonn;;;;;", 0), 0u)
       << onServer[1].out;
   EXPECT_NE(onServer[9].out.find("Die Datenbank ist in Ordnung."), std::string::npos) << onServer[9].out;
+}
+
+// The answer to a COMMIT lost on its way back (a cut connection, a restarting server) or the
+// COMMIT itself lost: nothing is stored twice, and what the store, import, migrate and delete say
+// is true. The proxy cuts the connection at the COMMIT; new connections pass again at once.
+TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
+  using Cut = testing_pg::CutProxy::Cut;
+  testing_pg::CutProxy proxy(server->Port());
+  ASSERT_GT(proxy.Port(), 0);
+  const std::string direct = conninfo;
+  UseDatabase(proxy.Through(direct));
+  const std::string csv = Write("drei.csv", kHeader + ";Imp A;;;;;;;;;\n;Imp B;;;;;;;;;\n;Imp C;;;;;;;;;\n");
+  const struct {
+    const char* what;
+    Cut cut;
+    bool kept;  // whether the server got the COMMIT
+  } cases[] = {{"answer lost", Cut::kAfterForwarding, true}, {"commit lost", Cut::kInsteadOfForwarding, false}};
+  int32_t expected = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The window's store: repeated safely, so it is stored once either way, and the number is true.
+    proxy.Arm(c.cut);
+    const std::string name = std::string("Einmal ") + c.what;
+    const store::StoredEntry stored = Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0);
+    EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 1);
+    EXPECT_EQ(stored.nummer, ++expected) << stored.reason;
+    EXPECT_EQ(Sql("SELECT count(*) || ':' || max(nummer) FROM adressen WHERE name = '" + name + "'"),
+              "1:" + std::to_string(expected));
+    // The import is not repeated, but asked after: done when kept, nothing when not.
+    proxy.Arm(c.cut);
+    const ToolRun imported = Tool({"import", csv});
+    EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 2);
+    if (c.kept) {
+      EXPECT_EQ(imported.code, 0) << imported.err;
+      EXPECT_EQ(imported.out, "3 Adressen importiert.\n") << imported.err;
+      expected += 3;
+    } else {
+      EXPECT_EQ(imported.code, 1);
+      EXPECT_NE(imported.err.find("Es wurde nichts importiert."), std::string::npos) << imported.err;
+    }
+    EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name LIKE 'Imp %'"), "3");
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "5");
+  // A delete whose answer is lost is said as done.
+  proxy.Arm(Cut::kAfterForwarding);
+  const ToolRun deleted = Tool({"delete", "1"});
+  EXPECT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "Adresse 1 gel\xC3\xB6scht.\n");
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE nummer = 1"), "0");
+
+  // The server gone for good after it got the COMMIT: not known, and said so with how to look.
+  ASSERT_TRUE(CDataIni().WriteString("AdressdatenbankWartezeit", "1"));
+  UseDatabase(proxy.Through(direct) + " connect_timeout=5");  // a new store object, which reads the wait
+  proxy.Arm(Cut::kAfterForwarding, true);
+  const store::StoredEntry unknown = Store().StoreEntry({"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0);
+  EXPECT_FALSE(unknown.Stored());
+  EXPECT_NE(unknown.reason.find("Ob die Adresse \x84Vielleicht, 12345 Bonn\x93 gespeichert wurde, ist nicht bekannt."),
+            std::string::npos)
+      << unknown.reason;
+  EXPECT_NE(unknown.reason.find("Adresssuche"), std::string::npos) << unknown.reason;
+  proxy.Reopen();
+  proxy.Arm(Cut::kAfterForwarding, true);
+  const ToolRun open = Tool({"import", csv});
+  EXPECT_EQ(open.code, 1);
+  EXPECT_NE(open.err.find("Ob die 3 Adressen importiert wurden, ist nicht bekannt."), std::string::npos) << open.err;
+  EXPECT_NE(open.err.find("borvenda-adressen list"), std::string::npos) << open.err;
+  EXPECT_EQ(open.err.find("Es wurde nichts importiert"), std::string::npos) << open.err;
+  proxy.Reopen();
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name IN ('Vielleicht', 'Imp A')"), "3");
+}
+
+// Taken over with the answer to the COMMIT lost: done, said once, in clean German.
+TEST_F(ServerStoreTest, MigrateWithItsCommitAnswerLostSaysItWasDone) {
+  testing_pg::CutProxy proxy(server->Port());
+  UseDatabase("");
+  ASSERT_EQ(Tool({"import", Write("datei.csv", kHeader + ";M\xC3\xBCller;;;;;;;;;\n;Meier;;;;;;;;;\n")}).code, 0);
+  UseDatabase(proxy.Through(conninfo));
+  ASSERT_EQ(Tool({"list"}).code, 0);  // the tables in place, so the cut meets the take-over
+  proxy.Arm(testing_pg::CutProxy::Cut::kAfterForwarding);
+  const ToolRun migrated = Tool({"migrate"});
+  EXPECT_EQ(proxy.Cuts(), 1);
+  EXPECT_EQ(migrated.code, 0) << migrated.err;
+  EXPECT_NE(migrated.out.find("2 Adressen in die Adressdatenbank"), std::string::npos) << migrated.out;
+  EXPECT_NE(migrated.out.find("\xC3\xBC" "bernommen."), std::string::npos) << migrated.out;
+  EXPECT_EQ(migrated.out.find("\xC3\x83"), std::string::npos) << migrated.out;
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || name, ',' ORDER BY nummer) FROM adressen"), "1:M\xC3\xBCller,2:Meier");
+}
+
+// Rows written by another program (a shop's own script) past the numbering: a number such a row
+// holds is never given, and a key conflict is said in German, never as the server's raw error.
+TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
+  const auto storeNew = [&](const std::string& name) { return Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0); };
+  ASSERT_EQ(storeNew("Eins").nummer, 1);
+  const std::string foreign =
+      "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
+      "verwendung2, einlieferungsdatum, gedruckt, suche) SELECT max(nummer) + 1, max(nummer) + 1, 'Fremd', 0, 0, 0, "
+      "'', '', '', '', '', '', '', 0, 'fremd' FROM adressen";
+  ASSERT_EQ(Sql(foreign), "");
+  ASSERT_EQ(Sql(foreign), "");
+  EXPECT_EQ(storeNew("Vier").nummer, 4);
+  EXPECT_EQ(storeNew("Fuenf").nummer, 5);
+  std::vector<CAddressRecord> records(2);
+  records[0].SetName("Import 1");
+  records[1].SetName("Import 2");
+  ASSERT_EQ(Sql(foreign), "");  // 6
+  const store::ImportOutcome imported = Store().Import(records);
+  EXPECT_EQ(imported.written, 2u) << imported.error;
+  EXPECT_EQ(Sql("SELECT string_agg(nummer::text, ',' ORDER BY nummer) FROM adressen"), "1,2,3,4,5,6,7,8");
+  // A freed Extern that a foreign row took again is passed over.
+  ASSERT_EQ(Store().Delete(4), Lookup::kFound);
+  ASSERT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "1");
+  ASSERT_EQ(Sql("UPDATE adressen SET extern = (SELECT extern FROM borvenda_extern_frei) WHERE nummer = 2"), "");
+  CAddressRecord r;
+  ASSERT_EQ(Store().Find(storeNew("Neun").nummer, r), Lookup::kFound);
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE extern = " + std::to_string(r.Extern)), "1");
+
+  // Another program writing the very number in between, every time: said in German.
+  ASSERT_EQ(Sql("CREATE FUNCTION zwischen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "INSERT INTO adressen SELECT NEW.*; RETURN NEW; END $$; "
+                "CREATE TRIGGER zwischen BEFORE INSERT ON adressen FOR EACH ROW WHEN (pg_trigger_depth() < 1) "
+                "EXECUTE FUNCTION zwischen()"),
+            "");
+  const store::StoredEntry refused = storeNew("Zehn");
+  EXPECT_FALSE(refused.Stored());
+  EXPECT_NE(refused.reason.find("Die Adresse \x84Zehn\x93 wurde nicht gespeichert."), std::string::npos) << refused.reason;
+  EXPECT_NE(refused.reason.find("von einem anderen Programm vergeben"), std::string::npos) << refused.reason;
+  for (const char* raw : {"duplicate key", "adressen_pkey", "ERROR"}) {
+    EXPECT_EQ(refused.reason.find(raw), std::string::npos) << refused.reason;
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE name = 'Zehn'"), "0");
+  EXPECT_TRUE(messages.errors.empty());
+}
+
+// What the server says reaches the user in German: no severity prefix inside a message, no raw
+// NOTICE on the terminal, a WARNING passed on as one; a service connection is named by its service.
+TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
+  ASSERT_EQ(Tool({"list"}).code, 0);  // the tables in place
+  ASSERT_EQ(Sql("CREATE FUNCTION laut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "RAISE NOTICE 'nur zur Info'; RAISE WARNING 'Platte fast voll'; RETURN NULL; END $$; "
+                "CREATE TRIGGER laut AFTER INSERT ON adressen FOR EACH STATEMENT EXECUTE FUNCTION laut()"),
+            "");
+  const ToolRun imported = Tool({"import", Write("eine.csv", kHeader + ";Eine;;;;;;;;;\n")});
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.err, "Die Adressdatenbank warnt: Platte fast voll\n");
+
+  const std::string serviceFile = Write("pg_service.conf", "[laden]\nhost=127.0.0.1\nport=" +
+                                                               std::to_string(server->Port()) + "\nuser=" +
+                                                               testing_pg::kUser + "\n");
+  ::setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
+  const std::string database = conninfo.substr(conninfo.find("dbname="));
+  UseDatabase("service=laden " + database);
+  const ToolRun checked = Tool({"check"});
+  ::unsetenv("PGSERVICEFILE");
+  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_NE(checked.out.find("Server des Dienstes \xE2\x80\x9Eladen\xE2\x80\x9C"), std::string::npos) << checked.out;
+  EXPECT_EQ(checked.out.find("localhost"), std::string::npos) << checked.out;
+
+  UseDatabase(conninfo);
+  ASSERT_EQ(Sql("DROP TABLE adressen"), "");
+  const ToolRun listed = Tool({"list"});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_NE(listed.err.find("meldet einen Fehler: relation \"adressen\" does not exist"), std::string::npos) << listed.err;
+  for (const char* raw : {"ERROR", "LINE 1", "NOTICE"}) EXPECT_EQ(listed.err.find(raw), std::string::npos) << listed.err;
+}
+
+// A database edited by hand: check names every fault the store's own writes never leave, the
+// tool shows what is there (no date for a bad one, never today's), numbers never wrap, and
+// --repair mends it so that a second check finds it in order.
+TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
+  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
+  const std::string row =
+      "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
+      "verwendung2, einlieferungsdatum, gedruckt, suche) VALUES ";
+  ASSERT_EQ(Sql("ALTER TABLE adressen DROP CONSTRAINT adressen_pkey, DROP CONSTRAINT adressen_nummer_check, "
+                "ALTER name TYPE text; " +
+                row + "(2, 20, 'Zweite Zwei', 0, 0, 0, '', '', '', '', '', '', '', 0, 'zweite zwei'), "
+                "(-1, 21, 'Negativ', 0, 0, 0, '', '', '', '', '', '', '', 0, 'negativ'); "
+                "UPDATE adressen SET angelegt = 20231345, name = repeat('x', 50) WHERE nummer = 1; "
+                "UPDATE adressen SET gedruckt = -5 WHERE nummer = 3; "
+                "UPDATE borvenda_stand SET extern_frei = 2147483647"),
+            "");
+  const ToolRun two = Tool({"show", "2"});
+  EXPECT_EQ(two.code, 0) << two.err;
+  EXPECT_NE(two.out.find("\n2;Zwei;"), std::string::npos) << two.out;
+  EXPECT_NE(two.err.find("steht mehrmals in der Adressdatenbank"), std::string::npos) << two.err;
+  const ToolRun deleteTwo = Tool({"delete", "2"});
+  EXPECT_EQ(deleteTwo.code, 1);
+  EXPECT_NE(deleteTwo.err.find("es wurde nichts gel\xC3\xB6scht"), std::string::npos) << deleteTwo.err;
+  const ToolRun one = Tool({"show", "1"});
+  // Angelegt empty, Gedruckt of the store above.
+  CDate today;
+  today.SetToday();
+  EXPECT_EQ(one.out, kHeader + "1;" + std::string(39, 'x') + ";;;;;;;;;" + today.Format() + "\n") << one.out;
+  // The hand-set Extern counter at the end of the range gives the last Extern, then no more, never
+  // a negative one.
+  CAddressRecord r;
+  const store::StoredEntry last = Store().StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0);
+  ASSERT_EQ(Store().Find(last.nummer, r), Lookup::kFound);
+  EXPECT_EQ(r.Extern, 2147483647);
+  const store::StoredEntry none = Store().StoreEntry({"F\xFC" "nf", "", "", "", "", "", "", ""}, 0);
+  EXPECT_FALSE(none.Stored());
+  EXPECT_NE(none.reason.find("keine Nummern mehr frei"), std::string::npos) << none.reason;
+
+  const ToolRun checked = Tool({"check"});
+  EXPECT_EQ(checked.code, 1) << checked.err;
+  for (const std::string part :
+       {"Nummer 2: kommt mehrmals vor", "Nummer -1: ist keine g\xC3\xBCltige Nummer", "Nummer 1: Angelegt 20231345 ist kein Datum",
+        "Nummer 1: Name ist l\xC3\xA4nger als 39 Zeichen", "Nummer 3: Gedruckt -5 ist kein Datum",
+        "Extern-Nummern (2147483647)", "Prim\xC3\xA4rschl\xC3\xBCssel", "nicht in Ordnung"}) {
+    EXPECT_NE(checked.out.find(part), std::string::npos) << part << "\n" << checked.out;
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "6") << "check alone changes nothing";
+
+  const ToolRun repaired = Tool({"check", "--repair"});
+  EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+  EXPECT_NE(repaired.out.find("Die Datenbank ist in Ordnung."), std::string::npos) << repaired.out;
+  const ToolRun again = Tool({"check"});
+  EXPECT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(Sql("SELECT count(*) || ':' || count(DISTINCT nummer) || ':' || min(nummer) FROM adressen"), "6:6:1");
+  EXPECT_EQ(Sql("SELECT hoechste_nummer || ':' || extern_frei FROM borvenda_stand"), "8:4");
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || '=' || name, ',' ORDER BY nummer) FROM adressen WHERE nummer > 3"),
+            "4=Vier,7=Negativ,8=Zweite Zwei");  // at least the count + 1, as a new address
+  EXPECT_EQ(Sql("SELECT length(name) || ':' || angelegt FROM adressen WHERE nummer = 1"), "39:0");
+  EXPECT_EQ(Sql("SELECT gedruckt FROM adressen WHERE nummer = 3"), "0");
+  // The key is back, and the Externs go on from the smallest free one.
+  EXPECT_NE(Sql(row + "(1, 1, 'Doppelt', 0, 0, 0, '', '', '', '', '', '', '', 0, '')").find("adressen_pkey"), std::string::npos);
+  const store::StoredEntry after = store::MakeAddressStore(conninfo)->StoreEntry({"Sieben", "", "", "", "", "", "", ""}, 0);
+  EXPECT_EQ(after.nummer, 9) << after.reason;
+  EXPECT_EQ(Sql("SELECT extern FROM adressen WHERE nummer = 9"), "4");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 
 #include "store/address.h"
-#include "store/import_journal.h"
-#include "store/record.h"
+#include "store/file/import_journal.h"
+#include "store/file/record.h"
 #include "tests/unit/store/store_test_util.h"
 
 namespace {
@@ -220,10 +220,8 @@ TEST_F(RecordFileTest, DeleteLeavesTheTextsAndChangesOnlyTheFlag) {
   Add("Zweite");
   const std::string before = FileBytes();
   // Through the process-wide address file, which works on the same path.
-  CAddressRecord r;
-  EXPECT_FALSE(r.Delete(3));
-  EXPECT_TRUE(r.Delete(2));
-  EXPECT_EQ(r.Belegt, 0);
+  EXPECT_FALSE(GetAddressFile().DeleteByNummer(3));
+  EXPECT_TRUE(GetAddressFile().DeleteByNummer(2));
   std::string expected = before;
   expected[344] = 0;
   EXPECT_EQ(FileBytes(), expected);

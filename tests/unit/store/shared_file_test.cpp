@@ -9,7 +9,7 @@
 #include <set>
 
 #include "store/address.h"
-#include "store/import_journal.h"
+#include "store/file/import_journal.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 
@@ -136,7 +136,7 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
       for (int i = 0; i < kEach; ++i) {
         CAddressRecord r;
         r.SetName("w" + std::to_string(w) + "-" + std::to_string(i));
-        if (!r.Save()) ++failed;
+        if (!GetAddressFile().Save(r)) ++failed;
       }
       _exit(failed == 0 ? 0 : 1);
     }

@@ -10,7 +10,8 @@
 
 #include "store/address.h"
 #include "store/feedback.h"
-#include "store/record_file.h"
+#include "store/file/address_file.h"
+#include "store/file/record_file.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 class RecordedMessages : public store::MessageOutput {

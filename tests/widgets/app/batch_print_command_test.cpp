@@ -108,9 +108,10 @@ TEST_F(BatchPrintCommandTest, AfterwardsThePreviewShowsTheWindowsOwnEntryAgain) 
   markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, "", pdf}); });
   RunCommand();
   ASSERT_EQ(PrintRequests(), 1);
-  // The list's parcel went through the same layout; the preview must not keep it.
-  const FormLayout* layout = window->Preview().GetLayout();
-  ASSERT_EQ(layout, &GetFormLayout(Nachnahmepaket));
+  // The list's parcel is a form of its own; the preview keeps the window's.
+  const ComposedForm* layout = window->Preview().GetForm();
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->GetKind(), Nachnahmepaket);
   std::map<std::string, std::string> shown;
   for (int i = 0; i < layout->GetCount(); ++i) shown[layout->GetKey(i)] = layout->GetValue(i);
   EXPECT_EQ(shown["NAME"], "Eigene Firma");

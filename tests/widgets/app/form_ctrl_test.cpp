@@ -41,12 +41,13 @@ TEST(FormCtrl, RepaintCopiesTheBufferAndANewSizeRendersAgain) {
   EXPECT_DOUBLE_EQ(0.5, ctrl.GetPreview().GetScale());
   EXPECT_EQ(17, ctrl.GetPreview().GetPictureTop());
   EXPECT_EQ(qRgb(255, 255, 0), shown.pixel(0, 17)) << "picture corner shown at the centred position";
-  ctrl.SetLayout(&GetFormLayout(Nachnahmebrief));
+  // A new form is drawn over the background it has.
+  ctrl.SetForm(ComposedForm(Nachnahmebrief));
   ctrl.grab();
-  EXPECT_EQ(3, ctrl.GetPreview().GetRenderCount());
+  EXPECT_EQ(2, ctrl.GetPreview().GetRenderCount());
 }
 
-TEST(FormCtrl, WithoutLayoutPrintsNothing) {
+TEST(FormCtrl, WithoutAFormPrintsNothing) {
   app::CFormCtrl ctrl;
   const int requests = platform::GetPrintDialogRequestCount();
   EXPECT_FALSE(ctrl.PrintForm());

@@ -16,6 +16,7 @@
 #include "tests/widgets/output/pdf_words.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252_literal.h"
 
@@ -26,7 +27,7 @@ using namespace app::form_ids;
 using testing_app::OnNextModal;
 
 std::string Field(app::CFormularDlg& window, const std::string& key) {
-  const FormLayout* layout = window.Preview().GetLayout();
+  const ComposedForm* layout = window.Preview().GetForm();
   for (int32_t i = 0; layout && i < layout->GetCount(); ++i) {
     if (layout->GetKey(i) == key) return text::ToUtf8(layout->GetValue(i));
   }
@@ -161,8 +162,7 @@ TEST_F(FormWindowDialogs, OptionsTakeEffectInThePreviewAtOnce) {
   });
   Command(app::commands::kOptions);
   EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "13,50");
-  EXPECT_EQ(window->Preview().GetOffsetX(), 3);
-  EXPECT_EQ(window->Preview().GetOffsetY(), 0);
+  EXPECT_EQ(window->Preview().GetForm()->GetOffsets(), (PrintOffsets{3, 0}));
 }
 
 // "Testseite drucken" prints the calibration sheet of the window's form with the offsets typed
@@ -233,7 +233,7 @@ TEST_F(FormWindowDialogs, PasteFillsTheEditsOrLeavesThemAsTheEntry) {
   QApplication::clipboard()->setText("[travenko_insert]\nOtto Kurz\nRing 3\n1010 Wien\nÖsterreich\nV1\nV2\n1700");
   Command(app::commands::kPaste);
   EXPECT_EQ(window->Entry().formKind, Auslandsbeleg);
-  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Auslandsbeleg));
+  EXPECT_EQ(window->Preview().GetForm()->GetKind(), Auslandsbeleg);
   EXPECT_EQ(Text(kName), "");
   EXPECT_EQ(Text(kName2), "Otto Kurz");
   EXPECT_EQ(Text(kBetrag), "17.00 EUR");

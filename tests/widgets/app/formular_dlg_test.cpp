@@ -16,7 +16,8 @@
 #include "platform/open_url.h"
 #include "res/strings.h"
 #include "store/address.h"
-#include "store/date.h"
+#include "store/file/address_file.h"
+#include "time/date.h"
 #include "tests/unit/settings/folder_events.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252.h"
@@ -35,9 +36,9 @@ std::string Today() {
   return today.Format();
 }
 
-// The text of the first row of the shown layout with that key.
+// The text of the first row of the shown form with that key.
 std::string Field(app::CFormularDlg& window, const std::string& key) {
-  const FormLayout* layout = window.Preview().GetLayout();
+  const ComposedForm* layout = window.Preview().GetForm();
   for (int i = 0; layout && i < layout->GetCount(); ++i) {
     if (layout->GetKey(i) == key) return text::ToUtf8(layout->GetValue(i));
   }
@@ -145,7 +146,7 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
 
   Command(32799);  // "Normales &Paket"
   EXPECT_EQ(window->Entry().formKind, NormalesPaket);
-  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(NormalesPaket));
+  EXPECT_EQ(window->Preview().GetForm()->GetKind(), NormalesPaket);
   for (int id : {kBetrag, kVerwendung, kVerwendung2}) EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_TRUE(Enabled(kName));
   EXPECT_EQ(window->Entry().verwendung, "Rechnung 4");
@@ -160,11 +161,11 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
 
   // The collection voucher of this sender blacks out its box; the other kinds never do.
   Command(32794);
-  EXPECT_EQ(window->Preview().GetMode(), 1);
+  EXPECT_EQ(window->Preview().GetForm()->GetMode(), 1);
   for (int id : {kBetrag, kVerwendung, kVerwendung2}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_EQ(Field(*window, "BETRAG"), "7,00");
   Command(32785);
-  EXPECT_EQ(window->Preview().GetMode(), 0);
+  EXPECT_EQ(window->Preview().GetForm()->GetMode(), 0);
   EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "9,00");
 
   // Choosing the kind already shown recomposes nothing.
@@ -173,7 +174,7 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
   EXPECT_EQ(Field(*window, "BETRAG_PLUS_GEBUEHR"), "9,00");
   Command(32784);
   EXPECT_EQ(Field(*window, "BETRAG"), "7,00");
-  EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Nachnahmebrief));
+  EXPECT_EQ(window->Preview().GetForm()->GetKind(), Nachnahmebrief);
 }
 
 TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
@@ -291,10 +292,10 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
   } cases[] = {
       {"1.234,56", "1234.56 EUR"}, {"1,234.56", "1234.56 EUR"}, {"1234,56", "1234.56 EUR"},
       {"12.5 EUR", "12.50 EUR"},   {"12,5 €", "12.50 EUR"},     {"", "0.00 EUR"},
-      {"9997,99", "9997.99 EUR"},  // with the fee of 2,00 the largest amount the boxes hold
+      {"9999,99", "9999.99 EUR"},  // the letter form prints no fee: the largest amount its boxes hold
       {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
       {"1e9", nullptr},            {"100000000", nullptr},      {"zwölf", nullptr},
-      {"9998", nullptr},
+      {"10000", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -318,6 +319,44 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
     EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
     EXPECT_EQ(EditOf(kBetrag)->selectedText(), QString::fromUtf8(c.typed));
   }
+  EXPECT_EQ(boxes.shown.back().find("Gebühr"_cp), std::string::npos) << boxes.shown.back();
+}
+
+// The fee takes room in the amount boxes only on the form that prints amount plus fee, and the
+// rule follows the kind shown: an amount taken on the letter form is refused once the parcel
+// form is chosen.
+TEST_F(FormWindowTest, TheFeeCountsOnlyWhereTheShownFormPrintsIt) {
+  Open();
+  const struct {
+    int command;
+    const char* typed;
+    bool taken;
+  } cases[] = {
+      {32785, "9997,99", true}, {32785, "9998", false},    // "&Nachnahmepaket": amount plus 2,00
+      {32784, "9998", true},    {32794, "9999,99", true},  // letter form, collection voucher
+      {32801, "9999,99", true}, {32801, "10000", false},   // abroad
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + c.typed);
+    Command(c.command);
+    const size_t before = boxes.shown.size();
+    if (!c.taken) boxes.SetNextAnswer(platform::kIdOk);
+    TypeAndLeave(kBetrag, QString::fromUtf8(c.typed));
+    ASSERT_EQ(boxes.shown.size(), before + (c.taken ? 0 : 1));
+    if (c.taken) continue;
+    const bool parcel = c.command == 32785;
+    EXPECT_EQ(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp) != std::string::npos, parcel) << boxes.shown.back();
+    TypeAndLeave(kBetrag, QStringLiteral("1"));
+  }
+
+  Command(32784);
+  TypeAndLeave(kBetrag, QStringLiteral("9998"));
+  EXPECT_EQ(window->Entry().betrag, 999800);
+  Command(32785);
+  boxes.SetNextAnswer(platform::kIdOk);
+  const size_t before = boxes.shown.size();
+  EXPECT_FALSE(window->UpdateData(true));
+  ASSERT_EQ(boxes.shown.size(), before + 1);
   EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp), std::string::npos) << boxes.shown.back();
 }
 

@@ -161,18 +161,9 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
   // The next composition takes the new values.
   FormEntry entry;
   entry.betrag = 1000;
-  FormLayout& layout = GetFormLayout(Nachnahmepaket);
-  const PrintOffsets offsets = ComposeFields(entry, ini, layout);
-  EXPECT_EQ(offsets.offsetX, 35);
-  EXPECT_EQ(offsets.offsetY, -25);
-  bool found = false;
-  for (int32_t i = 0; i < layout.GetCount(); ++i) {
-    if (layout.GetKey(i) == "BETRAG_PLUS_GEBUEHR") {
-      EXPECT_EQ(layout.GetValue(i), "13,50");
-      found = true;
-    }
-  }
-  EXPECT_TRUE(found);
+  const ComposedForm form = ComposeForm(entry, ini, Nachnahmepaket);
+  EXPECT_EQ(form.GetOffsets(), (PrintOffsets{35, -25}));
+  EXPECT_EQ(form.ValueOf("BETRAG_PLUS_GEBUEHR"), "13,50");
 }
 
 TEST_F(OptionsSheet, CancelAfterChangesLeavesTheSettings) {

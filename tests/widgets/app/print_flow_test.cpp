@@ -12,8 +12,9 @@
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address.h"
-#include "store/date.h"
-#include "store/import_journal.h"
+#include "store/file/address_file.h"
+#include "store/file/import_journal.h"
+#include "time/date.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/pdf_words.h"
@@ -55,15 +56,11 @@ class PrintFlowTest : public FormWindowFixture {
     TypeAndLeave(kVerwendung2, QStringLiteral("Kunde 4"));
   }
 
-  // What the printer must get for a kind: its layout composed from the entry as it is now.
-  FormLayout Expected(FormKind kind) const {
-    FormLayout copy = GetFormLayout(kind);
-    ComposeFields(window->Entry(), CDataIni(), copy);
-    return copy;
-  }
+  // What the printer must get for a kind: its form composed from the entry as it is now.
+  ComposedForm Expected(FormKind kind) const { return ComposeForm(window->Entry(), CDataIni(), kind); }
 
   // Every text of the expected layout in its box, on a single page.
-  static void ExpectPrinted(const std::string& pdf, const FormLayout& expected, int mode = 0) {
+  static void ExpectPrinted(const std::string& pdf, const ComposedForm& expected, int mode = 0) {
     int pages = 0;
     const auto words = output_test::ReadPdfWords(pdf, &pages);
     EXPECT_EQ(pages, 1) << pdf;
@@ -99,7 +96,7 @@ class PrintFlowTest : public FormWindowFixture {
 
   static CAddressRecord Load(int32_t nummer) {
     CAddressRecord r;
-    EXPECT_TRUE(r.FindByNummer(nummer)) << nummer;
+    EXPECT_TRUE(GetAddressFile().FindByNummer(nummer, &r)) << nummer;
     return r;
   }
   void ExpectEmptiedEntry() {
@@ -125,7 +122,7 @@ class PrintFlowTest : public FormWindowFixture {
             .nummer;
     CAddressRecord r = Load(nummer);
     r.Gedruckt = CDate(2, 5, 2024);
-    r.Save();
+    GetAddressFile().Save(r);
     CDataIni().WriteInt("LastNummer", nummer);
     return nummer;
   }
@@ -135,11 +132,13 @@ class PrintFlowTest : public FormWindowFixture {
 };
 
 TEST_F(PrintFlowTest, AmountThatIsNoMoneyStopsBeforePrinting) {
-  // A sign, an exponent, a text that reads two ways, and a sum with the fee beyond the boxes.
+  // A sign, an exponent, a text that reads two ways, and on the parcel form a sum with the fee
+  // beyond the boxes.
   for (const QString& typed : {QStringLiteral("-5"), QStringLiteral("1e9"), QStringLiteral("12,555"),
                                QStringLiteral("9998")}) {
     SCOPED_TRACE(typed.toStdString());
     Open();
+    if (typed == QStringLiteral("9998")) Command(32785);  // "&Nachnahmepaket"
     TypeRecipient();
     boxes.SetNextAnswer(kOk);  // leaving the amount
     TypeAndLeave(kBetrag, typed);
@@ -175,7 +174,7 @@ TEST_F(PrintFlowTest, ZeroAmountAsksAndCancelStops) {
   // OK prints with the amount boxes left empty.
   markup.SetNextAnswer(kOk);
   markup.SetNextAnswer(kOk);  // the amount to write by hand
-  const FormLayout expected = Expected(Nachnahmebrief);
+  const ComposedForm expected = Expected(Nachnahmebrief);
   AnswerPrintDialog(PdfPath("zero.pdf"));
   PressPrint();
   ASSERT_EQ(markup.shown.size(), 3u);
@@ -191,7 +190,7 @@ TEST_F(PrintFlowTest, NormalParcelWithoutAmountAsksNothingAndStoresTheAddress) {
   Open();
   Command(32799);
   TypeRecipient();
-  const FormLayout expected = Expected(NormalesPaket);
+  const ComposedForm expected = Expected(NormalesPaket);
   AnswerPrintDialog(PdfPath("paket.pdf"));
   PressPrint();
   EXPECT_TRUE(markup.shown.empty());
@@ -215,7 +214,7 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
   TypeRecipient();
   TypeAndLeave(kLand, QStringLiteral("Österreich"));
   TypeAndLeave(kBetrag, QStringLiteral("15"));
-  const FormLayout expected = Expected(Nachnahmebrief);
+  const ComposedForm expected = Expected(Nachnahmebrief);
   markup.SetNextAnswer(kOk);
   AnswerPrintDialog(PdfPath("brief.pdf"));
   PressPrint();
@@ -246,8 +245,8 @@ TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
     Command(32785);
     TypeRecipient();
     TypeAndLeave(kBetrag, QStringLiteral("12,5"));
-    const FormLayout parcel = Expected(Nachnahmepaket);
-    const FormLayout voucher = Expected(Inkassobeleg);
+    const ComposedForm parcel = Expected(Nachnahmepaket);
+    const ComposedForm voucher = Expected(Inkassobeleg);
     const std::string first = PdfPath("paket" + std::to_string(answer) + ".pdf");
     const std::string second = PdfPath("inkasso" + std::to_string(answer) + ".pdf");
     const int before = PrintRequests();
@@ -255,8 +254,9 @@ TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
     // While the question is open the voucher is shown; OK prints it into the second file.
     markup.SetNextAnswer(answer, [&] {
       EXPECT_EQ(window->Entry().formKind, Inkassobeleg);
-      EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Inkassobeleg));
-      EXPECT_EQ(text::ToUtf8(GetFormLayout(Inkassobeleg).GetValue(0)), "Kühn KG");
+      ASSERT_TRUE(window->Preview().GetForm());
+      EXPECT_EQ(window->Preview().GetForm()->GetKind(), Inkassobeleg);
+      EXPECT_EQ(text::ToUtf8(window->Preview().GetForm()->GetValue(0)), "Kühn KG");
       AnswerPrintDialog(second);
     });
     PressPrint();
@@ -273,7 +273,7 @@ TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
       platform::SetNextPrintDialogAnswer({false, "", ""});  // the answer nobody asked for
     }
     EXPECT_EQ(window->Entry().formKind, Nachnahmepaket);
-    EXPECT_EQ(window->Preview().GetLayout(), &GetFormLayout(Nachnahmepaket));
+    EXPECT_EQ(window->Preview().GetForm()->GetKind(), Nachnahmepaket);
     ExpectEmptiedEntry();
     window->DestroyView();
     markup.shown.clear();
@@ -388,7 +388,7 @@ TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
   std::ofstream(path) << "name=Import AG\nstrasse=Am Hang 3\nstadt=50667 Köln\nbetrag=2500\n";
   window->ImportEntryFile(path.string());
   ASSERT_TRUE(window->Entry().imported);
-  const FormLayout expected = Expected(Nachnahmebrief);
+  const ComposedForm expected = Expected(Nachnahmebrief);
   markup.SetNextAnswer(kOk);
   AnswerPrintDialog(PdfPath("import.pdf"));
   PressPrint();
@@ -545,7 +545,7 @@ TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
   Command(32799);
   Click(kLastButton);
   ASSERT_EQ(window->Entry().loadedNumber, nummer);
-  CAddressRecord().Delete(nummer);
+  GetAddressFile().DeleteByNummer(nummer);
   AnswerPrintDialog(PdfPath("neu.pdf"));
   PressPrint();
   EXPECT_TRUE(markup.shown.empty());
@@ -557,7 +557,7 @@ TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
   EXPECT_EQ(r.GetName(), "Bäckerei Groß"_cp);
   EXPECT_TRUE(r.Angelegt.Equals(Today()));
   CAddressRecord gone;
-  EXPECT_FALSE(gone.FindByNummer(nummer));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(nummer, &gone));
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
 #include "store/address.h"
+#include "store/file/address_file.h"
 #include "store/feedback.h"
-#include "store/record_file.h"
+#include "store/file/record_file.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/settings/temp_program_folder.h"
@@ -355,9 +356,9 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   ExpectEntryUnchanged();
   CAddressRecord record;
-  EXPECT_FALSE(record.FindByNummer(numbers[0]));
-  EXPECT_FALSE(record.FindByNummer(numbers[2]));
-  EXPECT_TRUE(record.FindByNummer(numbers[1]));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(numbers[0], &record));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(numbers[2], &record));
+  EXPECT_TRUE(GetAddressFile().FindByNummer(numbers[1], &record));
 }
 
 TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
@@ -391,8 +392,8 @@ TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
   GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs);
   CAddressRecord record;
-  EXPECT_FALSE(record.FindByNummer(numbers[0]));
-  EXPECT_TRUE(record.FindByNummer(numbers[2]));
+  EXPECT_FALSE(GetAddressFile().FindByNummer(numbers[0], &record));
+  EXPECT_TRUE(GetAddressFile().FindByNummer(numbers[2], &record));
 }
 
 class RecordedProgress : public store::ProgressIndicator {

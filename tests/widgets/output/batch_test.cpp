@@ -14,9 +14,9 @@
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "pdf_words.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "settings/data_ini.h"
-#include "store/date.h"
+#include "time/date.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252.h"
 
@@ -90,17 +90,15 @@ class Batch : public ::testing::Test {
     if (std::system(cmd.c_str()) != 0) return QImage();
     return QImage(QString::fromStdString(Path(base) + ".pgm"));
   }
-  // The layout of a kind composed from an entry file, as the window would compose it today.
-  const FormLayout& Composed(const std::string& entryFile, int kind, PrintOffsets& offsets) const {
+  // The form of a kind composed from an entry file, as the window would compose it today.
+  ComposedForm Composed(const std::string& entryFile, int kind) const {
     FormEntry entry;
     entry.formKind = static_cast<FormKind>(kind);
     CDate today;
     today.SetToday();
     entry.datum = today.Format();
     ApplyEntryText(entryFile, entry);
-    FormLayout& layout = GetFormLayout(entry.formKind);
-    offsets = ComposeFields(entry, CDataIni(), layout);
-    return layout;
+    return ComposeForm(entry, CDataIni(), entry.formKind);
   }
 
   TempProgramFolder folder_;
@@ -140,8 +138,7 @@ TEST_F(Batch, ThreeOrdersGiveFourPagesEachTheSingleFormOfItsEntry) {
     ASSERT_FALSE(batchPage.isNull());
     EXPECT_TRUE(batchPage == Render(Path("einzeln.pdf"), 1, "single")) << what << ": pixels differ";
 
-    PrintOffsets offsets;
-    const FormLayout& layout = Composed(order.entryFile, kind, offsets);
+    const ComposedForm layout = Composed(order.entryFile, kind);
     // Every row with a text: all but the black box, the country and the empty second name line.
     const int filledRows[] = {10, 19, 7, 28};
     EXPECT_EQ(filledRows[page - 1], ExpectTextsInBoxes(words, layout, 0, 0, 0, what));
@@ -219,6 +216,8 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {nullptr, "--pdf fifo.csv --calibration", "fifo.csv ist keine gewöhnliche Datei"},
       {"name;stadt\n", "", "Die Auftragsliste enthält keine Aufträge: liste.csv"},
       {nullptr, "--pdf out.pdf --batch fehlt.csv", "Die Auftragsliste kann nicht gelesen werden: fehlt.csv"},
+      // A name with letters beyond code page 1252 is named as it stands.
+      {nullptr, "--pdf out.pdf --batch Łódź.csv", "Die Auftragsliste kann nicht gelesen werden: Łódź.csv"},
       {nullptr, "--pdf out.pdf --batch daten", "Die Auftragsliste ist keine gewöhnliche Datei: daten"},
       {nullptr, "--pdf out.pdf --batch fifo.csv", "Die Auftragsliste ist keine gewöhnliche Datei: fifo.csv"},
       {nullptr, "--pdf out.pdf --batch gut.csv --entry gut.csv", "Bitte nur eines angeben"},
@@ -494,8 +493,7 @@ TEST_F(Batch, PrintedThroughCupsWithoutADialog) {
   for (int page = 1; page <= 4; ++page) {
     const std::string& job = jobs[page - 1];
     EXPECT_EQ(titles[page - 1], CupsQueue::Title(job));
-    PrintOffsets offsets;
-    const FormLayout& layout = Composed(kOrders[kPageOrders[page - 1]].entryFile, kPageKinds[page - 1], offsets);
+    const ComposedForm layout = Composed(kOrders[kPageOrders[page - 1]].entryFile, kPageKinds[page - 1]);
     EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job, &pages, 1), layout, 0, 2, 3, "CUPS job " + std::to_string(page)),
               5);
     EXPECT_EQ(1, pages);
@@ -508,8 +506,7 @@ TEST_F(Batch, PrintedThroughCupsWithoutADialog) {
   ASSERT_EQ(0, run.exitCode) << run.err;
   const std::string single = cups.WaitForJob(before);
   ASSERT_FALSE(single.empty());
-  PrintOffsets offsets;
-  const FormLayout& layout = Composed(kOrders[1].entryFile, 4, offsets);
+  const ComposedForm layout = Composed(kOrders[1].entryFile, 4);
   EXPECT_EQ(29, ExpectTextsInBoxes(ReadPdfWords(single, &pages), layout, 0, 2, 3, "CUPS single"));
   EXPECT_EQ(1, pages);
 

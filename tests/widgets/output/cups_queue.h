@@ -101,6 +101,10 @@ class CupsQueue {
     for (size_t i = before; i < jobs.size(); ++i) out.push_back(jobs[i].string());
     return out;
   }
+  // Whether no job waits in the queue to come out later: one handed over stays listed until its
+  // file is written.
+  bool Idle() const { return std::system(("lpstat -o " + queue_ + " 2>/dev/null | grep -q .").c_str()) != 0; }
+
   // The title the job was given, as the spooler handed it to the printer.
   static std::string Title(const std::string& job) {
     std::ifstream in(fs::path(job).replace_extension(".title"));

@@ -100,16 +100,16 @@ TEST(PreviewBackground, DecodedOnlyAfterAChangeAndAWhitePageWhenAPictureFails) {
   Render(preview, image);
   EXPECT_EQ(1, preview.GetRenderCount()) << "a repaint copies the buffer";
   EXPECT_FALSE(preview.IsPictureMissing());
-  preview.SetLayout(&GetFormLayout(Nachnahmebrief));
+  preview.SetForm(ComposedForm(Nachnahmebrief));
   Render(preview, image);
-  EXPECT_EQ(2, preview.GetRenderCount());
+  EXPECT_EQ(1, preview.GetRenderCount()) << "a new form is drawn over the same background";
 
   // The previous form's picture must not stay under the new form's fields: a white A4 page
   // of the blank size takes its place, scaled to the new client size.
   preview.SetBackground("/nonexistent/picture.gif");
   preview.SetClientSize(200, 300);
   Render(preview, image);
-  EXPECT_EQ(3, preview.GetRenderCount());
+  EXPECT_EQ(2, preview.GetRenderCount());
   EXPECT_TRUE(preview.IsPictureMissing());
   EXPECT_DOUBLE_EQ(std::min(200.0 / FormPreview::kBlankPageWidth, 300.0 / FormPreview::kBlankPageHeight),
                    preview.GetScale());
@@ -128,8 +128,7 @@ TEST(PreviewBackground, DecodedOnlyAfterAChangeAndAWhitePageWhenAPictureFails) {
 
 TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
   PictureFile pic(800, 1131);
-  FormLayout& layout = GetFormLayout(Inkassobeleg);
-  for (int i = 0; i < layout.GetCount(); ++i) layout.SetValue(layout.GetKey(i), "");
+  ComposedForm layout(Inkassobeleg);
   layout.SetValue("INHABER", "Erika Beispiel");
   const LayoutRow& inhaber = layout.GetRow(0);
   const LayoutRow& black = layout.GetRow(7);
@@ -139,8 +138,8 @@ TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
     FormPreview preview;
     preview.SetClientSize(800, 1131);
     preview.SetBackground(pic.Path());
-    preview.SetLayout(&layout);
-    preview.SetMode(mode);
+    layout.SetMode(mode);
+    preview.SetForm(layout);
     QImage image = WhiteImage(800, 1131, 96);
     Render(preview, image);
     const Rect box = preview.MapToPreview(inhaber.left, inhaber.top, inhaber.right, inhaber.bottom);
@@ -154,7 +153,6 @@ TEST(PreviewDrawing, TextsLandInTheirMappedBoxesAndModeRowsFollowTheMode) {
     const QRgb centre = image.pixel((blackBox.left + blackBox.right) / 2, (blackBox.top + blackBox.bottom) / 2);
     EXPECT_EQ(mode == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255), centre) << "mode " << mode;
   }
-  layout.SetValue("INHABER", "");
 }
 
 TEST(FieldText, BrokenTextCentredWhenShortAndFromTheTopWhenItFillsTheBox) {
@@ -263,8 +261,7 @@ TEST(PrintFonts, FiveBoldSizesAtTheDeviceResolution) {
 // its box, the black box is filled in its mode only, and the outline style draws every box.
 TEST(LayoutDrawing, TextsWhollyInTheirBoxesAtAFixedResolution) {
   constexpr int kDpi = 300;
-  FormLayout layout = GetFormLayout(Auslandsbeleg);
-  for (int i = 0; i < layout.GetCount(); ++i) layout.SetValue(layout.GetKey(i), "");
+  ComposedForm layout(Auslandsbeleg);
   layout.SetValue("ABS_NAME1", "Holzspielwaren Gärtner"_cp);
   layout.SetValue("ABS_NAME2", "Müller-Lüdenscheid"_cp);
   layout.SetValue("IBAN_BIC", "IBAN: DE02 1203 0000 0000 2020 51    BIC: OSDDDE81XXX");
@@ -309,11 +306,9 @@ TEST(LayoutDrawing, TextsWhollyInTheirBoxesAtAFixedResolution) {
     QImage img = WhiteImage(image.width(), image.height(), kDpi);
     Canvas canvas(img);
     output::FixedFont font(platform::Font::CreatePointFont(50, "Arial", canvas));
-    output::LayoutStyle style;
-    style.mode = mode;
-    FormLayout empty = voucher;
-    for (int i = 0; i < empty.GetCount(); ++i) empty.SetValue(empty.GetKey(i), "");
-    output::DrawLayout(canvas, empty, map, font, style);
+    ComposedForm empty(Inkassobeleg);
+    empty.SetMode(mode);
+    output::DrawLayout(canvas, empty, map, font, output::LayoutStyle{});
     const Rect b = map(black);
     EXPECT_EQ(mode == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255), img.pixel((b.left + b.right) / 2, (b.top + b.bottom) / 2));
   }
@@ -325,7 +320,7 @@ TEST(LayoutDrawing, TextsWhollyInTheirBoxesAtAFixedResolution) {
     output::FixedFont font(platform::Font::CreatePointFont(50, "Arial", canvas));
     output::LayoutStyle style;
     style.rows = output::LayoutStyle::Rows::kOutlines;
-    output::DrawLayout(canvas, voucher, map, font, style);
+    output::DrawLayout(canvas, ComposedForm(Inkassobeleg), map, font, style);
   }
   for (int i = 0; i < voucher.GetCount(); ++i) {
     const Rect b = map(voucher.GetRow(i));

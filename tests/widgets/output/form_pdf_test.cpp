@@ -11,8 +11,10 @@
 #include <QPrinterInfo>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "cli/borvenda/borvenda_options.h"
@@ -20,7 +22,7 @@
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "output/form_drawing.h"
-#include "output/headless.h"
+#include "cli/borvenda/headless_output.h"
 #include "output/print_job.h"
 #include "cups_queue.h"
 #include "pdf_words.h"
@@ -48,6 +50,63 @@ const char* const kEntry =
     "verwendung=Rechnung 2026-118\n"
     "verwendung2=Kundennummer 4711\n"
     "betrag=123456\n";
+
+// What every box must show for kSender and kEntry (UTF-8, first line of a block): written down
+// here rather than read back from the program.
+std::map<std::string, std::string> ExpectedTexts(const std::string& postingDate) {
+  return {
+      {"INHABER", "Erika Beispiel"},
+      {"ABS_NAME1", "Versand Muster"},
+      {"ABS_NAME2", "Erika Beispiel"},
+      {"ABS_NAME1UND2", "Versand Muster, Erika Beispiel"},
+      {"ABS_STRASSE", "Lindenweg 7"},
+      {"ABS_STADT", "10115 Berlin"},
+      {"ABS_LAND", "Deutschland"},
+      {"ABSENDER", "Versand Muster<br>Erika Beispiel<br>Lindenweg 7<br>10115 Berlin"},
+      {"BANK", "Musterbank Berlin"},
+      {"KTO", "12345678"},
+      {"BLZ", "10020030"},
+      {"IBAN", "DE02120300000000202051"},
+      {"BIC", "BYLADEM1001"},
+      {"IBAN_BIC", "IBAN: DE02120300000000202051    BIC: BYLADEM1001"},
+      {"NAME", "Firma Krämer & Söhne"},
+      {"NAME2", "Jürgen Weiß"},
+      {"NAME1UND2", "Firma Krämer & Söhne - Jürgen Weiß"},
+      {"STRASSE", "Hauptstraße 12"},
+      {"STADT", "80331 München"},
+      {"LAND", ""},
+      {"EMPFAENGER", "Firma Krämer & Söhne<br>Jürgen Weiß<br>Hauptstraße 12<br>80331 München"},
+      {"VERW1", "Rechnung 2026-118"},
+      {"VERW2", "Kundennummer 4711"},
+      {"NOTIZ", postingDate},
+      {"BETRAG", "1234,56"},
+      {"BETRAG_PLUS_GEBUEHR", "1236,56"},  // the default fee of 2,00
+      {"INWORTEN", "eintausendzweihundertvierunddreissig"},  // double s, as the forms print it
+      {"NACHNAHME", "X"},
+      {"K_E", "E"},
+      {"K_U", "U"},
+      {"K_R", "R"},
+  };
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  char date[16];
+  std::strftime(date, sizeof date, "%d.%m.%Y", std::localtime(&now));
+  return date;
+}
+
+// The fixture's text of each row of the kind; a key it lacks fails the test rather than passing
+// unchecked.
+std::function<std::string(int)> ExpectedRows(FormKind kind, const std::map<std::string, std::string>& texts) {
+  return [kind, &texts](int row) {
+    const std::string key = GetFormLayout(kind).GetRow(row).key;
+    const auto it = texts.find(key);
+    if (it != texts.end()) return it->second;
+    if (key != kBlackRectKey) ADD_FAILURE() << "no expected text for " << key;
+    return std::string();
+  };
+}
 
 class FormPdf : public ::testing::Test {
  protected:
@@ -79,10 +138,13 @@ TEST_F(FormPdf, EveryKindLandsInItsBoxesWithAndWithoutOffsets) {
       EXPECT_EQ(1, pages);
       const std::string what = "kind " + std::to_string(kind) + " offsets " + std::to_string(off.x) + "," +
                                std::to_string(off.y);
-      const FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
+      const auto k = static_cast<FormKind>(kind);
+      const auto texts = ExpectedTexts(Today());
       // Every row has a text except the black box (kind 2) and the country (kind 4).
       const int filledRows[kFormKindCount] = {10, 19, 7, 9, 29};
-      EXPECT_EQ(filledRows[kind], ExpectTextsInBoxes(words, layout, 0, off.x, off.y, what)) << what;
+      EXPECT_EQ(filledRows[kind], ExpectTextsInBoxes(words, GetFormLayout(k), ExpectedRows(k, texts), 0, off.x,
+                                                     off.y, what))
+          << what;
     }
   }
 }
@@ -125,19 +187,22 @@ TEST_F(FormPdf, PrintedThroughCupsWithAnUnprintableMarginEveryKindLandsInItsBoxe
   ASSERT_TRUE(ImportEntryFile(EntryFile(), entry));
   entry.datum = "15.12.2026";
   const CDataIni ini;
+  const auto texts = ExpectedTexts("15.12.2026");
   for (int kind = 0; kind < kFormKindCount; ++kind) {
-    FormLayout& layout = GetFormLayout(static_cast<FormKind>(kind));
-    const PrintOffsets off = ComposeFields(entry, ini, layout);
+    const auto k = static_cast<FormKind>(kind);
+    const ComposedForm form = ComposeForm(entry, ini, k);
     const size_t before = cups.Jobs().size();
     // The user picks the queue by name in the print dialog.
     platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
-    ASSERT_TRUE(output::PrintFormJob(layout, 0, off.offsetX, off.offsetY)) << "kind " << kind;
+    ASSERT_TRUE(output::PrintFormJob(form)) << "kind " << kind;
     const std::string job = cups.WaitForJob(before);
     ASSERT_FALSE(job.empty()) << "no job arrived for kind " << kind;
     int pages = 0;
     const auto words = ReadPdfWords(job, &pages);
     EXPECT_EQ(1, pages);
-    EXPECT_GT(ExpectTextsInBoxes(words, layout, 0, 2, 3, "CUPS kind " + std::to_string(kind)), 5);
+    EXPECT_GT(ExpectTextsInBoxes(words, GetFormLayout(k), ExpectedRows(k, texts), 0, 2, 3,
+                                 "CUPS kind " + std::to_string(kind)),
+              5);
   }
 }
 
@@ -185,18 +250,20 @@ TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {
   WriteSettings("");
   FormEntry entry;
   ASSERT_TRUE(ImportEntryFile(EntryFile(), entry));
-  FormLayout& layout = GetFormLayout(Nachnahmebrief);
-  ComposeFields(entry, CDataIni(), layout);
+  entry.datum = "15.12.2026";
   const size_t before = cups.Jobs().size();
   const int requests = platform::GetPrintDialogRequestCount();
-  const bool printed = output::PrintFormJob(layout, 0, 0, 0);
+  const bool printed = output::PrintFormJob(ComposeForm(entry, CDataIni(), Nachnahmebrief));
   output::CPrintJob::SetLibraryPath("");
   ::unsetenv("BORVENDA_TEST_PRINTER_CHOICE");
   ASSERT_TRUE(printed);
   EXPECT_EQ(requests, platform::GetPrintDialogRequestCount()) << "no system dialog besides the library";
   const std::string job = cups.WaitForJob(before);
   ASSERT_FALSE(job.empty());
-  EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job), layout, 0, 0, 0, "library choice"), 5);
+  const auto texts = ExpectedTexts("15.12.2026");
+  EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job), GetFormLayout(Nachnahmebrief), ExpectedRows(Nachnahmebrief, texts),
+                               0, 0, 0, "library choice"),
+            5);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/borvenda/borvenda_options.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "tests/widgets/output/pdf_words.h"
 
@@ -18,23 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode;
-  std::string err;
-};
-
-RunResult RunBorvenda(const fs::path& folder, const std::string& args) {
-  const fs::path err = folder / "stderr.txt";
-  // A time limit, so that a hang shows as a failure (exit 124) instead of stopping the suite.
-  const std::string cmd = "cd '" + folder.string() +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout -k 5 60 '" +
-                          BORVENDA_PROGRAM_DIR "/borvenda' " + args + " >/dev/null 2>'" + err.string() + "'";
-  const int status = std::system(cmd.c_str());
-  std::ifstream in(err);
-  std::stringstream s;
-  s << in.rdbuf();
-  return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
-}
+using output_test::RunBorvenda;
+using output_test::RunResult;
 
 TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
   TempProgramFolder folder;
@@ -42,7 +29,7 @@ TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--pdf out.pdf --bogus", "Unbekannte Option: --bogus"},
+      {"--pdf out.pdf --bogus", "Unbekannte Option: --bogus (die Optionen nennt borvenda --help)\n"},
       {"--pdf out.pdf --form 5", "Die Formularart muss eine Zahl von 0 bis 4 sein"},
       {"--pdf out.pdf --form -1", "Die Formularart muss eine Zahl von 0 bis 4 sein"},
       {"--pdf out.pdf --form 1x", "Die Formularart muss eine Zahl von 0 bis 4 sein"},
@@ -68,8 +55,63 @@ TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
   // Only the program's own files remain in the folder.
   for (const auto& e : fs::directory_iterator(folder.Path())) {
     const auto name = e.path().filename().string();
-    EXPECT_TRUE(name == "daten" || name == "stderr.txt") << name;
+    EXPECT_EQ(name, "daten");
   }
+}
+
+// The help is made from the table of options: every option it lists is one the command line takes,
+// each with its line of description.
+TEST(Headless, HelpListsTheOptionsTheCommandLineTakes) {
+  TempProgramFolder folder;
+  const RunResult help = RunBorvenda(folder.Path(), "--help");
+  EXPECT_EQ(0, help.exitCode);
+  EXPECT_EQ("", help.err);
+  ASSERT_EQ(0u, help.out.rfind("Aufruf: borvenda", 0)) << help.out;
+  const size_t options = help.out.find("\nOptionen:\n");
+  ASSERT_NE(std::string::npos, options) << help.out;
+  std::istringstream lines(help.out.substr(options));
+  int listed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    ++listed;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    cli::HeadlessCommand command;
+    std::string message;
+    cli::ParseHeadlessCommand({name, "1"}, command, message);
+    EXPECT_EQ(std::string::npos, message.find("Unbekannte Option: " + name)) << line;
+    const size_t gap = line.find("  ", 2);
+    EXPECT_TRUE(gap != std::string::npos && line.find_first_not_of(' ', gap) != std::string::npos) << line;
+  }
+  EXPECT_GE(listed, 10) << help.out;
+}
+
+// "--help" and "--version" answer before anything else, "--help" first; as the value of an option
+// they are a file name.
+TEST(Headless, HelpAndVersionAnswerUnlessTheyAreAValue) {
+  TempProgramFolder folder;
+  const std::string help = RunBorvenda(folder.Path(), "--help").out;
+  const std::string version = RunBorvenda(folder.Path(), "--version").out;
+  EXPECT_TRUE(version.rfind("Borvenda ", 0) == 0 && version.find('\n') == version.size() - 1) << version;
+  const struct {
+    const char* args;
+    const std::string& out;
+  } cases[] = {
+      {"--pdf out.pdf --version", version},
+      {"--version --help", help},
+      {"--print --bogus --help", help},
+      {"--png --help --help", help},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunBorvenda(folder.Path(), c.args);
+    EXPECT_EQ(0, run.exitCode) << c.args;
+    EXPECT_EQ(c.out, run.out) << c.args;
+    EXPECT_EQ("", run.err) << c.args;
+  }
+  EXPECT_FALSE(fs::exists(folder.Path() / "out.pdf"));
+  const RunResult named = RunBorvenda(folder.Path(), "--pdf --help");
+  EXPECT_EQ(0, named.exitCode) << named.err;
+  EXPECT_EQ("", named.out);
+  EXPECT_TRUE(fs::is_regular_file(folder.Path() / "--help"));
 }
 
 TEST(Headless, PdfAndPngWithoutADisplay) {

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "cups_queue.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
@@ -88,7 +88,7 @@ TEST_F(OutputFailures, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_NE(std::string::npos, run.err.find("Die Druckdatei kann nicht geschrieben werden (voll): Der Datenträger ist voll."))
       << run.err;
   EXPECT_EQ((std::vector<std::string>{".filler", "alt.pdf"}), Names(Path("voll")));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(cups.Idle());
   EXPECT_EQ(before, cups.Jobs().size());
 }
 
@@ -114,7 +114,7 @@ TEST_F(OutputFailures, ARefusingOrStoppedPrinterIsNamedAndGetsNoJob) {
       EXPECT_EQ(before, cups.Jobs().size());
     }
     // Nothing waits in the queue to come out later either.
-    EXPECT_NE(0, std::system(("lpstat -o " + q + " 2>/dev/null | grep -q .").c_str())) << state.off;
+    EXPECT_TRUE(cups.Idle()) << state.off;
     ASSERT_EQ(0, std::system((std::string(state.on) + " " + q).c_str()));
   }
 

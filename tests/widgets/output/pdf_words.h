@@ -1,14 +1,16 @@
 #pragma once
 // Words of a PDF page with their boxes in millimetres from the sheet's top-left corner, read with
-// `pdftotext -bbox`, and the check that every composed field text starts inside its box.
+// `pdftotext -bbox`, and the check that every expected field text starts inside its box.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "form/composed_form.h"
 #include "form/layout.h"
 #include "output/form_drawing.h"
 #include "text/cp1252.h"
@@ -63,25 +65,27 @@ inline std::vector<PdfWord> ReadPdfWords(const std::string& pdf, int* pages = nu
   return words;
 }
 
-// The first word of a field text (first line of a "<br>" text), as UTF-8.
+// The first word of a field text (first line of a "<br>" text).
 inline std::string FirstWord(const std::string& value) {
   std::string line = value.substr(0, value.find("<br>"));
   const size_t begin = line.find_first_not_of(' ');
   if (begin == std::string::npos) return {};
   line = line.substr(begin);
-  return text::ToUtf8(line.substr(0, line.find(' ')));
+  return line.substr(0, line.find(' '));
 }
 
-// Every non-empty text of the layout starts inside its box shifted by the offsets (0.5 mm
-// tolerance); left-aligned texts start at the box's left edge. Returns how many were checked.
-inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const FormLayout& layout, int mode, int offsetX,
+// Every non-empty expected text (UTF-8, by row index) of the layout's rows starts inside its box
+// shifted by the offsets (0.5 mm tolerance); left-aligned texts start at the box's left edge.
+// Returns how many were checked.
+inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const FormLayout& layout,
+                              const std::function<std::string(int row)>& expectedText, int mode, int offsetX,
                               int offsetY, const std::string& what) {
   constexpr double kTol = 0.5;
   int checked = 0;
   for (int i = 0; i < layout.GetCount(); ++i) {
     const LayoutRow& row = layout.GetRow(i);
     if (!output::RowIsDrawn(row, mode) || std::string(row.key) == kBlackRectKey) continue;
-    const std::string first = FirstWord(layout.GetValue(i));
+    const std::string first = FirstWord(expectedText(i));
     if (first.empty()) continue;
     const double l = row.left + offsetX, r = row.right + offsetX, t = row.top + offsetY, b = row.bottom + offsetY;
     bool found = false;
@@ -100,6 +104,14 @@ inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const FormLayou
     ++checked;
   }
   return checked;
+}
+
+// The texts of a form composed by the test itself.
+inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const ComposedForm& expected, int mode, int offsetX,
+                              int offsetY, const std::string& what) {
+  return ExpectTextsInBoxes(
+      words, expected.GetLayout(), [&expected](int row) { return text::ToUtf8(expected.GetValue(row)); }, mode,
+      offsetX, offsetY, what);
 }
 
 }  // namespace output_test

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cups_queue.h"
-#include "run_borvenda.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
 
 namespace {

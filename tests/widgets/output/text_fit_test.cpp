@@ -71,12 +71,11 @@ TEST(TextFit, ThePrintOffsetsMoveTheBoxButDoNotChangeTheChoice) {
 }
 
 TEST(TextFit, CutFieldsNamedAsTheWindowLabelsThem) {
-  FormLayout layout = GetFormLayout(Auslandsbeleg);
-  for (int i = 0; i < layout.GetCount(); ++i) layout.SetValue(layout.GetKey(i), "");
+  ComposedForm layout(Auslandsbeleg);
   layout.SetValue("NAME", std::string(45, 'W'));  // 57 mm at 6 points in 55 mm
   layout.SetValue("ABS_STRASSE", std::string(45, 'W'));
   layout.SetValue("STRASSE", "Hauptstraße 5"_cp);
-  const auto cut = output::ListCutFields(layout, Auslandsbeleg, 0, 0, 0);
+  const auto cut = output::ListCutFields(layout);
   ASSERT_EQ(2u, cut.size());
   EXPECT_EQ("ABS_STRASSE", cut[0].key);
   EXPECT_EQ("Der Text von „Strasse und Nr.“ (Meine Adresse) passt nicht in sein Feld auf dem Auslandsbeleg."_cp,
@@ -84,14 +83,13 @@ TEST(TextFit, CutFieldsNamedAsTheWindowLabelsThem) {
   EXPECT_EQ("NAME", cut[1].key);
   EXPECT_EQ("Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg."_cp, cut[1].sentence);
   EXPECT_EQ("Zeile 4, Spalte „name“: Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem "
-            "Auslandsbeleg. Mit --allow-cut wird trotzdem gedruckt.",
+            "Auslandsbeleg. Mit --allow-cut wird trotzdem gedruckt."_cp,
             output::RefuseCutMessage({cut[1]}, 4));
 
   // The parcel names the bank in two boxes: said once.
-  FormLayout parcel = GetFormLayout(Nachnahmepaket);
-  for (int i = 0; i < parcel.GetCount(); ++i) parcel.SetValue(parcel.GetKey(i), "");
+  ComposedForm parcel(Nachnahmepaket);
   parcel.SetValue("BANK", "Ostsächsische Sparkasse Dresden"_cp);
-  const auto bank = output::ListCutFields(parcel, Nachnahmepaket, 0, 0, 0);
+  const auto bank = output::ListCutFields(parcel);
   ASSERT_EQ(1u, bank.size());
   EXPECT_EQ("Der Text von „Bank“ (Meine Adresse) passt nicht in sein Feld auf dem Paketschein."_cp, bank[0].sentence);
 }

@@ -11,6 +11,7 @@
 #include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "res/resources.h"
+#include "ui/skin_settings.h"
 #include "tests/widgets/platform/command_recorder.h"
 
 namespace ui {
@@ -43,6 +44,12 @@ QImage Shot(CHtmlCtrl& c) { return c.grab().toImage().convertToFormat(QImage::Fo
 bool HandShown(const CHtmlCtrl& c) {
   return c.testAttribute(Qt::WA_SetCursor) && c.cursor().shape() == Qt::BitmapCursor;
 }
+
+// The link cursor that start-up hands to the skin, before any view is made.
+class LinkCursorAsAtStartUp : public ::testing::Environment {
+  void SetUp() override { ui::GetSkinSettings().linkCursorId = res::kIdcLinkHand; }
+};
+const ::testing::Environment* const kLinkCursor = ::testing::AddGlobalTestEnvironment(new LinkCursorAsAtStartUp);
 
 class HtmlCtrlTest : public ::testing::Test {
  protected:

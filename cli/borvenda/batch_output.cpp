@@ -1,0 +1,233 @@
+#include "cli/borvenda/batch_output.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "cli/borvenda/headless_output.h"
+#include "form/entry_file.h"
+#include "form/order_list.h"
+#include "output/calibration_sheet.h"
+#include "output/form_checks.h"
+#include "output/form_page_writer.h"
+#include "output/order_list_pages.h"
+#include "output/output_file.h"
+#include "output/paper_kinds.h"
+#include "output/print_job.h"
+#include "output/text_fit.h"
+#include "platform/cups_spooler.h"
+#include "platform/printer.h"
+#include "settings/cached_data_ini.h"
+#include "settings/data_ini.h"
+#include "time/date.h"
+#include "text/cp1252.h"
+
+namespace cli {
+namespace {
+
+std::string QueueFor(const BatchRequest& req, std::string& message) {
+  const std::string queue = req.queue ? *req.queue : platform::DefaultPrinterQueue();
+  if (queue.empty()) {
+    message = "Es ist kein Drucker eingerichtet; bitte mit --printer eine Druckerwarteschlange nennen.";
+    return {};
+  }
+  // Asked before anything is drawn: a refusing or missing printer is named at once.
+  const platform::QueueStatus status = platform::GetQueueStatus(queue);
+  if (status.state != platform::QueueState::kReady) {
+    message = platform::QueueRefusalText(queue, status);
+    return {};
+  }
+  return queue;
+}
+
+std::unique_ptr<platform::PrinterDC> OpenPrinter(const std::string& queue, std::string& message) {
+  auto dc = platform::PrinterDC::ForQueue(queue);
+  if (!dc) message = platform::QueueRefusalText(queue, platform::QueueStatus{platform::QueueState::kUnknown, {}});
+  return dc;
+}
+
+// What output/ said, in the command line's UTF-8.
+int Refused(const output::FailureMessage& failure, std::string& message) {
+  message = failure.Utf8();
+  return kHeadlessBadInput;
+}
+
+std::string PageRange(int64_t first, int64_t last) {
+  return first == last ? "Seite " + std::to_string(first)
+                       : "Seiten " + std::to_string(first) + "–" + std::to_string(last);
+}
+
+// Every page of the PDF writer allocates and frees a few large buffers. By default glibc hands
+// that memory back to the kernel after each page and takes page faults to get it again for the
+// next: a third of a long run. Keeping a few megabytes instead leaves the memory flat.
+void KeepFreedMemoryForTheNextPage() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+struct SentJob {
+  std::string queue;
+  int id;
+  std::string title;  // UTF-8
+};
+
+SentJob SentJobOf(const output::CPrintJob& job) { return {job.QueueName(), job.JobId(), text::ToUtf8(job.DocName())}; }
+
+// The printer's word on every sent job, within one wait for all of them.
+int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::string>* report, std::string& message) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::string> texts;
+  bool notPrinted = false;
+  for (const SentJob& job : jobs) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const platform::JobStatus status =
+        platform::WaitForJob(job.queue, job.id, std::max(left, std::chrono::milliseconds(0)));
+    notPrinted = notPrinted || platform::JobNotPrinted(status.state);
+    texts.push_back(platform::JobStatusText(job.queue, job.id, job.title, status, seconds));
+  }
+  if (!notPrinted) {
+    if (report) report->insert(report->end(), texts.begin(), texts.end());
+    return 0;
+  }
+  message.clear();
+  for (const std::string& t : texts) message += (message.empty() ? "" : " ") + t;
+  return kHeadlessNotPrinted;
+}
+
+// One job per paper kind. Every job is rendered whole into its spool file before the first is
+// sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
+bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
+                    std::vector<std::string>* report, std::string& message, std::vector<SentJob>& sentJobs) {
+  const FormKind kind = static_cast<FormKind>(req.form);
+  std::vector<std::unique_ptr<output::CPrintJob>> jobs;
+  std::vector<FormKind> papers;
+  for (const FormKind paper : output::kPaperOrder) {
+    const int64_t forms = count.formsOfKind[paper];
+    if (forms == 0) continue;
+    auto dc = OpenPrinter(queue, message);
+    if (!dc) return false;
+    auto job = std::make_unique<output::CPrintJob>();
+    output::FailureMessage failure;
+    if (!job->BeginDocumentOn(std::move(dc), output::PaperJobTitle(paper, forms)) ||
+        !output::WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, failure) || !job->Complete()) {
+      message = failure.empty() ? text::ToUtf8(job->LastError()) : failure.Utf8();
+      return false;
+    }
+    jobs.push_back(std::move(job));
+    papers.push_back(paper);
+  }
+  std::string sent;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string what = text::ToUtf8(output::PaperCount(papers[i], count.formsOfKind[papers[i]]));
+    if (!jobs[i]->Finish()) {
+      message = text::ToUtf8(jobs[i]->LastError());
+      if (!sent.empty()) message += " Bereits gesendet: " + sent + ".";
+      return false;
+    }
+    sent += (sent.empty() ? "" : ", ") + what;
+    sentJobs.push_back(SentJobOf(*jobs[i]));
+    if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report) {
+  KeepFreedMemoryForTheNextPage();
+  const FormKind kind = static_cast<FormKind>(req.form);
+
+  // Everything the input can refuse is refused before a file or a print job exists.
+  if (req.pdfPath) {
+    std::vector<std::string> inputs;
+    if (req.batchPath) inputs.push_back(*req.batchPath);
+    if (req.entryPath) inputs.push_back(*req.entryPath);
+    if (!output::CheckOutputFile(*req.pdfPath, inputs, message)) return kHeadlessBadInput;
+  }
+  output::FailureMessage failure;
+  OrderListCount count;
+  FormEntry single;
+  single.formKind = kind;
+  if (req.batchPath) {
+    if (!output::CheckOrderListFile(*req.batchPath, kind, count, failure, req.allowCut))
+      return Refused(failure, message);
+  } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
+    message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+    return kHeadlessBadInput;
+  }
+  if (!req.batchPath && !req.calibration) {
+    Cents fee = 0;
+    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure))
+      return Refused(failure, message);
+  }
+  if (!req.batchPath && !req.calibration && !req.allowCut) {
+    output::TextFitter fitter;
+    CDate today;
+    today.SetToday();
+    single.datum = today.Format();
+    const std::vector<output::CutField> cut = output::CutFieldsOfEntry(single, CachedDataIni(), fitter);
+    if (!cut.empty()) {
+      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
+      return kHeadlessBadInput;
+    }
+  }
+
+  std::string queue;
+  if (req.print) {
+    queue = QueueFor(req, message);
+    if (queue.empty()) return kHeadlessBadInput;
+    if (req.batchPath) {
+      std::vector<SentJob> sent;
+      if (!PrintOrderList(req, queue, count, report, message, sent)) return kHeadlessBadInput;
+      return req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
+    }
+  }
+
+  std::unique_ptr<platform::PrinterDC> dc =
+      req.pdfPath ? platform::PrinterDC::ForPdfFile(*req.pdfPath) : OpenPrinter(queue, message);
+  if (!dc) return kHeadlessBadInput;
+  std::vector<output::PaperPages> pages;
+  bool ok = false;
+  output::CPrintJob job;
+  const char* docName = req.calibration ? "Kalibrierblatt" : req.batchPath ? "Formulare" : "Formular";
+  if (job.BeginDocumentOn(std::move(dc), docName)) {
+    if (req.calibration) {
+      const CDataIni ini;
+      const int32_t offsetY = ini.Get(settings::keys::kJustifyY);
+      const int32_t offsetX = ini.Get(settings::keys::kJustifyX);
+      ok = job.NewPage();
+      if (ok) output::PrintCalibrationSheet(job, kind, offsetX, offsetY);
+    } else if (req.batchPath) {
+      ok = output::WriteOrderListPages(*req.batchPath, kind, count, job, &pages, failure);
+      if (!ok) message = failure.Utf8();
+    } else {
+      output::FormPageWriter writer(job);
+      ok = writer.Write(single, false);
+    }
+    // A job given up before Finish is dropped unprinted, its file removed, by the job itself.
+    ok = ok && job.Finish();
+  }
+  if (!ok) {
+    if (message.empty()) message = text::ToUtf8(job.LastError());
+    if (message.empty()) message = req.pdfPath ? "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath
+                                               : std::string("Der Druck ist fehlgeschlagen.");
+    return kHeadlessBadInput;
+  }
+  if (report) {
+    for (const output::PaperPages& p : pages)
+      report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(output::PaperCount(p.paper, p.last - p.first + 1)));
+  }
+  if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
+  return 0;
+}
+
+}  // namespace cli

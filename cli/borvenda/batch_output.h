@@ -1,0 +1,47 @@
+#pragma once
+// Forms without a window, many at once or straight to a printer:
+//   borvenda --pdf OUT.pdf --batch ORDERS.csv [--form N]
+//   borvenda --print [--printer QUEUE] --batch ORDERS.csv [--form N]
+//   borvenda --print [--printer QUEUE] [--form N] [--entry FILE]
+//   borvenda --pdf OUT.pdf --calibration [--form N]
+//   borvenda --print [--printer QUEUE] --calibration [--form N]
+// A form whose text would be cut in its box even at the smallest size is refused (naming the row
+// and column) unless --allow-cut is given.
+// Printing needs no dialog: the named queue, else the default one. An order list is checked whole
+// before anything is written or printed; bad input gives exit code kHeadlessBadInput, a German
+// message naming line and column, no file and no print job.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The modes above, as the command line asks for them.
+struct BatchRequest {
+  std::optional<std::string> pdfPath;  // else printing
+  bool print = false;
+  std::optional<std::string> queue;
+  std::optional<std::string> batchPath;
+  std::optional<std::string> entryPath;
+  bool calibration = false;
+  bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
+  int form = 0;
+  // --warten: seconds to wait after printing for the printer's word on every job.
+  std::optional<int> waitSeconds;
+};
+
+// Exit code when, within the wait, the printer reports a job aborted, cancelled or stopped.
+inline constexpr int kHeadlessNotPrinted = 3;
+
+// Needs a QGuiApplication. Returns 0 on success, else kHeadlessBadInput with a German message
+// (UTF-8) in `message`. A print counts when the spooler accepted every job; with `waitSeconds`
+// the program then waits up to that long for the printer: what it reports goes to `report`, and
+// a job it reports not printed (aborted, cancelled, stopped) gives kHeadlessNotPrinted with every
+// job's state in `message`. A progress line goes to standard error when more than 100 forms are
+// written and standard error is a terminal. What was written or sent, one line each (UTF-8),
+// goes to `report`.
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr);
+
+}  // namespace cli

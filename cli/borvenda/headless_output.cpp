@@ -1,0 +1,148 @@
+#include "cli/borvenda/headless_output.h"
+#include "output/output_file.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "form/compose.h"
+#include "form/entry_file.h"
+#include "form/layout.h"
+#include "output/form_checks.h"
+#include "output/form_drawing.h"
+#include "output/form_preview.h"
+#include "output/print_job.h"
+#include "output/text_fit.h"
+#include "platform/output_device.h"
+#include "platform/printer.h"
+#include "platform/qt_text.h"
+#include "settings/cached_data_ini.h"
+#include "settings/output_file.h"
+#include "settings/regular_file.h"
+#include "text/cp1252.h"
+#include "time/date.h"
+
+namespace cli {
+namespace {
+
+bool WritePdf(const std::string& out, const ComposedForm& form, std::string& message) {
+  output::CPrintJob job;
+  if (job.BeginDocumentOn(platform::PrinterDC::ForPdfFile(out), "Formular") && job.NewPage()) {
+    output::PrintLayout(job, form);
+    if (job.Finish()) return true;
+  }
+  message = text::ToUtf8(job.LastError());
+  return false;
+}
+
+// A missing, broken or irregular form picture (a FIFO in its place) leaves the page white, with a
+// warning.
+bool WritePng(const std::string& out, const std::string& picture, const ComposedForm& form, int width,
+              std::string& message, std::vector<std::string>* warnings) {
+  output::FormPreview preview;
+  const int height = output::FormPreview::A4HeightForWidth(width);
+  if (height <= 0) return false;
+  preview.SetClientSize(width, height);
+  preview.SetFillColor(platform::Rgb(255, 240, 192));  // program colour, as in the window
+  preview.SetBackground(picture);
+  preview.SetForm(form);
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::Canvas canvas(image);
+    preview.PaintBackground(canvas);
+    preview.DrawItem(canvas);
+  }
+  if (warnings && preview.IsPictureMissing()) {
+    warnings->push_back("Das Formularbild " + picture + " fehlt oder ist beschädigt.");
+  }
+  settings::OutputFile file;
+  settings::OutputStatus status = file.Create(out);
+  if (status == settings::OutputStatus::kOk) {
+    platform::OutputDevice device(file);
+    const bool saved = image.save(&device, "PNG");
+    if (!device.FlushAll() || !saved) status = settings::OutputStatus::kWriteFailed;
+  }
+  if (status == settings::OutputStatus::kOk) status = file.Commit();
+  if (status == settings::OutputStatus::kOk) return true;
+  message = settings::OutputStatusText(status, out, file.Error());
+  return false;
+}
+
+// Offsets beyond a sheet are cut by the drawing; say so, as the page would not be what was set.
+void WarnAboutOffset(const char* key, int32_t value, std::vector<std::string>* warnings) {
+  if (warnings && output::ClampPrintOffset(value) != value) {
+    warnings->push_back(std::string(key) + "=" + std::to_string(value) + " liegt außerhalb von -" +
+                        std::to_string(output::kMaxPrintOffsetMm) + " bis " + std::to_string(output::kMaxPrintOffsetMm) +
+                        " mm; gedruckt wird mit " + std::to_string(output::ClampPrintOffset(value)) + " mm.");
+  }
+}
+
+}  // namespace
+
+int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vector<std::string>* warnings) {
+  // A folder, FIFO or device under the output name, or one of the inputs, never becomes the output.
+  std::vector<std::string> inputs;
+  if (req.entryPath) inputs.push_back(*req.entryPath);
+  if (!output::CheckOutputFile(req.outPath, inputs, message)) return kHeadlessBadInput;
+
+  FormEntry entry;
+  entry.formKind = static_cast<FormKind>(req.form);
+  CDate today;
+  today.SetToday();
+  entry.datum = today.Format();
+  settings::ReadStatus entryStatus = settings::ReadStatus::kRead;
+  if (req.entryPath && !ImportEntryFile(*req.entryPath, entry, &entryStatus)) {
+    message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+    if (entryStatus == settings::ReadStatus::kNotRegular) message += " (keine gewöhnliche Datei)";
+    if (entryStatus == settings::ReadStatus::kTooLarge) {
+      message += " (größer als " + std::to_string(kMaxEntryFileBytes / 1024 / 1024) + " MB)";
+    }
+    return kHeadlessBadInput;
+  }
+
+  Cents fee = 0;
+  output::FailureMessage failure;
+  if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(entry, fee, failure)) {
+    message = failure.Utf8();
+    return kHeadlessBadInput;
+  }
+  // One reading of "data.ini" for the sender check and the whole form.
+  const CachedDataIni ini;
+  if (warnings && settings::IsNonRegularFile(ini.GetFilePath())) {
+    warnings->push_back(ini.GetFilePath() + " ist keine gewöhnliche Datei und wird nicht gelesen.");
+  }
+  if (warnings && ini.GetName().empty() && ini.GetName2().empty() && ini.GetStrasse().empty() &&
+      ini.GetStadt().empty()) {
+    warnings->push_back("Es sind keine Absenderdaten gespeichert (" + ini.GetFilePath() +
+                        "): das Formular hat keinen Absender.");
+  }
+  const ComposedForm form = ComposeForm(entry, ini, entry.formKind);
+  const PrintOffsets& offsets = form.GetOffsets();
+  // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
+  if (req.pdf && !req.allowCut) {
+    const auto cut = output::ListCutFields(form);
+    if (!cut.empty()) {
+      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
+      return kHeadlessBadInput;
+    }
+  }
+  if (req.pdf) {
+    WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
+    WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);
+  }
+
+  const bool written =
+      req.pdf ? WritePdf(req.outPath, form, message)
+              : WritePng(req.outPath, GetFormPicturePath(entry.formKind), form, req.width, message, warnings);
+  if (!written) {
+    if (message.empty()) message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
+    return kHeadlessBadInput;
+  }
+  return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,47 @@
+#include "output/form_checks.h"
+
+#include <utility>
+
+#include "form/compose.h"
+#include "form/money.h"
+#include "form/money_fee.h"
+#include "settings/data_ini.h"
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
+using namespace text::literals;
+
+namespace output {
+
+bool CheckFee(Cents& fee, FailureMessage& message) {
+  const FeeSetting setting = ReadFee(CDataIni());
+  fee = setting.fee;
+  if (setting.valid) return true;
+  message = {std::string("Die Gebühr „"_cp) + setting.stored + std::string("“ in "_cp), CDataIni().GetFilePath(),
+             std::string(" ist ungültig: erlaubt sind ganze Cent von 0 bis "_cp) + std::to_string(MaxFormAmount()) +
+                 std::string(". Bitte auf der Seite „Optionen“ der Einstellungen korrigieren."_cp)};
+  return false;
+}
+
+bool CheckEntryAmount(const FormEntry& entry, Cents fee, FailureMessage& message) {
+  if (entry.betrag >= 0 && AmountFits(entry.formKind, entry.betrag, fee)) return true;
+  const Cents added = FeeOnForm(entry.formKind, fee);
+  message = {"Der Betrag " + FormatFormAmount(entry.betrag) +
+             (added > 0 ? std::string(" passt mit der Gebühr von "_cp) + FormatFormAmount(added) + " nicht"
+                        : std::string(" passt nicht")) +
+             std::string(" in die Betragsfelder des Formulars (höchstens "_cp) + FormatFormAmount(MaxFormAmount()) +
+             " EUR)."};
+  return false;
+}
+
+std::vector<CutField> CutFieldsOfEntry(FormEntry entry, const CDataIni& ini, TextFitter& fitter) {
+  std::vector<CutField> cut;
+  for (;;) {
+    for (CutField& c : ListCutFields(ComposeForm(entry, ini, entry.formKind), fitter))
+      cut.push_back(std::move(c));
+    if (entry.formKind != Nachnahmepaket) return cut;
+    entry.formKind = Inkassobeleg;
+  }
+}
+
+}  // namespace output

@@ -1,0 +1,26 @@
+#pragma once
+// What is checked before a form goes to paper, the same for one entry and for every row of an
+// order list: the fee of "data.ini", the amount against the boxes, and texts cut in their boxes.
+
+#include <string>
+#include <vector>
+
+#include "form/entry.h"
+#include "form/money.h"
+#include "output/failure_message.h"
+#include "output/text_fit.h"
+#include "settings/data_ini.h"
+
+namespace output {
+
+// The fee of "data.ini" as the forms print it; false with a German message when the stored value
+// is negative, not a number or beyond the amount boxes.
+bool CheckFee(Cents& fee, FailureMessage& message);
+// Whether one entry's amount (plus the fee where its form prints it) fits the amount boxes;
+// false with a German message.
+bool CheckEntryAmount(const FormEntry& entry, Cents fee, FailureMessage& message);
+
+// The boxes cut on the forms of one entry as they will be printed: a parcel form with its voucher.
+std::vector<CutField> CutFieldsOfEntry(FormEntry entry, const CDataIni& ini, TextFitter& fitter);
+
+}  // namespace output

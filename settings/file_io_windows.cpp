@@ -1,0 +1,351 @@
+// rand_s is declared only with this set before the C runtime's headers.
+#define _CRT_RAND_S
+#include "settings/file_io.h"
+
+#include <fcntl.h>
+#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "settings/regular_file.h"
+
+namespace settings {
+namespace {
+
+// Not in MinGW's headers: the user's disk quota is used up.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+// errno for a Windows error code, so that callers see one set of causes on every system.
+int ErrnoFromWindows(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kErrorDiskQuotaExceeded:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return EINVAL;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+int LastErrno() { return ErrnoFromWindows(GetLastError()); }
+
+// The system's file functions take UTF-16; an invalid UTF-8 name gives "" (which no file has).
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty() || utf8.size() > INT_MAX) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+// Other handles may read and write the file, and rename or replace it (as the next write of a
+// settings file does while a reader still holds it).
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A C runtime descriptor over a handle, in binary mode; the handle is closed on failure.
+int DescriptorOf(HANDLE handle, int flags) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags & (_O_RDONLY | _O_WRONLY | _O_RDWR));
+  if (fd < 0) {
+    CloseHandle(handle);
+    return -1;
+  }
+  _setmode(fd, _O_BINARY);
+  return fd;
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t /*mode*/) {
+  OpenedFile opened;
+  const auto failed = [&opened](int error) {
+    opened.error = error;
+    errno = error;  // as open() leaves it: callers read errno
+    opened.status = error == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed;
+    return opened;
+  };
+  const auto notRegular = [&opened](HANDLE handle) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    opened.status = OpenStatus::kNotRegular;
+    return opened;
+  };
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return failed(ENOENT);
+  const int access = flags & (_O_RDONLY | _O_WRONLY | _O_RDWR);
+  const DWORD desired = access == _O_RDONLY ? GENERIC_READ
+                        : access == _O_WRONLY ? GENERIC_WRITE
+                                              : GENERIC_READ | GENERIC_WRITE;
+  const DWORD disposition = (flags & _O_CREAT) != 0 ? ((flags & _O_EXCL) != 0 ? CREATE_NEW : OPEN_ALWAYS)
+                                                     : OPEN_EXISTING;
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), desired, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // A folder cannot be opened as a file: the system says "access denied".
+    if (code == ERROR_ACCESS_DENIED && IsFolder(wide)) return notRegular(INVALID_HANDLE_VALUE);
+    return failed(ErrnoFromWindows(code));
+  }
+  // Device names (NUL, CON, COM1) and pipes open as characters or pipes, not as a disk file.
+  if (GetFileType(handle) != FILE_TYPE_DISK) return notRegular(handle);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) {
+    const int error = LastErrno();
+    CloseHandle(handle);
+    return failed(error);
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return notRegular(handle);
+  const int fd = DescriptorOf(handle, flags);
+  if (fd < 0) return failed(EMFILE);
+  opened.status = OpenStatus::kOpened;
+  opened.fd = fd;
+  opened.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return opened;
+}
+
+bool IsNonRegularFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return false;
+  if (IsFolder(wide)) return true;
+  // No access asked for: this only tells what kind of thing stands there (devices included).
+  const HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  CloseHandle(handle);
+  return !disk;
+}
+
+namespace file_io {
+
+int64_t Read(int fd, void* data, size_t size) {
+  // _read takes an unsigned int count.
+  const unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+  return _read(fd, data, count);
+}
+
+int WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+    const int n = _write(fd, p, count);
+    if (n < 0) return errno != 0 ? errno : EIO;
+    // The C runtime says a full disk as a short write with errno set.
+    if (n == 0) return errno != 0 ? errno : ENOSPC;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int64_t Seek(int fd, int64_t offset, int whence) { return _lseeki64(fd, offset, whence); }
+
+int Flush(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  return FlushFileBuffers(handle) ? 0 : LastErrno();
+}
+
+int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
+
+int CreateNewFile(const std::string& path, const std::string& /*modeOf*/, int& fd) {
+  fd = -1;
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return ENOENT;
+  // CREATE_NEW fails on anything that stands there, a link included, and never follows it.
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  fd = DescriptorOf(handle, _O_WRONLY);
+  return fd >= 0 ? 0 : EMFILE;
+}
+
+int CreateNewFileWithMode(const std::string& path, unsigned /*mode*/, int& fd) { return CreateNewFile(path, {}, fd); }
+
+int SetMode(int /*fd*/, unsigned /*mode*/) { return 0; }
+
+int RenameOver(const std::string& from, const std::string& to) {
+  const std::wstring wideFrom = Wide(from);
+  const std::wstring wideTo = Wide(to);
+  if (wideFrom.empty() || wideTo.empty()) return ENOENT;
+  // The C runtime's rename refuses an existing target. A virus scanner or indexer may hold the
+  // target open for a moment without sharing it: a few tries before giving up.
+  DWORD code = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    code = GetLastError();
+    if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION) break;
+    // A folder at the target is refused for good.
+    if (IsFolder(wideTo)) break;
+    Sleep(50);
+  }
+  return ErrnoFromWindows(code);
+}
+
+int RenameAsNew(const std::string& from, const std::string& to) {
+  const std::wstring wideFrom = Wide(from);
+  const std::wstring wideTo = Wide(to);
+  if (wideFrom.empty() || wideTo.empty()) return ENOENT;
+  // Without MOVEFILE_REPLACE_EXISTING an existing target fails with ERROR_ALREADY_EXISTS.
+  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrno();
+}
+
+// MOVEFILE_WRITE_THROUGH has written the rename; a folder cannot be opened to flush it.
+void FlushFolder(const std::string& /*folder*/) {}
+
+void RemoveFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (!wide.empty()) DeleteFileW(wide.c_str());
+}
+
+namespace {
+
+// A handle that tells what `wide` names, following links; a folder needs the backup flag to open.
+HANDLE OpenToExamine(const std::wstring& wide) {
+  return CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+PathKind Examine(const std::string& path, unsigned* mode, int* error) {
+  const std::wstring wide = Wide(path);
+  const auto failed = [error](int e) {
+    if (error) *error = e;
+    return e == ENOENT ? PathKind::kMissing : PathKind::kFailed;
+  };
+  if (wide.empty()) return failed(ENOENT);
+  if (IsFolder(wide)) return PathKind::kOther;
+  const HANDLE handle = OpenToExamine(wide);
+  if (handle == INVALID_HANDLE_VALUE) return failed(LastErrno());
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  CloseHandle(handle);
+  if (!disk) return PathKind::kOther;
+  if (mode) *mode = 0666;
+  return PathKind::kRegular;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  const std::wstring wideA = Wide(a);
+  const std::wstring wideB = Wide(b);
+  if (wideA.empty() || wideB.empty()) return false;
+  BY_HANDLE_FILE_INFORMATION infoA{}, infoB{};
+  const auto identify = [](const std::wstring& wide, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = OpenToExamine(wide);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return ok;
+  };
+  if (!identify(wideA, infoA) || !identify(wideB, infoB)) return false;
+  return infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber && infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+         infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring pattern = Wide(folder);
+  if (pattern.empty()) return names;
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Files carry no owner the program could compare with: the folder's rights decide who may remove.
+void RemoveOwnFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty() || IsFolder(wide)) return;
+  DeleteFileW(wide.c_str());
+}
+
+bool RandomBytes(void* data, size_t size) {
+  auto* p = static_cast<unsigned char*>(data);
+  while (size > 0) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0) return false;
+    const size_t n = size < sizeof value ? size : sizeof value;
+    std::memcpy(p, &value, n);
+    p += n;
+    size -= n;
+  }
+  return true;
+}
+
+char PathSeparator() { return '\\'; }
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool ProcessRuns(long pid) {
+  if (pid == ProcessId()) return true;
+  if (pid <= 0) return false;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  // A process of another user that may not be asked still runs.
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+std::string CurrentFolder() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return {};
+  std::wstring wide(n, L'\0');
+  const DWORD written = GetCurrentDirectoryW(n, wide.data());
+  if (written == 0 || written >= n) return {};
+  wide.resize(written);
+  return Utf8(wide);
+}
+
+}  // namespace file_io
+}  // namespace settings
