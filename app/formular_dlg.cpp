@@ -353,14 +353,23 @@ void CFormularDlg::LoadLastEntry() {
 }
 
 void CFormularDlg::ImportEntryFile(const std::string& path) {
-  settings::ReadStatus status = settings::ReadStatus::kFailed;
-  if (!::ImportEntryFile(path, entry_, &status)) {
+  EntryFileRead read;
+  if (!ReadEntryFile(path, entry_, read)) {
     // The window stays as it is; the user learns why the consignment is not in it.
-    platform::MessageBox(EntryFileRefusal(path, status), platform::mb::kOk | platform::mb::kIconExclamation, this);
+    if (!read.problem.empty()) {
+      platform::MessageBoxUtf8("Die Eintragsdatei " + path + " wird nicht übernommen: " + read.problem,
+                               platform::mb::kOk | platform::mb::kIconExclamation, this);
+    } else {
+      platform::MessageBox(EntryFileRefusal(path, read.status), platform::mb::kOk | platform::mb::kIconExclamation,
+                           this);
+    }
     return;
   }
   UpdateData(false);
   ComposeFields();
+  if (!read.replaced.Empty())
+    platform::MessageBoxUtf8(text::ReplacementMessage(read.replaced), platform::mb::kOk | platform::mb::kIconInformation,
+                             this);
 }
 
 void CFormularDlg::RefreshSenderSummary() {
@@ -433,6 +442,7 @@ void CFormularDlg::PasteAddress() {
       break;
     case PasteOutcome::kNoText:
     case PasteOutcome::kInvalidFormat:
+    case PasteOutcome::kRefusedCharacter:
       // Nothing changed: the window still shows the entry it holds.
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/bank_data_warning.h"
 #include "app/formular_dlg.h"
 #include "app/message_text.h"
 #include "app/search_flow.h"
@@ -123,6 +124,7 @@ void RunPrintFlow(CFormularDlg& window) {
   FormEntry& e = window.Entry();
   if (!window.UpdateData(true)) return;
   if (!AmountAccepted(window)) return;
+  if (!BankDataAccepted({e.formKind}, &window)) return;
   window.ComposeFields();
   if (!CutTextsAccepted(window)) return;
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.

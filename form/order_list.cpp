@@ -171,9 +171,10 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     for (size_t i = 0; i < r.FieldCount(); ++i) {
       std::string& value = impl_->decoded;
       if (utf8_) {
-        if (!text::FromUtf8(r.Field(i), value)) {
+        char32_t refused = 0;
+        if (!text::ConvertToCp1252(r.Field(i), value, &replaced_, refused)) {
           fail(Kind::kCharacter, r.FieldLine(i), i);
-          error.codePoint = text::FirstUnrepresentable(r.Field(i));
+          error.codePoint = refused;
           return Row::kError;
         }
       } else {
@@ -244,6 +245,7 @@ bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& coun
   for (;;) {
     switch (list.Next(entry, error)) {
       case OrderList::Row::kEnd:
+        count.replaced = list.Replacements();
         return true;
       case OrderList::Row::kError:
         return false;

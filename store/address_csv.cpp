@@ -7,6 +7,7 @@
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/csv_reader.h"
+#include "text/nearest_letter.h"
 
 namespace store {
 namespace {
@@ -106,7 +107,8 @@ CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds) : reader
   if (lfLineEnds) reader_.SetLineEnd(text::CsvReader::LineEnd::kLf);
 }
 
-CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::string& error) {
+CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::string& error,
+                                                 text::LetterReplacements* replaced) {
   text::CsvReader& reader = reader_;
   const auto headerError = [] { return "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader); };
   for (;;) {
@@ -182,9 +184,17 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
       // Composed only for a fault: this runs for every text of every row.
       const auto where = [&] { return Line(rowLine) + ", Feld " + kTexts[t].name + ": "; };
       std::string cp1252;
+      char32_t refused = 0;
       // A zero byte would silently end the stored text.
-      if (!text::FromUtf8(field(t + 1), cp1252) || cp1252.find('\0') != std::string::npos) {
-        error = where() + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+      if (!text::ConvertToCp1252(field(t + 1), cp1252, replaced, refused) || cp1252.find('\0') != std::string::npos) {
+        if (refused) {
+          char code[16];
+          std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+          error = where() + std::string("Das Zeichen "_cp) + code +
+                  std::string(" kann nicht gespeichert werden (nicht in Codepage 1252)."_cp);
+        } else {
+          error = where() + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+        }
         return Result::kFault;
       }
       if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
@@ -212,7 +222,8 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
   }
 }
 
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
+bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error,
+                      text::LetterReplacements* replaced) {
   records.clear();
   if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
   text::MemoryBuffer in(content);
@@ -220,7 +231,7 @@ bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& rec
   std::vector<CAddressRecord> built;
   for (;;) {
     CAddressRecord& record = built.emplace_back();
-    switch (reader.Next(record, error)) {
+    switch (reader.Next(record, error, replaced)) {
       case CsvAddressReader::Result::kAddress:
         continue;
       case CsvAddressReader::Result::kFault:
@@ -261,12 +272,13 @@ CsvAddressFile::Status CsvAddressFile::Start() {
 
 CsvAddressFile::Status CsvAddressFile::Check(std::string& error) {
   count_ = 0;
+  replaced_ = text::LetterReplacements();
   started_ = false;
   const Status opened = Start();
   if (opened != Status::kChecked) return opened;
   CAddressRecord record;
   for (;;) {
-    switch (reader_->Next(record, error)) {
+    switch (reader_->Next(record, error, &replaced_)) {
       case CsvAddressReader::Result::kAddress:
         ++count_;
         continue;

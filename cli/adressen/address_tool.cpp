@@ -16,6 +16,7 @@
 #include "store/migration.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/nearest_letter.h"
 #include "text/terminal_text.h"
 
 namespace cli {
@@ -217,6 +218,7 @@ int Import(const Call& call) {
     return 1;
   }
   Say(call.out, Addresses(outcome.written) + " importiert.");
+  if (!csv.Replaced().Empty()) call.out << text::ReplacementMessage(csv.Replaced()) << '\n';
   return 0;
 }
 

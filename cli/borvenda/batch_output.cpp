@@ -23,6 +23,7 @@
 #include "settings/data_ini.h"
 #include "time/date.h"
 #include "text/cp1252.h"
+#include "text/nearest_letter.h"
 
 namespace cli {
 namespace {
@@ -160,13 +161,23 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (req.batchPath) {
     if (!output::CheckOrderListFile(*req.batchPath, kind, count, failure, req.allowCut))
       return Refused(failure, message);
-  } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
-    message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+    std::vector<FormKind> kinds;
+    for (const FormKind paper : output::kPaperOrder)
+      if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
+    if (!req.bankUnchecked && !output::CheckBankData(kinds, failure, kPrintBankAnyway))
+      return Refused(failure, message);
+  }
+  EntryFileRead entryRead;
+  if (!req.batchPath && req.entryPath && !ReadEntryFile(*req.entryPath, single, entryRead)) {
+    message = entryRead.problem.empty()
+                  ? "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath
+                  : "Die Eintragsdatei " + *req.entryPath + " wird nicht übernommen: " + entryRead.problem;
     return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration) {
     Cents fee = 0;
-    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure))
+    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure) ||
+        (!req.bankUnchecked && !output::CheckBankData({single.formKind}, failure, kPrintBankAnyway)))
       return Refused(failure, message);
   }
   if (!req.batchPath && !req.calibration && !req.allowCut) {
@@ -188,6 +199,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (req.batchPath) {
       std::vector<SentJob> sent;
       if (!PrintOrderList(req, queue, count, report, message, sent)) return kHeadlessBadInput;
+      if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
       return req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
     }
   }
@@ -225,6 +237,8 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (report) {
     for (const output::PaperPages& p : pages)
       report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(output::PaperCount(p.paper, p.last - p.first + 1)));
+    if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
+    if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }
   if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
   return 0;

@@ -6,7 +6,8 @@
 //   borvenda --pdf OUT.pdf --calibration [--form N]
 //   borvenda --print [--printer QUEUE] --calibration [--form N]
 // A form whose text would be cut in its box even at the smallest size is refused (naming the row
-// and column) unless --allow-cut is given.
+// and column) unless --allow-cut is given; so is bank data that fails its check, or is missing on
+// a form that prints it, unless --bank-ungeprueft is given.
 // Printing needs no dialog: the named queue, else the default one. An order list is checked whole
 // before anything is written or printed; bad input gives exit code kHeadlessBadInput, a German
 // message naming line and column, no file and no print job.
@@ -27,6 +28,7 @@ struct BatchRequest {
   std::optional<std::string> entryPath;
   bool calibration = false;
   bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
+  bool bankUnchecked = false;  // IBAN and BIC are printed even when they fail their check or are empty
   int form = 0;
   // --warten: seconds to wait after printing for the printer's word on every job.
   std::optional<int> waitSeconds;

@@ -9,7 +9,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 13> kOptions = {{
+constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--pdf", true, "DATEI", "in diese PDF-Datei ausgeben"},
     {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
     {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
@@ -21,6 +21,7 @@ constexpr std::array<OptionSpec, 13> kOptions = {{
     {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
     {"--width", true, "PIXEL", "mit --png: die Breite des Bildes (ohne --width 800)"},
     {"--allow-cut", false, "", "auch ausgeben, wenn ein Text nicht ganz in sein Feld passt"},
+    {"--bank-ungeprueft", false, "", "auch ausgeben, wenn IBAN oder BIC des Absenders fehlen oder die Prüfung nicht bestehen"},
     {"--help", false, "", "diese Hilfe ausgeben"},
     {"--version", false, "", "die Version ausgeben"},
 }};
@@ -65,6 +66,7 @@ bool ToSingle(const ParsedOptions& options, HeadlessRequest& req, std::string& m
   }
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.allowCut = options.Has("--allow-cut");
+  req.bankUnchecked = options.Has("--bank-ungeprueft");
   return true;
 }
 
@@ -108,6 +110,7 @@ bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& messa
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.calibration = options.Has("--calibration");
   req.allowCut = options.Has("--allow-cut");
+  req.bankUnchecked = options.Has("--bank-ungeprueft");
   if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
     message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
     return false;

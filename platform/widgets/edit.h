@@ -5,13 +5,21 @@
 
 #include <QLineEdit>
 #include <QValidator>
+#include <functional>
+
+#include "text/nearest_letter.h"
 
 namespace platform {
 
+// A Latin letter the code page lacks is replaced by its nearest one (text/nearest_letter); any
+// other such character refuses the whole change. Either is reported to `onLetters`.
 class Cp1252Validator : public QValidator {
  public:
   Cp1252Validator() = default;
   State validate(QString& input, int& pos) const override;
+
+  // Called from validate with the letters just replaced, or the character refused (else 0).
+  std::function<void(const text::LetterReplacements& replaced, char32_t refused)> onLetters;
 
   void SetLimit(int limit) { limit_ = limit; }
   int Limit() const { return limit_; }
@@ -44,13 +52,20 @@ class Edit : public QLineEdit {
   void SetLeadingMinus(bool allowed) { validator_.SetLeadingMinus(allowed); }
   // Text put in by the program: neither the limit nor the digits rule applies to it.
   void SetProgramText(const QString& text);
+  // The hint shown beside the edit about letters replaced or a character refused since it took
+  // the focus (UTF-8); empty when there was nothing to say.
+  const std::string& LetterHint() const { return hint_; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void TellLetters(const text::LetterReplacements& replaced, char32_t refused);
+
   Cp1252Validator validator_;
+  text::LetterReplacements replacedSinceFocus_;
+  std::string hint_;
 };
 
 }  // namespace platform

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
 
 namespace {
+
+using namespace text::literals;
 
 struct Read {
   bool ok = false;
@@ -140,8 +143,8 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
       {"betrag\n1.234\n", OrderListError::Kind::kAmountAmbiguous, "Zeile 2, Spalte „betrag“: „1.234“ ist nicht"},
       {"betrag\n99999999\n", OrderListError::Kind::kAmountTooLarge,
        "Zeile 2, Spalte „betrag“: „99999999“ ist zu groß."},
-      {"name;stadt\n\"A\nB\";Łódź\n", OrderListError::Kind::kCharacter,
-       "Zeile 3, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
+      {"name;stadt\n\"A\nB\";Москва\n", OrderListError::Kind::kCharacter,
+       "Zeile 3, Spalte „stadt“: Das Zeichen U+041C lässt sich nicht drucken"},
       {"name;stadt;betrag\nA;B;1\n\"C;D\n", OrderListError::Kind::kUnclosedQuote,
        "Zeile 3, Spalte „name“: Das Anführungszeichen wird nicht geschlossen."},
       {"name;stadt\nA;\"B\"C\n", OrderListError::Kind::kTextAfterQuote, "Zeile 2, Spalte „stadt“: Nach dem"},
@@ -152,6 +155,21 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
     EXPECT_EQ(c.kind, read.error.kind) << c.content;
     EXPECT_NE(std::string::npos, read.message.find(c.message)) << c.content << " -> " << read.message;
   }
+}
+
+TEST(OrderList, LettersTheCodePageLacksAreReplacedAndCountedForTheReport) {
+  const std::string csv = "name;stadt;betrag\nŁukasz Wiśniewski;Łódź;1\nAyşe Yılmaz;Köln;2\n";
+  const Read read = ReadList(csv);
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[0].name, "Lukasz Wisniewski");
+  EXPECT_EQ(read.entries[0].stadt, "Lódz"_cp);
+  EXPECT_EQ(read.entries[1].name, "Ayse Yilmaz");
+  std::istringstream in(csv);
+  OrderListCount count;
+  OrderListError error;
+  ASSERT_TRUE(CheckOrderList(in, Nachnahmebrief, count, error));
+  EXPECT_EQ(count.replaced.Describe(), "Ł → L, ś → s, ź → z, ş → s, ı → i");
 }
 
 TEST(OrderList, CheckCountsRowsAndFormsParcelsWithTheirVoucher) {

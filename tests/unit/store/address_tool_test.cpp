@@ -217,8 +217,8 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
       {kHeader + "0;;;;;" + std::string(31, 'x') + ";;;;;\n", "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 30 Zeichen."},
       {kHeader + "0;;;;;;;;" + std::string(21, '1') + ";;\n",
        "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 20 Zeichen."},
-      {kHeader + good + good + "0;;;;\xC5\x81" "\xC3\xB3" "d\xC5\xBA;;;;;;\n",
-       "Zeile 4, Feld Stadt: Der Text enth\xC3\xA4lt ein Zeichen, das nicht gespeichert werden kann."},
+      {kHeader + good + good + "0;;;;\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0;;;;;;\n",  // Москва
+       "Zeile 4, Feld Stadt: Das Zeichen U+041C kann nicht gespeichert werden (nicht in Codepage 1252)."},
       {kHeader + "0;;;\xFF;;;;;;;\n", "Zeile 2, Feld Strasse: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + std::string("0;;a\0b;;;;;;;;\n", 15), "Zeile 2, Feld Name2: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + good + "0;;;;;;;;;gestern;\n", "Zeile 3, Feld Angelegt: Das Datum kann nicht gelesen werden"},
@@ -245,6 +245,19 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
   // Widths are inclusive of the limits: 39 characters fit, umlauts count as one.
   const ToolRun fits = Tool({"import", Write("ok.csv", kHeader + "0;" + std::string(38, 'x') + "\xC3\xA4;;;;;;;;;\n")});
   EXPECT_EQ(fits.code, 0) << fits.err;
+}
+
+TEST_F(AddressToolTest, ImportReplacesLettersTheCodePageLacksAndSaysWhich) {
+  const ToolRun run =
+      Tool({"import", Write("polen.csv", kHeader + "0;\xC5\x81ukasz Wi\xC5\x9Bniewski;;;\xC5\x81\xC3\xB3" "d\xC5\xBA;;;;;;\n")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("1 Adresse importiert."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ersetzt: \xC5\x81 \xE2\x86\x92 L, \xC5\x9B \xE2\x86\x92 s, \xC5\xBA \xE2\x86\x92 z."),
+            std::string::npos)
+      << run.out;
+  const ToolRun list = Tool({"list"});
+  EXPECT_NE(list.out.find("Lukasz Wisniewski"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("L\xC3\xB3" "dz"), std::string::npos) << list.out;  // ó is in the code page
 }
 
 // How the import reads line ends: a file with LF lines never splits a row at a lone CR, a file of

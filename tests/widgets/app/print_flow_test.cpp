@@ -41,7 +41,7 @@ class PrintFlowTest : public FormWindowFixture {
  protected:
   PrintFlowTest() {
     WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
-             "Blz=20050000\nInhaber=Kühn KG\nIban=DE02200500000000004711\nBic=NOLADE21XXX\n");
+             "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
   }
 
   std::string PdfPath(const std::string& name) const { return (folder.Path() / name).string(); }
@@ -238,6 +238,78 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
   EXPECT_TRUE(Enabled(kNewButton));
 }
 
+TEST_F(PrintFlowTest, BankDataThatFailsItsCheckIsSaidOnceBeforeTheFirstSuchPrint) {
+  // Written into "data.ini" by hand: the Swiss IBAN with one zero missing (mod 97 still holds), no BIC.
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nInhaber=Kühn KG\n"
+           "Iban=CH93 0762 0116 2385 2957\nBic=\n");
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::string& warning = boxes.shown[0];
+  EXPECT_NE(warning.find("Die IBAN „CH93 0762 0116 2385 2957“ (Schlüssel „Iban“) hat 20 statt 21 Zeichen"_cp),
+            std::string::npos)
+      << warning;
+  EXPECT_NE(warning.find("Die BIC (Schlüssel „Bic“) ist leer."_cp), std::string::npos) << warning;
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+
+  // OK prints; later prints of the run with the same data ask no more.
+  for (const char* pdf : {"brief1.pdf", "brief2.pdf"}) {
+    SCOPED_TRACE(pdf);
+    if (window->Entry().name.empty()) {
+      TypeRecipient();
+      TypeAndLeave(kBetrag, QStringLiteral("15"));
+    }
+    if (boxes.shown.size() == 1) boxes.SetNextAnswer(kOk);
+    markup.SetNextAnswer(kOk);  // the amount by hand
+    AnswerPrintDialog(PdfPath(pdf));
+    PressPrint();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(fs::exists(PdfPath(pdf)));
+  }
+  EXPECT_EQ(PrintRequests(), 2);
+
+  // The parcel forms print no IBAN: nothing to say.
+  Command(32799);
+  TypeRecipient();
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(PrintRequests(), 3);
+
+  // Another fault is said again, here on the form for abroad.
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nIban=DE89370400440532013000\nBic=COBAUKFF\n");
+  Command(32801);
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_NE(boxes.shown[2].find("Die BIC „COBAUKFF“ (Schlüssel „Bic“)"_cp), std::string::npos) << boxes.shown[2];
+  EXPECT_EQ(boxes.shown[2].find("IBAN „"_cp), std::string::npos) << boxes.shown[2];
+  EXPECT_EQ(PrintRequests(), 3);
+}
+
+TEST_F(PrintFlowTest, TypedLettersTheCodePageLacksArePrintedAndStoredAsTheirNearestLetters) {
+  Open();
+  Command(32799);
+  TypeAndLeave(kName, QString::fromUtf8("Łukasz Wiśniewski"));
+  TypeAndLeave(kStrasse, QString::fromUtf8("ul. Długa 5"));
+  TypeAndLeave(kStadt, QString::fromUtf8("80-001 Gdańsk"));
+  EXPECT_EQ(Text(kName), "Lukasz Wisniewski");
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  ASSERT_EQ(PrintRequests(), 1);
+  std::string page;
+  for (const auto& w : output_test::ReadPdfWords(PdfPath("paket.pdf"))) page += w.text + " ";
+  for (const char* word : {"Lukasz", "Wisniewski", "Dluga", "Gdansk"})
+    EXPECT_NE(page.find(word), std::string::npos) << word << " in " << page;
+  EXPECT_EQ(Load(window->Entry().lastNummer).GetName(), "Lukasz Wisniewski");
+}
+
 TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
   for (const int answer : {kOk, kCancel}) {
     SCOPED_TRACE(answer);
@@ -380,6 +452,28 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
   EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
+}
+
+TEST_F(PrintFlowTest, ImportedUtf8EntryWithByteOrderMarkKeepsEveryLetter) {
+  Open();
+  const auto path = folder.Path() / "auftrag.txt";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Müller & Söhne\r\nname2=Łukasz Wiśniewski\r\nbetrag=2500\r\n";
+  boxes.SetNextAnswer(kOk);
+  window->ImportEntryFile(path.string());
+  EXPECT_EQ(Text(kName), "Müller & Söhne");
+  EXPECT_EQ(Text(kName2), "Lukasz Wisniewski");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                            "Ł → L, ś → s.");
+
+  // Another script: the window keeps its entry and names the character and its line.
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Иван\n";
+  boxes.SetNextAnswer(kOk);
+  window->ImportEntryFile(path.string());
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_NE(boxes.shown[1].find("wird nicht übernommen: Zeile 1: Das Zeichen „И“ (U+0418)"), std::string::npos)
+      << boxes.shown[1];
+  EXPECT_EQ(Text(kName), "Müller & Söhne");
 }
 
 TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {

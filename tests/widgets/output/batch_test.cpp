@@ -174,6 +174,22 @@ TEST_F(Batch, SeparatorEncodingAndByteOrderMarkGiveTheSamePages) {
   }
 }
 
+TEST_F(Batch, RowWithOnlyReplaceableLettersPrintsAndTheReportNamesThem) {
+  Write("polen.csv", "name;strasse;stadt;betrag\nŁukasz Wiśniewski;ul. Długa 5;80-001 Gdańsk;12,50\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch polen.csv --form 1");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_NE(run.out.find("Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                         "Ł → L, ś → s, ł → l, ń → n."),
+            std::string::npos)
+      << run.out;
+  const auto words = ReadPdfWords(Path("out.pdf"));
+  for (const char* word : {"Lukasz", "Wisniewski", "Dluga", "Gdansk"}) {
+    bool found = false;
+    for (const auto& w : words) found = found || w.text == word;
+    EXPECT_TRUE(found) << word;
+  }
+}
+
 TEST_F(Batch, QuotedFieldWithSeparatorQuoteAndLineBreakPrintsOnOneLine) {
   Write("auftraege.csv", "name;stadt;formular\n\"Müller; \"\"Otto\"\"\r\nGmbH\";Köln;3\n");
   const RunResult run = RunBorvenda(folder_.Path(), "--pdf liste.pdf --batch auftraege.csv --form 0");
@@ -200,7 +216,7 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {"name;betrag\nA;12,5x\n", "", "Zeile 2, Spalte „betrag“: „12,5x“ ist kein Betrag"},
       {"name;betrag\nA;1.234\n", "", "Zeile 2, Spalte „betrag“: „1.234“ ist nicht eindeutig"},
       {"name,Betrag\nA,\"1,234\"\n", "", "Zeile 2, Spalte „Betrag“: „1,234“ ist nicht eindeutig"},
-      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Łódź;1\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
+      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Москва;1\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+041C lässt sich nicht drucken"},
       {"name;betrag\nA;1\nB;2;x\n", "", "Zeile 3, Spalte 3: Die Zeile hat mehr Felder als die Kopfzeile."},
       {"name;Telefon\nA;0341\n", "", "Zeile 1, Spalte „Telefon“: Unbekannte Spalte."},
       {"name;stadt\nA;\"B\n", "", "Zeile 2, Spalte „stadt“: Das Anführungszeichen wird nicht geschlossen."},

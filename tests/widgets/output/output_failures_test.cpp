@@ -27,7 +27,9 @@ using output_test::CupsQueue;
 using output_test::RunBorvenda;
 using output_test::RunResult;
 
-const char* const kSender = "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n";
+const char* const kSender =
+    "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\nIban=DE89370400440532013000\r\n"
+    "Bic=COBADEFFXXX\r\n";
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

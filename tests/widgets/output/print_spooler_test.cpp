@@ -20,7 +20,10 @@ using output_test::CupsQueue;
 using output_test::RunBorvenda;
 using output_test::RunResult;
 
-const char* const kSender = "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n";
+// With bank data that passes its check: the letter form prints it.
+const char* const kSender =
+    "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n"
+    "Iban=DE89 3704 0044 0532 0130 00\r\nBic=COBADEFFXXX\r\n";
 
 // An integer attribute of a job as the spooler keeps it; -1 when it has none.
 int JobInteger(const std::string& job, const char* attribute) {
