@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/search_form.h"
 #include "store/file/address_file.h"
 #include "store/file/address_search.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/address_file.h"
 #include "store/file/record_file.h"
 

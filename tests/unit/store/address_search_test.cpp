@@ -6,7 +6,7 @@
 #include <random>
 
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/search_form.h"
 #include "store/file/address_search.h"
 #include "tests/unit/store/store_test_util.h"
