@@ -24,12 +24,12 @@ inline constexpr size_t kCsvFieldCount = 11;
 
 // One line with its line end, UTF-8. With replaceControls every control character of a text
 // becomes "?" (for a terminal, where it could move the cursor or change colours).
-std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = false);
+std::string AddressCsvRow(const Address& address, bool replaceControls = false);
 
 // Checks the header and every row and builds one new address per row (Nummer, which must be a
 // number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
 // naming the line and the field for the first fault found; nothing is built then.
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error);
+bool AddressesFromCsv(std::string_view content, std::vector<Address>& addresses, std::string& error);
 
 // The rows of a CSV text one address at a time, by the rules above, so that a file of any length
 // is read in flat memory. lfLineEnds: the text holds a LF somewhere (then a lone CR outside
@@ -39,10 +39,11 @@ class CsvAddressReader {
   enum class Result { kAddress, kEnd, kFault };
   CsvAddressReader(std::streambuf& in, bool lfLineEnds);
   // The next address (a fresh one); kFault with the German message naming line and field.
-  Result Next(CAddressRecord& record, std::string& error);
+  Result Next(Address& address, std::string& error);
 
  private:
   text::CsvReader reader_;
+  CDate today_;  // Angelegt of a row that gives none
   bool header_ = true;
 };
 
@@ -56,7 +57,7 @@ class CsvAddressFile : public AddressSource {
   // Reads every row; kFaulty with the German message for the first fault found.
   Status Check(std::string& error);
   size_t Count() const override { return count_; }
-  bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) override;
+  bool Next(size_t max, std::vector<Address>& addresses, std::string& error) override;
 
  private:
   // Opens the file at its first row (after a byte-order mark); the line ends it uses.

@@ -6,17 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "store/address.h"
 #include "store/file/record.h"
 
 class CAddressRecord : public CNamedRecord {
  public:
   static constexpr uint32_t kRecordSize = 344;
-  static constexpr size_t kName2Width = 40;
-  static constexpr size_t kStrasseWidth = 40;
-  static constexpr size_t kStadtWidth = 40;
-  static constexpr size_t kLandWidth = 30;
-  static constexpr size_t kVerwendungWidth = 28;
-  static constexpr size_t kEinlieferungsdatumWidth = 20;
+  static constexpr size_t kName2Width = store::Address::kName2Width;
+  static constexpr size_t kStrasseWidth = store::Address::kStrasseWidth;
+  static constexpr size_t kStadtWidth = store::Address::kStadtWidth;
+  static constexpr size_t kLandWidth = store::Address::kLandWidth;
+  static constexpr size_t kVerwendungWidth = store::Address::kVerwendungWidth;
+  static constexpr size_t kEinlieferungsdatumWidth = store::Address::kEinlieferungsdatumWidth;
+  static_assert(kNameWidth == store::Address::kNameWidth);
   static constexpr size_t kReserveWidth = 57;
 
   CAddressRecord() { CAddressRecord::Clear(); }
@@ -52,3 +54,11 @@ class CAddressRecord : public CNamedRecord {
   CDate Gedruckt;
   char Reserve[kReserveWidth] = {};
 };
+
+// The record's values as an address (texts up to their terminator or the field's end). Assigns
+// into the address, so one address reused for a walk keeps its texts' memory.
+void ToAddress(const CAddressRecord& record, store::Address& address);
+// The address's values into the record, Belegt and Dnr aside. A text as long as its field fills
+// it without terminator; the bytes behind a shorter one keep their content, as a setter keeps
+// them, so a record written back unchanged keeps every byte.
+void FromAddress(const store::Address& address, CAddressRecord& record);

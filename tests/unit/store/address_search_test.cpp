@@ -75,8 +75,10 @@ class AddressSearchTest : public ::testing::Test {
         CAddressSearch search(term, *file);
         while (search.Next(r)) hit();
       } else {
+        store::Address address;
         while (file->Iterate(r, false)) {
-          if (store::AddressMatches(r, term)) hit();
+          ToAddress(r, address);
+          if (store::AddressMatches(address, term)) hit();
         }
       }
       o.failed = file->LastIterationFailed();
