@@ -133,8 +133,8 @@ void BM_StoreAfterDelete(benchmark::State& state) {
     next[state.range(0)] += 1000;
     state.ResumeTiming();
     if (deleted != store::Lookup::kFound) state.SkipWithError("not deleted");
-    const store::StoredEntry stored =
-        store::StorePrintedEntry(*s, {"Nach dem Entfernen " + std::to_string(i++), "", "Weg 2", "12345 Ort", "", "", "", ""}, 0, {});
+    const store::StoredEntry stored = store::StorePrintedEntry(
+        *s, {"Nach dem Entfernen " + std::to_string(i++), "", "Weg 2", "12345 Ort", "", "", "", ""}, 0, {});
     if (!stored.Stored()) state.SkipWithError("not stored");
   }
   Label(state);

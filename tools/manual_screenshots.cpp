@@ -112,7 +112,8 @@ void StoreSampleAddresses() {
       {"Herr", std::string("Otto Großmann"_cp), "Am Hang 7", "01067 Dresden", "Deutschland", "Rechnung 2026-121",
        "", "09.03.2026"},
   };
-  for (const store::AddressEntry& sample : samples) store::StorePrintedEntry(store::GetFileAddressStore(), sample, 0, {});
+  for (const store::AddressEntry& sample : samples)
+    store::StorePrintedEntry(store::GetFileAddressStore(), sample, 0, {});
 }
 
 bool PrepareProgramFolder(const fs::path& folder, const fs::path& pictures, const fs::path& senderIni) {

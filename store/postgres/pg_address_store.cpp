@@ -22,7 +22,7 @@ using pg::Result;
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Num(int64_t n) { return std::to_string(n); }
 
-std::string SelectColumns() { return "SELECT " + pg::Columns() + " FROM adressen"; }
+std::string SelectRows() { return "SELECT " + pg::Columns() + " FROM adressen"; }
 
 // A term inside a LIKE pattern stands for itself.
 std::string LikeEscaped(const std::string& utf8) {
@@ -227,7 +227,7 @@ Lookup PgAddressStore::Recall(int32_t nummer, Address& address, std::string& err
   if (Run(
           [&](Connection& c, Failure& f) {
             Result r;
-            if (!c.Exec(SelectColumns() + " WHERE nummer = $1", {Num(nummer)}, r, f)) return false;
+            if (!c.Exec(SelectRows() + " WHERE nummer = $1", {Num(nummer)}, r, f)) return false;
             // Two rows of one Nummer (a table edited by hand): neither is overwritten.
             found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
             if (found == Lookup::kFound) pg::AddressFromRow(r, 0, address);
@@ -322,7 +322,7 @@ Lookup PgAddressStore::Find(int32_t nummer, Address& address) {
   int rows = 0;
   const bool read = Run([&](Connection& c, Failure& f) {
                       Result r;
-                      if (!c.Exec(SelectColumns() + " WHERE nummer = $1 LIMIT 2", {Num(nummer)}, r, f)) return false;
+                      if (!c.Exec(SelectRows() + " WHERE nummer = $1 LIMIT 2", {Num(nummer)}, r, f)) return false;
                       rows = r.Rows();
                       found = rows >= 1 ? Lookup::kFound : Lookup::kMissing;
                       if (found == Lookup::kFound) pg::AddressFromRow(r, 0, address);
@@ -350,7 +350,7 @@ bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor
            if (!c.Exec("SET statement_timeout = 0", f)) return false;
            pg::CopyRowReader reader;
            size_t seen = 0;
-           const bool done = c.CopyOut("COPY (" + SelectColumns() + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
+           const bool done = c.CopyOut("COPY (" + SelectRows() + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
                                        [&](std::string_view message) {
                                          return reader.Read(message, [&](const Address& address) {
                                            ++seen;

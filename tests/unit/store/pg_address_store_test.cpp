@@ -102,7 +102,9 @@ TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
 // On the server the Extern of a deleted address is free at once (the file keeps it in the free
 // place until a new address takes that place).
 TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
-  const auto storeNew = [&](const char* name) { return store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).nummer; };
+  const auto storeNew = [&](const char* name) {
+    return store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).nummer;
+  };
   const auto externOf = [&](int32_t nummer) {
     store::Address r;
     EXPECT_EQ(Store().Find(nummer, r), Lookup::kFound);
@@ -144,7 +146,8 @@ TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
 TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Tables as the first version left them: no table of freed Externs, and a delete that lowered
   // extern_frei to the Extern it gave up.
-  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
+  for (const char* name : {"Eins", "Zwei", "Drei"})
+    ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
   ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
                 "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2"),
             "");
@@ -194,7 +197,8 @@ TEST_F(ServerStoreTest, StoreRacingDeleteAndImportLosesNothing) {
   const std::vector<int> codes = InProcesses(3, [&](AddressStore& s, int role) {
     if (role == 0) {
       for (int i = 0; i < 200; ++i) {
-        if (!store::StorePrintedEntry(s, {"Einzeln " + std::to_string(i), "", "", "", "", "", "", ""}, 0, {}).Stored()) return 1;
+        if (!store::StorePrintedEntry(s, {"Einzeln " + std::to_string(i), "", "", "", "", "", "", ""}, 0, {}).Stored())
+          return 1;
       }
     } else if (role == 1) {
       std::ifstream in(csvPath);
@@ -469,7 +473,8 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
   ASSERT_TRUE(CDataIni().WriteString("AdressdatenbankWartezeit", "1"));
   UseDatabase(proxy.Through(direct) + " connect_timeout=5");  // a new store object, which reads the wait
   proxy.Arm(Cut::kAfterForwarding, true);
-  const store::StoredEntry unknown = store::StorePrintedEntry(Store(), {"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0, {});
+  const store::StoredEntry unknown =
+      store::StorePrintedEntry(Store(), {"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0, {});
   EXPECT_FALSE(unknown.Stored());
   EXPECT_NE(unknown.reason.find("Ob die Adresse \x84Vielleicht, 12345 Bonn\x93 gespeichert wurde, ist nicht bekannt."),
             std::string::npos)
@@ -506,7 +511,9 @@ TEST_F(ServerStoreTest, MigrateWithItsCommitAnswerLostSaysItWasDone) {
 // Rows written by another program (a shop's own script) past the numbering: a number such a row
 // holds is never given, and a key conflict is said in German, never as the server's raw error.
 TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
-  const auto storeNew = [&](const std::string& name) { return store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}); };
+  const auto storeNew = [&](const std::string& name) {
+    return store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {});
+  };
   ASSERT_EQ(storeNew("Eins").nummer, 1);
   const std::string foreign =
       "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
@@ -584,7 +591,8 @@ TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
 // tool shows what is there (no date for a bad one, never today's), numbers never wrap, and
 // --repair mends it so that a second check finds it in order.
 TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
-  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
+  for (const char* name : {"Eins", "Zwei", "Drei"})
+    ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
   const std::string row =
       "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
       "verwendung2, einlieferungsdatum, gedruckt, suche) VALUES ";
@@ -641,7 +649,8 @@ TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
   EXPECT_EQ(Sql("SELECT gedruckt FROM adressen WHERE nummer = 3"), "0");
   // The key is back, and the Externs go on from the smallest free one.
   EXPECT_NE(Sql(row + "(1, 1, 'Doppelt', 0, 0, 0, '', '', '', '', '', '', '', 0, '')").find("adressen_pkey"), std::string::npos);
-  const store::StoredEntry after = store::StorePrintedEntry(*store::MakeAddressStore(conninfo), {"Sieben", "", "", "", "", "", "", ""}, 0, {});
+  const store::StoredEntry after =
+      store::StorePrintedEntry(*store::MakeAddressStore(conninfo), {"Sieben", "", "", "", "", "", "", ""}, 0, {});
   EXPECT_EQ(after.nummer, 9) << after.reason;
   EXPECT_EQ(Sql("SELECT extern FROM adressen WHERE nummer = 9"), "4");
 }

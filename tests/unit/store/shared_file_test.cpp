@@ -37,7 +37,9 @@ class OtherCopy : public HeldByOtherProcess {
             }) {}
 };
 
-store::AddressEntry Entry(const std::string& name) { return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""}; }
+store::AddressEntry Entry(const std::string& name) {
+  return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""};
+}
 
 store::StoredEntry StoreEntry(const store::AddressEntry& entry, int32_t loadedNumber,
                               const store::ChangeQuestion& ask = {}) {

@@ -140,7 +140,8 @@ TEST_F(PrintFlowOnServer, WaitOnALockKeepsTheWindowDrawingAndIsSaidAfterTheWait)
   ticks = 0;
   bool read = true;
   boxes.SetNextAnswer(platform::kIdOk);
-  app::CallAddressStore([&read](store::AddressStore& s) { read = s.Search("wartend", [](const store::Address&) { return true; }); });
+  app::CallAddressStore(
+      [&read](store::AddressStore& s) { read = s.Search("wartend", [](const store::Address&) { return true; }); });
   EXPECT_FALSE(read);
   EXPECT_GE(ticks, 20);
   ASSERT_EQ(boxes.shown.size(), 2u);
