@@ -65,8 +65,8 @@ bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, boo
               size_t& count) {
   csv = std::string(store::kCsvHeader) + "\n";
   count = 0;
-  return walk([&](const CAddressRecord& record) {
-    csv += store::AddressCsvRow(record, replaceControls);
+  return walk([&](const store::Address& address) {
+    csv += store::AddressCsvRow(address, replaceControls);
     ++count;
     return true;
   });
@@ -116,10 +116,10 @@ int Show(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  CAddressRecord record;
-  switch (addresses.Find(nummer, record)) {
+  store::Address address;
+  switch (addresses.Find(nummer, address)) {
     case store::Lookup::kFound:
-      call.out << store::kCsvHeader << '\n' << store::AddressCsvRow(record, IsTerminal(call.out));
+      call.out << store::kCsvHeader << '\n' << store::AddressCsvRow(address, IsTerminal(call.out));
       return 0;
     case store::Lookup::kMissing:
       Say(call.err, "Keine Adresse mit der Nummer " + arg + ".");

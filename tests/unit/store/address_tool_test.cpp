@@ -279,7 +279,7 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
   TempProgramFolder folder;
   const std::string path = (folder.Path() / "in.csv").string();
   for (const auto& c : cases) {
-    std::vector<CAddressRecord> records;
+    std::vector<store::Address> records;
     std::string error;
     const bool read = store::AddressesFromCsv(c.content, records, error);
     EXPECT_EQ(read, c.message.empty()) << c.content.substr(0, 200) << ": " << error;
@@ -316,7 +316,7 @@ TEST(AddressCsvTest, AFileChangedBetweenCheckAndImportIsRefused) {
     ASSERT_EQ(file.Check(error), store::CsvAddressFile::Status::kChecked) << error;
     ASSERT_EQ(file.Count(), 2u);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.now;
-    std::vector<CAddressRecord> part;
+    std::vector<store::Address> part;
     size_t given = 0;
     bool ok = true;
     while (ok && (ok = file.Next(1, part, error)) && !part.empty()) given += part.size();
