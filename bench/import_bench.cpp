@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_usage.h"
 #include "cli/adressen/address_tool.h"
 #include "settings/folders.h"
 #include "store/file/address_record.h"
@@ -35,18 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::CpuSeconds;
+using bench::PeakKilobytes;
 
 // Rows as a shop's export holds them, about 130 bytes each.
 void WriteCsv(const std::string& path, long rows) {
