@@ -30,10 +30,18 @@ struct BatchRequest {
   bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
   bool bankUnchecked = false;  // IBAN and BIC are printed even when they fail their check or are empty
   int form = 0;
+  // --warten: seconds to wait after printing for the printer's word on every job.
+  std::optional<int> waitSeconds;
 };
 
+// Exit code when, within the wait, the printer reports a job aborted, cancelled or stopped.
+inline constexpr int kHeadlessNotPrinted = 3;
+
 // Needs a QGuiApplication. Returns 0 on success, else kHeadlessBadInput with a German message
-// (UTF-8) in `message`. A progress line goes to standard error when more than 100 forms are
+// (UTF-8) in `message`. A print counts when the spooler accepted every job; with `waitSeconds`
+// the program then waits up to that long for the printer: what it reports goes to `report`, and
+// a job it reports not printed (aborted, cancelled, stopped) gives kHeadlessNotPrinted with every
+// job's state in `message`. A progress line goes to standard error when more than 100 forms are
 // written and standard error is a terminal. What was written or sent, one line each (UTF-8),
 // goes to `report`.
 int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr);
