@@ -20,6 +20,7 @@
 #include "store/feedback.h"
 #include "store/file/import_journal.h"
 #include "store/file/numbering.h"
+#include "store/file/range_io.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -156,35 +157,15 @@ uint32_t CRecordFile::GetCount() {
 }
 
 bool CRecordFile::TryLock(uint64_t offset, uint64_t count, bool lock, int& error) {
-  struct flock range {};
   // A read-only descriptor can only hold shared locks.
-  range.l_type = lock ? (readOnly_ ? F_RDLCK : F_WRLCK) : F_UNLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = static_cast<off_t>(offset);
-  range.l_len = static_cast<off_t>(count);
-  range.l_pid = 0;
-  if (::fcntl(fd_, F_OFD_SETLK, &range) == 0) return true;
-  error = errno;
-  return false;
+  return store::range_io::TryLock(fd_, offset, count, lock, readOnly_, error);
 }
 
 namespace {
 
-// Tries to take a lock until the time limit, waiting between attempts (500 ms, less under a
-// shorter limit so that it still gets several tries).
 template <typename TryOnce>
 bool RetryLock(TryOnce tryOnce, unsigned timeoutMs) {
-  const unsigned retryMs = std::clamp(timeoutMs / 10, 1u, CRecordFile::kLockRetryMs);
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    int error = 0;
-    if (tryOnce(error)) return true;
-    // Anything but "held by someone else" will not go away by waiting.
-    if (error != EAGAIN && error != EACCES) return false;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (waited.count() >= timeoutMs) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(retryMs));
-  }
+  return store::range_io::RetryLock(tryOnce, timeoutMs, CRecordFile::kLockRetryMs);
 }
 
 }  // namespace
@@ -203,39 +184,11 @@ bool CRecordFile::UnlockRecords(uint64_t offset, uint64_t count) {
 }
 
 bool CRecordFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, int& error, size_t* got) {
-  // Fewer bytes at the end of the file are no error.
-  size_t done = 0;
-  if (got) *got = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-    if (got) *got = done;
-  }
-  return true;
+  return store::range_io::ReadAt(fd_, offset, data, size, error, got);
 }
 
 bool CRecordFile::WriteAt(uint64_t offset, const uint8_t* data, size_t size, int& error) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    if (n == 0) {
-      error = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return store::range_io::WriteAt(fd_, offset, data, size, error);
 }
 
 bool CRecordFile::Read(uint32_t dnr, CRecord& record) {

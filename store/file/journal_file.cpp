@@ -1,0 +1,251 @@
+#include "store/file/journal_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "settings/folders.h"
+#include "settings/regular_file.h"
+#include "store/file/range_io.h"
+#include "store/file/record_file.h"
+#include "text/cp1252_literal.h"
+
+namespace store {
+
+namespace {
+
+using namespace text::literals;
+
+// Beyond any row, like the record file's append lock.
+constexpr uint64_t kAppendLockOffset = uint64_t{1} << 62;
+constexpr unsigned kRetryMs = 500;
+constexpr uint32_t kReadRows = 256;
+
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string ErrorOf(const std::string& path, int error) { return FileErrorText(path, ErrorCauseFromErrno(error)); }
+
+}  // namespace
+
+std::string JournalFilePath() { return GetDataFilePath("journal.dat"); }
+
+int JournalFile::OpenFile(bool create, bool readOnly, std::string& error, bool* missing) {
+  const int flags = readOnly ? O_RDONLY : (O_RDWR | (create ? O_CREAT : 0));
+  const settings::OpenedFile opened = settings::OpenRegularFile(path_, flags);
+  if (opened.status == settings::OpenStatus::kOpened) return opened.fd;
+  if (opened.status == settings::OpenStatus::kMissing && missing) {
+    *missing = true;
+    return -1;
+  }
+  if (opened.status == settings::OpenStatus::kNotRegular) {
+    error = FileErrorText(path_, kAccessDenied);
+  } else {
+    error = ErrorOf(path_, opened.error);
+  }
+  return -1;
+}
+
+bool JournalFile::LockAppend(int fd) {
+  return range_io::RetryLock(
+      [&](int& e) { return range_io::TryLock(fd, kAppendLockOffset, 1, true, false, e); }, lockTimeoutMs_, kRetryMs);
+}
+
+uint64_t JournalFile::AppendOffset(int fd, uint64_t length) {
+  uint64_t whole = length / kJournalRowBytes * kJournalRowBytes;
+  if (whole == 0) return 0;
+  // A copy killed in the middle of its write leaves at most its own row torn: the last one.
+  uint8_t bytes[kJournalRowBytes];
+  JournalRow row;
+  int error = 0;
+  size_t got = 0;
+  const uint64_t last = whole - kJournalRowBytes;
+  if (range_io::ReadAt(fd, last, bytes, kJournalRowBytes, error, &got) && got == kJournalRowBytes &&
+      !DecodeJournalRow(bytes, row)) {
+    return last;
+  }
+  return whole;
+}
+
+bool JournalFile::Append(JournalRow& row, std::string& error) {
+  uint8_t bytes[kJournalRowBytes];
+  row.lfd = 0;
+  if (!EncodeJournalRow(row, bytes)) {
+    error = "Die Angaben des Formulars sind zu lang für eine Zeile des Journals."_cp;
+    return false;
+  }
+  Descriptor file;
+  file.fd = OpenFile(true, false, error);
+  if (file.fd < 0) return false;
+  if (!LockAppend(file.fd)) {
+    error = FileErrorText(path_, kLockViolation);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    error = ErrorOf(path_, errno);
+    return false;
+  }
+  const uint64_t length = static_cast<uint64_t>(status.st_size);
+  const uint64_t offset = AppendOffset(file.fd, length);
+  const uint32_t lfd = static_cast<uint32_t>(offset / kJournalRowBytes + 1);
+  row.lfd = lfd;
+  EncodeJournalRow(row, bytes);
+  int e = 0;
+  // Readers take shared locks on the rows they read: they see a new row whole or not yet.
+  const bool locked = range_io::RetryLock(
+      [&](int& le) { return range_io::TryLock(file.fd, offset, kJournalRowBytes, true, false, le); }, lockTimeoutMs_,
+      kRetryMs);
+  bool ok = locked && range_io::WriteAt(file.fd, offset, bytes, kJournalRowBytes, e);
+  if (ok && length > offset + kJournalRowBytes && ::ftruncate(file.fd, static_cast<off_t>(offset + kJournalRowBytes)) != 0) {
+    e = errno;
+    ok = false;
+  }
+  if (ok && ::fdatasync(file.fd) != 0) {
+    e = errno;
+    ok = false;
+  }
+  if (!ok) {
+    // Back to the old length: what a full disk let through of the row is gone again.
+    if (::ftruncate(file.fd, static_cast<off_t>(length)) == 0) ::fdatasync(file.fd);
+    error = locked ? ErrorOf(path_, e) : FileErrorText(path_, kLockViolation);
+    row.lfd = 0;
+  }
+  int ignored = 0;
+  if (locked) range_io::TryLock(file.fd, offset, kJournalRowBytes, false, false, ignored);
+  range_io::TryLock(file.fd, kAppendLockOffset, 1, false, false, ignored);
+  return ok;
+}
+
+bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
+  bool missing = false;
+  Descriptor file;
+  file.fd = OpenFile(false, true, error, &missing);
+  if (missing) return true;
+  if (file.fd < 0) return false;
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    error = ErrorOf(path_, errno);
+    return false;
+  }
+  const uint64_t rows = static_cast<uint64_t>(status.st_size) / kJournalRowBytes;
+  std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
+  JournalRow row;
+  for (uint64_t first = 0; first < rows; first += kReadRows) {
+    const uint64_t count = std::min<uint64_t>(kReadRows, rows - first);
+    const uint64_t offset = first * kJournalRowBytes;
+    const size_t bytes = static_cast<size_t>(count * kJournalRowBytes);
+    int e = 0;
+    if (!range_io::RetryLock([&](int& le) { return range_io::TryLock(file.fd, offset, bytes, true, true, le); },
+                             lockTimeoutMs_, kRetryMs)) {
+      error = FileErrorText(path_, kLockViolation);
+      return false;
+    }
+    size_t got = 0;
+    const bool read = range_io::ReadAt(file.fd, offset, block.get(), bytes, e, &got);
+    int ignored = 0;
+    range_io::TryLock(file.fd, offset, bytes, false, true, ignored);
+    if (!read) {
+      error = ErrorOf(path_, e);
+      return false;
+    }
+    for (uint64_t i = 0; i < count && (i + 1) * kJournalRowBytes <= got; ++i) {
+      if (DecodeJournalRow(block.get() + i * kJournalRowBytes, row) && row.lfd == first + i + 1) visit(row);
+    }
+  }
+  return true;
+}
+
+JournalFile::StateResult JournalFile::SetState(uint32_t lfd, PaymentState state, int32_t paidDate, std::string& error) {
+  bool missing = false;
+  Descriptor file;
+  file.fd = OpenFile(false, false, error, &missing);
+  if (missing) return StateResult::kNoSuchRow;
+  if (file.fd < 0 || lfd == 0) return file.fd < 0 ? StateResult::kFailed : StateResult::kNoSuchRow;
+  const uint64_t offset = uint64_t{lfd - 1} * kJournalRowBytes;
+  if (!range_io::RetryLock(
+          [&](int& le) { return range_io::TryLock(file.fd, offset, kJournalRowBytes, true, false, le); },
+          lockTimeoutMs_, kRetryMs)) {
+    error = FileErrorText(path_, kLockViolation);
+    return StateResult::kFailed;
+  }
+  uint8_t bytes[kJournalRowBytes];
+  JournalRow row;
+  int e = 0;
+  size_t got = 0;
+  StateResult result = StateResult::kNoSuchRow;
+  if (!range_io::ReadAt(file.fd, offset, bytes, kJournalRowBytes, e, &got)) {
+    error = ErrorOf(path_, e);
+    result = StateResult::kFailed;
+  } else if (got == kJournalRowBytes && DecodeJournalRow(bytes, row) && row.lfd == lfd) {
+    uint8_t stateBytes[kJournalStateBytes];
+    EncodeJournalState(state, paidDate, stateBytes);
+    if (range_io::WriteAt(file.fd, offset + kJournalStateOffset, stateBytes, kJournalStateBytes, e) &&
+        ::fdatasync(file.fd) == 0) {
+      result = StateResult::kDone;
+    } else {
+      error = ErrorOf(path_, e ? e : errno);
+      result = StateResult::kFailed;
+    }
+  }
+  int ignored = 0;
+  range_io::TryLock(file.fd, offset, kJournalRowBytes, false, false, ignored);
+  return result;
+}
+
+bool JournalFile::Check(bool repair, CheckResult& result, std::string& error) {
+  result = CheckResult{};
+  Descriptor file;
+  file.fd = OpenFile(false, !repair, error, &result.missing);
+  if (result.missing) return true;
+  if (file.fd < 0) return false;
+  if (repair && !LockAppend(file.fd)) {
+    error = FileErrorText(path_, kLockViolation);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    error = ErrorOf(path_, errno);
+    return false;
+  }
+  const uint64_t length = static_cast<uint64_t>(status.st_size);
+  const uint64_t end = AppendOffset(file.fd, length);
+  result.tornBytes = length - end;
+  std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
+  JournalRow row;
+  const uint64_t rows = end / kJournalRowBytes;
+  for (uint64_t first = 0; first < rows; first += kReadRows) {
+    const uint64_t count = std::min<uint64_t>(kReadRows, rows - first);
+    int e = 0;
+    if (!range_io::ReadAt(file.fd, first * kJournalRowBytes, block.get(), count * kJournalRowBytes, e)) {
+      error = ErrorOf(path_, e);
+      return false;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+      if (DecodeJournalRow(block.get() + i * kJournalRowBytes, row) && row.lfd == first + i + 1) {
+        ++result.rows;
+      } else {
+        result.damaged.push_back(static_cast<uint32_t>(first + i + 1));
+      }
+    }
+  }
+  if (repair && result.tornBytes > 0) {
+    if (::ftruncate(file.fd, static_cast<off_t>(end)) != 0 || ::fdatasync(file.fd) != 0) {
+      error = ErrorOf(path_, errno);
+      return false;
+    }
+    result.repaired = true;
+  }
+  int ignored = 0;
+  if (repair) range_io::TryLock(file.fd, kAppendLockOffset, 1, false, false, ignored);
+  return true;
+}
+
+}  // namespace store
