@@ -1,11 +1,13 @@
 #include "app/batch_print_command.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/bank_data_warning.h"
 #include "app/vimbrel_client.h"
+#include "cli/journal/print_record.h"
 #include "output/order_list_pages.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
@@ -64,6 +66,22 @@ std::string BatchPrintSummary(const std::vector<std::string>& printed, const std
   return text;
 }
 
+namespace {
+
+// The forms whose jobs the spooler took (or the file took), into the journal; a failure is said,
+// the print stands.
+void RecordInJournal(const std::string& path, FormKind defaultKind, const std::map<FormKind, cli::PrintTarget>& jobs) {
+  if (jobs.empty()) return;
+  std::string failure;
+  const bool recorded = cli::RecordOrderList(path, defaultKind, [&](FormKind paper) -> const cli::PrintTarget* {
+    const auto found = jobs.find(paper);
+    return found == jobs.end() ? nullptr : &found->second;
+  }, failure);
+  if (!recorded) platform::MessageBox(failure, platform::mb::kOk | platform::mb::kIconExclamation);
+}
+
+}  // namespace
+
 bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
   const auto path = platform::GetOpenFileName(parent, "Auftragsliste öffnen"_cp, "Auftragslisten (*.csv)");
   if (!path) return false;
@@ -98,6 +116,9 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
                            platform::mb::kOk | platform::mb::kIconExclamation);
       return false;
     }
+    std::map<FormKind, cli::PrintTarget> all;
+    for (const FormKind paper : output::kPaperOrder) all[paper] = {true, job.FilePath(), 0};
+    RecordInJournal(*path, defaultKind, all);
     return true;
   }
 
@@ -105,6 +126,7 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
   // spooler took it.
   std::vector<std::string> printed;
   std::vector<std::string> skipped;
+  std::map<FormKind, cli::PrintTarget> accepted;
   for (const FormKind paper : output::kPaperOrder) {
     const int64_t forms = count.formsOfKind[paper];
     if (forms == 0) continue;
@@ -130,10 +152,13 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
         return joined;
       }() + ".";
       platform::MessageBox(error, platform::mb::kOk | platform::mb::kIconExclamation);
+      RecordInJournal(*path, defaultKind, accepted);
       return false;
     }
+    accepted[paper] = {false, job.QueueName(), job.JobId()};
     printed.push_back(what);
   }
+  RecordInJournal(*path, defaultKind, accepted);
   MarkupMessageBox(BatchPrintSummary(printed, skipped), platform::mb::kOk | platform::mb::kIconInformation);
   return !printed.empty();
 }

@@ -39,9 +39,9 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-bool CFormCtrl::PrintForm(std::string* failure) {
+bool CFormCtrl::PrintForm(std::string* failure, output::AcceptedJob* accepted) {
   if (!GetForm()) return false;
-  return output::PrintFormJob(*GetForm(), failure);
+  return output::PrintFormJob(*GetForm(), failure, accepted);
 }
 
 }  // namespace app

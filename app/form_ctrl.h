@@ -35,7 +35,7 @@ class CFormCtrl : public platform::OwnerDrawButton {
   void FitToA4();
   // Prints the form onto one page. False when there is no form, the printer choice was
   // cancelled, or the print failed; only in the last case `failure` gets the German reason.
-  bool PrintForm(std::string* failure = nullptr);
+  bool PrintForm(std::string* failure = nullptr, output::AcceptedJob* accepted = nullptr);
 
   platform::Rect MapToPreview(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
     return preview_.MapToPreview(left, top, right, bottom);

@@ -11,6 +11,7 @@
 #include "app/store_call.h"
 #include "app/store_messages.h"
 #include "app/vimbrel_client.h"
+#include "cli/journal/print_record.h"
 #include "form/money.h"
 #include "form/money_fee.h"
 #include "output/text_fit.h"
@@ -83,7 +84,18 @@ void ShowPrintFailure(const std::string& failure, QWidget* parent) {
                        platform::mb::kOk | platform::mb::kIconStop, parent);
 }
 
-void PrintVoucher(CFormularDlg& window) {
+// After the spooler took the form: its row in the journal. A failure is said as a failed address
+// store is; the print stands.
+uint32_t RecordInJournal(const FormEntry& e, FormKind kind, int32_t nummer, const output::AcceptedJob& job,
+                         uint32_t parcelLfd) {
+  const cli::PrintTarget target{job.queue.empty(), job.queue.empty() ? job.file : job.queue, job.jobId};
+  std::string failure;
+  const uint32_t lfd = cli::RecordPrintedForm(e, kind, nummer, target, nullptr, parcelLfd, failure);
+  if (lfd == 0 && !failure.empty()) platform::MessageBox(failure, platform::mb::kOk | platform::mb::kIconExclamation);
+  return lfd;
+}
+
+void PrintVoucher(CFormularDlg& window, int32_t nummer, uint32_t parcelLfd) {
   FormEntry& e = window.Entry();
   e.formKind = Inkassobeleg;
   window.SelectFormKind(Inkassobeleg);
@@ -92,7 +104,9 @@ void PrintVoucher(CFormularDlg& window) {
       CutTextsAccepted(window)) {
     // The parcel is on paper and stored; only the voucher is tried again, as long as the user wants.
     std::string failure;
-    while (!window.Preview().PrintForm(&failure) && !failure.empty()) {
+    output::AcceptedJob accepted;
+    bool printed = false;
+    while (!(printed = window.Preview().PrintForm(&failure, &accepted)) && !failure.empty()) {
       const std::string question =
           std::string("Der Inkassobeleg wurde nicht gedruckt. "_cp) + failure +
           std::string("\n\nDer Paketschein ist gedruckt und die Adresse gespeichert. Mit OK drucken Sie "
@@ -103,6 +117,7 @@ void PrintVoucher(CFormularDlg& window) {
       }
       failure.clear();
     }
+    if (printed) RecordInJournal(e, Inkassobeleg, nummer, accepted, parcelLfd);
   }
   e.formKind = Nachnahmepaket;
   window.SelectFormKind(Nachnahmepaket);
@@ -136,7 +151,8 @@ void RunPrintFlow(CFormularDlg& window) {
   if (e.formKind == Nachnahmebrief && e.betrag > 0) ShowHandWrittenAmount(e);
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
   std::string failure;
-  if (!window.Preview().PrintForm(&failure)) {
+  output::AcceptedJob accepted;
+  if (!window.Preview().PrintForm(&failure, &accepted)) {
     if (!failure.empty()) ShowPrintFailure(failure, &window);
     return;
   }
@@ -153,7 +169,8 @@ void RunPrintFlow(CFormularDlg& window) {
     // The print is done; the user must know that its address was not kept.
     if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);
   }
-  if (e.formKind == Nachnahmepaket) PrintVoucher(window);
+  const uint32_t lfd = RecordInJournal(e, e.formKind, nummer, accepted, 0);
+  if (e.formKind == Nachnahmepaket) PrintVoucher(window, nummer, lfd);
   // An address that was not stored leaves "LastNummer" pointing at the last one that was.
   if (keep && nummer != 0) {
     e.lastNummer = nummer;

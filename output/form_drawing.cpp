@@ -78,7 +78,7 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<pla
   canvas.Restore();
 }
 
-bool PrintFormJob(const ComposedForm& form, std::string* failure) {
+bool PrintFormJob(const ComposedForm& form, std::string* failure, AcceptedJob* accepted) {
   CPrintJob job;
   // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
   // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
@@ -88,6 +88,7 @@ bool PrintFormJob(const ComposedForm& form, std::string* failure) {
     printed = job.Finish();
   }
   if (!printed && failure) *failure = job.LastError();
+  if (printed && accepted) *accepted = {job.QueueName(), job.FilePath(), job.JobId()};
   return printed;
 }
 

@@ -84,7 +84,13 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<pla
 // One page with the form through the printer the user chooses (the printer-selection library
 // or the print dialog), document "Formular". False when no printer was chosen or the job failed;
 // then `failure` (when given) gets the reason, empty for a cancelled choice.
-bool PrintFormJob(const ComposedForm& form, std::string* failure = nullptr);
+// `accepted` (when given) gets where the job went.
+struct AcceptedJob {
+  std::string queue;  // empty for a PDF file
+  std::string file;   // the PDF file
+  int jobId = 0;
+};
+bool PrintFormJob(const ComposedForm& form, std::string* failure = nullptr, AcceptedJob* accepted = nullptr);
 // Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must
 // outlive the mapping.
 BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY);

@@ -127,6 +127,7 @@ bool CPrintJob::Finish() {
   if (!ok) Fail(dc_->LastError());
   jobId_ = dc_->JobId();
   queue_ = dc_->QueueName();
+  file_ = dc_->FilePath();
   dc_.reset();
   return ok;
 }

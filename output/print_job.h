@@ -60,6 +60,8 @@ class CPrintJob {
   // After Finish: the spooler's number of the job and its queue (0 and empty for a PDF file).
   int JobId() const { return jobId_; }
   const std::string& QueueName() const { return queue_; }
+  // After Finish: the PDF file written, or empty for a queue.
+  const std::string& FilePath() const { return file_; }
   const std::string& DocName() const { return docName_; }
   // German text (code page 1252) naming the printer or file and the reason of the last failure.
   std::string LastError() const { return lastError_; }
@@ -90,6 +92,7 @@ class CPrintJob {
   bool completed_ = false;
   int jobId_ = 0;
   std::string queue_;
+  std::string file_;
   int32_t pageCount_ = -1;
   platform::Rect pageRect_;
   // The printer-selection library's words (see PrintDialogParams) with their starting values.

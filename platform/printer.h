@@ -69,6 +69,8 @@ class PrinterDC {
   const std::string& LastError() const { return error_; }
   // The queue, or empty for a PDF file.
   const std::string& QueueName() const { return queue_; }
+  // The PDF file, or empty for a queue.
+  const std::string& FilePath() const { return target_; }
   // The spooler's number of the submitted job; 0 before.
   int JobId() const { return jobId_; }
 

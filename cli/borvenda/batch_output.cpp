@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "cli/borvenda/headless_output.h"
+#include "cli/journal/print_record.h"
 #include "form/entry_file.h"
 #include "form/order_list.h"
 #include "output/calibration_sheet.h"
@@ -104,10 +107,28 @@ int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::st
   return kHeadlessNotPrinted;
 }
 
+// The forms of an order list into the journal, each with the job its paper went out in.
+void RecordList(const std::string& path, FormKind kind, const std::map<FormKind, PrintTarget>& targets,
+                std::vector<std::string>* warnings) {
+  std::string failure;
+  const bool recorded = RecordOrderList(path, kind, [&](FormKind paper) -> const PrintTarget* {
+    const auto found = targets.find(paper);
+    return found == targets.end() ? nullptr : &found->second;
+  }, failure);
+  if (!recorded && warnings) warnings->push_back(text::ToUtf8(failure));
+}
+
+void RecordOne(const FormEntry& entry, const PrintTarget& target, std::vector<std::string>* warnings) {
+  std::string failure;
+  if (RecordPrintedForm(entry, entry.formKind, 0, target, nullptr, 0, failure) == 0 && !failure.empty() && warnings)
+    warnings->push_back(text::ToUtf8(failure));
+}
+
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
 // sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
 bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
-                    std::vector<std::string>* report, std::string& message, std::vector<SentJob>& sentJobs) {
+                    std::vector<std::string>* report, std::string& message, std::vector<SentJob>& sentJobs,
+                    std::vector<std::string>* warnings) {
   const FormKind kind = static_cast<FormKind>(req.form);
   std::vector<std::unique_ptr<output::CPrintJob>> jobs;
   std::vector<FormKind> papers;
@@ -127,23 +148,32 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
     papers.push_back(paper);
   }
   std::string sent;
+  std::map<FormKind, PrintTarget> accepted;
+  // What the spooler took is on its way to paper: recorded even when a later job fails.
+  const auto record = [&] {
+    RecordList(*req.batchPath, kind, accepted, warnings);
+  };
   for (size_t i = 0; i < jobs.size(); ++i) {
     const std::string what = text::ToUtf8(output::PaperCount(papers[i], count.formsOfKind[papers[i]]));
     if (!jobs[i]->Finish()) {
       message = text::ToUtf8(jobs[i]->LastError());
       if (!sent.empty()) message += " Bereits gesendet: " + sent + ".";
+      record();
       return false;
     }
+    accepted[papers[i]] = {false, queue, jobs[i]->JobId()};
     sent += (sent.empty() ? "" : ", ") + what;
     sentJobs.push_back(SentJobOf(*jobs[i]));
     if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
+  record();
   return true;
 }
 
 }  // namespace
 
-int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report) {
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report,
+                   std::vector<std::string>* warnings) {
   KeepFreedMemoryForTheNextPage();
   const FormKind kind = static_cast<FormKind>(req.form);
 
@@ -198,7 +228,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (queue.empty()) return kHeadlessBadInput;
     if (req.batchPath) {
       std::vector<SentJob> sent;
-      if (!PrintOrderList(req, queue, count, report, message, sent)) return kHeadlessBadInput;
+      if (!PrintOrderList(req, queue, count, report, message, sent, warnings)) return kHeadlessBadInput;
       if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
       return req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
     }
@@ -233,6 +263,17 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (message.empty()) message = req.pdfPath ? "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath
                                                : std::string("Der Druck ist fehlgeschlagen.");
     return kHeadlessBadInput;
+  }
+  if (!req.calibration) {
+    const PrintTarget target = req.pdfPath ? PrintTarget{true, std::filesystem::absolute(*req.pdfPath).string(), 0}
+                                           : PrintTarget{false, job.QueueName(), job.JobId()};
+    if (req.batchPath) {
+      std::map<FormKind, PrintTarget> all;
+      for (const FormKind paper : output::kPaperOrder) all[paper] = target;
+      RecordList(*req.batchPath, kind, all, warnings);
+    } else {
+      RecordOne(single, target, warnings);
+    }
   }
   if (report) {
     for (const output::PaperPages& p : pages)

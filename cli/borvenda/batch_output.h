@@ -43,7 +43,9 @@ inline constexpr int kHeadlessNotPrinted = 3;
 // a job it reports not printed (aborted, cancelled, stopped) gives kHeadlessNotPrinted with every
 // job's state in `message`. A progress line goes to standard error when more than 100 forms are
 // written and standard error is a terminal. What was written or sent, one line each (UTF-8),
-// goes to `report`.
-int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr);
+// goes to `report`. Every form that went out is recorded in the journal; a form that could not be
+// recorded is said in `warnings` (UTF-8) and still counts as printed.
+int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr,
+                   std::vector<std::string>* warnings = nullptr);
 
 }  // namespace cli

@@ -185,7 +185,7 @@ int RunHeadlessCommand(const std::vector<std::string>& args, std::string& messag
   HeadlessCommand command;
   if (!ParseHeadlessCommand(args, command, message)) return kHeadlessBadInput;
   if (const auto* batch = std::get_if<BatchRequest>(&command))
-    return RunBatchOutput(*batch, message, report);
+    return RunBatchOutput(*batch, message, report, warnings);
   return RunHeadlessOutput(std::get<HeadlessRequest>(command), message, warnings);
 }
 

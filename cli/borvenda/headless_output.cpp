@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/journal/print_record.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
@@ -159,6 +160,14 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   if (!written) {
     if (message.empty()) message = "Die Ausgabedatei kann nicht geschrieben werden: " + req.outPath;
     return kHeadlessBadInput;
+  }
+  // A PDF is a form that went out; a PNG is only a look at one.
+  if (req.pdf) {
+    std::string notRecorded;
+    const PrintTarget target{true, std::filesystem::absolute(req.outPath).string(), 0};
+    if (RecordPrintedForm(entry, entry.formKind, 0, target, nullptr, 0, notRecorded) == 0 && !notRecorded.empty() &&
+        warnings)
+      warnings->push_back(text::ToUtf8(notRecorded));
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "settings/folders.h"
 #include "settings/regular_file.h"
 #include "store/file/range_io.h"
-#include "store/file/record_file.h"
+#include "store/file/file_error.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
@@ -78,7 +78,7 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
   uint8_t bytes[kJournalRowBytes];
   row.lfd = 0;
   if (!EncodeJournalRow(row, bytes)) {
-    error = "Die Angaben des Formulars sind zu lang für eine Zeile des Journals."_cp;
+    error = std::string("Die Angaben des Formulars sind zu lang für eine Zeile des Journals."_cp);
     return false;
   }
   Descriptor file;

@@ -15,29 +15,8 @@
 #include "store/file/numbering.h"
 #include "store/file/record.h"
 
-// Causes of a failed file operation, as the error box names them.
-enum ErrorCause : int {
-  kNoErrorInfo = 0,
-  kGenericError = 1,
-  kFileNotFound = 2,
-  kBadPath = 3,
-  kTooManyOpenFiles = 4,
-  kAccessDenied = 5,
-  kInvalidFile = 6,
-  kRemoveCurrentDir = 7,
-  kDirectoryFull = 8,
-  kBadSeek = 9,
-  kHardIO = 10,
-  kSharingViolation = 11,
-  kLockViolation = 12,
-  kDiskFull = 13,
-  kEndOfFile = 14,
-};
+#include "store/file/file_error.h"
 
-// The system's error number as one of the causes above.
-int ErrorCauseFromErrno(int error);
-// "Der folgende Fehler ist aufgetreten:\n" + cause text + "\n" + path (code page 1252).
-std::string FileErrorText(const std::string& path, int cause);
 // Shows FileErrorText through the store's message output.
 void ShowFileError(const std::string& path, int cause);
 

@@ -17,6 +17,7 @@
 #include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "store/file/import_journal.h"
+#include "store/journal.h"
 #include "time/date.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
@@ -346,6 +347,25 @@ TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
     EXPECT_EQ(markup.shown[0].text, Message(137));
     EXPECT_EQ(markup.shown[0].type, 0x41u);
     ExpectPrinted(first, parcel);
+    // Each form that went out is a row of the journal, the voucher pointing at its parcel.
+    std::vector<store::JournalRow> rows;
+    std::string error;
+    ASSERT_TRUE(store::journal::Read([&](const store::JournalRow& row) { rows.push_back(row); }, error)) << error;
+    ASSERT_EQ(rows.size(), answer == kOk ? 2u : 3u);
+    const store::JournalRow& parcelRow = rows[answer == kOk ? 0 : 2];
+    EXPECT_EQ(parcelRow.kind, Nachnahmepaket);
+    EXPECT_TRUE(parcelRow.toFile);
+    EXPECT_EQ(parcelRow.output, first);
+    EXPECT_EQ(parcelRow.nummer, window->Entry().lastNummer);
+    EXPECT_EQ(parcelRow.amountCents, 1250);
+    EXPECT_EQ(parcelRow.name, "M\xFCller GmbH");
+    EXPECT_EQ(parcelRow.state, store::PaymentState::kOpen);
+    if (answer == kOk) {
+      EXPECT_EQ(rows[1].kind, Inkassobeleg);
+      EXPECT_EQ(rows[1].output, second);
+      EXPECT_EQ(rows[1].parcelLfd, parcelRow.lfd);
+      EXPECT_EQ(rows[1].state, store::PaymentState::kNone);
+    }
     if (answer == kOk) {
       EXPECT_EQ(PrintRequests() - before, 2);
       ExpectPrinted(second, voucher);
@@ -572,12 +592,16 @@ TEST_F(PrintFlowTest, ALastNummerThatCannotBeWrittenIsReportedAfterTheAddressWas
   TypeRecipient();
   const auto shown = PrintAndCollectBoxes("voll.pdf");
   EXPECT_EQ(PrintRequests(), 1);
-  ASSERT_EQ(shown.size(), 1u);
+  // The journal, a new file on the same full disk, takes no row either: said first, the print stands.
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].first.rfind("Das Formular wurde nicht ins Journal eingetragen.", 0), 0u) << shown[0].first;
+  EXPECT_NE(shown[0].first.find("Festplatte voll"), std::string::npos) << shown[0].first;
+  EXPECT_EQ(shown[0].second, platform::mb::kOk | platform::mb::kIconExclamation);
   const int32_t stored = earlier + 1;
   EXPECT_EQ(Load(stored).GetName(), "Müller GmbH"_cp);
-  EXPECT_EQ(shown[0].first.rfind("Die Adresse ist unter der Nummer " + std::to_string(stored) + " gespeichert", 0), 0u)
-      << shown[0].first;
-  EXPECT_NE(shown[0].first.find("Grund: Der Datentr\xE4ger ist voll."), std::string::npos) << shown[0].first;
+  EXPECT_EQ(shown[1].first.rfind("Die Adresse ist unter der Nummer " + std::to_string(stored) + " gespeichert", 0), 0u)
+      << shown[1].first;
+  EXPECT_NE(shown[1].first.find("Grund: Der Datentr\xE4ger ist voll."), std::string::npos) << shown[1].first;
   EXPECT_EQ(LastNummerSetting(), std::to_string(earlier));
   ExpectEmptiedEntry();
   disk.Unfill();

@@ -1,0 +1,122 @@
+#include "cli/journal/print_record.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "form/money_fee.h"
+#include "form/order_list.h"
+#include "settings/data_ini.h"
+#include "settings/regular_file_stream.h"
+#include "store/journal.h"
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+#include "time/date.h"
+
+namespace cli {
+
+namespace {
+
+using namespace text::literals;
+
+// Forms of the cash-on-delivery kinds wait for their money; a voucher goes with its parcel's row.
+store::PaymentState FirstState(FormKind kind) {
+  return (kind == Nachnahmebrief || kind == Nachnahmepaket || kind == Auslandsbeleg) ? store::PaymentState::kOpen
+                                                                                    : store::PaymentState::kNone;
+}
+
+uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+  store::JournalRow row;
+  row.kind = kind;
+  row.name = e.name;
+  row.name2 = e.name2;
+  row.strasse = e.strasse;
+  row.stadt = e.stadt;
+  row.land = e.land;
+  row.verwendung = e.verwendung;
+  row.verwendung2 = e.verwendung2;
+  row.datum = e.datum;
+  if (row.datum.empty()) {
+    CDate today;
+    today.SetToday();
+    row.datum = today.Format();
+  }
+  if (NeedsAmount(kind)) {
+    row.amountCents = e.betrag;
+    row.feeCents = FeeOnForm(kind, fee);
+    row.totalCents = row.amountCents + row.feeCents;
+  }
+  row.nummer = nummer;
+  row.toFile = target.toFile;
+  row.output = text::FromUtf8Lossy(target.output);
+  row.jobId = target.jobId;
+  if (origin) {
+    row.batchFile = text::FromUtf8Lossy(origin->file);
+    row.batchLine = static_cast<uint32_t>(origin->line);
+  }
+  row.state = FirstState(kind);
+  row.parcelLfd = parcelLfd;
+  return store::journal::Record(row, message) ? row.lfd : 0;
+}
+
+}  // namespace
+
+uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
+                           const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+  return Record(entry, kind, nummer, ReadFee(CDataIni()).fee, target, origin, parcelLfd, message);
+}
+
+bool RecordOrderList(const std::string& path, FormKind defaultKind,
+                     const std::function<const PrintTarget*(FormKind paper)>& targetOf, std::string& message) {
+  message.clear();
+  if (!store::journal::Kept()) return true;
+  const Cents fee = ReadFee(CDataIni()).fee;
+  settings::RegularFileStream file;
+  OrderListError error;
+  std::string firstFailure;
+  int64_t missing = 0;
+  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
+    message = std::string("Die Auftragsliste kann für das Journal nicht noch einmal gelesen werden: "_cp) + text::FromUtf8Lossy(path);
+    return false;
+  }
+  OrderList list(file, defaultKind, fee);
+  if (!list.Start(error)) {
+    message = FormatOrderListError(error);
+    return false;
+  }
+  std::error_code ignored;
+  const std::string absolute = std::filesystem::absolute(path, ignored).string();
+  FormEntry entry;
+  for (;;) {
+    const OrderList::Row next = list.Next(entry, error);
+    if (next == OrderList::Row::kEnd) break;
+    if (next == OrderList::Row::kError) {
+      message = FormatOrderListError(error);
+      return false;
+    }
+    const OrderOrigin origin{absolute, list.RowLine()};
+    const FormKind kind = entry.formKind;
+    uint32_t parcel = 0;
+    std::string failure;
+    if (const PrintTarget* target = targetOf(kind)) {
+      parcel = Record(entry, kind, 0, fee, *target, &origin, 0, failure);
+      if (parcel == 0) {
+        ++missing;
+        if (firstFailure.empty()) firstFailure = failure;
+      }
+    }
+    if (kind != Nachnahmepaket) continue;
+    if (const PrintTarget* target = targetOf(Inkassobeleg)) {
+      if (Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
+        ++missing;
+        if (firstFailure.empty()) firstFailure = failure;
+      }
+    }
+  }
+  if (missing == 0) return true;
+  message = std::to_string(missing) + (missing == 1 ? " Formular wurde" : " Formulare wurden") +
+            " nicht ins Journal eingetragen. " + firstFailure;
+  return false;
+}
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#pragma once
+// The journal of printed forms of the program folder, for every part of the program above the
+// store. Kept with the address file only for now ("daten/journal.dat"); with the address
+// database nothing is recorded, and the address tool says so.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/journal_row.h"
+
+namespace store::journal {
+
+// Whether the program folder keeps a journal: with the address file, not with the database.
+bool Kept();
+// Why there is no journal with the database (code page 1252).
+std::string NotKeptText();
+
+// Appends one row with this computer's name and the current time; its Lfd is set. Nothing is
+// appended where no journal is kept (then `message` stays empty). On failure `message` says so
+// in one text for the user (code page 1252).
+bool Record(JournalRow& row, std::string& message);
+
+// Every whole row in order. False with `message` when the journal cannot be read.
+bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message);
+
+enum class StateResult { kDone, kNoSuchRow, kFailed };
+StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message);
+
+struct Check {
+  bool missing = false;
+  uint64_t rows = 0;
+  std::vector<uint32_t> damaged;
+  uint64_t tornBytes = 0;
+  bool repaired = false;
+};
+// Reads the whole journal; with repair a torn row at its end is cut.
+bool CheckJournal(bool repair, Check& result, std::string& message);
+
+// This computer's name, for the rows.
+std::string Workstation();
+
+}  // namespace store::journal
