@@ -25,7 +25,8 @@ bool Record(JournalRow& row, std::string& message);
 // Every whole row in order. False with `message` when the journal cannot be read.
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message);
 
-enum class StateResult { kDone, kNoSuchRow, kFailed };
+// Sets the payment state of row lfd; kNoPayment for a row that collects no money.
+enum class StateResult { kDone, kNoSuchRow, kNoPayment, kFailed };
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message);
 
 struct Check {

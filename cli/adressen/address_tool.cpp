@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "cli/adressen/journal_command.h"
 #include "settings/data_ini.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
@@ -250,9 +251,10 @@ int Check(const Call& call, bool repair) {
     Say(call.err, message);
     return 2;
   }
-  const store::CheckState state =
-      addresses.Check(repair, [&](bool isError, const std::string& line) { Say(isError ? call.err : call.out, line); });
-  return state == store::CheckState::kSound ? 0 : 1;
+  const auto say = [&](bool isError, const std::string& line) { Say(isError ? call.err : call.out, line); };
+  const store::CheckState state = addresses.Check(repair, say);
+  const bool journalSound = CheckJournalFile(repair, say);
+  return state == store::CheckState::kSound && journalSound ? 0 : 1;
 }
 
 int CheckOnly(const Call& call) { return Check(call, false); }
@@ -283,6 +285,14 @@ constexpr Command kCommands[] = {
     {"--help", "", false, "diese Übersicht ausgeben"_cp, Help},
 };
 
+// The journal's commands take options and lists of numbers: they have their own reader.
+constexpr std::string_view kJournalHelp[][2] = {
+    {"journal [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [--offen] [--export DATEI]",
+     "die gedruckten Formulare als CSV ausgeben oder in die Datei schreiben"_cp},
+    {"journal bezahlt NUMMER...", "die Nachnahmen dieser Zeilen als bezahlt vermerken"_cp},
+    {"journal zurueck NUMMER...", "die Nachnahmen dieser Zeilen als zurückgekommen vermerken"_cp},
+};
+
 constexpr std::string_view kHelpHint = " (die Befehle nennt borvenda-adressen --help)"_cp;
 
 std::string CommandLine(const Command& command) {
@@ -301,6 +311,7 @@ std::string UsageText() {
     line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
     usage += line + std::string(command.help) + "\n";
   }
+  for (const auto& [line, help] : kJournalHelp) usage += "  " + std::string(line) + "\n" + std::string(kHelpColumn, ' ') + std::string(help) + "\n";
   return usage;
 }
 
@@ -317,6 +328,7 @@ int RunAddressTool(const std::vector<std::string>& args, std::ostream& out, std:
     err << text::ToUtf8(UsageText());
     return 2;
   }
+  if (args[0] == "journal") return RunJournalCommand(args, out, err);
   const Call call{args, out, err};
   std::string forms;  // of the named command, when only its argument is wrong
   for (const Command& command : kCommands) {

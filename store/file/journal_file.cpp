@@ -184,6 +184,9 @@ JournalFile::StateResult JournalFile::SetState(uint32_t lfd, PaymentState state,
   if (!range_io::ReadAt(file.fd, offset, bytes, kJournalRowBytes, e, &got)) {
     error = ErrorOf(path_, e);
     result = StateResult::kFailed;
+  } else if (got == kJournalRowBytes && DecodeJournalRow(bytes, row) && row.lfd == lfd &&
+             row.state == PaymentState::kNone) {
+    result = StateResult::kNoPayment;
   } else if (got == kJournalRowBytes && DecodeJournalRow(bytes, row) && row.lfd == lfd) {
     uint8_t stateBytes[kJournalStateBytes];
     EncodeJournalState(state, paidDate, stateBytes);

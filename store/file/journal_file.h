@@ -33,8 +33,8 @@ class JournalFile {
   // cannot be read.
   bool Read(const std::function<void(const JournalRow&)>& visit, std::string& error);
 
-  enum class StateResult { kDone, kNoSuchRow, kFailed };
-  // Sets the payment state of row lfd.
+  enum class StateResult { kDone, kNoSuchRow, kNoPayment, kFailed };
+  // Sets the payment state of row lfd; kNoPayment for a row that collects no money (state "—").
   StateResult SetState(uint32_t lfd, PaymentState state, int32_t paidDate, std::string& error);
 
   struct CheckResult {
