@@ -14,6 +14,7 @@
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/cups_queue.h"
 #include "tests/widgets/output/pdf_words.h"
+#include "store/journal.h"
 #include "text/cp1252_literal.h"
 
 namespace {
@@ -178,6 +179,33 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
   output_test::ReadPdfWords(jobs[1], &pages);
   EXPECT_EQ(pages, 2);
 
+  // The journal holds the forms whose jobs the spooler took, in list order, each with its job;
+  // the skipped parcels are not there, their vouchers are.
+  const auto journal = [] {
+    std::vector<store::JournalRow> rows;
+    std::string error;
+    EXPECT_TRUE(store::journal::Read([&](const store::JournalRow& row) { rows.push_back(row); }, error)) << error;
+    return rows;
+  };
+  const auto jobId = [](const std::string& job) { return std::stoi(std::filesystem::path(job).stem().string().substr(4)); };
+  std::vector<store::JournalRow> rows = journal();
+  ASSERT_EQ(rows.size(), 5u);
+  const struct {
+    const char* name;
+    int kind;
+    uint32_t line;
+    size_t job;
+  } expected[] = {{"A", 4, 2, 2}, {"B", 0, 3, 0}, {"C", 2, 4, 1}, {"D", 0, 5, 0}, {"E", 2, 6, 1}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(rows[i].name, expected[i].name);
+    EXPECT_EQ(rows[i].kind, expected[i].kind);
+    EXPECT_EQ(rows[i].batchLine, expected[i].line);
+    EXPECT_EQ(rows[i].output, cups.Queue());
+    EXPECT_EQ(rows[i].jobId, jobId(jobs[expected[i].job]));
+    EXPECT_EQ(rows[i].parcelLfd, 0u);
+  }
+
   // A refusing printer: the message names it, and what was printed before is said.
   ASSERT_EQ(0, std::system(("cupsreject " + cups.Queue()).c_str()));
   markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""}); });
@@ -195,6 +223,7 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
   const std::string refused = text::ToUtf8(boxes.shown[5]);
   EXPECT_NE(refused.find("Der Drucker „" + cups.Queue() + "“ nimmt keine Aufträge an"), std::string::npos) << refused;
   EXPECT_EQ(cups.Jobs().size(), before + 3);
+  EXPECT_EQ(journal().size(), 5u);  // nothing was taken, nothing recorded
 }
 
 TEST_F(BatchPrintCommandTest, RowsWithoutAKindTakeTheFormShownInTheWindow) {
