@@ -232,6 +232,8 @@ void ExpectConsistent(JournalFile& journal, std::map<std::string, uint32_t>* lin
   std::string error;
   ASSERT_TRUE(journal.Check(false, check, error)) << error;
   EXPECT_TRUE(check.damaged.empty());
+  // A row is one write that never crosses a page (1024 bytes at a multiple of 1024), which the
+  // kernel finishes even for a process being killed: not even a torn end is left.
   EXPECT_EQ(check.tornBytes, 0u);
   const std::vector<JournalRow> rows = ReadAll(journal);
   std::map<std::string, uint32_t> last;
