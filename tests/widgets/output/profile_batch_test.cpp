@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cups_queue.h"
 #include "pdf_words.h"
 #include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using output_test::CupsQueue;
 using output_test::PdfWord;
 using output_test::ReadPdfWords;
 using output_test::RunBorvenda;
@@ -250,6 +252,37 @@ TEST_F(ProfileBatch, ProfileAndOptionFaultsAreNamed) {
   const RunResult run = RunBorvenda(folder_.Path(), "--pdf o.pdf --batch shop.csv --profil Shop");
   EXPECT_EQ(2, run.exitCode);
   EXPECT_NE(std::string::npos, run.err.find("Die Profildatei kann nicht gelesen werden: ")) << run.err;
+}
+
+// The same export to a printer: one job per paper kind, and with --nur-formular only that one, so
+// a shop can change the paper between calls.
+TEST_F(ProfileBatch, PrintedThroughTheProfileOneJobPerPaper) {
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  size_t before = cups.Jobs().size();
+  RunResult run = RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch shop.csv --profil Shop");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  std::vector<std::string> jobs = cups.WaitForJobs(before, 3);
+  ASSERT_EQ(3u, jobs.size());
+  const char* const titles[] = {"Borvenda – 14 × Nachnahmepaket", "Borvenda – 14 × Inkassobeleg",
+                                "Borvenda – 5 × Auslandsbeleg"};
+  const int jobPages[] = {14, 14, 5};
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    EXPECT_EQ(titles[i], CupsQueue::Title(jobs[i]));
+    int pages = 0;
+    ReadPdfWords(jobs[i], &pages);
+    EXPECT_EQ(jobPages[i], pages) << titles[i];
+  }
+  EXPECT_NE(std::string::npos, PageText(jobs[0], 1).find("21,99"));
+  EXPECT_NE(std::string::npos, PageText(jobs[2], 1).find("Florian Gruber"));
+
+  before = cups.Jobs().size();
+  run = RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch shop.csv --profil Shop --nur-formular 4");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  jobs = cups.WaitForJobs(before, 1);
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ("Borvenda – 5 × Auslandsbeleg", CupsQueue::Title(jobs[0]));
+  EXPECT_EQ(before + 1, cups.Jobs().size());
 }
 
 }  // namespace
