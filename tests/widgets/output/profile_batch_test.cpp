@@ -197,6 +197,14 @@ TEST_F(ProfileBatch, EveryBadRowIsListedAndNothingPrintedUnlessSkipBad) {
   EXPECT_NE(std::string::npos, PageText(Path("out.pdf"), 1).find("1,00"));
   EXPECT_NE(std::string::npos, PageText(Path("out.pdf"), 2).find("3,00"));
 
+  // The program's own keys are checked the same way: every bad row, not only the first.
+  Write("eigen.csv", "name2;betrag;formular\nAnna;1;0\nBernd;1.234;0\nClara;2;9\n");
+  run = RunBorvenda(folder_.Path(), "--pdf eigen.pdf --batch eigen.csv");
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("\n  Zeile 3, Spalte „betrag“: „1.234“ ist nicht eindeutig")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("\n  Zeile 4, Spalte „formular“: „9“ ist keine Formularart")) << run.err;
+  EXPECT_FALSE(fs::exists(Path("eigen.pdf")));
+
   // Many bad rows: the first hundred by name and the count of the rest; a text cut in its box is
   // a fault of its row like any other.
   csv = "Name;Summe;Art\n";
