@@ -340,13 +340,13 @@ void CFormularDlg::NewEntry() {
 
 void CFormularDlg::LoadLastEntry() {
   if (entry_.lastNummer <= 0) return;
-  CAddressRecord record;
+  store::Address address;
   store::Lookup found = store::Lookup::kFailed;
   const int32_t last = entry_.lastNummer;
-  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(last, record); });
+  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(last, address); });
   if (found != store::Lookup::kFound) return;
   BusyScope busy(busy_);
-  LoadAddressIntoEntry(record, entry_);
+  LoadAddressIntoEntry(address, entry_);
   UpdateData(false);
   ComposeFields();
   FocusControl(kBetrag);

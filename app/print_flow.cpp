@@ -8,6 +8,7 @@
 #include "app/search_flow.h"
 #include "app/settings_messages.h"
 #include "app/store_call.h"
+#include "app/store_messages.h"
 #include "app/vimbrel_client.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -15,8 +16,8 @@
 #include "platform/widgets/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
 #include "store/address_store.h"
+#include "store/printed_entry.h"
 #include "text/cp1252_literal.h"
 
 namespace app {
@@ -140,7 +141,9 @@ void RunPrintFlow(CFormularDlg& window) {
   int32_t nummer = 0;
   if (keep) {
     store::StoredEntry stored;
-    CallAddressStore([&](store::AddressStore& addresses) { stored = addresses.StoreEntry(ToAddressEntry(e), e.loadedNumber); });
+    CallAddressStore([&](store::AddressStore& addresses) {
+      stored = store::StorePrintedEntry(addresses, ToAddressEntry(e), e.loadedNumber, SaveChangesQuestion());
+    });
     nummer = stored.nummer;
     // The print is done; the user must know that its address was not kept.
     if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);

@@ -4,6 +4,7 @@
 
 #include "form/entry.h"
 #include "store/address.h"
+#include "store/printed_entry.h"
 
 class QWidget;
 
@@ -17,8 +18,8 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry);
 
 // A stored address as the entry to print again: its texts, the amount 0, its number as
 // loadedNumber ("Letzter" and the search both load it so).
-void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry);
+void LoadAddressIntoEntry(const store::Address& address, FormEntry& entry);
 // The entry's eight texts as an address to store.
-AddressEntry ToAddressEntry(const FormEntry& entry);
+store::AddressEntry ToAddressEntry(const FormEntry& entry);
 
 }  // namespace app

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/address_file.h"
 
 namespace {

@@ -25,14 +25,14 @@ inline constexpr size_t kCsvFieldCount = 11;
 
 // One line with its line end, UTF-8. With replaceControls every control character of a text
 // becomes "?" (for a terminal, where it could move the cursor or change colours).
-std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = false);
+std::string AddressCsvRow(const Address& address, bool replaceControls = false);
 
 // Checks the header and every row and builds one new address per row (Nummer, which must be a
 // number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
 // naming the line and the field for the first fault found; nothing is built then. A letter that
 // code page 1252 lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any
 // other such character is a fault.
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error,
+bool AddressesFromCsv(std::string_view content, std::vector<Address>& addresses, std::string& error,
                       text::LetterReplacements* replaced = nullptr);
 
 // The rows of a CSV text one address at a time, by the rules above, so that a file of any length
@@ -44,10 +44,11 @@ class CsvAddressReader {
   CsvAddressReader(std::streambuf& in, bool lfLineEnds);
   // The next address (a fresh one); kFault with the German message naming line and field. The
   // letters replaced in its texts are added to `replaced`.
-  Result Next(CAddressRecord& record, std::string& error, text::LetterReplacements* replaced = nullptr);
+  Result Next(Address& address, std::string& error, text::LetterReplacements* replaced = nullptr);
 
  private:
   text::CsvReader reader_;
+  CDate today_;  // Angelegt of a row that gives none
   bool header_ = true;
 };
 
@@ -63,7 +64,7 @@ class CsvAddressFile : public AddressSource {
   size_t Count() const override { return count_; }
   // The letters that the checked rows had replaced; the second read replaces them the same way.
   const text::LetterReplacements& Replaced() const { return replaced_; }
-  bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) override;
+  bool Next(size_t max, std::vector<Address>& addresses, std::string& error) override;
 
  private:
   // Opens the file at its first row (after a byte-order mark); the line ends it uses.

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "cli/borvenda/headless_output.h"
@@ -75,10 +77,40 @@ void KeepFreedMemoryForTheNextPage() {
 
 namespace {
 
+struct SentJob {
+  std::string queue;
+  int id;
+  std::string title;  // UTF-8
+};
+
+SentJob SentJobOf(const output::CPrintJob& job) { return {job.QueueName(), job.JobId(), text::ToUtf8(job.DocName())}; }
+
+// The printer's word on every sent job, within one wait for all of them.
+int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::string>* report, std::string& message) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::string> texts;
+  bool notPrinted = false;
+  for (const SentJob& job : jobs) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const platform::JobStatus status =
+        platform::WaitForJob(job.queue, job.id, std::max(left, std::chrono::milliseconds(0)));
+    notPrinted = notPrinted || platform::JobNotPrinted(status.state);
+    texts.push_back(platform::JobStatusText(job.queue, job.id, job.title, status, seconds));
+  }
+  if (!notPrinted) {
+    if (report) report->insert(report->end(), texts.begin(), texts.end());
+    return 0;
+  }
+  message.clear();
+  for (const std::string& t : texts) message += (message.empty() ? "" : " ") + t;
+  return kHeadlessNotPrinted;
+}
+
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
 // sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
 bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, const output::OrderListCheck& check,
-                    const std::string& queue, std::vector<std::string>* report, std::string& message) {
+                    const std::string& queue, std::vector<std::string>* report, std::string& message,
+                    std::vector<SentJob>& sentJobs) {
   const OrderListCount& count = check.count;
   std::vector<std::unique_ptr<output::CPrintJob>> jobs;
   std::vector<FormKind> papers;
@@ -106,6 +138,7 @@ bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, 
       return false;
     }
     sent += (sent.empty() ? "" : ", ") + what;
+    sentJobs.push_back(SentJobOf(*jobs[i]));
     if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
   return true;
@@ -162,7 +195,7 @@ int Finished(const BatchRequest& req, const OrderProfile& profile, const output:
   for (const std::string& line : full.listed) message += "\n" + text::ToUtf8(line);
   const int64_t rest = full.badRows - static_cast<int64_t>(full.listed.size());
   if (rest > 0) message += "\n… und " + std::to_string(rest) + " weitere.";
-  return kHeadlessPartly;
+  return kHeadlessRowsLeftOut;
 }
 
 // What the run left out, for the report.
@@ -258,9 +291,18 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     queue = QueueFor(req, message);
     if (queue.empty()) return kHeadlessBadInput;
     if (req.batchPath) {
-      if (!PrintOrderList(req, read, check, queue, report, message)) return kHeadlessBadInput;
+      std::vector<SentJob> sent;
+      if (!PrintOrderList(req, read, check, queue, report, message, sent)) return kHeadlessBadInput;
       if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
-      return Finished(req, profile, full, check, message, report, warnings);
+      const int waited = req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
+      const std::string jobStates = waited != 0 ? message : std::string();
+      const int finished = Finished(req, profile, full, check, message, report, warnings);
+      // Both can hold back part of the run: the printer's word first, then the rows left out.
+      if (waited != 0) {
+        message = jobStates + (finished != 0 ? "\n" + message : std::string());
+        return waited;
+      }
+      return finished;
     }
   }
 
@@ -300,6 +342,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
     if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }
+  if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
   return req.batchPath ? Finished(req, profile, full, check, message, report, warnings) : 0;
 }
 

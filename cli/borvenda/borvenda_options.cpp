@@ -9,11 +9,12 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 16> kOptions = {{
+constexpr std::array<OptionSpec, 17> kOptions = {{
     {"--pdf", true, "DATEI", "in diese PDF-Datei ausgeben"},
     {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
     {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
     {"--printer", true, "WARTESCHLANGE", "mit --print: auf dieser Druckerwarteschlange drucken"},
+    {"--warten", true, "SEKUNDEN", "mit --print: bis zu so viele Sekunden auf das Wort des Druckers warten (1 bis 3600)"},
     {"--batch", true, "DATEI", "jede Zeile dieser Auftragsliste (CSV) als ein Formular ausgeben"},
     {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
     {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
@@ -29,6 +30,7 @@ constexpr std::array<OptionSpec, 16> kOptions = {{
 }};
 
 constexpr int kMaxWidth = 10000;
+constexpr int kMaxWaitSeconds = 3600;
 
 bool ParseForm(const ParsedOptions& options, int& form, std::string& message) {
   const std::string* value = options.Value("--form");
@@ -121,6 +123,19 @@ bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& messa
     message = "Die Option --printer gilt nur mit --print.";
     return false;
   }
+  if (const std::string* wait = options.Value("--warten")) {
+    int seconds = 0;
+    if (!ParseBoundedNumber(*wait, 1, kMaxWaitSeconds, seconds)) {
+      message = "Die Wartezeit (--warten) muss eine Zahl von 1 bis " + std::to_string(kMaxWaitSeconds) +
+                " Sekunden sein, nicht \"" + *wait + "\".";
+      return false;
+    }
+    if (!req.print) {
+      message = "Die Option --warten gilt nur mit --print.";
+      return false;
+    }
+    req.waitSeconds = seconds;
+  }
   if (const std::string* batch = options.Value("--batch")) req.batchPath = *batch;
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.calibration = options.Has("--calibration");
@@ -183,9 +198,11 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
     command = req;
     return true;
   }
-  if (options.Has("--printer")) {
-    message = "Die Option --printer gilt nur mit --print.";
-    return false;
+  for (const char* printOnly : {"--printer", "--warten"}) {
+    if (options.Has(printOnly)) {
+      message = std::string("Die Option ") + printOnly + " gilt nur mit --print.";
+      return false;
+    }
   }
   for (const char* listOnly : {"--profil", "--nur-formular", "--skip-bad"}) {
     if (options.Has(listOnly)) {

@@ -3,8 +3,8 @@
 //   borvenda --pdf OUT.pdf [--form N] [--entry FILE] [--allow-cut] [--bank-ungeprueft]
 //   borvenda --png OUT.png [--form N] [--entry FILE] [--width PIXELS]
 //   borvenda --pdf OUT.pdf --batch ORDERS.csv [--form N] [--allow-cut] [--bank-ungeprueft]
-//   borvenda --print [--printer QUEUE] (--batch ORDERS.csv | --entry FILE | --calibration) [--form N] [--allow-cut]
-//            [--bank-ungeprueft]
+//   borvenda --print [--printer QUEUE] [--warten SEKUNDEN] (--batch ORDERS.csv | --entry FILE | --calibration)
+//            [--form N] [--allow-cut] [--bank-ungeprueft]
 //   borvenda --pdf OUT.pdf --calibration [--form N]
 //   borvenda --help | --version
 // Messages are German (UTF-8).

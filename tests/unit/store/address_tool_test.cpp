@@ -144,15 +144,66 @@ TEST_F(AddressToolTest, ExportNeverOverwritesAFileItReads) {
   std::filesystem::create_hard_link(folder.DataFile("formadr.dat"), folder.Path() / "zweiter-name.csv");
   std::filesystem::create_symlink(folder.DataFile("data.ini"), folder.Path() / "verweis.csv");
   const std::string addresses = DataBytes(), ini = folder.ReadDataFile("data.ini");
+  // Nor into the data folder, existing or not: a stray import marker would stop every store.
   for (const std::string target : {"daten/formadr.dat", "./daten/../daten/formadr.dat", "zweiter-name.csv",
-                                   "daten/data.ini", "verweis.csv"}) {
+                                   "daten/data.ini", "verweis.csv", "daten/formadr.dat.import", "daten/kopie.csv"}) {
     const ToolRun run = Tool({"export", target});
     EXPECT_EQ(run.code, 2) << target;
-    EXPECT_NE(run.err.find("es wurde nichts exportiert"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Es wurde nichts exportiert."), std::string::npos) << run.err;
   }
   EXPECT_EQ(DataBytes(), addresses);
   EXPECT_EQ(folder.ReadDataFile("data.ini"), ini);
-  EXPECT_EQ(Tool({"export", "daten/kopie.csv"}).code, 0);
+  EXPECT_EQ(std::set<std::string>({"data.ini", "formadr.dat"}), [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "daten")) names.insert(e.path().filename());
+    return names;
+  }());
+  EXPECT_EQ(Tool({"list"}).code, 0);
+  EXPECT_EQ(Tool({"export", "kopie.csv"}).code, 0);
+}
+
+// The export is written through the one output routine: a temporary of its own (never a name
+// someone else may hold), and a clear reason where the name itself cannot be.
+TEST_F(AddressToolTest, ExportLeavesOtherFilesAloneAndNamesWhyANameCannotBeWritten) {
+  folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "Meier"));
+  const std::string longest = std::string(248, 'e') + ".csv";  // 252 characters
+  const std::string tooLong = std::string(252, 'z') + ".csv";
+  const struct {
+    std::string name;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"ausgabe.csv", 0, "1 Adresse nach ausgabe.csv exportiert.\n"},
+      {longest, 0, "1 Adresse nach " + longest + " exportiert.\n"},
+      {tooLong, 1, "Die Ausgabedatei kann nicht geschrieben werden: " + tooLong +
+                       ". Der Name ist zu lang. Es wurde nichts exportiert.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20));
+    // The tool runs under the shell's process number (exec), so the file planted beside the
+    // target has the name an export of that process once used for its temporary.
+    const std::string cmd = "cd '" + folder.Path().string() + "' && sh -c 'printf fremd 2>/dev/null >\"$0.tmp$$\"; exec \"$1\" export \"$0\" >out 2>err' '" +
+                            c.name + "' '" + kToolPath + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(c.code, WEXITSTATUS(status));
+    EXPECT_EQ(c.message, ReadFile(folder.Path() / (c.code == 0 ? "out" : "err")));
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = e.path().filename();
+      if (name.rfind(c.name, 0) == 0 && name != c.name) {
+        beside.push_back(name);
+        EXPECT_EQ("fremd", ReadFile(e.path())) << name;
+      }
+    }
+    // The planted file survives wherever its own name fits the file system.
+    EXPECT_EQ(c.name.size() + 4 + 6 <= 255 ? 1u : 0u, beside.size());
+    std::error_code ec;
+    EXPECT_EQ(c.code == 0, std::filesystem::exists(folder.Path() / c.name, ec));
+    if (c.code == 0) {
+      EXPECT_EQ(kHeader, ReadFile(folder.Path() / c.name).substr(0, kHeader.size()));
+    }
+  }
 }
 
 TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
@@ -228,7 +279,7 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
   TempProgramFolder folder;
   const std::string path = (folder.Path() / "in.csv").string();
   for (const auto& c : cases) {
-    std::vector<CAddressRecord> records;
+    std::vector<store::Address> records;
     std::string error;
     const bool read = store::AddressesFromCsv(c.content, records, error);
     EXPECT_EQ(read, c.message.empty()) << c.content.substr(0, 200) << ": " << error;
@@ -265,7 +316,7 @@ TEST(AddressCsvTest, AFileChangedBetweenCheckAndImportIsRefused) {
     ASSERT_EQ(file.Check(error), store::CsvAddressFile::Status::kChecked) << error;
     ASSERT_EQ(file.Count(), 2u);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.now;
-    std::vector<CAddressRecord> part;
+    std::vector<store::Address> part;
     size_t given = 0;
     bool ok = true;
     while (ok && (ok = file.Next(1, part, error)) && !part.empty()) given += part.size();

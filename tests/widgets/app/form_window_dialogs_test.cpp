@@ -15,7 +15,9 @@
 #include "platform/widgets/property_sheet.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252_literal.h"
@@ -106,10 +108,13 @@ TEST_F(FormWindowDialogs, SenderDialogCancelChangesNothingOnScreen) {
 }
 
 TEST_F(FormWindowDialogs, SearchLoadsTheAddressWithAmountZeroAndTheFocusInTheAmount) {
-  const int32_t nummer = StoreEntry({"Herrn", std::string("Hans Müller"_cp), "Am Markt 1", "10115 Berlin",
-                                     "Deutschland", "Rechnung 9", "Kunde 3", "12.03.2015"},
-                                    0).nummer;
-  StoreEntry({"Frau", "Eva Zander", "Ring 2", "89073 Ulm", "Deutschland", "", "", ""}, 0);
+  const int32_t nummer = store::StorePrintedEntry(store::GetFileAddressStore(),
+                                                  {"Herrn", std::string("Hans Müller"_cp), "Am Markt 1", "10115 Berlin",
+                                                   "Deutschland", "Rechnung 9", "Kunde 3", "12.03.2015"},
+                                                  0, {})
+                             .nummer;
+  store::StorePrintedEntry(store::GetFileAddressStore(),
+                           {"Frau", "Eva Zander", "Ring 2", "89073 Ulm", "Deutschland", "", "", ""}, 0, {});
   Open();
   TypeAndLeave(kBetrag, "12,50");
   EXPECT_EQ(window->Entry().betrag, 1250);

@@ -15,7 +15,9 @@
 #include "form/layout.h"
 #include "platform/open_url.h"
 #include "res/strings.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "time/date.h"
 #include "tests/unit/settings/folder_events.h"
@@ -94,9 +96,11 @@ TEST_F(FormWindowTest, SenderAndBankSummariesFromTheSettings) {
 
 TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   const int32_t nummer =
-      StoreEntry({std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
-                  "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
-                 0)
+      store::StorePrintedEntry(
+          store::GetFileAddressStore(),
+          {std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
+           "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
+          0, {})
           .nummer;
   ASSERT_GT(nummer, 0);
   WriteIni("LastNummer=" + std::to_string(nummer) + "\n");

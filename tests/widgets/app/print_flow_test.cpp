@@ -11,7 +11,9 @@
 #include "platform/printer.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "store/file/import_journal.h"
 #include "time/date.h"
@@ -115,11 +117,11 @@ class PrintFlowTest : public FormWindowFixture {
 
   // Stores an address as an earlier print did, with an old print date, and makes it the last one.
   int32_t StoreEarlierAddress() {
-    const int32_t nummer =
-        StoreEntry({std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1", "99999 Dorf", "Deutschland",
-                    "Brot", "Mai", "02.05.2024"},
-                   0)
-            .nummer;
+    const int32_t nummer = store::StorePrintedEntry(store::GetFileAddressStore(),
+                                                    {std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1",
+                                                     "99999 Dorf", "Deutschland", "Brot", "Mai", "02.05.2024"},
+                                                    0, {})
+                               .nummer;
     CAddressRecord r = Load(nummer);
     r.Gedruckt = CDate(2, 5, 2024);
     GetAddressFile().Save(r);

@@ -227,7 +227,7 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {"name;betrag\nA;1\x1b[31m\n", "", "„1\\x1B[31m“ ist kein Betrag"},
       // The output is never one of the inputs.
       {"name;betrag\nA;1\n", "--pdf liste.csv --batch liste.csv", "ist dieselbe Datei wie die Eingabe liste.csv"},
-      {nullptr, "--pdf daten/formadr.dat --batch gut.csv", "ist dieselbe Datei wie die Eingabe"},
+      {nullptr, "--pdf daten/formadr.dat --batch gut.csv", "ist den Adressen und Einstellungen des Programms vorbehalten"},
       {nullptr, "--pdf fifo.csv --batch gut.csv", "fifo.csv ist keine gewöhnliche Datei"},
       {nullptr, "--pdf fifo.csv --calibration", "fifo.csv ist keine gewöhnliche Datei"},
       {"name;stadt\n", "", "Die Auftragsliste enthält keine Aufträge: liste.csv"},

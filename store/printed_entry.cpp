@@ -1,0 +1,61 @@
+#include "store/printed_entry.h"
+
+#include "text/cp1252.h"
+
+namespace store {
+namespace {
+
+// The entry's texts in the order of kAddressTexts.
+constexpr std::string AddressEntry::* kEntryTexts[] = {
+    &AddressEntry::name,  &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
+    &AddressEntry::land,  &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
+};
+static_assert(std::size(kEntryTexts) == kAddressTexts.size());
+
+}  // namespace
+
+bool EntryDiffers(const Address& address, const AddressEntry& entry) {
+  for (size_t i = 0; i < kAddressTexts.size(); ++i) {
+    if (!text::EqualsNoCase(address.*kAddressTexts[i].member, entry.*kEntryTexts[i])) return true;
+  }
+  return false;
+}
+
+void CopyEntryTexts(const AddressEntry& entry, Address& address) {
+  for (size_t i = 0; i < kAddressTexts.size(); ++i) {
+    address.*kAddressTexts[i].member = FieldCut(entry.*kEntryTexts[i], kAddressTexts[i].width);
+  }
+}
+
+StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
+                              const ChangeQuestion& ask) {
+  CDate today;
+  today.SetToday();
+  Address fresh;
+  fresh.Angelegt = today;
+  fresh.Gedruckt = today;
+  CopyEntryTexts(entry, fresh);
+  if (loadedNumber > 0) {
+    Address recalled;
+    std::string error;
+    switch (store.Recall(loadedNumber, recalled, error)) {
+      case Lookup::kFailed:
+        return {0, store.NotStoredReason(fresh, error)};
+      case Lookup::kMissing:
+        break;
+      case Lookup::kFound: {
+        if (EntryDiffers(recalled, entry) && ask && ask()) CopyEntryTexts(entry, recalled);
+        recalled.Gedruckt = today;
+        // While the question was open another copy may have deleted the address: the entry
+        // then becomes a new address, and nothing else is ever overwritten.
+        const HeldWrite written = store.UpdateIfHeld(recalled);
+        if (written.state == HeldWrite::State::kDone) return {recalled.Nummer, {}};
+        if (written.state == HeldWrite::State::kFailed) return {0, written.reason};
+        break;
+      }
+    }
+  }
+  return store.StoreNew(fresh);
+}
+
+}  // namespace store

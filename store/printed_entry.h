@@ -1,0 +1,36 @@
+#pragma once
+// What becomes of a printed entry in the address store, the same for every store: the recalled
+// address is updated while it still holds its Nummer (its changed texts only when the user
+// agrees), otherwise the entry becomes a new address.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "store/address.h"
+#include "store/address_store.h"
+#include "store/stored_entry.h"
+
+namespace store {
+
+// The recipient texts of an entry of the main form window (code page 1252).
+struct AddressEntry {
+  std::string name, name2, strasse, stadt, land, verwendung, verwendung2, datum;
+};
+
+// Asks the user whether the changed texts of a recalled address are to be stored. Empty: nobody
+// to ask, and changed texts are not stored.
+using ChangeQuestion = std::function<bool()>;
+
+// Whether the entry's texts differ from the address's (letter case aside).
+bool EntryDiffers(const Address& address, const AddressEntry& entry);
+// The entry's texts into the address, each cut to its field.
+void CopyEntryTexts(const AddressEntry& entry, Address& address);
+
+// Stores a printed entry: the address loadedNumber (0: none) with today as its print date, or
+// a new address created and printed today. The question is asked outside any lock or
+// transaction: the user may take a while to answer.
+StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
+                              const ChangeQuestion& ask);
+
+}  // namespace store
