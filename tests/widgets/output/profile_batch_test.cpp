@@ -293,4 +293,18 @@ TEST_F(ProfileBatch, PrintedThroughTheProfileOneJobPerPaper) {
   EXPECT_EQ(before + 1, cups.Jobs().size());
 }
 
+// Rows left out and a job the printer then aborts: exit code 3, and both are said.
+TEST_F(ProfileBatch, SkippedRowsAndAJobThePrinterAbortsAreBothSaid) {
+  CupsQueue aborting(CupsQueue::Failing{"abort-job"});
+  if (!aborting.Ready()) GTEST_SKIP() << "No CUPS test printer: " << aborting.Reason();
+  Write("liste.csv", "name2;betrag\nAnna;1\nBernd;x\n");
+  const RunResult run =
+      RunBorvenda(folder_.Path(), "--print --printer " + aborting.Queue() + " --batch liste.csv --skip-bad --warten 60");
+  EXPECT_EQ(3, run.exitCode) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("abgebrochen")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("1 fehlerhafte Zeile wurde ausgelassen:\n  Zeile 3, Spalte „betrag“"))
+      << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("1 × Nachnahmebrief")) << run.out;
+}
+
 }  // namespace
