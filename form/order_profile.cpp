@@ -70,7 +70,8 @@ bool ParseProfileTemplate(std::string_view source, ProfileTemplate& out, std::st
       return false;
     }
     if (c != '{') {
-      literal += c;
+      // Every box prints one line: a line break that reached the value (a lone CR) is a blank.
+      literal += c == '\r' || c == '\n' ? ' ' : c;
       continue;
     }
     const size_t close = source.find('}', i + 1);

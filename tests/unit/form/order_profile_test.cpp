@@ -48,6 +48,8 @@ TEST(OrderProfile, TemplatesFillFromColumnsAndEmptyPlaceholdersLeaveNoStrayBlank
       {"Bestellung {Nr}", {"", "", "", "", "", ""}, "Bestellung"},
       {"{Vorname}{Nachname}", {"A", "B"}, "AB"},
       {"fest", {}, "fest"},
+      // A lone CR that reached a profile's line prints as a blank, as in an order list's field.
+      {"a\rb {Vorname}", {"A"}, "a b A"},
   };
   for (const auto& c : cases) {
     const OrderProfile profile = Parsed({{"name", c.templ}});
