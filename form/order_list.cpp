@@ -291,6 +291,8 @@ OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& e
   // the filter keeps the row.
   size_t refusedField = r.FieldCount();
   char32_t refusedCode = 0;
+  // Letters replaced in a row the filter leaves out are none of the report's business.
+  text::LetterReplacements rowReplaced;
   for (size_t i = 0; i < r.FieldCount(); ++i) {
     std::string& value = row[i];
     if (!utf8_) {
@@ -299,7 +301,7 @@ OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& e
       value.clear();
     } else {
       char32_t refused = 0;
-      if (!text::ConvertToCp1252(r.Field(i), value, &replaced_, refused)) {
+      if (!text::ConvertToCp1252(r.Field(i), value, &rowReplaced, refused)) {
         if (refusedField == r.FieldCount()) refusedField = i, refusedCode = refused;
         value = text::FromUtf8Lossy(r.Field(i));
       }
@@ -319,6 +321,7 @@ OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& e
     }
   }
   if (!profile.Keeps(row)) return Row::kFiltered;
+  replaced_.Merge(rowReplaced);
 
   auto fail = [&](Kind kind, ProfileField field, const std::string& value) {
     error = OrderListError{};

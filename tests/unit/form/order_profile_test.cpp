@@ -205,6 +205,19 @@ TEST(OrderProfile, FilterKeepsRowsOfAnyListedTextAndCountsTheOthers) {
   EXPECT_EQ(4, both.filtered);
 }
 
+TEST(OrderProfile, LettersReplacedOnlyInRowsTheFilterKeeps) {
+  const OrderProfile profile = Parsed({{"name", "{Name}"}, {"betrag", "{Summe}"}, {"nur.Zahlung", "COD"}});
+  std::istringstream in("Name;Summe;Zahlung\nŁukasz;1;PayPal\nOndřej;1;COD\n");
+  OrderList list(in, Nachnahmebrief, 200, &profile);
+  OrderListError error;
+  ASSERT_TRUE(list.Start(error));
+  FormEntry entry;
+  EXPECT_EQ(OrderList::Row::kFiltered, list.Next(entry, error));
+  ASSERT_EQ(OrderList::Row::kEntry, list.Next(entry, error));
+  EXPECT_EQ("Ondrej", entry.name);
+  EXPECT_EQ("ř → r", list.Replacements().Describe());
+}
+
 TEST(OrderProfile, UnknownOrDoubledColumnIsNamedWithTheKeyAndTheHeader) {
   EXPECT_EQ("Zeile 1: Unbekannte Spalte „Firma“ (im Profil unter name). Die Kopfzeile hat die Spalten: Vorname, "
             "Straße, Summe.",
