@@ -54,6 +54,7 @@ bool IsRowError(const OrderListError& error) {
     case Kind::kAmountTooLarge:
     case Kind::kCharacter:
     case Kind::kAmountMissing:
+    case Kind::kTextTooLong:
     case Kind::kAmountBeyondBoxes:
       return error.line > 1;
     default:
@@ -365,6 +366,25 @@ OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& e
   profile.Expand(ProfileField::kLand, row, entry.land);
   profile.Expand(ProfileField::kVerwendung, row, entry.verwendung);
   profile.Expand(ProfileField::kVerwendung2, row, entry.verwendung2);
+  // The same limits as the list's own keys: a joined template may well exceed them.
+  const struct {
+    ProfileField field;
+    const std::string& text;
+    int maxChars;
+  } limits[] = {{ProfileField::kName, entry.name, kAddressLineChars},
+                {ProfileField::kName2, entry.name2, kAddressLineChars},
+                {ProfileField::kStrasse, entry.strasse, kAddressLineChars},
+                {ProfileField::kStadt, entry.stadt, kAddressLineChars},
+                {ProfileField::kLand, entry.land, kLandChars},
+                {ProfileField::kVerwendung, entry.verwendung, kPurposeChars},
+                {ProfileField::kVerwendung2, entry.verwendung2, kPurposeChars}};
+  for (const auto& limit : limits) {
+    if (static_cast<int>(limit.text.size()) > limit.maxChars) {
+      fail(Kind::kTextTooLong, limit.field, limit.text);
+      error.maxChars = limit.maxChars;
+      return Row::kError;
+    }
+  }
 
   std::string& value = impl_->decoded;
   entry.formKind = defaultKind_;

@@ -257,6 +257,23 @@ TEST(OrderProfile, EveryBadRowIsReportedAndTheRowsAfterItStillRead) {
   EXPECT_EQ(0u, composed.errors[0].find("Zeile 2, Spalte „betrag“: „12,x“ ist kein Betrag")) << composed.errors[0];
 }
 
+TEST(OrderProfile, AJoinedTemplateLongerThanItsFieldIsRefusedNeverCut) {
+  const std::string longName(40, 'x');
+  // One column: named by its header; joined: named by the profile key.
+  const Rows single = ReadThrough({{"name", "{Firma}"}, {"betrag", "{Summe}"}}, "Firma;Summe\n" + longName + ";1\n");
+  ASSERT_EQ(1u, single.errors.size());
+  EXPECT_EQ(0u, single.errors[0].find("Zeile 2, Spalte „Firma“: „" + longName + "“ hat 40 Zeichen; in diese Spalte "
+                                      "passen höchstens 39"))
+      << single.errors[0];
+  const Rows joined = ReadThrough({{"name2", "{Vorname} {Nachname}"}, {"betrag", "{Summe}"}},
+                                  "Vorname;Nachname;Summe\n" + std::string(20, 'v') + ";" + std::string(19, 'n') +
+                                      ";1\n" + std::string(19, 'v') + ";" + std::string(19, 'n') + ";1\n");
+  ASSERT_EQ(1u, joined.errors.size());
+  EXPECT_EQ(0u, joined.errors[0].find("Zeile 2, Spalte „name2“:")) << joined.errors[0];
+  ASSERT_EQ(1u, joined.entries.size());  // 19 + blank + 19 fits
+  EXPECT_EQ(39u, joined.entries[0].name2.size());
+}
+
 TEST(OrderProfile, ProfileFileRoundTripKeepsOtherSectionsAndEncoding) {
   TempProgramFolder folder;
   const std::string path = folder.DataFile("profile.ini").string();
