@@ -27,17 +27,23 @@ constexpr std::string_view kCutTitle = "<strong>Text zu lang</strong><br>"_cp;
 constexpr std::string_view kCutQuestion =
     "<br>Mit OK wird trotzdem gedruckt, und der Text wird am Rand des Feldes abgeschnitten. Mit Abbrechen "
     "können Sie ihn vorher kürzen."_cp;
+constexpr std::string_view kOffPageTitle = "<strong>Druck über den Rand</strong><br>"_cp;
+constexpr std::string_view kOffPageQuestion =
+    "<br>Mit OK wird trotzdem gedruckt, und was über den Rand ragt, fehlt auf dem Papier. Mit Abbrechen können Sie "
+    "vorher die Druckverschiebung im Menü „Programm“ unter „Einstellungen“ ändern."_cp;
 
-// A text that does not fit its box even in the smallest print size is named before anything goes
-// to the printer; OK prints anyway.
+// A text that does not fit its box even in the smallest print size, or a box the print offsets
+// push past the sheet's edge, is named before anything goes to the printer; OK prints anyway.
 bool CutTextsAccepted(CFormularDlg& window) {
   const ComposedForm* form = window.Preview().GetForm();
   if (!form) return true;
   const auto cut = output::ListCutFields(*form);
   if (cut.empty()) return true;
-  std::string text(kCutTitle);
+  bool offPage = false, tooLong = false;
+  for (const output::CutField& c : cut) (c.offPage ? offPage : tooLong) = true;
+  std::string text(tooLong ? kCutTitle : kOffPageTitle);
   for (const output::CutField& c : cut) text += c.sentence + "<br>";
-  text += kCutQuestion;
+  text += offPage ? kOffPageQuestion : kCutQuestion;
   return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
 }
 

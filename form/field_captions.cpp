@@ -1,5 +1,7 @@
 #include "form/field_captions.h"
 
+#include <utility>
+
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -86,4 +88,35 @@ std::string CutFieldSentence(FormKind kind, std::string_view key) {
   s += several ? " passen zusammen nicht in ihr Feld " : " passt nicht in sein Feld ";
   s += FormPaperName(kind) + ".";
   return s;
+}
+
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY) {
+  const FieldSource source = GetFieldSource(key);
+  const bool several = source.caption.find(kClose) != std::string::npos;
+  std::string s = several ? "Die Felder " : "Das Feld ";
+  s += std::string(kOpen) + source.caption + std::string(kClose);
+  if (source.sender) s += " (Meine Adresse)";
+  s += " " + FormPaperName(kind) + (several ? " ragen" : " ragt") + " mit der Druckverschiebung (horizontal " +
+       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) + std::string(" mm) über den Rand des Blattes."_cp);
+  return s;
+}
+
+std::string BoxLabel(std::string_view key) {
+  if (text::EqualsNoCase(key, "NACHNAHME")) return "Nachnahme (X)";
+  // A whole address block by what it is; its lines are named in the form window.
+  if (text::EqualsNoCase(key, "EMPFAENGER")) return std::string("Empfänger"_cp);
+  if (text::EqualsNoCase(key, "ABSENDER")) return "Absender (Meine Adresse)";
+  if (text::EqualsNoCase(key, "BLACKRECT")) return "schwarzes Feld";
+  if (text::EqualsNoCase(key, "K_E") || text::EqualsNoCase(key, "K_U") || text::EqualsNoCase(key, "K_R"))
+    return std::string("Währung"_cp);
+  const FieldSource source = GetFieldSource(key);
+  std::string label = source.caption;
+  // "A“, „B“ und „C" becomes "A, B und C".
+  for (const auto& [from, to] : {std::pair{std::string(kClose) + ", " + std::string(kOpen), std::string(", ")},
+                                 std::pair{std::string(kClose) + " und " + std::string(kOpen), std::string(" und ")}}) {
+    for (size_t at = label.find(from); at != std::string::npos; at = label.find(from, at + to.size()))
+      label.replace(at, from.size(), to);
+  }
+  if (source.sender) label += " (Meine Adresse)";
+  return label;
 }

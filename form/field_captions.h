@@ -3,6 +3,7 @@
 // the window (or in "Meine Adresse"), the key of the entry file and order list, and the paper
 // form. Used to say which text does not fit its box. Texts are code page 1252.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,12 @@ std::string FormPaperName(FormKind kind);
 // Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Paketschein.
 // Sender texts add "(Meine Adresse)" after the caption.
 std::string CutFieldSentence(FormKind kind, std::string_view key);
+
+// Das Feld „Nachnahmebetrag“ auf dem Nachnahmeformular für Briefe ragt mit der Druckverschiebung
+// (horizontal 40 mm, vertikal 0 mm) über den Rand des Blattes.
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY);
+
+// A box's name as a label on the box itself (the calibration sheet): the caption of its input,
+// several joined with commas, "(Meine Adresse)" after sender texts; boxes of no input get a word
+// of their own.
+std::string BoxLabel(std::string_view key);

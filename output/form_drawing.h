@@ -74,6 +74,18 @@ inline int32_t ClampPrintOffset(int32_t mm) {
   return mm < -kMaxPrintOffsetMm ? -kMaxPrintOffsetMm : mm > kMaxPrintOffsetMm ? kMaxPrintOffsetMm : mm;
 }
 
+// The sheet the forms are printed on, in millimetres.
+inline constexpr int32_t kSheetWidthMm = 210;
+inline constexpr int32_t kSheetHeightMm = 297;
+// Whether the row's box, shifted by the offsets (cut as the drawing cuts them), reaches past an
+// edge of the sheet: its text would be lost at least in part, and a printer's margin takes more.
+inline bool BoxLeavesSheet(const LayoutRow& row, int32_t offsetX, int32_t offsetY) {
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  return row.left + offsetX < 0 || row.top + offsetY < 0 || row.right + offsetX > kSheetWidthMm ||
+         row.bottom + offsetY > kSheetHeightMm;
+}
+
 // Draws the rows of the form onto the job's started page: no picture, boxes shifted by the form's
 // offsets in millimetres (cut to kMaxPrintOffsetMm), each text in the size TextFitter chooses.
 void PrintLayout(CPrintJob& job, const ComposedForm& form);

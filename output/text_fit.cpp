@@ -42,7 +42,9 @@ TextFit TextFitter::Fit(const LayoutRow& row, const std::string& text, int32_t o
   // The box exactly as the PDF page maps it.
   const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
                                                        row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
-  return FitBox(row.key, text, box.Width(), box.Height());
+  TextFit fit = FitBox(row.key, text, box.Width(), box.Height());
+  if (!text.empty() && BoxLeavesSheet(row, offsetX, offsetY)) fit.cut = true;
+  return fit;
 }
 
 bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h) {
@@ -108,7 +110,15 @@ std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter
     if (!fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY).cut) continue;
     bool named = false;
     for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
-    if (!named) cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key)});
+    if (named) continue;
+    if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
+      cut.push_back({row.key,
+                     OffPageFieldSentence(form.GetKind(), row.key, ClampPrintOffset(offsets.offsetX),
+                                          ClampPrintOffset(offsets.offsetY)),
+                     true});
+    } else {
+      cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key)});
+    }
   }
   return cut;
 }
@@ -133,6 +143,9 @@ std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
     }
     message += c.sentence;
   }
+  bool offPage = false;
+  for (const CutField& c : cut) offPage = offPage || c.offPage;
+  if (offPage) message += std::string(" Die Verschiebung steht als JUSTIFY_X und JUSTIFY_Y in data.ini (ganze mm)."_cp);
   return message + " Mit --allow-cut wird trotzdem gedruckt.";
 }
 

@@ -27,7 +27,7 @@ inline constexpr int kMinStretchPercent = 50;
 struct TextFit {
   size_t size = 0;    // index into kPrintFontTenths
   int stretch = 100;  // width of the letters in percent; below 100 only in boxes never cut
-  bool cut = false;   // the text does not fit even at 6 points
+  bool cut = false;   // the text does not fit even at 6 points, or its box leaves the sheet
   bool operator==(const TextFit&) const = default;
 };
 
@@ -41,7 +41,8 @@ class TextFitter {
   TextFitter(const TextFitter&) = delete;
   TextFitter& operator=(const TextFitter&) = delete;
 
-  // The choice for the row's text, its box shifted by the print offsets in millimetres.
+  // The choice for the row's text, its box shifted by the print offsets in millimetres. A text
+  // whose box the offsets push past an edge of the sheet counts as cut.
   TextFit Fit(const LayoutRow& row, const std::string& text, int32_t offsetX = 0, int32_t offsetY = 0);
 
   // The choice for a box of the given size in dots at kFitDpi; exposed for tests.
@@ -58,17 +59,18 @@ class TextFitter {
 struct CutField {
   std::string key;       // the layout key of the box
   std::string sentence;  // "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Paketschein."
+  bool offPage = false;  // the print offsets push the box past the sheet's edge
 };
 
-// The boxes of the form whose text would be cut even at the smallest size, shifted by the form's
-// offsets (rows of another mode and black boxes left out), each key once, in table order. Texts
-// are code page 1252.
+// The boxes of the form whose text would be cut even at the smallest size or whose box the form's
+// offsets push past the sheet's edge (rows of another mode, empty texts and black boxes left
+// out), each key once, in table order. Texts are code page 1252.
 std::vector<CutField> ListCutFields(const ComposedForm& form);
 std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter);
 
 // What is said when a form is refused for a cut text (code page 1252): the sentences, for an order list
 // with "Zeile N" and the columns the texts come from (`line` 0 for no list), and how to print
-// anyway.
+// anyway; boxes off the sheet name the offset keys of "data.ini".
 std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line);
 
 }  // namespace output

@@ -254,7 +254,7 @@ TEST_F(BatchPrintCommandTest, CalibrationSheetUsesTheOffsetsGivenNotTheStoredOne
   EXPECT_NE(all.find("Kalibrierblatt Nachnahmepaket, Versatz X 7 mm, Y -3 mm"), std::string::npos) << all;
   // The sender box of the parcel form (67, 208) moved 7 mm right and 3 mm up.
   bool sender = false;
-  for (const auto& w : words) sender |= w.text == "ABSENDER" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
+  for (const auto& w : words) sender |= w.text == "Absender" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
   EXPECT_TRUE(sender) << all;
 
   // Cancelled: no sheet, no file.

@@ -315,6 +315,51 @@ TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway
   }
 }
 
+// The normal parcel's recipient lines run to 205 mm; its sender lines start at 67 mm across and 16 mm down.
+TEST_F(PrintFlowTest, OffsetsThatPushABoxPastTheSheetAskBeforePrinting) {
+  struct Case {
+    int x, y;
+    int answer;        // to the question, when one comes
+    const char* named;  // a sentence of the question; nullptr: no question
+  } cases[] = {
+      {0, 0, kOk, nullptr},
+      {-40, 0, kOk, nullptr},
+      {0, -40, kCancel, "Die Felder „Name (Zeile1)“ und „Name (Zeile2)“ (Meine Adresse) auf dem Paketschein ragen mit "
+                        "der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) über den Rand des Blattes."},
+      {40, 0, kCancel, "Das Feld „Firma oder Anrede“ auf dem Paketschein ragt mit der Druckverschiebung (horizontal "
+                       "40 mm, vertikal 0 mm) über den Rand des Blattes."},
+      {-100, 0, kOk, "Das Feld „Strasse und Nr.“ (Meine Adresse) auf dem Paketschein ragt mit der Druckverschiebung "
+                     "(horizontal -100 mm, vertikal 0 mm) über den Rand des Blattes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    CDataIni().WriteInt("JUSTIFY_X", c.x);
+    CDataIni().WriteInt("JUSTIFY_Y", c.y);
+    Open();
+    Command(32799);
+    TypeRecipient();
+    const std::string pdf = PdfPath("versatz" + std::to_string(c.x) + "_" + std::to_string(c.y) + ".pdf");
+    const int before = PrintRequests();
+    if (c.answer == kOk) AnswerPrintDialog(pdf);
+    if (c.named) markup.SetNextAnswer(c.answer);
+    PressPrint();
+    if (!c.named) {
+      EXPECT_TRUE(markup.shown.empty());
+    } else {
+      ASSERT_EQ(markup.shown.size(), 1u);
+      const std::string& asked = markup.shown[0].text;
+      EXPECT_NE(asked.find("Druck über den Rand"_cp), std::string::npos) << text::ToUtf8(asked);
+      EXPECT_NE(asked.find(text::FromUtf8Lossy(c.named)), std::string::npos) << text::ToUtf8(asked);
+      EXPECT_NE(asked.find("„Einstellungen“"_cp), std::string::npos) << "says where the offsets are changed";
+      EXPECT_EQ(markup.shown[0].type, 0x31u);
+    }
+    EXPECT_EQ(PrintRequests() - before, c.answer == kOk ? 1 : 0);
+    EXPECT_EQ(fs::exists(pdf), c.answer == kOk);
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}
+
 TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
   Open();
   TypeRecipient();
