@@ -120,3 +120,16 @@ std::string BoxLabel(std::string_view key) {
   if (source.sender) label += " (Meine Adresse)";
   return label;
 }
+
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars) {
+  const FieldSource source = GetFieldSource(key);
+  const bool several = source.caption.find(kClose) != std::string::npos;
+  std::string s = several ? "Die Zeile aus " : "Die Zeile ";
+  s += std::string(kOpen) + source.caption + std::string(kClose);
+  if (source.sender) s += " (Meine Adresse)";
+  s += " passt " + FormPaperName(kind) +
+       std::string(" nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein gedruckt. Bitte "
+                   "kürzen Sie "_cp) +
+       (several ? "die Texte zusammen" : "sie") + " auf höchstens " + std::to_string(maxChars) + " Zeichen.";
+  return s;
+}

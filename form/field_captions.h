@@ -33,3 +33,7 @@ std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t of
 // several joined with commas, "(Meine Adresse)" after sender texts; boxes of no input get a word
 // of their own.
 std::string BoxLabel(std::string_view key);
+
+// Die Zeile „Firma oder Anrede“ passt auf dem Auslandsbeleg nur in eine Schrift unter 8 Punkt,
+// und die ganze Adresse würde so klein gedruckt. Bitte kürzen Sie sie auf höchstens 31 Zeichen.
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars);

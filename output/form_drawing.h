@@ -51,20 +51,21 @@ class FixedFont : public TextFonts {
   platform::Font font_;
 };
 
-// The print size the fitter chooses for each text, in fonts made for the canvas (the print fonts
-// of the device, or the same sizes scaled into the preview).
+// The print size FitForm chooses for each text of the form, in fonts made for the canvas (the
+// print fonts of the device, or the same sizes scaled into the preview). A row or text that is not
+// the form's own is fitted alone.
 class FittedFonts : public TextFonts {
  public:
-  FittedFonts(TextFitter& fitter, const std::vector<platform::Font>& fonts, int32_t offsetX, int32_t offsetY)
-      : fitter_(fitter), fonts_(fonts), offsetX_(offsetX), offsetY_(offsetY) {}
+  FittedFonts(TextFitter& fitter, const std::vector<platform::Font>& fonts, const ComposedForm& form)
+      : fitter_(fitter), fonts_(fonts), form_(form), fits_(FitForm(form, fitter)) {}
   bool Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
               const platform::Rect& box) override;
 
  private:
   TextFitter& fitter_;
   const std::vector<platform::Font>& fonts_;
-  int32_t offsetX_;
-  int32_t offsetY_;
+  const ComposedForm& form_;
+  std::vector<TextFit> fits_;
 };
 
 // The print shift a sheet allows; a setting beyond it would put the form off the page (and its

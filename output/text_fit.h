@@ -1,7 +1,7 @@
 #pragma once
 // The print size of a box's text, chosen once for every place the form is drawn: the largest of
 // 12, 10, 9, 8 and 6 points (bold, monospaced) at which the text fits the box in height and in
-// width. The measure is taken with the print fonts at kFitDpi, the resolution of the PDF output,
+// width. The lines of one address share one size, the largest at which all of them fit. The measure is taken with the print fonts at kFitDpi, the resolution of the PDF output,
 // so the preview shows the choice the paper gets. Boxes of money and bank numbers are never cut:
 // when even 6 points are too wide, their text is narrowed to the box's width.
 
@@ -45,6 +45,9 @@ class TextFitter {
   // whose box the offsets push past an edge of the sheet counts as cut.
   TextFit Fit(const LayoutRow& row, const std::string& text, int32_t offsetX = 0, int32_t offsetY = 0);
 
+  // How many characters of the print font at `size` fit the row's box in one line.
+  int CharsThatFit(const LayoutRow& row, size_t size);
+
   // The choice for a box of the given size in dots at kFitDpi; exposed for tests.
   TextFit FitBox(std::string_view key, const std::string& text, int boxWidth, int boxHeight);
 
@@ -55,6 +58,29 @@ class TextFitter {
   std::unique_ptr<platform::Canvas> canvas_;
   std::vector<platform::Font> fonts_;
 };
+
+// The size index of 8 points: smaller address lines are hard to read on a post office's scanner.
+inline constexpr size_t kSmallestReadableSize = 3;
+
+// Whether the row is a line of an address: the recipient's or the sender's name, street, town or
+// country, or the account holder. The lines of one address stand under one another at one left
+// edge; `block` gets the address (0 recipient, 1 sender).
+bool IsAddressLine(const LayoutRow& row, int* block = nullptr);
+
+// The choice for every row of the form (by row index) as it is drawn: each text fitted alone,
+// then the lines of one address brought to the smallest size any of them needs. Rows of another
+// mode and empty texts get {}.
+std::vector<TextFit> FitForm(const ComposedForm& form, TextFitter& fitter);
+
+struct SmallLine {
+  std::string key;       // the layout key of the line that needs less than 8 points
+  int maxChars = 0;      // how many characters fit the line's box at 8 points
+  std::string sentence;  // "Die Zeile „Name“ auf dem Auslandsbeleg passt nur in eine Schrift unter 8 Punkt ..."
+};
+
+// The address lines that fit only below 8 points (and so take their whole address down with them),
+// each key once, in table order; cut lines are left to ListCutFields. Texts are code page 1252.
+std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter);
 
 struct CutField {
   std::string key;       // the layout key of the box

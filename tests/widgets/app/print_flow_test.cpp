@@ -294,8 +294,16 @@ TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway
     const int before = PrintRequests();
     if (answer == kOk) AnswerPrintDialog(pdf);
     markup.SetNextAnswer(answer);
+    // 39 letters need 6 points in the 55 mm name line: the second question names it.
+    if (answer == kOk) markup.SetNextAnswer(kOk);
     PressPrint();
-    ASSERT_EQ(markup.shown.size(), 1u);
+    ASSERT_EQ(markup.shown.size(), answer == kOk ? 2u : 1u);
+    if (answer == kOk) {
+      EXPECT_NE(markup.shown[1].text.find("Die Zeile „Firma oder Anrede“ passt auf dem Auslandsbeleg nur in eine "
+                                          "Schrift unter 8 Punkt"_cp),
+                std::string::npos)
+          << text::ToUtf8(markup.shown[1].text);
+    }
     EXPECT_NE(markup.shown[0].text.find("Die Texte von „Firma oder Anrede“ und „Name“ passen zusammen nicht in ihr "
                                         "Feld auf dem Auslandsbeleg."_cp),
               std::string::npos)
