@@ -16,6 +16,7 @@
 #include "app/store_call.h"
 #include "app/search_flow.h"
 #include "form/compose.h"
+#include "form/field_captions.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "form/money.h"
@@ -304,11 +305,20 @@ void CFormularDlg::ApplyEnableRules() {
   };
   enable(kLastButton, entry_.lastNummer > 0 && entry_.lastNummer != entry_.loadedNumber);
   enable(kNewButton, entry_.loadedNumber > 0);
-  // A normal parcel has neither amount nor purpose; the members keep their values.
-  const bool hasAmount = entry_.formKind != NormalesPaket;
-  enable(kBetrag, hasAmount);
-  enable(kVerwendung, hasAmount);
-  enable(kVerwendung2, hasAmount);
+  // What the form shown does not print cannot be typed, and its edit says so; the members keep
+  // their values. The recipient's lines stay open on every form: they are the address book's record.
+  const FormKind kind = preview_.GetForm() ? preview_.GetForm()->GetKind() : entry_.formKind;
+  constexpr std::pair<int, const char*> kPrintedOnlySomewhere[] = {
+      {kVerwendung, "verwendung"}, {kVerwendung2, "verwendung2"}, {kBetrag, "betrag"}, {kDatum, "datum"}};
+  for (const auto& [id, entryKey] : kPrintedOnlySomewhere) {
+    const bool printed = KindPrintsEntryField(kind, entryKey);
+    enable(id, printed);
+    if (QWidget* control = GetDlgItem(id)) {
+      control->setToolTip(printed ? QString()
+                                  : platform::ToQString(std::string("Wird ") + FormPaperName(kind) +
+                                                        " nicht gedruckt."));
+    }
+  }
 }
 
 void CFormularDlg::OnLeaveField() {

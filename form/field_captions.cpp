@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "form/layout.h"
+
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -132,4 +134,29 @@ std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars)
                    "kürzen Sie "_cp) +
        (several ? "die Texte zusammen" : "sie") + " auf höchstens " + std::to_string(maxChars) + " Zeichen.";
   return s;
+}
+
+bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
+  auto feeds = [entryKey](std::string_view key) {
+    // The date box is no column of an order list, so it is not among the entry keys above.
+    if (text::EqualsNoCase(key, "NOTIZ")) return text::EqualsNoCase(entryKey, "datum");
+    const std::string keys = GetFieldSource(key).entryKeys;
+    size_t begin = 0;
+    while (begin < keys.size()) {
+      size_t end = keys.find(',', begin);
+      if (end == std::string::npos) end = keys.size();
+      std::string_view one = std::string_view(keys).substr(begin, end - begin);
+      while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+      if (text::EqualsNoCase(one, entryKey)) return true;
+      begin = end + 1;
+    }
+    return false;
+  };
+  for (const FormKind printed : {kind, kind == Nachnahmepaket ? Inkassobeleg : kind}) {
+    const FormLayout& layout = GetFormLayout(printed);
+    for (int32_t i = 0; i < layout.GetCount(); ++i) {
+      if (feeds(layout.GetRow(i).key)) return true;
+    }
+  }
+  return false;
 }

@@ -177,6 +177,34 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
   EXPECT_EQ(window->Preview().GetForm()->GetKind(), Nachnahmebrief);
 }
 
+// Each kind's edits: what its paper (a parcel with its collection voucher) does not print is
+// disabled and says so; the recipient's lines stay open for the address book.
+TEST_F(FormWindowTest, EditsTheShownFormDoesNotPrintAreDisabledWithAReason) {
+  Open();
+  struct Case {
+    int command;
+    const char* paper;
+    bool verwendung, verwendung2, betrag, datum;
+  } cases[] = {
+      {32784, "auf dem Nachnahmeformular für Briefe", true, false, true, true},
+      {32785, "auf dem Paketschein", true, true, true, false},
+      {32794, "auf dem Inkassobeleg", true, true, true, false},
+      {32799, "auf dem Paketschein", false, false, false, false},
+      {32801, "auf dem Auslandsbeleg", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Command(c.command);
+    const std::pair<int, bool> edits[] = {
+        {kVerwendung, c.verwendung}, {kVerwendung2, c.verwendung2}, {kBetrag, c.betrag}, {kDatum, c.datum}};
+    for (const auto& [id, printed] : edits) {
+      EXPECT_EQ(Enabled(id), printed) << c.command << " " << id;
+      EXPECT_EQ(EditOf(id)->toolTip().toStdString(), printed ? "" : "Wird " + std::string(c.paper) + " nicht gedruckt.")
+          << c.command << " " << id;
+    }
+    for (int id : {kName, kName2, kStrasse, kStadt, kLand}) EXPECT_TRUE(Enabled(id)) << c.command << " " << id;
+  }
+}
+
 TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
   Open();
   TypeAndLeave(kBetrag, QStringLiteral("12,5"));
@@ -406,7 +434,8 @@ TEST_F(FormWindowTest, EnterAndEscapeLeaveTheWindowOpenAndTheEntryAsItWas) {
   TypeAndLeave(kName, QStringLiteral("Anna"));
   TypeAndLeave(kBetrag, QStringLiteral("4"));
   const FormEntry before = window->Entry();
-  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum, kBetrag}) {
+  // Verwendung2 is not printed on the letter form and takes no focus there.
+  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kDatum, kBetrag}) {
     EditOf(id)->setFocus();
     QTest::keyClick(EditOf(id), Qt::Key_Return);
     QTest::keyClick(EditOf(id), Qt::Key_Enter, Qt::KeypadModifier);

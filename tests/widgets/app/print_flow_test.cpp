@@ -384,7 +384,7 @@ TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
   EXPECT_TRUE(markup.shown.empty());  // not even the amount to write by hand
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
-  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
 }
@@ -430,7 +430,7 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
   EXPECT_TRUE(markup.shown.empty());
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
-  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
 }
