@@ -22,13 +22,13 @@ struct Source {
 constexpr std::string_view kFirma = "Firma oder Anrede"_cp;
 constexpr std::string_view kNameCaption = "Name"_cp;
 constexpr std::string_view kFirmaUndName = "Firma oder Anrede“ und „Name"_cp;
-constexpr std::string_view kStrasse = "Strasse und Nr."_cp;
+constexpr std::string_view kStrasse = "Straße und Nr."_cp;
 constexpr std::string_view kStadt = "PLZ Stadt"_cp;
-constexpr std::string_view kEmpfaenger = "Firma oder Anrede“, „Name“, „Strasse und Nr.“ und „PLZ Stadt"_cp;
+constexpr std::string_view kEmpfaenger = "Firma oder Anrede“, „Name“, „Straße und Nr.“ und „PLZ Stadt"_cp;
 constexpr std::string_view kName1 = "Name (Zeile1)"_cp;
 constexpr std::string_view kName2 = "Name (Zeile2)"_cp;
 constexpr std::string_view kName1Und2 = "Name (Zeile1)“ und „Name (Zeile2)"_cp;
-constexpr std::string_view kAbsender = "Name (Zeile1)“, „Name (Zeile2)“, „Strasse und Nr.“ und „PLZ Stadt"_cp;
+constexpr std::string_view kAbsender = "Name (Zeile1)“, „Name (Zeile2)“, „Straße und Nr.“ und „PLZ Stadt"_cp;
 constexpr std::string_view kBetrag = "Nachnahmebetrag"_cp;
 constexpr std::string_view kIbanBic = "IBAN“ und „BIC"_cp;
 

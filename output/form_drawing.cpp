@@ -7,6 +7,7 @@
 
 #include "form/field_text.h"
 #include "output/layout_drawing.h"
+#include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
 
@@ -83,7 +84,7 @@ bool PrintFormJob(const ComposedForm& form, std::string* failure) {
   CPrintJob job;
   // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
   // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
-  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
+  bool printed = job.BeginDocument(SingleJobTitle(form.GetKind()), 0) && job.NewPage();
   if (printed) {
     PrintLayout(job, form);
     printed = job.Finish();

@@ -95,7 +95,7 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form);
 void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<platform::Font>& fonts,
                  TextFitter& fitter);
 // One page with the form through the printer the user chooses (the printer-selection library
-// or the print dialog), document "Formular". False when no printer was chosen or the job failed;
+// or the print dialog), its job titled like the batch jobs ("Borvenda – Nachnahmepaket"). False when no printer was chosen or the job failed;
 // then `failure` (when given) gets the reason, empty for a cancelled choice.
 bool PrintFormJob(const ComposedForm& form, std::string* failure = nullptr);
 // Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must

@@ -236,6 +236,11 @@ TEST_F(BatchPrintCommandTest, CancelledFileDialogAndDroppedPrinterChoicePrintNot
   EXPECT_EQ(PrintRequests(), 1);
   EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_TRUE(boxes.shown.empty());
+  // The next file dialog opens where this list was found; a cancelled one changes nothing.
+  EXPECT_EQ(platform::OpenFileStartFolder(), folder.Path().string());
+  chosen.reset();
+  RunCommand();
+  EXPECT_EQ(platform::OpenFileStartFolder(), folder.Path().string());
 }
 
 // The calibration sheet of a form kind, with offsets that need not be stored, on the printer the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +36,21 @@ CDate Today() {
   CDate today;
   today.SetToday();
   return today;
+}
+
+// The document title of a PDF, as pdfinfo reads it (UTF-8).
+std::string PdfTitle(const std::string& pdf) {
+  FILE* p = ::popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  const size_t at = out.find("Title:");
+  if (at == std::string::npos) return {};
+  const size_t begin = out.find_first_not_of(' ', at + 6);
+  return out.substr(begin, out.find('\n', begin) - begin);
 }
 
 class PrintFlowTest : public FormWindowFixture {
@@ -196,6 +212,8 @@ TEST_F(PrintFlowTest, NormalParcelWithoutAmountAsksNothingAndStoresTheAddress) {
   EXPECT_TRUE(markup.shown.empty());
   EXPECT_EQ(PrintRequests(), 1);
   ExpectPrinted(PdfPath("paket.pdf"), expected);
+  // Named like the jobs of an order list.
+  EXPECT_EQ(PdfTitle(PdfPath("paket.pdf")), "Borvenda – Normales Paket");
 
   const int32_t nummer = window->Entry().lastNummer;
   EXPECT_EQ(nummer, 1);
@@ -336,7 +354,7 @@ TEST_F(PrintFlowTest, OffsetsThatPushABoxPastTheSheetAskBeforePrinting) {
                         "der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) über den Rand des Blattes."},
       {40, 0, kCancel, "Das Feld „Firma oder Anrede“ auf dem Paketschein ragt mit der Druckverschiebung (horizontal "
                        "40 mm, vertikal 0 mm) über den Rand des Blattes."},
-      {-100, 0, kOk, "Das Feld „Strasse und Nr.“ (Meine Adresse) auf dem Paketschein ragt mit der Druckverschiebung "
+      {-100, 0, kOk, "Das Feld „Straße und Nr.“ (Meine Adresse) auf dem Paketschein ragt mit der Druckverschiebung "
                      "(horizontal -100 mm, vertikal 0 mm) über den Rand des Blattes."},
   };
   for (const Case& c : cases) {
