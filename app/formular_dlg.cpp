@@ -30,6 +30,7 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
+#include "ui/html_ctrl.h"
 #include "time/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/markup.h"
@@ -77,6 +78,7 @@ std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
 // The summaries of the sender and the bank account beside the form, as markup: a text for none
 // stored, else one that takes the values in the order of the comments.
 constexpr int kNoSenderStringId = 129;
+constexpr int kSummaryMinPoints = 6;
 constexpr int kSenderStringId = 130;           // name, street, town
 constexpr int kSenderWithName2StringId = 131;  // name, second name line, street, town
 constexpr int kNoBankStringId = 132;
@@ -169,6 +171,11 @@ bool CFormularDlg::OnInitDialog() {
   ShowBackground(Nachnahmebrief);
   preview_.SetForm(ComposedForm(Nachnahmebrief));
 
+  // At a large screen scale the window has room for the summaries only in smaller print; a scroll
+  // bar would hide their last line.
+  for (int id : {kSenderSummary, kBankSummary}) {
+    if (auto* summary = dynamic_cast<ui::CHtmlCtrl*>(GetDlgItem(id))) summary->SetShrinkToFit(kSummaryMinPoints);
+  }
   for (int id : {kSenderHeading, kRecipientHeading}) {
     if (auto* heading = dynamic_cast<ui::CLabelCtrl*>(GetDlgItem(id))) {
       heading->SetBackgroundColor(platform::Rgb(0, 0, 0));

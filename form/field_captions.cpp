@@ -160,3 +160,21 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
   }
   return false;
 }
+
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY) {
+  std::string s = "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) + " mm, vertikal " +
+                  std::to_string(offsetY) + " mm) " + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") +
+                  FormPaperName(kind) + std::string(" über den Rand des Blattes: "_cp);
+  // Each box by its label, as the calibration sheet names it; a label said once.
+  std::vector<std::string> said;
+  for (const std::string& key : keys) {
+    const std::string label = BoxLabel(key);
+    bool again = false;
+    for (const std::string& l : said) again = again || l == label;
+    if (again) continue;
+    if (!said.empty()) s += ", ";
+    s += std::string(kOpen) + label + std::string(kClose);
+    said.push_back(label);
+  }
+  return s + ".";
+}

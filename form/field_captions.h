@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "form/form_kind.h"
@@ -41,3 +42,8 @@ std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars)
 // Whether printing `kind` puts the entry's field `entryKey` ("verwendung2", "betrag", "datum") on
 // paper; a parcel with amount counts with the collection voucher printed after it.
 bool KindPrintsEntryField(FormKind kind, std::string_view entryKey);
+
+// Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem
+// Nachnahmeformular für Briefe über den Rand des Blattes: „Kontoinhaber (Meine Adresse)“, „Nachnahmebetrag“.
+// The keys' BoxLabel, each once.
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY);

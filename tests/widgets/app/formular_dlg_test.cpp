@@ -23,6 +23,7 @@
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
+#include "ui/html_ctrl.h"
 #include "ui/skin_settings.h"
 
 namespace {
@@ -515,7 +516,8 @@ TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
   const ui::SkinSettings skinBefore = ui::GetSkinSettings();
   std::filesystem::copy_file(std::filesystem::path(BORVENDA_PROGRAM_DIR) / "bg0.jpg", folder.Path() / "bg0.jpg");
   ui::GetSkinSettings().ApplyStartup(platform::Rgb(255, 240, 192), (folder.Path() / "bg0.jpg").string(), 132, 131);
-  for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080)}) {
+  // 960 x 540: 1920 x 1080 at a screen scale of 2.
+  for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080), QSize(960, 540)}) {
     SCOPED_TRACE(screen.width());
     Open(screen.width(), screen.height() - 110);
     TypeAndLeave(kName, QStringLiteral("Müller GmbH"));
@@ -531,6 +533,14 @@ TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
       shown.push_back(control);
     }
     EXPECT_EQ(shown.size(), window->GetControls().size() - 1);  // all but the panel placeholder
+    // The summaries show every line without a scroll bar.
+    for (int id : {kSenderSummary, kBankSummary}) {
+      auto* summary = dynamic_cast<ui::CHtmlCtrl*>(window->GetDlgItem(id));
+      ASSERT_NE(summary, nullptr);
+      summary->grab();  // laid out when painted
+      EXPECT_FALSE(summary->IsScrollBarShown()) << id;
+      EXPECT_LE(summary->ContentHeight(), summary->ClientRect().height()) << id;
+    }
     for (size_t i = 0; i < shown.size(); ++i) {
       for (size_t j = i + 1; j < shown.size(); ++j) {
         EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))

@@ -350,12 +350,15 @@ TEST_F(PrintFlowTest, OffsetsThatPushABoxPastTheSheetAskBeforePrinting) {
   } cases[] = {
       {0, 0, kOk, nullptr},
       {-40, 0, kOk, nullptr},
-      {0, -40, kCancel, "Die Felder „Name (Zeile1)“ und „Name (Zeile2)“ (Meine Adresse) auf dem Paketschein ragen mit "
-                        "der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) über den Rand des Blattes."},
-      {40, 0, kCancel, "Das Feld „Firma oder Anrede“ auf dem Paketschein ragt mit der Druckverschiebung (horizontal "
-                       "40 mm, vertikal 0 mm) über den Rand des Blattes."},
-      {-100, 0, kOk, "Das Feld „Straße und Nr.“ (Meine Adresse) auf dem Paketschein ragt mit der Druckverschiebung "
-                     "(horizontal -100 mm, vertikal 0 mm) über den Rand des Blattes."},
+      {0, -40, kCancel, "Mit der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) ragen diese Felder auf dem "
+                        "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
+                        "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“."},
+      {40, 0, kCancel, "Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem "
+                       "Paketschein über den Rand des Blattes: „Firma oder Anrede“, „Name“, „Straße und Nr.“, „PLZ "
+                       "Stadt“, „Empfänger“."},
+      {-100, 0, kOk, "Mit der Druckverschiebung (horizontal -100 mm, vertikal 0 mm) ragen diese Felder auf dem "
+                     "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
+                     "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“, „Absender (Meine Adresse)“."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
