@@ -9,10 +9,8 @@
 #include "app/settings_messages.h"
 #include "app/store_call.h"
 #include "app/vimbrel_client.h"
-#include "form/field_captions.h"
 #include "form/money.h"
 #include "form/money_fee.h"
-#include "output/form_drawing.h"
 #include "output/text_fit.h"
 #include "platform/widgets/message_box.h"
 #include "res/strings.h"
@@ -50,18 +48,11 @@ bool CutTextsAccepted(CFormularDlg& window) {
     bool offPage = false, tooLong = false;
     for (const output::CutField& c : cut) (c.offPage ? offPage : tooLong) = true;
     std::string text(tooLong ? kCutTitle : kOffPageTitle);
-    std::vector<std::string> offPageKeys;
     for (const output::CutField& c : cut) {
-      if (c.offPage) offPageKeys.push_back(c.key);
-      else text += c.sentence + "<br>";
+      if (!c.offPage) text += c.sentence + "<br>";
     }
     // The boxes off the sheet in one sentence: the shift is the same for all of them.
-    if (offPage) {
-      const PrintOffsets& o = form->GetOffsets();
-      text += OffPageFieldsSentence(form->GetKind(), offPageKeys, output::ClampPrintOffset(o.offsetX),
-                                    output::ClampPrintOffset(o.offsetY)) +
-              "<br>";
-    }
+    if (offPage) text += output::OffPageSentences(cut) + "<br>";
     text += offPage ? kOffPageQuestion : kCutQuestion;
     if (MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) != platform::kIdOk)
       return false;

@@ -201,20 +201,40 @@ std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter
     for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
     if (named) continue;
     if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
-      cut.push_back({row.key,
-                     OffPageFieldSentence(form.GetKind(), row.key, ClampPrintOffset(offsets.offsetX),
-                                          ClampPrintOffset(offsets.offsetY)),
-                     true});
+      const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
+      cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY), true,
+                     form.GetKind(), drawn});
     } else {
-      cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key)});
+      cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets});
     }
   }
   return cut;
 }
 
+std::string OffPageSentences(const std::vector<CutField>& cut) {
+  std::string sentences;
+  std::vector<bool> done(cut.size(), false);
+  for (size_t i = 0; i < cut.size(); ++i) {
+    if (!cut[i].offPage || done[i]) continue;
+    std::vector<std::string> keys;
+    for (size_t j = i; j < cut.size(); ++j) {
+      if (!cut[j].offPage || cut[j].kind != cut[i].kind || !(cut[j].offsets == cut[i].offsets)) continue;
+      keys.push_back(cut[j].key);
+      done[j] = true;
+    }
+    if (!sentences.empty()) sentences += ' ';
+    sentences += OffPageFieldsSentence(cut[i].kind, keys, cut[i].offsets.offsetX, cut[i].offsets.offsetY);
+  }
+  return sentences;
+}
+
 std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
   std::string message;
+  // Boxes off the sheet are the offsets' fault, not a column's: said together.
+  if (const std::string offPage = OffPageSentences(cut); !offPage.empty())
+    message = (line > 0 ? "Zeile " + std::to_string(line) + ": " : std::string()) + offPage;
   for (const CutField& c : cut) {
+    if (c.offPage) continue;
     if (!message.empty()) message += ' ';
     if (line > 0) {
       message += "Zeile " + std::to_string(line);

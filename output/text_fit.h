@@ -86,7 +86,14 @@ struct CutField {
   std::string key;       // the layout key of the box
   std::string sentence;  // "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Paketschein."
   bool offPage = false;  // the print offsets push the box past the sheet's edge
+  FormKind kind = Nachnahmebrief;  // of the form the box is on
+  PrintOffsets offsets;            // as drawn (cut to kMaxPrintOffsetMm)
 };
+
+// The boxes of `cut` that the offsets push off the sheet, one sentence per form kind ("Mit der
+// Druckverschiebung (...) ragen diese Felder ... über den Rand des Blattes: ..."), code page 1252;
+// empty when there are none.
+std::string OffPageSentences(const std::vector<CutField>& cut);
 
 // The boxes of the form whose text would be cut even at the smallest size or whose box the form's
 // offsets push past the sheet's edge (rows of another mode, empty texts and black boxes left
