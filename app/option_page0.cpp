@@ -1,6 +1,9 @@
 #include "app/option_page0.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <utility>
 
 #include "output/calibration_sheet.h"
@@ -54,7 +57,9 @@ bool COptionPage0::OnInitDialog() {
 
 bool COptionPage0::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A pasted "1,5" is refused whole by the digits rule; it gets the same word as a typed one.
+    const QString typed = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
     if (typed.contains(QLatin1Char(',')) || typed.contains(QLatin1Char('.'))) {
       platform::MessageBox(kWholeMillimetres, platform::mb::kOk | platform::mb::kIconExclamation, this);
       return true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -184,6 +186,14 @@ TEST_F(OptionsSheet, ACommaOrPointInAnOffsetIsRefusedWithAMessage) {
       EXPECT_NE(boxes.shown[0].find("ganzen Millimetern eingegeben: nur Ziffern"), std::string::npos);
       EXPECT_NE(boxes.shown[0].find("Komma und Punkt sind nicht möglich"_cp), std::string::npos);
     }
+    // Pasted: refused whole, with the same word.
+    boxes.shown.clear();
+    boxes.SetNextAnswer(platform::kIdOk);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+    QTest::keyClick(horizontal, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(horizontal->text(), "-2");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("ganzen Millimetern"), std::string::npos);
     ClickButton(window, platform::kDialogOk);
   });
   EXPECT_TRUE(app::RunOptionsSheet(nullptr));
