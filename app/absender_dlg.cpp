@@ -47,16 +47,13 @@ bool KeepDoubtfulBankText(const std::string& warning, QWidget* parent) {
 }
 
 std::string IbanWarning(const std::string& iban) {
-  return std::string("Die IBAN „"_cp) + iban +
-         std::string("“ ist nicht gültig: Länderkennung, Prüfziffern oder Länge stimmen nicht (Prüfung nach "
-                     "ISO 13616). So gedruckt, kann das Geld nicht ankommen.\n\nTrotzdem übernehmen?"_cp);
+  return std::string("Die IBAN „"_cp) + iban + std::string("“ "_cp) + DescribeIbanFault(iban) +
+         std::string(" (Prüfung nach ISO 13616). So gedruckt, kann das Geld nicht ankommen.\n\nTrotzdem übernehmen?"_cp);
 }
 
 std::string BicWarning(const std::string& bic) {
-  return std::string("Die BIC „"_cp) + bic +
-         std::string("“ ist nicht gültig: Eine BIC hat 8 oder 11 Zeichen ohne Leerzeichen, zuerst 6 Buchstaben "
-                     "für Bank und Land, dann Buchstaben oder Ziffern, zum Beispiel COBADEFFXXX.\n\n"
-                     "Trotzdem übernehmen?"_cp);
+  return std::string("Die BIC „"_cp) + bic + std::string("“ "_cp) + DescribeBicFault(bic) +
+         std::string(".\n\nTrotzdem übernehmen?"_cp);
 }
 
 // The settings as the dialog holds them before OK writes them, so the forms can be composed with them.

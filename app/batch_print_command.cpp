@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/bank_data_warning.h"
 #include "app/vimbrel_client.h"
 #include "output/order_list_pages.h"
 #include "output/paper_kinds.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/nearest_letter.h"
 #include "ui/markup.h"
 
 using namespace text::literals;
@@ -72,6 +74,13 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
     ShowError(message.Cp1252());
     return false;
   }
+  if (!count.replaced.Empty())
+    platform::MessageBoxUtf8(text::ReplacementMessage(count.replaced), platform::mb::kOk | platform::mb::kIconInformation,
+                             parent);
+  std::vector<FormKind> kinds;
+  for (const FormKind paper : output::kPaperOrder)
+    if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
+  if (!BankDataAccepted(kinds, parent)) return false;
   if (MarkupMessageBox(BatchPrintQuestion(ShownFileName(*path), count), kQuestionType) != platform::kIdOk) {
     return false;
   }

@@ -54,8 +54,8 @@ void ReportInvalidFee(QWidget* parent) {
                      ini.GetFilePath() +
                      std::string("“ passt nicht auf die Formulare: Sie muss eine Zahl von Cent zwischen 0 und "_cp) +
                      std::to_string(kMaxFormAmount) + std::string(" sein.\n\nEs wird die Gebühr von "_cp) +
-                     FormatFormAmount(settings::keys::kGebuehr.def) +
-                     std::string(" EUR verwendet; unter „Einstellungen“ lässt sie sich ändern."_cp);
+                     FormatMoney(settings::keys::kGebuehr.def) +
+                     std::string(" verwendet; unter „Einstellungen“ lässt sie sich ändern."_cp);
   platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconExclamation, parent);
 }
 

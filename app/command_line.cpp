@@ -1,8 +1,9 @@
 #include "app/command_line.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <string_view>
 
+#include "settings/output_file.h"
 #include "text/cp1252.h"
 
 namespace app {
@@ -56,11 +57,11 @@ bool HasVersionSwitch(const std::vector<std::string>& args) {
 void WriteVersionOutput(std::string& out) {
   const char* env = std::getenv(kVersionPathVariable);
   const std::string path = (env && *env) ? env : kDefaultVersionPath;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return;
-  file << kVersionString;
-  file.close();
-  if (!file) return;
+  settings::OutputFile file;
+  if (file.Create(path) != settings::OutputStatus::kOk) return;
+  const std::string_view version = kVersionString;
+  file.Write(version.data(), version.size());
+  if (file.Commit() != settings::OutputStatus::kOk) return;
   out = std::string("Version ") + kVersionString;
 }
 

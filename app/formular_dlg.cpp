@@ -10,6 +10,7 @@
 #include "app/command_strings.h"
 #include "app/options_sheet.h"
 #include "app/message_text.h"
+#include "app/new_entry.h"
 #include "app/open_manual.h"
 #include "app/print_flow.h"
 #include "app/progress_status_bar.h"
@@ -112,9 +113,7 @@ CFormularDlg::CFormularDlg() {
   toolbarId_ = kToolbarId;
   toolbarBitmapId_ = 0;
   entry_.lastNummer = CDataIni().Get(settings::keys::kLastNummer);
-  CDate today;
-  today.SetToday();
-  entry_.datum = today.Format();
+  entry_.datum = TodaysPostingDate();
 }
 
 CFormularDlg::~CFormularDlg() = default;
@@ -124,26 +123,26 @@ void CFormularDlg::DoDataExchange(platform::DataExchange& dx) {
   using platform::DDV_MaxChars;
   using platform::DDX_Text;
   DDX_Text(dx, kName, entry_.name);
-  DDV_MaxChars(dx, entry_.name, 39);
+  DDV_MaxChars(dx, entry_.name, kAddressLineChars);
   DDX_Text(dx, kName2, entry_.name2);
-  DDV_MaxChars(dx, entry_.name2, 39);
+  DDV_MaxChars(dx, entry_.name2, kAddressLineChars);
   DDX_Text(dx, kStrasse, entry_.strasse);
-  DDV_MaxChars(dx, entry_.strasse, 39);
+  DDV_MaxChars(dx, entry_.strasse, kAddressLineChars);
   DDX_Text(dx, kStadt, entry_.stadt);
-  DDV_MaxChars(dx, entry_.stadt, 39);
+  DDV_MaxChars(dx, entry_.stadt, kAddressLineChars);
   DDX_Text(dx, kVerwendung, entry_.verwendung);
-  DDV_MaxChars(dx, entry_.verwendung, 27);
+  DDV_MaxChars(dx, entry_.verwendung, kPurposeChars);
   DDX_Text(dx, kVerwendung2, entry_.verwendung2);
-  DDV_MaxChars(dx, entry_.verwendung2, 27);
+  DDV_MaxChars(dx, entry_.verwendung2, kPurposeChars);
   // Only a form that prints amount plus fee needs room for the fee in its boxes.
-  DDX_Amount(dx, kBetrag, entry_.betrag, GetCurrency(), FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
+  DDX_Amount(dx, kBetrag, entry_.betrag, FeeOnForm(entry_.formKind, ReadFee(CDataIni()).fee));
   // The date travels as a date, so the member always holds either nothing or "dd.mm.yyyy".
   CDate date;
   if (!date.Parse(entry_.datum)) date.Clear();
   DDX_DateField(dx, kDatum, date);
   entry_.datum = date.Format();
   DDX_Text(dx, kLand, entry_.land);
-  DDV_MaxChars(dx, entry_.land, 29);
+  DDV_MaxChars(dx, entry_.land, kLandChars);
 }
 
 bool CFormularDlg::OnInitDialog() {
@@ -332,7 +331,7 @@ void CFormularDlg::OnLeaveField() {
   // The date message and the focus going back to the date edit would otherwise come round again.
   if (busy_) return;
   BusyScope busy(busy_);
-  // Rewrites the edits in their normal form (12.50 EUR, 05.03.2005) when all of them were taken.
+  // Rewrites the edits in their normal form (12,50 €, 05.03.2005) when all of them were taken.
   if (UpdateData(true)) UpdateData(false);
   // Also after a refused date: the fields taken before it are shown.
   ComposeFields();
@@ -348,7 +347,7 @@ void CFormularDlg::FocusControl(int id) {
 
 void CFormularDlg::NewEntry() {
   BusyScope busy(busy_);
-  ClearEntryTexts(entry_);
+  StartNewEntry(entry_);
   entry_.loadedNumber = 0;
   UpdateData(false);
   ComposeFields();
@@ -357,27 +356,36 @@ void CFormularDlg::NewEntry() {
 
 void CFormularDlg::LoadLastEntry() {
   if (entry_.lastNummer <= 0) return;
-  CAddressRecord record;
+  store::Address address;
   store::Lookup found = store::Lookup::kFailed;
   const int32_t last = entry_.lastNummer;
-  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(last, record); });
+  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(last, address); });
   if (found != store::Lookup::kFound) return;
   BusyScope busy(busy_);
-  LoadAddressIntoEntry(record, entry_);
+  LoadAddressIntoEntry(address, entry_);
   UpdateData(false);
   ComposeFields();
   FocusControl(kBetrag);
 }
 
 void CFormularDlg::ImportEntryFile(const std::string& path) {
-  settings::ReadStatus status = settings::ReadStatus::kFailed;
-  if (!::ImportEntryFile(path, entry_, &status)) {
+  EntryFileRead read;
+  if (!ReadEntryFile(path, entry_, read)) {
     // The window stays as it is; the user learns why the consignment is not in it.
-    platform::MessageBox(EntryFileRefusal(path, status), platform::mb::kOk | platform::mb::kIconExclamation, this);
+    if (!read.problem.empty()) {
+      platform::MessageBoxUtf8("Die Eintragsdatei " + path + " wird nicht übernommen: " + read.problem,
+                               platform::mb::kOk | platform::mb::kIconExclamation, this);
+    } else {
+      platform::MessageBox(EntryFileRefusal(path, read.status), platform::mb::kOk | platform::mb::kIconExclamation,
+                           this);
+    }
     return;
   }
   UpdateData(false);
   ComposeFields();
+  if (!read.replaced.Empty())
+    platform::MessageBoxUtf8(text::ReplacementMessage(read.replaced), platform::mb::kOk | platform::mb::kIconInformation,
+                             this);
 }
 
 void CFormularDlg::RefreshSenderSummary() {
@@ -450,6 +458,8 @@ void CFormularDlg::PasteAddress() {
       break;
     case PasteOutcome::kNoText:
     case PasteOutcome::kInvalidFormat:
+    case PasteOutcome::kRefusedCharacter:
+    case PasteOutcome::kAmountBelowFee:
       // Nothing changed: the window still shows the entry it holds.
       break;
   }

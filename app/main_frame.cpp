@@ -10,6 +10,7 @@
 
 #include "app/command_strings.h"
 #include "app/main_child_frame.h"
+#include "app/print_job_watch.h"
 #include "app/progress_status_bar.h"
 #include "app/view_tool_bar.h"
 #include "platform/qt_text.h"
@@ -49,6 +50,8 @@ CMainFrame::CMainFrame(ViewFactory viewFactory, CommandHandler applicationComman
 
   statusBar_ = new CProgressStatusBar(this);
   setStatusBar(statusBar_);
+  // The printer's word on every job sent from this window, in the status bar.
+  new CPrintJobWatch(statusBar_);
 
   childFrame_ = new CMainChildFrame(this);
   setCentralWidget(childFrame_);

@@ -11,7 +11,7 @@ COptionPage1::COptionPage1() : ui::CBgPropertyPage(kTemplateId) {}
 void COptionPage1::DoDataExchange(platform::DataExchange& dx) {
   ui::CBgPropertyPage::DoDataExchange(dx);
   // The fee alone must fit the amount boxes.
-  DDX_Amount(dx, kFeeEditId, fee, GetCurrency(), 0);
+  DDX_Amount(dx, kFeeEditId, fee, 0);
 }
 
 bool COptionPage1::OnInitDialog() {

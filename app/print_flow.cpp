@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/bank_data_warning.h"
 #include "app/formular_dlg.h"
 #include "app/message_text.h"
+#include "app/new_entry.h"
 #include "app/search_flow.h"
 #include "app/settings_messages.h"
 #include "app/store_call.h"
+#include "app/store_messages.h"
 #include "app/vimbrel_client.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -15,8 +18,8 @@
 #include "platform/widgets/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
 #include "store/address_store.h"
+#include "store/printed_entry.h"
 #include "text/cp1252_literal.h"
 
 namespace app {
@@ -88,11 +91,14 @@ bool AmountAccepted(CFormularDlg& window) {
   return true;
 }
 
-// The letter form's label takes the amount with the fee by hand.
+// The letter form's label takes the amount with the fee by hand; the user learns which box and
+// what to write before choosing the printer, while the form is still at hand.
 void ShowHandWrittenAmount(const FormEntry& e) {
   const Cents fee = ReadFee(CDataIni()).fee;
   const std::string pattern = res::LoadString(kMessageHandWrittenAmount).value_or("");
-  MarkupMessageBox(FormatMessageText(pattern, {FormatAmount(AddCentsSaturated(e.betrag, fee))}), platform::mb::kOk);
+  MarkupMessageBox(FormatMessageText(pattern, {FormatMoney(AddCentsSaturated(e.betrag, fee)), FormatMoney(e.betrag),
+                                               FormatMoney(fee)}),
+                   platform::mb::kOk);
 }
 
 void ShowPrintFailure(const std::string& failure, QWidget* parent) {
@@ -127,7 +133,7 @@ void PrintVoucher(CFormularDlg& window) {
   window.SelectFormKind(Nachnahmepaket);
 }
 
-// Nothing typed but perhaps the posting date (a new window holds today's): such an entry is no
+// Nothing typed but perhaps the posting date (every new entry holds today's): such an entry is no
 // address worth keeping.
 bool HasNoText(const FormEntry& e) {
   for (const std::string* text : EntryTexts(e)) {
@@ -138,7 +144,7 @@ bool HasNoText(const FormEntry& e) {
 
 void EmptyEntry(FormEntry& e) {
   e.loadedNumber = 0;
-  ClearEntryTexts(e);
+  StartNewEntry(e);
   e.imported = false;
 }
 
@@ -148,8 +154,11 @@ void RunPrintFlow(CFormularDlg& window) {
   FormEntry& e = window.Entry();
   if (!window.UpdateData(true)) return;
   if (!AmountAccepted(window)) return;
+  if (!BankDataAccepted({e.formKind}, &window)) return;
   window.ComposeFields();
   if (!CutTextsAccepted(window)) return;
+  // A zero amount leaves the boxes empty: then there is nothing to write by hand either.
+  if (e.formKind == Nachnahmebrief && e.betrag > 0) ShowHandWrittenAmount(e);
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
   std::string failure;
   if (!window.Preview().PrintForm(&failure)) {
@@ -157,13 +166,14 @@ void RunPrintFlow(CFormularDlg& window) {
     return;
   }
 
-  if (e.formKind == Nachnahmebrief) ShowHandWrittenAmount(e);
   // An empty entry is printed as an empty form but never stored, and "LastNummer" stays.
   const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
   if (keep) {
     store::StoredEntry stored;
-    CallAddressStore([&](store::AddressStore& addresses) { stored = addresses.StoreEntry(ToAddressEntry(e), e.loadedNumber); });
+    CallAddressStore([&](store::AddressStore& addresses) {
+      stored = store::StorePrintedEntry(addresses, ToAddressEntry(e), e.loadedNumber, SaveChangesQuestion());
+    });
     nummer = stored.nummer;
     // The print is done; the user must know that its address was not kept.
     if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/new_entry.h"
 #include "app/store_call.h"
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
@@ -23,11 +24,12 @@ std::string NothingFoundText(const std::string& term) {
 }
 
 // The address's texts in the order of the entry's (kEntryTextFields).
-constexpr std::string AddressEntry::* kAddressTexts[] = {
+using store::AddressEntry;
+constexpr std::string AddressEntry::* kEntryTexts[] = {
     &AddressEntry::name,  &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
     &AddressEntry::land,  &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
 };
-static_assert(std::size(kAddressTexts) == kEntryTextFields.size());
+static_assert(std::size(kEntryTexts) == kEntryTextFields.size());
 
 }  // namespace
 
@@ -42,26 +44,27 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
     }
     return false;
   }
-  CAddressRecord record;
+  store::Address address;
   store::Lookup found = store::Lookup::kFailed;
-  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(choice.selectedNumber, record); });
+  CallAddressStore([&](store::AddressStore& addresses) { found = addresses.Find(choice.selectedNumber, address); });
   if (found != store::Lookup::kFound) return false;
-  LoadAddressIntoEntry(record, entry);
+  LoadAddressIntoEntry(address, entry);
   return true;
 }
 
-void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry) {
-  const AddressEntry address{record.GetName(),  record.GetName2(),      record.GetStrasse(),
-                             record.GetStadt(), record.GetLand(),       record.GetVerwendung(),
-                             record.GetVerwendung2(), record.GetEinlieferungsdatum()};
-  for (size_t i = 0; i < kEntryTextFields.size(); ++i) entry.*kEntryTextFields[i].member = address.*kAddressTexts[i];
+void LoadAddressIntoEntry(const store::Address& address, FormEntry& entry) {
+  const AddressEntry texts{address.Name,  address.Name2,      address.Strasse,     address.Stadt,
+                           address.Land,  address.Verwendung, address.Verwendung2, address.Einlieferungsdatum};
+  for (size_t i = 0; i < kEntryTextFields.size(); ++i) entry.*kEntryTextFields[i].member = texts.*kEntryTexts[i];
+  // The consignment about to be printed is posted today, not on the day of the last one.
+  entry.datum = TodaysPostingDate();
   entry.betrag = 0;
-  entry.loadedNumber = record.Nummer;
+  entry.loadedNumber = address.Nummer;
 }
 
 AddressEntry ToAddressEntry(const FormEntry& entry) {
   AddressEntry address;
-  for (size_t i = 0; i < kEntryTextFields.size(); ++i) address.*kAddressTexts[i] = entry.*kEntryTextFields[i].member;
+  for (size_t i = 0; i < kEntryTextFields.size(); ++i) address.*kEntryTexts[i] = entry.*kEntryTextFields[i].member;
   return address;
 }
 

@@ -4,6 +4,7 @@
 
 #include "form/entry.h"
 #include "store/address.h"
+#include "store/printed_entry.h"
 
 class QWidget;
 
@@ -11,14 +12,14 @@ namespace app {
 
 // Asks for a term and lets the user pick a matching stored address (a single match is taken
 // without the list). True when one was chosen and is still stored: the entry then holds its
-// texts, the amount 0 and its number as loadedNumber. False leaves the entry as it was. The
-// caller shows the entry, recomposes and puts the focus into the amount edit.
+// texts (with today's date), the amount 0 and its number as loadedNumber. False leaves the entry
+// as it was. The caller shows the entry, recomposes and puts the focus into the amount edit.
 bool RunAddressSearch(QWidget* parent, FormEntry& entry);
 
-// A stored address as the entry to print again: its texts, the amount 0, its number as
-// loadedNumber ("Letzter" and the search both load it so).
-void LoadAddressIntoEntry(const CAddressRecord& record, FormEntry& entry);
+// A stored address as the entry to print again: its texts but today's posting date, the amount
+// 0, its number as loadedNumber ("Letzter" and the search both load it so).
+void LoadAddressIntoEntry(const store::Address& address, FormEntry& entry);
 // The entry's eight texts as an address to store.
-AddressEntry ToAddressEntry(const FormEntry& entry);
+store::AddressEntry ToAddressEntry(const FormEntry& entry);
 
 }  // namespace app

@@ -6,6 +6,11 @@
 #include "store/address_store.h"
 
 namespace app {
+namespace {
+
+constexpr int kSaveChangesMessage = 134;  // its text stands in the string table
+
+}  // namespace
 
 // A store call may run off the interface thread (CallAddressStore); its boxes never do.
 void StoreMessageOutput::ShowError(const std::string& text) {
@@ -19,12 +24,6 @@ void StoreMessageOutput::ShowWarning(const std::string& text) {
 void ConnectStoreToWindows() {
   static StoreMessageOutput output;
   store::SetMessageOutput(&output);
-  // The question's text stands in the string table under its number.
-  SetChangeQuestion([](int messageId, const std::string&, unsigned style) {
-    int answer = 0;
-    OnInterfaceThread([&] { answer = MarkupMessageBoxId(messageId, style); });
-    return answer;
-  });
   // An address database that cannot be reached is said at once, not at the first print.
   std::string message;
   if (store::GetAddressStore().Open(store::AddressStore::Access::kCreate, message) ==
@@ -35,7 +34,14 @@ void ConnectStoreToWindows() {
 
 void DisconnectStoreFromWindows() {
   store::SetMessageOutput(nullptr);
-  SetChangeQuestion(nullptr);
+}
+
+store::ChangeQuestion SaveChangesQuestion() {
+  return [] {
+    int answer = 0;
+    OnInterfaceThread([&] { answer = MarkupMessageBoxId(kSaveChangesMessage, platform::mb::kYesNo); });
+    return answer == platform::kIdYes;
+  };
 }
 
 }  // namespace app

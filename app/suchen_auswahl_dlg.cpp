@@ -62,15 +62,14 @@ bool CSuchenAuswahlDlg::FillList() {
   bool readWhole = false;
   // The walk only collects rows: it may run off the interface thread.
   CallAddressStore([&](store::AddressStore& addresses) {
-    readWhole = addresses.Search(term, [&](const CAddressRecord& record) {
+    readWhole = addresses.Search(term, [&](const store::Address& address) {
       ui::CSortListCtrl::ListRow row;
-      row.cells = {record.GetName(),        record.GetName2(),       record.GetStrasse(),
-                   record.GetStadt(),       record.GetVerwendung(),  record.GetVerwendung2(),
-                   record.GetEinlieferungsdatum()};
+      row.cells = {address.Name,       address.Name2,       address.Strasse,           address.Stadt,
+                   address.Verwendung, address.Verwendung2, address.Einlieferungsdatum};
       row.picture = kRowPicture;
-      row.data = record.Nummer;
+      row.data = address.Nummer;
       rows.push_back(std::move(row));
-      selectedNumber = record.Nummer;
+      selectedNumber = address.Nummer;
       return true;
     });
   });

@@ -11,6 +11,8 @@
 
 #include "settings/folders.h"
 #include "store/address_store.h"
+#include "store/printed_entry.h"
+#include "store/file/address_record.h"
 #include "tests/support/pg_test_server.h"
 
 namespace {
@@ -61,8 +63,8 @@ struct Stores {
     server = store::MakeAddressStore(conninfo);
     constexpr int kChunk = 50000;
     for (int first = 0; first < kAddresses; first += kChunk) {
-      std::vector<CAddressRecord> chunk;
-      for (int i = first; i < first + kChunk; ++i) chunk.push_back(Address(i));
+      std::vector<store::Address> chunk(kChunk);
+      for (int i = first; i < first + kChunk; ++i) ToAddress(Address(i), chunk[static_cast<size_t>(i - first)]);
       if (server->Import(chunk).written != chunk.size()) {
         why = "the server store could not be filled";
         server.reset();
@@ -94,7 +96,7 @@ void Search(benchmark::State& state, const std::string& term, int expected) {
   if (!s) return;
   for (auto _ : state) {
     int hits = 0;
-    s->Search(term, [&](const CAddressRecord&) {
+    s->Search(term, [&](const store::Address&) {
       ++hits;
       return true;
     });
@@ -112,7 +114,7 @@ void BM_StoreOne(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const store::StoredEntry stored =
-        s->StoreEntry({"Neu " + std::to_string(i++), "", "Weg 1", "12345 Ort", "", "", "", ""}, 0);
+        store::StorePrintedEntry(*s, {"Neu " + std::to_string(i++), "", "Weg 1", "12345 Ort", "", "", "", ""}, 0, {});
     if (!stored.Stored()) state.SkipWithError("not stored");
   }
   Label(state);
@@ -131,8 +133,8 @@ void BM_StoreAfterDelete(benchmark::State& state) {
     next[state.range(0)] += 1000;
     state.ResumeTiming();
     if (deleted != store::Lookup::kFound) state.SkipWithError("not deleted");
-    const store::StoredEntry stored =
-        s->StoreEntry({"Nach dem Entfernen " + std::to_string(i++), "", "Weg 2", "12345 Ort", "", "", "", ""}, 0);
+    const store::StoredEntry stored = store::StorePrintedEntry(
+        *s, {"Nach dem Entfernen " + std::to_string(i++), "", "Weg 2", "12345 Ort", "", "", "", ""}, 0, {});
     if (!stored.Stored()) state.SkipWithError("not stored");
   }
   Label(state);
@@ -143,7 +145,7 @@ void BM_ListAll(benchmark::State& state) {
   if (!s) return;
   for (auto _ : state) {
     int64_t count = 0;
-    s->List([&](const CAddressRecord&) {
+    s->List([&](const store::Address&) {
       ++count;
       return true;
     });

@@ -19,24 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_usage.h"
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/address_file.h"
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::CpuSeconds;
+using bench::PeakKilobytes;
 
 // Addresses as a shop's file holds them: numbers 1..n, all occupied, texts filled.
 void WriteFile(const std::string& path, long addresses) {

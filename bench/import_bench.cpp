@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_usage.h"
 #include "cli/adressen/address_tool.h"
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/address_file.h"
 #include "store/address_store.h"
 #include "store/migration.h"
@@ -35,18 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::CpuSeconds;
+using bench::PeakKilobytes;
 
 // Rows as a shop's export holds them, about 130 bytes each.
 void WriteCsv(const std::string& path, long rows) {
@@ -65,13 +56,16 @@ class NoTarget : public store::AddressStore {
  public:
   std::string Description() const override { return "nichts"; }
   OpenState Open(Access, std::string&) override { return OpenState::kReady; }
-  store::StoredEntry StoreEntry(const AddressEntry&, int32_t) override { return {}; }
-  store::Lookup Find(int32_t, CAddressRecord&) override { return store::Lookup::kMissing; }
+  store::Lookup Find(int32_t, store::Address&) override { return store::Lookup::kMissing; }
+  store::Lookup Recall(int32_t, store::Address&, std::string&) override { return store::Lookup::kMissing; }
+  store::HeldWrite UpdateIfHeld(const store::Address&) override { return {}; }
+  store::StoredEntry StoreNew(const store::Address&) override { return {}; }
+  std::string NotStoredReason(const store::Address&, const std::string& why) const override { return why; }
   bool Search(std::string_view, const store::AddressVisitor&) override { return true; }
   bool List(const store::AddressVisitor&) override { return true; }
   store::Lookup Delete(int32_t) override { return store::Lookup::kMissing; }
-  store::ImportOutcome Import(std::vector<CAddressRecord>&) override { return {}; }
-  store::ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t) override {
+  store::ImportOutcome Import(std::vector<store::Address>&) override { return {}; }
+  store::ImportOutcome TakeOver(const std::vector<store::Address>& records, int32_t) override {
     return {records.size(), {}};
   }
   bool Count(uint64_t& count, std::string&) override {

@@ -15,7 +15,7 @@
 #include "app/suchen_auswahl_dlg.h"
 #include "platform/fonts.h"
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 
 namespace {
 

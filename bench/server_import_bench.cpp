@@ -11,14 +11,14 @@
 
 namespace {
 
-std::vector<CAddressRecord> Addresses(int count, int first) {
-  std::vector<CAddressRecord> records(static_cast<size_t>(count));
+std::vector<store::Address> Addresses(int count, int first) {
+  std::vector<store::Address> records(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    CAddressRecord& r = records[static_cast<size_t>(i)];
-    r.SetName("Firma Nummer " + std::to_string(first + i));
-    r.SetStrasse("Lindenweg " + std::to_string(i % 211));
-    r.SetStadt(std::to_string(10000 + i % 89999) + " Musterstadt");
-    r.SetVerwendung("Rechnung " + std::to_string(first + i));
+    store::Address& r = records[static_cast<size_t>(i)];
+    r.Name = "Firma Nummer " + std::to_string(first + i);
+    r.Strasse = "Lindenweg " + std::to_string(i % 211);
+    r.Stadt = std::to_string(10000 + i % 89999) + " Musterstadt";
+    r.Verwendung = "Rechnung " + std::to_string(first + i);
   }
   return records;
 }
@@ -36,10 +36,10 @@ void BM_ServerImport(benchmark::State& state) {
     state.PauseTiming();
     const auto server = store::MakeAddressStore(pg->CreateDatabase());
     if (held > 0) {
-      std::vector<CAddressRecord> before = Addresses(held, 0);
+      std::vector<store::Address> before = Addresses(held, 0);
       if (server->Import(before).written != before.size()) state.SkipWithError("could not fill the database");
     }
-    std::vector<CAddressRecord> records = Addresses(count, held);
+    std::vector<store::Address> records = Addresses(count, held);
     state.ResumeTiming();
     const store::ImportOutcome outcome = server->Import(records);
     if (outcome.written != records.size()) state.SkipWithError(outcome.error.c_str());

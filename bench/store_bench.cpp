@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/search_form.h"
 #include "store/file/address_file.h"
 #include "store/file/address_search.h"
@@ -129,8 +129,12 @@ void BM_SearchAllAddressesByIterate(benchmark::State& state) {
   const Fixture& data = Data();
   for (auto _ : state) {
     CAddressRecord r;
+    store::Address address;
     int hits = 0;
-    while (GetAddressFile().Iterate(r, false)) hits += store::AddressMatches(r, "kunde 500") ? 1 : 0;
+    while (GetAddressFile().Iterate(r, false)) {
+      ToAddress(r, address);
+      hits += store::AddressMatches(address, "kunde 500") ? 1 : 0;
+    }
     if (hits == 0) state.SkipWithError("no match");
     benchmark::DoNotOptimize(hits);
   }

@@ -1,7 +1,8 @@
 # The Windows build of the model libraries that have no system-specific code left outside their
-# per-system units (text/, settings/ without output_file.cpp, form/, the markup layout of ui/), with their unit tests run through Wine; with Qt for Windows given (its folder
-# in CMAKE_PREFIX_PATH and CMAKE_FIND_ROOT_PATH), also a Qt smoke test. Included from the
-# top-level CMakeLists.txt in place of the whole program.
+# per-system units (text/, settings/, form/, the markup layout of ui/), with their unit tests run
+# through Wine; with Qt for Windows given (its folder in CMAKE_PREFIX_PATH and
+# CMAKE_FIND_ROOT_PATH), also a Qt smoke test. Included from the top-level CMakeLists.txt in place
+# of the whole program.
 if(NOT WIN32)
   message(FATAL_ERROR "BORVENDA_WINDOWS_PARTIAL needs the MinGW-w64 toolchain (cmake/mingw64-toolchain.cmake)")
 endif()

@@ -105,9 +105,20 @@ ClipboardPaste PasteClipboardText(std::string_view text, FormEntry& entry, std::
     if (problem) {
       *problem = std::string("Format ungültig: Zeile 8 „"_cp) + std::string(lines[7].substr(0, 40)) +
                  std::string("“ ist kein Betrag in Cent (nur Ziffern, höchstens "_cp) + std::to_string(kMaxFormAmount) +
-                 std::string(", zum Beispiel 1700 für 17,00 EUR)."_cp);
+                 std::string(", zum Beispiel 1700 für 17,00 €)."_cp);
     }
     return ClipboardPaste::kInvalidFormat;
+  }
+  const bool germany = text::EqualsNoCase(lines[4], "Deutschland");
+  // The fee comes off the amount for Germany; what is left must not be negative money.
+  if (germany && cents < kConsignmentGermanFee) {
+    if (problem) {
+      *problem = std::string("Die Sendung wurde nicht eingefügt: Der Betrag "_cp) + FormatMoney(cents) +
+                 std::string(" in Zeile 8 ist kleiner als die Gebühr von "_cp) + FormatMoney(kConsignmentGermanFee) +
+                 std::string(", die bei einer Sendung nach Deutschland davon abgezogen wird. Bitte prüfen Sie den "
+                             "Betrag in der Anwendung, aus der Sie kopiert haben."_cp);
+    }
+    return ClipboardPaste::kAmountBelowFee;
   }
   ClearEntryTexts(entry);
   entry.name2 = lines[1];
@@ -117,7 +128,7 @@ ClipboardPaste PasteClipboardText(std::string_view text, FormEntry& entry, std::
   entry.verwendung = lines[5];
   entry.verwendung2 = lines[6];
   entry.betrag = cents;
-  if (text::EqualsNoCase(entry.land, "Deutschland")) {
+  if (germany) {
     entry.betrag -= kConsignmentGermanFee;
     entry.formKind = Nachnahmebrief;
   } else {

@@ -11,6 +11,8 @@ enum class ClipboardPaste {
   kAddressBlock,   // name to country from the lines; purpose lines, date and amount emptied
   kConsignment,    // recipient, purpose lines, amount and form kind from the eight lines
   kInvalidFormat,  // marker line but not a valid consignment: the entry is left as it was
+  kAmountBelowFee,  // a consignment for Germany whose amount is less than the fee taken off it:
+                    // the entry is left as it was
 };
 
 inline constexpr std::string_view kConsignmentMarker = "[travenko_insert]";
@@ -27,6 +29,6 @@ inline constexpr Cents kConsignmentGermanFee = 200;
 // text has nothing) and the amount is 0 unless the consignment gives one; loadedNumber and
 // imported stay. The form kind changes only for a consignment: the letter form for "Deutschland"
 // (in any letter case), else the form for abroad.
-// kInvalidFormat leaves the entry as it was and, with `problem` given, says which line is wrong
-// (code page 1252, German).
+// kInvalidFormat and kAmountBelowFee leave the entry as it was and, with `problem` given, say
+// which line is wrong or which amount and fee (code page 1252, German).
 ClipboardPaste PasteClipboardText(std::string_view text, FormEntry& entry, std::string* problem = nullptr);

@@ -25,22 +25,29 @@ struct FormEntry {
   int32_t lastNummer = 1;    // number of the address stored by the last print ("LastNummer")
 };
 
+// The most characters a text of the entry may have: what a stored address holds of it. The
+// window's edits and order lists take no more, so nothing typed or read is cut on the way.
+inline constexpr int kAddressLineChars = 39;  // name, name2, strasse, stadt
+inline constexpr int kLandChars = 29;
+inline constexpr int kPurposeChars = 27;  // verwendung, verwendung2
+
 // The eight texts of an entry, in the order a stored address holds them, with their keys in
-// entry files and order lists. One list, so that clearing, copying to and from an address and
-// naming a text never miss one.
+// entry files and order lists and their limits. One list, so that clearing, copying to and from
+// an address and naming a text never miss one.
 struct EntryTextField {
   std::string FormEntry::*member;
   std::string_view key;
+  int maxChars;  // 0 for the date, which is checked as a date
 };
 inline constexpr std::array<EntryTextField, 8> kEntryTextFields = {{
-    {&FormEntry::name, "name"},
-    {&FormEntry::name2, "name2"},
-    {&FormEntry::strasse, "strasse"},
-    {&FormEntry::stadt, "stadt"},
-    {&FormEntry::land, "land"},
-    {&FormEntry::verwendung, "verwendung"},
-    {&FormEntry::verwendung2, "verwendung2"},
-    {&FormEntry::datum, "datum"},
+    {&FormEntry::name, "name", kAddressLineChars},
+    {&FormEntry::name2, "name2", kAddressLineChars},
+    {&FormEntry::strasse, "strasse", kAddressLineChars},
+    {&FormEntry::stadt, "stadt", kAddressLineChars},
+    {&FormEntry::land, "land", kLandChars},
+    {&FormEntry::verwendung, "verwendung", kPurposeChars},
+    {&FormEntry::verwendung2, "verwendung2", kPurposeChars},
+    {&FormEntry::datum, "datum", 0},
 }};
 
 inline std::array<const std::string*, 8> EntryTexts(const FormEntry& entry) {

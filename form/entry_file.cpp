@@ -1,10 +1,12 @@
 #include "form/entry_file.h"
 
+#include <sstream>
 #include <utility>
 
 #include "text/cconv.h"
 #include "text/cp1252.h"
 #include "text/split_text.h"
+#include "text/utf8_detect.h"
 
 namespace {
 
@@ -45,12 +47,86 @@ void ApplyEntryText(std::string_view content, FormEntry& entry) {
   entry.imported = true;
 }
 
-bool ImportEntryFile(const std::string& path, FormEntry& entry, settings::ReadStatus* status) {
+namespace {
+
+std::string LineText(int64_t line) { return "Zeile " + std::to_string(line); }
+
+// The content as code page 1252, or a problem (UTF-8).
+bool ToCp1252Content(const std::string& content, std::string& out, EntryFileRead& read) {
+  std::istringstream in(content);
+  const text::FileEncoding encoding = text::DetectFileEncoding(in);
+  using Enc = text::FileEncoding::Kind;
+  switch (encoding.kind) {
+    case Enc::kCp1252:
+      out = content;
+      return true;
+    case Enc::kUtf8:
+      break;
+    case Enc::kBadUtf8:
+      read.problem = LineText(encoding.line) +
+                     " ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) beginnt.";
+      return false;
+    case Enc::kMixed:
+      read.problem = LineText(encoding.line) + " ist in " + (encoding.firstIsUtf8 ? "Codepage 1252 (ANSI)" : "UTF-8") +
+                     " geschrieben, " + LineText(encoding.firstLine) + " aber in " +
+                     (encoding.firstIsUtf8 ? "UTF-8" : "Codepage 1252 (ANSI)") +
+                     ". Bitte die ganze Datei in einer Kodierung speichern.";
+      return false;
+    case Enc::kUtf16:
+    case Enc::kUtf32:
+      read.problem = std::string("Die Datei ist in ") + (encoding.kind == Enc::kUtf16 ? "UTF-16" : "UTF-32") +
+                     " gespeichert. Bitte als UTF-8 oder Codepage 1252 (ANSI) speichern.";
+      return false;
+  }
+  // Line by line, so that a refused character is named with its line.
+  const std::string_view utf8 = std::string_view(content).substr(encoding.bom ? 3 : 0);
+  out.clear();
+  std::string line;
+  int64_t number = 1;
+  for (size_t pos = 0; pos <= utf8.size(); ++number) {
+    size_t end = utf8.find('\n', pos);
+    if (end == std::string_view::npos) end = utf8.size();
+    char32_t refused = 0;
+    if (!text::ConvertToCp1252(utf8.substr(pos, end - pos), line, &read.replaced, refused)) {
+      read.problem = LineText(number) + ": " + text::RefusalMessage(refused);
+      return false;
+    }
+    out += line;
+    if (end < utf8.size()) out += '\n';
+    pos = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadEntryFile(const std::string& path, FormEntry& entry, EntryFileRead& read) {
+  read = EntryFileRead{};
   std::string content;
   // Only a regular file of a sane size: a FIFO or /dev/zero would hang or eat memory.
-  const settings::ReadStatus read = settings::ReadRegularFile(path, kMaxEntryFileBytes, content);
-  if (status) *status = read;
-  if (read != settings::ReadStatus::kRead) return false;
-  ApplyEntryText(content, entry);
+  read.status = settings::ReadRegularFile(path, kMaxEntryFileBytes, content);
+  if (read.status != settings::ReadStatus::kRead) return false;
+  std::string cp1252;
+  if (!ToCp1252Content(content, cp1252, read)) return false;
+  FormEntry applied = entry;
+  ApplyEntryText(cp1252, applied);
+  // The limits of the window's edits and order lists: a longer text would be cut when stored.
+  for (const EntryTextField& field : kEntryTextFields) {
+    const size_t length = (applied.*field.member).size();
+    if (field.maxChars > 0 && length > static_cast<size_t>(field.maxChars)) {
+      read.problem = "Der Wert von „" + std::string(field.key) + "“ hat " + std::to_string(length) +
+                     " Zeichen; höchstens " + std::to_string(field.maxChars) +
+                     " passen, so viele, wie das Feld im Programmfenster und die gespeicherte Adresse fassen.";
+      return false;
+    }
+  }
+  entry = std::move(applied);
   return true;
+}
+
+bool ImportEntryFile(const std::string& path, FormEntry& entry, settings::ReadStatus* status) {
+  EntryFileRead read;
+  const bool ok = ReadEntryFile(path, entry, read);
+  if (status) *status = read.status;
+  return ok;
 }

@@ -66,6 +66,22 @@ std::string FormatAmountEntry(Cents c, std::string_view suffix) {
   return s;
 }
 
+std::string FormatMoney(Cents c) {
+  // 64-bit, so that the most negative amount has a magnitude.
+  const int64_t value = c;
+  const int64_t magnitude = value < 0 ? -value : value;
+  std::string euros = std::to_string(magnitude / 100);
+  for (size_t i = euros.size(); i > 3; i -= 3) euros.insert(i - 3, ".");
+  const int64_t cents = magnitude % 100;
+  std::string s = value < 0 ? "-" : "";
+  s += euros;
+  s += ',';
+  s += static_cast<char>('0' + cents / 10);
+  s += static_cast<char>('0' + cents % 10);
+  s += " €"_cp;
+  return s;
+}
+
 Cents ParseAmount(std::string_view t) {
   const char separator = t.find('.') != std::string_view::npos ? '.' : ',';
   const CSplitText parts(t, separator);

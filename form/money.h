@@ -17,6 +17,9 @@ std::string FormatAmount(Cents c);
 std::string FormatFormAmount(Cents c);
 // The text of an amount entry field: 123.45 EUR with suffix "EUR"; -5 gives -0.05 EUR.
 std::string FormatAmountEntry(Cents c, std::string_view suffix = {});
+// Money as a person reads it in the window and in messages: 1.234,56 € (the euro sign is code
+// page 1252 0x80, the euros grouped in threes); -5 gives -0,05 €. Paper keeps FormatFormAmount.
+std::string FormatMoney(Cents c);
 // Cents from what the user typed into an amount field. Total: every byte string gives a value.
 // Amounts beyond the 32-bit range saturate at INT32_MIN / INT32_MAX instead of wrapping.
 Cents ParseAmount(std::string_view text);

@@ -163,6 +163,9 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     std::string* texts[kColumnCount] = {&entry.name,        &entry.name2, &entry.strasse,
                                         &entry.stadt,       &entry.land,  &entry.verwendung,
                                         &entry.verwendung2, nullptr,      nullptr};
+    constexpr int kMaxChars[kColumnCount] = {kAddressLineChars, kAddressLineChars, kAddressLineChars,
+                                             kAddressLineChars, kLandChars,        kPurposeChars,
+                                             kPurposeChars,     0,                 0};
     for (int c = 0; c < kColumnCount; ++c)
       if (texts[c]) texts[c]->clear();
     entry.betrag = 0;
@@ -171,9 +174,10 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     for (size_t i = 0; i < r.FieldCount(); ++i) {
       std::string& value = impl_->decoded;
       if (utf8_) {
-        if (!text::FromUtf8(r.Field(i), value)) {
+        char32_t refused = 0;
+        if (!text::ConvertToCp1252(r.Field(i), value, &replaced_, refused)) {
           fail(Kind::kCharacter, r.FieldLine(i), i);
-          error.codePoint = text::FirstUnrepresentable(r.Field(i));
+          error.codePoint = refused;
           return Row::kError;
         }
       } else {
@@ -191,6 +195,13 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
           } else {
             *target += ch;
           }
+        }
+        // The window takes no more, and the stored address would keep only the first part.
+        if (static_cast<int>(target->size()) > kMaxChars[column]) {
+          fail(Kind::kTextTooLong, r.FieldLine(i), i);
+          error.value = *target;
+          error.maxChars = kMaxChars[column];
+          return Row::kError;
         }
       } else if (column == kBetrag) {
         if (Trimmed(value).empty()) continue;
@@ -244,6 +255,7 @@ bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& coun
   for (;;) {
     switch (list.Next(entry, error)) {
       case OrderList::Row::kEnd:
+        count.replaced = list.Replacements();
         return true;
       case OrderList::Row::kError:
         return false;
@@ -390,11 +402,18 @@ std::string FormatOrderListError(const OrderListError& error) {
       return std::string(kUtf32);
     case Kind::kAmountMissing:
       return where + std::string(kAmountMissing);
+    case Kind::kTextTooLong:
+      // A whole over-long field would drown the message: its start names it well enough.
+      return where + std::string(kOpenQuote) + Shown(error.value.substr(0, 50)) +
+             (error.value.size() > 50 ? std::string("…"_cp) : std::string()) + std::string(kCloseQuote) + " hat " +
+             std::to_string(error.value.size()) +
+             std::string(" Zeichen; in diese Spalte passen höchstens "_cp) + std::to_string(error.maxChars) +
+             std::string(", so viele, wie das Feld im Programmfenster und die gespeicherte Adresse fassen."_cp);
     case Kind::kAmountBeyondBoxes:
       return where + value +
-             (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatFormAmount(error.fee) + std::string(kBeyondBoxesFeeTail)
+             (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatMoney(error.fee) + std::string(kBeyondBoxesFeeTail)
                             : std::string(kBeyondBoxes)) +
-             FormatFormAmount(MaxFormAmount()) + " EUR).";
+             FormatMoney(MaxFormAmount()) + ").";
   }
   return {};
 }

@@ -17,6 +17,7 @@
 #include "form/form_kind.h"
 #include "form/money.h"
 #include "settings/regular_file_stream.h"
+#include "text/nearest_letter.h"
 
 struct OrderListError {
   enum class Kind {
@@ -41,6 +42,7 @@ struct OrderListError {
     kUtf32,
     kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
     kAmountBeyondBoxes,  // amount (plus the fee where the form prints it) beyond the amount boxes
+    kTextTooLong,        // a text longer than the window's edit and the stored address take
   };
   Kind kind = Kind::kNone;
   int64_t line = 0;         // line of the file, the header being line 1
@@ -48,6 +50,7 @@ struct OrderListError {
   std::string column;       // the column's name as the header writes it (code page 1252)
   std::string value;        // the refused value (code page 1252)
   Cents fee = 0;            // for kAmountBeyondBoxes: the fee added on this form
+  int maxChars = 0;         // for kTextTooLong: the most characters the column takes
   char32_t codePoint = 0;   // for kCharacter
   int64_t otherLine = 0;    // for kMixedEncoding
   bool otherIsUtf8 = false;
@@ -82,6 +85,9 @@ class OrderList {
   // The line on which the row last returned starts.
   int64_t RowLine() const { return rowLine_; }
   bool IsUtf8() const { return utf8_; }
+  // The letters of the rows read so far that the code page lacks and that were replaced by their
+  // nearest letters (text/nearest_letter); any other such character stops the list.
+  const text::LetterReplacements& Replacements() const { return replaced_; }
   char Separator() const { return separator_; }
 
  private:
@@ -92,6 +98,7 @@ class OrderList {
   bool utf8_ = true;
   char separator_ = ';';
   int64_t rowLine_ = 0;
+  text::LetterReplacements replaced_;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -100,6 +107,8 @@ struct OrderListCount {
   int64_t forms = 0;
   // Forms by kind, the vouchers that follow parcel forms under kind 2.
   int64_t formsOfKind[kFormKindCount] = {};
+  // Letters replaced by their nearest ones, for the report.
+  text::LetterReplacements replaced;
 };
 
 // The validating pass: every row read and checked, nothing kept. False with the first error.

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "form/bank_data_check.h"
 #include "form/compose.h"
 #include "form/money.h"
 #include "form/money_fee.h"
+#include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -26,11 +28,25 @@ bool CheckFee(Cents& fee, FailureMessage& message) {
 bool CheckEntryAmount(const FormEntry& entry, Cents fee, FailureMessage& message) {
   if (entry.betrag >= 0 && AmountFits(entry.formKind, entry.betrag, fee)) return true;
   const Cents added = FeeOnForm(entry.formKind, fee);
-  message = {"Der Betrag " + FormatFormAmount(entry.betrag) +
-             (added > 0 ? std::string(" passt mit der Gebühr von "_cp) + FormatFormAmount(added) + " nicht"
+  message = {"Der Betrag " + FormatMoney(entry.betrag) +
+             (added > 0 ? std::string(" passt mit der Gebühr von "_cp) + FormatMoney(added) + " nicht"
                         : std::string(" passt nicht")) +
-             std::string(" in die Betragsfelder des Formulars (höchstens "_cp) + FormatFormAmount(MaxFormAmount()) +
-             " EUR)."};
+             std::string(" in die Betragsfelder des Formulars (höchstens "_cp) + FormatMoney(MaxFormAmount()) + ")."};
+  return false;
+}
+
+bool CheckBankData(const std::vector<FormKind>& kinds, FailureMessage& message, std::string_view printAnyway) {
+  const CachedDataIni ini;
+  std::string faults;
+  for (const FormKind kind : kinds) {
+    for (const BankDataFault& f : CheckPrintedBankData(kind, ini)) {
+      if (faults.find(f.sentence) == std::string::npos) faults += " " + f.sentence;
+    }
+  }
+  if (faults.empty()) return true;
+  message = {"Die Bankverbindung des Absenders in ", ini.GetFilePath(),
+             " ist nicht in Ordnung:" + faults + std::string(" Bitte unter „Meine Adresse“ korrigieren"_cp) +
+                 (printAnyway.empty() ? "." : "; " + std::string(printAnyway) + ".")};
   return false;
 }
 

@@ -6,19 +6,21 @@
 
 namespace output {
 
-std::vector<std::string> ProgramDataFiles() { return {GetDataFilePath("formadr.dat"), GetDataFilePath("data.ini")}; }
-
 bool CheckOutputFile(const std::string& target, const std::vector<std::string>& inputs, std::string& message) {
   if (target.empty()) {
     message = "Der Name der Ausgabedatei fehlt.";
     return false;
   }
+  // A second name of the address file or the settings (a hard link, a symbolic link) is refused
+  // as well, as the inputs are.
   std::vector<std::string> all = inputs;
-  for (std::string& f : ProgramDataFiles()) all.push_back(std::move(f));
+  all.push_back(GetDataFilePath("formadr.dat"));
+  all.push_back(GetDataFilePath("data.ini"));
   std::string clash;
-  const settings::OutputStatus status = settings::CheckOutputTarget(target, all, &clash);
+  int error = 0;
+  const settings::OutputStatus status = settings::CheckOutputTarget(target, all, &clash, &error);
   if (status == settings::OutputStatus::kOk) return true;
-  message = settings::OutputStatusText(status, target, 0, clash);
+  message = settings::OutputStatusText(status, target, error, clash);
   return false;
 }
 

@@ -125,6 +125,8 @@ bool CPrintJob::Finish() {
   if (!Complete()) return false;
   const bool ok = dc_->Submit();
   if (!ok) Fail(dc_->LastError());
+  jobId_ = dc_->JobId();
+  queue_ = dc_->QueueName();
   dc_.reset();
   return ok;
 }

@@ -57,6 +57,10 @@ class CPrintJob {
   // Ends the document into its spool file without sending it yet: a caller that prints several
   // jobs as one order completes them all before the first is sent. Finish sends it.
   bool Complete();
+  // After Finish: the spooler's number of the job and its queue (0 and empty for a PDF file).
+  int JobId() const { return jobId_; }
+  const std::string& QueueName() const { return queue_; }
+  const std::string& DocName() const { return docName_; }
   // German text (code page 1252) naming the printer or file and the reason of the last failure.
   std::string LastError() const { return lastError_; }
 
@@ -84,6 +88,8 @@ class CPrintJob {
   std::string docName_;
   std::string lastError_;
   bool completed_ = false;
+  int jobId_ = 0;
+  std::string queue_;
   int32_t pageCount_ = -1;
   platform::Rect pageRect_;
   // The printer-selection library's words (see PrintDialogParams) with their starting values.

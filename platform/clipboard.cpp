@@ -27,6 +27,11 @@ std::string GetClipboardText() {
   return clipboard ? FromQString(clipboard->text()) : std::string();
 }
 
+std::string GetClipboardTextUtf8() {
+  const QClipboard* clipboard = Clipboard();
+  return clipboard ? clipboard->text().toStdString() : std::string();
+}
+
 void SetClipboardText(std::string_view cp1252) {
   if (QClipboard* clipboard = Clipboard()) clipboard->setText(ToQString(cp1252));
 }

@@ -8,6 +8,8 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace platform {
 namespace {
 
@@ -25,6 +27,29 @@ std::string Quoted(const std::string& queue) { return "\u201E" + Printable(queue
 
 std::string WithReason(const std::string& sentence, const std::string& reason) {
   return reason.empty() ? sentence + "." : sentence + " (" + reason + ").";
+}
+
+// "queue/instance": the spooler knows only the queue; an instance is a set of options kept
+// beside it (lpoptions -p queue/instance).
+struct QueueName {
+  std::string queue;
+  std::string instance;
+};
+QueueName SplitQueueName(const std::string& name) {
+  const size_t slash = name.find('/');
+  if (slash == std::string::npos) return {name, {}};
+  return {name.substr(0, slash), name.substr(slash + 1)};
+}
+
+// The instance's options, or false when there is no such instance.
+bool InstanceOptions(const QueueName& name, std::vector<std::pair<std::string, std::string>>& options) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.queue.c_str(), name.instance.c_str());
+  if (!dest) return false;
+  const bool found = dest->instance && name.instance == dest->instance;
+  for (int i = 0; found && i < dest->num_options; ++i)
+    options.emplace_back(dest->options[i].name, dest->options[i].value);
+  cupsFreeDests(1, dest);
+  return found;
 }
 
 std::string DestName(const cups_dest_t& dest) {
@@ -75,9 +100,16 @@ SheetMargins A4PrintableMargins(const std::string& queue) {
 
 QueueStatus GetQueueStatus(const std::string& queue) {
   QueueStatus status;
+  const QueueName name = SplitQueueName(queue);
+  std::vector<std::pair<std::string, std::string>> unused;
+  if (!name.instance.empty() && !InstanceOptions(name, unused)) {
+    status.state = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? QueueState::kUnreachable
+                                                                           : QueueState::kUnknown;
+    return status;
+  }
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   queue.c_str());
+                   name.queue.c_str());
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   static const char* const kWanted[] = {"printer-state", "printer-is-accepting-jobs", "printer-state-message"};
@@ -131,10 +163,19 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
     error = QueueRefusalText(queue, status);
     return 0;
   }
+  // An instance prints on its queue with its own options; ours (the paper size) come on top.
+  const QueueName name = SplitQueueName(queue);
+  std::vector<std::pair<std::string, std::string>> all;
+  if (!name.instance.empty() && !InstanceOptions(name, all)) {
+    error = QueueRefusalText(queue, QueueStatus{QueueState::kUnknown, {}});
+    return 0;
+  }
+  all.insert(all.end(), options.begin(), options.end());
   int count = 0;
   cups_option_t* cupsOptions = nullptr;
-  for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &cupsOptions);
-  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
+  for (const auto& [option, value] : all) count = cupsAddOption(option.c_str(), value.c_str(), count, &cupsOptions);
+  const int job =
+      cupsPrintFile2(CUPS_HTTP_DEFAULT, name.queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
   cupsFreeOptions(count, cupsOptions);
   if (job <= 0) {
     error = WithReason("Der Drucker " + Quoted(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
@@ -142,6 +183,113 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
     return 0;
   }
   return job;
+}
+
+JobStatus GetJobStatus(const std::string& queue, int jobId) {
+  JobStatus status;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  static const char* const kWanted[] = {"job-state", "job-printer-state-message", "job-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) status.state = JobState::kForgotten;
+    else status.reason = Printable(cupsLastErrorString());
+    ippDelete(response);
+    return status;
+  }
+  ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  for (const char* name : {"job-printer-state-message", "job-state-message"}) {
+    ipp_attribute_t* message = ippFindAttribute(response, name, IPP_TAG_TEXT);
+    if (message && status.reason.empty()) status.reason = Printable(ippGetString(message, 0, nullptr));
+  }
+  switch (state ? static_cast<ipp_jstate_t>(ippGetInteger(state, 0)) : IPP_JSTATE_PENDING) {
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_HELD:
+      status.state = JobState::kWaiting;
+      break;
+    case IPP_JSTATE_PROCESSING:
+      status.state = JobState::kPrinting;
+      break;
+    case IPP_JSTATE_STOPPED:
+      status.state = JobState::kStopped;
+      break;
+    case IPP_JSTATE_CANCELED:
+      status.state = JobState::kCanceled;
+      break;
+    case IPP_JSTATE_ABORTED:
+      status.state = JobState::kAborted;
+      break;
+    case IPP_JSTATE_COMPLETED:
+      status.state = JobState::kCompleted;
+      status.reason.clear();
+      break;
+  }
+  if (!state) status.state = JobState::kUnknown;
+  ippDelete(response);
+  // A queue stopped by the printer's error keeps its jobs waiting: they are not printed.
+  if (status.state == JobState::kWaiting || status.state == JobState::kPrinting) {
+    const QueueStatus queueStatus = GetQueueStatus(queue);
+    if (queueStatus.state == QueueState::kStopped) {
+      status.state = JobState::kStopped;
+      if (!queueStatus.reason.empty()) status.reason = queueStatus.reason;
+    }
+  }
+  return status;
+}
+
+bool JobSettled(JobState state) {
+  return state == JobState::kCompleted || state == JobState::kForgotten || JobNotPrinted(state);
+}
+
+bool JobNotPrinted(JobState state) {
+  return state == JobState::kStopped || state == JobState::kAborted || state == JobState::kCanceled;
+}
+
+JobStatus WaitForJob(const std::string& queue, int jobId, std::chrono::milliseconds wait,
+                     const std::atomic<bool>* stop) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const JobStatus status = GetJobStatus(queue, jobId);
+    if (JobSettled(status.state) || std::chrono::steady_clock::now() >= deadline || (stop && *stop)) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
+
+std::string JobStatusText(const std::string& queue, int jobId, const std::string& title, const JobStatus& status,
+                          int waitedSeconds) {
+  const std::string job = "Auftrag " + std::to_string(jobId) + " (" + Quoted(title) + ")";
+  switch (status.state) {
+    case JobState::kCompleted:
+      return "Der Drucker " + Quoted(queue) + " meldet den " + job + " als gedruckt.";
+    case JobState::kAborted:
+      return WithReason("Der Drucker " + Quoted(queue) + " hat den " + job + " abgebrochen", status.reason) +
+             " Er wurde nicht gedruckt.";
+    case JobState::kCanceled:
+      return WithReason("Der " + job + " an den Drucker " + Quoted(queue) + " wurde abgebrochen", status.reason) +
+             " Er wurde nicht gedruckt.";
+    case JobState::kStopped:
+      return WithReason("Der Drucker " + Quoted(queue) + " ist angehalten", status.reason) + " Der " + job +
+             " ist nicht gedruckt; er wartet, bis der Drucker wieder freigegeben ist.";
+    case JobState::kWaiting:
+    case JobState::kPrinting:
+      return WithReason("Der " + job + " an den Drucker " + Quoted(queue) + " ist nach " +
+                            std::to_string(waitedSeconds) + (waitedSeconds == 1 ? " Sekunde" : " Sekunden") +
+                            " noch nicht fertig: er " +
+                            (status.state == JobState::kWaiting ? "wartet" : "wird gerade gedruckt"),
+                        status.reason) +
+             " Angenommen hat ihn der Druckdienst.";
+    case JobState::kForgotten:
+      return "Der Druckdienst kennt den " + job + " an den Drucker " + Quoted(queue) +
+             " nicht mehr (er führt keinen Verlauf der Aufträge). Angenommen hat er ihn.";
+    case JobState::kUnknown:
+      break;
+  }
+  return WithReason("Was aus dem " + job + " an den Drucker " + Quoted(queue) + " wurde, sagt der Druckdienst nicht",
+                    status.reason) +
+         " Angenommen hat er ihn.";
 }
 
 }  // namespace platform

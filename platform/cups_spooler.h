@@ -4,6 +4,8 @@
 // path drops a refused job without a word; here a job only counts when the spooler gave it a job
 // number.
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,5 +47,41 @@ std::string QueueRefusalText(const std::string& queue, const QueueStatus& status
 // `error` (UTF-8) naming the queue and the spooler's reason.
 int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
               const std::vector<std::pair<std::string, std::string>>& options, std::string& error);
+
+// What became of a job the spooler accepted, as far as the spooler knows.
+enum class JobState {
+  kWaiting,    // queued or held
+  kPrinting,   // being sent to the printer
+  kStopped,    // the printer stopped with the job: it waits until the queue is enabled again
+  kCompleted,  // the printer took the whole job
+  kAborted,    // the printer gave the job up (an error of the printer or its backend)
+  kCanceled,   // cancelled by a user or an administrator
+  kForgotten,  // the spooler no longer knows the job (it keeps no history of finished jobs)
+  kUnknown     // the scheduler does not answer
+};
+
+struct JobStatus {
+  JobState state = JobState::kUnknown;
+  std::string reason;  // the printer's or spooler's own words, UTF-8
+};
+
+JobStatus GetJobStatus(const std::string& queue, int jobId);
+
+// Whether the job has come to its end on the printer, printed or not (or is forgotten); a stopped
+// queue counts, since nothing changes before somebody enables it again.
+bool JobSettled(JobState state);
+// Whether the printer or spooler reports that the job is not printed (aborted, cancelled, or
+// waiting in a stopped queue).
+bool JobNotPrinted(JobState state);
+
+// Asks the spooler every quarter of a second until the job has settled or `wait` has passed, and
+// returns the last answer. `stop` (set from another thread) ends the wait early.
+JobStatus WaitForJob(const std::string& queue, int jobId, std::chrono::milliseconds wait,
+                     const std::atomic<bool>* stop = nullptr);
+
+// German sentence (UTF-8) on the job: printed, not printed and why, or not settled after
+// `waitedSeconds`.
+std::string JobStatusText(const std::string& queue, int jobId, const std::string& title, const JobStatus& status,
+                          int waitedSeconds);
 
 }  // namespace platform

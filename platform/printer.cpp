@@ -19,6 +19,7 @@ namespace {
 std::optional<PrintDialogAnswer> nextAnswer;
 int dialogRequests = 0;
 PrintDialogFunction printDialog;
+JobSubmittedFunction jobSubmitted;
 
 // A page starts with 10 points of margin on every side, widened where the driver needs more (the
 // margins Qt's printing gave a queue, so a page lands where it always did).
@@ -189,10 +190,12 @@ bool PrinterDC::Submit() {
   std::vector<std::pair<std::string, std::string>> options{{"media", "A4"}};
   if (copies_ > 1) options.emplace_back("copies", std::to_string(copies_));
   std::string error;
-  jobId_ = SubmitPdf(queue_, file_->TempPath(), text::ToUtf8(docName_), options, error);
+  const std::string title = text::ToUtf8(docName_);
+  jobId_ = SubmitPdf(queue_, file_->TempPath(), title, options, error);
   // The spooler has its own copy now (or refused it): ours goes either way.
   file_.reset();
   if (jobId_ <= 0) return Fail(error);
+  if (jobSubmitted) jobSubmitted(queue_, jobId_, title);
   return true;
 }
 
@@ -223,6 +226,8 @@ int PrinterDC::HorzRes() const { return layout_.paintRectPixels(dpi_).width(); }
 int PrinterDC::VertRes() const { return layout_.paintRectPixels(dpi_).height(); }
 
 Canvas& PrinterDC::GetCanvas() { return *canvas_; }
+
+void SetJobSubmittedHandler(JobSubmittedFunction handler) { jobSubmitted = std::move(handler); }
 
 void SetPrintDialog(PrintDialogFunction dialog) { printDialog = std::move(dialog); }
 void SetNextPrintDialogAnswer(const PrintDialogAnswer& answer) { nextAnswer = answer; }

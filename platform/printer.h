@@ -110,6 +110,11 @@ class PrinterDC {
 using PrintDialogFunction = std::function<std::unique_ptr<PrinterDC>(int orientation)>;
 void SetPrintDialog(PrintDialogFunction dialog);
 
+// Told of every job the spooler accepted (queue as chosen, job number, title in UTF-8), on the
+// thread that printed; the window program watches the jobs with it. None by default.
+using JobSubmittedFunction = std::function<void(const std::string& queue, int jobId, const std::string& title)>;
+void SetJobSubmittedHandler(JobSubmittedFunction handler);
+
 // Seam for tests: the next FromPrintDialog returns this answer instead of showing the dialog.
 // An empty queue name with accept means the default printer.
 struct PrintDialogAnswer {

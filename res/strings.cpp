@@ -41,8 +41,8 @@ constexpr StringEntry kStrings[] = {
     {139, "Programmoptionen"},
     {140, "mm"},
     {141,
-     "<strong>Nachnahme-Betrag auf Null</strong><br>Sie haben als Nachnahmebetrag 0,00 EUR angegeben. Wenn Sie "
-     "fortfahren, wird das Feld im Formular freigelassen. Wollen Sie den Ausdruck fortsetzen?"},
+     "<strong>Nachnahme-Betrag auf Null</strong><br>Sie haben als Nachnahmebetrag 0,00 € angegeben. Wenn Sie "
+     "fortfahren, wird das Feld im Formular freigelassen. Wollen Sie den Ausdruck fortsetzen?"_cp},
     {142,
      "Die Adresse konnte nicht aus der Zwischenablage eingefügt werden. Um eine Adresse einzufügen, markieren Sie mit "
      "der Maus die Adresse zunächst in der anderen Anwendung und wählen Sie dann 'Kopieren'. Anschliessend können Sie "
@@ -50,7 +50,8 @@ constexpr StringEntry kStrings[] = {
     {143,
      "<strong>Betrag manuell eintragen</strong><br>Da die Aufkleber der neuen Nachnahme-Formulare nicht immer auf der "
      "gleichen Position verklebt sind, kann der Betrag an dieser Stelle nicht automatisch gedruckt werden.<br>Bitte "
-     "tragen Sie manuell <strong>%s</strong> ein."},
+     "tragen Sie nach dem Druck manuell <strong>%s</strong> in das Betragsfeld des Nachnahme-Aufklebers oben auf dem "
+     "Formular ein (%s Betrag und %s Gebühr). Der Einlieferungsschein unten erhält den Betrag ohne Gebühr."_cp},
     {57344, "Borvenda"},  // program name
     {57345, "Bereit"},    // idle text of the status bar
     {kIdsMissingLibrary,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace settings::file_io {
 
@@ -25,19 +26,45 @@ int Close(int fd);
 // EEXIST and is never followed. Takes the permission bits of `modeOf` when that is a file, else
 // 0644 (on Windows the folder's inherited rights apply). 0 and `fd`, or errno.
 int CreateNewFile(const std::string& path, const std::string& modeOf, int& fd);
+// The same with the permission bits `mode` (less the umask); on Windows the folder's inherited
+// rights apply.
+int CreateNewFileWithMode(const std::string& path, unsigned mode, int& fd);
+// Gives the open file the permission bits `mode` whatever the umask took: 0 or errno. Nothing to
+// do on Windows, where files have no such bits.
+int SetMode(int fd, unsigned mode);
 // Renames `from` over `to` in one step: readers see the old file or the new one, never a part.
 // 0 or errno.
 int RenameOver(const std::string& from, const std::string& to);
+// Renames `from` to `to` only where nothing stands yet: EEXIST otherwise, in one step. 0 or errno.
+int RenameAsNew(const std::string& from, const std::string& to);
 // Makes the last rename in `folder` reach the disk where the system needs a separate step for it.
 void FlushFolder(const std::string& folder);
 // Removes a file; a missing one is no failure.
 void RemoveFile(const std::string& path);
+
+enum class PathKind { kMissing, kRegular, kOther, kFailed };
+// What `path` names, links followed: a regular file (with its permission bits in `mode`, less
+// set-user-id, set-group-id and sticky; 0666 on Windows), something else (a folder, FIFO,
+// device), nothing (ENOENT, ENOTDIR in `error`), or what cannot be told (errno in `error`).
+PathKind Examine(const std::string& path, unsigned* mode = nullptr, int* error = nullptr);
+// Whether both paths name the same file or folder (links followed); false when either cannot be
+// examined.
+bool IsSameFile(const std::string& a, const std::string& b);
+// The names in `folder` ("." and ".." left out); empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+// Removes `path` when it is a file or a link (never followed) that this user owns; a folder or
+// another user's file stays.
+void RemoveOwnFile(const std::string& path);
+// Fills `data` with unpredictable bytes; false when the system has none to give.
+bool RandomBytes(void* data, size_t size);
 
 // The separator of folder names that the system's own paths show: '/' or '\\'.
 char PathSeparator();
 
 // The running process, for names that other copies of the program do not take.
 long ProcessId();
+// Whether the process `pid` still runs (one of another user included).
+bool ProcessRuns(long pid);
 // The current working folder, or "" when it cannot be told.
 std::string CurrentFolder();
 

@@ -1,6 +1,9 @@
 #include "settings/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,8 +50,19 @@ int CreateNewFile(const std::string& path, const std::string& modeOf, int& fd) {
   return fd >= 0 ? 0 : errno;
 }
 
+int CreateNewFileWithMode(const std::string& path, unsigned mode, int& fd) {
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  return fd >= 0 ? 0 : errno;
+}
+
+int SetMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; }
+
 int RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int RenameAsNew(const std::string& from, const std::string& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 void FlushFolder(const std::string& folder) {
@@ -60,9 +74,61 @@ void FlushFolder(const std::string& folder) {
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
+PathKind Examine(const std::string& path, unsigned* mode, int* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (error) *error = errno;
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::kMissing : PathKind::kFailed;
+  }
+  if (!S_ISREG(st.st_mode)) return PathKind::kOther;
+  if (mode) *mode = st.st_mode & 0777;
+  return PathKind::kRegular;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+void RemoveOwnFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return;
+  ::unlink(path.c_str());
+}
+
+bool RandomBytes(void* data, size_t size) {
+  auto* p = static_cast<unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::getrandom(p, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 char PathSeparator() { return '/'; }
 
 long ProcessId() { return static_cast<long>(::getpid()); }
+
+bool ProcessRuns(long pid) {
+  return pid == ProcessId() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::string CurrentFolder() {
   std::vector<char> buffer(4096);

@@ -1,3 +1,5 @@
+// rand_s is declared only with this set before the C runtime's headers.
+#define _CRT_RAND_S
 #include "settings/file_io.h"
 
 #include <fcntl.h>
@@ -7,6 +9,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "settings/regular_file.h"
@@ -199,6 +203,10 @@ int CreateNewFile(const std::string& path, const std::string& /*modeOf*/, int& f
   return fd >= 0 ? 0 : EMFILE;
 }
 
+int CreateNewFileWithMode(const std::string& path, unsigned /*mode*/, int& fd) { return CreateNewFile(path, {}, fd); }
+
+int SetMode(int /*fd*/, unsigned /*mode*/) { return 0; }
+
 int RenameOver(const std::string& from, const std::string& to) {
   const std::wstring wideFrom = Wide(from);
   const std::wstring wideTo = Wide(to);
@@ -217,6 +225,14 @@ int RenameOver(const std::string& from, const std::string& to) {
   return ErrnoFromWindows(code);
 }
 
+int RenameAsNew(const std::string& from, const std::string& to) {
+  const std::wstring wideFrom = Wide(from);
+  const std::wstring wideTo = Wide(to);
+  if (wideFrom.empty() || wideTo.empty()) return ENOENT;
+  // Without MOVEFILE_REPLACE_EXISTING an existing target fails with ERROR_ALREADY_EXISTS.
+  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrno();
+}
+
 // MOVEFILE_WRITE_THROUGH has written the rename; a folder cannot be opened to flush it.
 void FlushFolder(const std::string& /*folder*/) {}
 
@@ -225,9 +241,101 @@ void RemoveFile(const std::string& path) {
   if (!wide.empty()) DeleteFileW(wide.c_str());
 }
 
+namespace {
+
+// A handle that tells what `wide` names, following links; a folder needs the backup flag to open.
+HANDLE OpenToExamine(const std::wstring& wide) {
+  return CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+PathKind Examine(const std::string& path, unsigned* mode, int* error) {
+  const std::wstring wide = Wide(path);
+  const auto failed = [error](int e) {
+    if (error) *error = e;
+    return e == ENOENT ? PathKind::kMissing : PathKind::kFailed;
+  };
+  if (wide.empty()) return failed(ENOENT);
+  if (IsFolder(wide)) return PathKind::kOther;
+  const HANDLE handle = OpenToExamine(wide);
+  if (handle == INVALID_HANDLE_VALUE) return failed(LastErrno());
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  CloseHandle(handle);
+  if (!disk) return PathKind::kOther;
+  if (mode) *mode = 0666;
+  return PathKind::kRegular;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  const std::wstring wideA = Wide(a);
+  const std::wstring wideB = Wide(b);
+  if (wideA.empty() || wideB.empty()) return false;
+  BY_HANDLE_FILE_INFORMATION infoA{}, infoB{};
+  const auto identify = [](const std::wstring& wide, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = OpenToExamine(wide);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return ok;
+  };
+  if (!identify(wideA, infoA) || !identify(wideB, infoB)) return false;
+  return infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber && infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+         infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring pattern = Wide(folder);
+  if (pattern.empty()) return names;
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Files carry no owner the program could compare with: the folder's rights decide who may remove.
+void RemoveOwnFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty() || IsFolder(wide)) return;
+  DeleteFileW(wide.c_str());
+}
+
+bool RandomBytes(void* data, size_t size) {
+  auto* p = static_cast<unsigned char*>(data);
+  while (size > 0) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0) return false;
+    const size_t n = size < sizeof value ? size : sizeof value;
+    std::memcpy(p, &value, n);
+    p += n;
+    size -= n;
+  }
+  return true;
+}
+
 char PathSeparator() { return '\\'; }
 
 long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool ProcessRuns(long pid) {
+  if (pid == ProcessId()) return true;
+  if (pid <= 0) return false;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  // A process of another user that may not be asked still runs.
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
 
 std::string CurrentFolder() {
   const DWORD n = GetCurrentDirectoryW(0, nullptr);

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "settings/file_io.h"
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -159,35 +159,15 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 bool WriteWholeFileAtomic(const std::string& path, std::string_view content, int* error) {
-  int failure = 0;
-  const auto fail = [&failure](int e) {
-    if (failure == 0) failure = e != 0 ? e : EIO;
-  };
-  const std::string temp = path + ".tmp" + std::to_string(file_io::ProcessId());
-  // A leftover of a run that died is replaced; whatever stands there is never followed.
-  file_io::RemoveFile(temp);
-  int fd = -1;
-  if (const int e = file_io::CreateNewFile(temp, path, fd); e != 0) {
-    if (error) *error = e;
-    return false;
+  OutputFile file;
+  OutputStatus status = file.CreateDataFile(path);
+  if (status == OutputStatus::kOk) {
+    file.Write(content.data(), content.size());
+    status = file.Commit();
   }
-  if (const int e = file_io::WriteAll(fd, content.data(), content.size()); e != 0) fail(e);
-  if (failure == 0) {
-    if (const int e = file_io::Flush(fd); e != 0) fail(e);
-  }
-  if (const int e = file_io::Close(fd); e != 0) fail(e);
-  if (failure == 0) {
-    if (const int e = file_io::RenameOver(temp, path); e != 0) fail(e);
-  }
-  if (failure != 0) {
-    file_io::RemoveFile(temp);
-    if (error) *error = failure;
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const size_t slash = path.rfind('/');
-  file_io::FlushFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1));
-  return true;
+  if (status == OutputStatus::kOk) return true;
+  if (error) *error = file.Error() != 0 ? file.Error() : EIO;
+  return false;
 }
 
 }  // namespace settings

@@ -25,9 +25,9 @@ std::string SetProfileValue(std::string_view content, std::string_view section, 
 // kMaxProfileFileBytes, reads as empty and false.
 inline constexpr size_t kMaxProfileFileBytes = 16 * 1024 * 1024;
 bool ReadWholeFile(const std::string& path, std::string& content);
-// Writes to a temporary file beside the target, flushes it and renames it over, so a crash or a
-// full disk never leaves half a file behind. On failure `error` (when given) gets the errno of the
-// step that failed and the target is untouched.
+// Writes one of the program's own files whole (settings/output_file.h: a temporary beside it,
+// synced and renamed over), so a crash or a full disk never leaves half a file behind. On failure
+// `error` (when given) gets the errno of the step that failed and the target is untouched.
 bool WriteWholeFileAtomic(const std::string& path, std::string_view content, int* error = nullptr);
 
 }  // namespace settings

@@ -1,76 +1,62 @@
 #pragma once
-// Address records in "formadr.dat": every printed recipient address, to be recalled, searched and
-// deleted later. 344 bytes per record.
+// An address as the stores give and take it: a plain value, whatever the record of the address
+// file or the row of the server looks like. Texts are code page 1252.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "store/file/record.h"
+#include "time/date.h"
 
-class CAddressRecord : public CNamedRecord {
- public:
-  static constexpr uint32_t kRecordSize = 344;
+namespace store {
+
+struct Address {
+  // The widths of the texts in the address file, terminator included. A text typed into the
+  // window is stored with at most width - 1 characters (FieldCut); an imported or recalled one
+  // may fill its width.
+  static constexpr size_t kNameWidth = 40;
   static constexpr size_t kName2Width = 40;
   static constexpr size_t kStrasseWidth = 40;
   static constexpr size_t kStadtWidth = 40;
   static constexpr size_t kLandWidth = 30;
   static constexpr size_t kVerwendungWidth = 28;
   static constexpr size_t kEinlieferungsdatumWidth = 20;
-  static constexpr size_t kReserveWidth = 57;
 
-  CAddressRecord() { CAddressRecord::Clear(); }
-
-  // Defaults; Angelegt is today.
-  void Clear() override;
-  void Exchange(CRecordBuffer& buffer) override;
-
-  std::string GetName2() const { return GetFieldText(Name2, kName2Width); }
-  std::string GetStrasse() const { return GetFieldText(Strasse, kStrasseWidth); }
-  std::string GetStadt() const { return GetFieldText(Stadt, kStadtWidth); }
-  std::string GetLand() const { return GetFieldText(Land, kLandWidth); }
-  std::string GetVerwendung() const { return GetFieldText(Verwendung, kVerwendungWidth); }
-  std::string GetVerwendung2() const { return GetFieldText(Verwendung2, kVerwendungWidth); }
-  std::string GetEinlieferungsdatum() const { return GetFieldText(Einlieferungsdatum, kEinlieferungsdatumWidth); }
-  // Each setter keeps at most width - 1 characters.
-  void SetName2(std::string_view s) { SetFieldText(Name2, kName2Width, s); }
-  void SetStrasse(std::string_view s) { SetFieldText(Strasse, kStrasseWidth, s); }
-  void SetStadt(std::string_view s) { SetFieldText(Stadt, kStadtWidth, s); }
-  void SetLand(std::string_view s) { SetFieldText(Land, kLandWidth, s); }
-  void SetVerwendung(std::string_view s) { SetFieldText(Verwendung, kVerwendungWidth, s); }
-  void SetVerwendung2(std::string_view s) { SetFieldText(Verwendung2, kVerwendungWidth, s); }
-  void SetEinlieferungsdatum(std::string_view s) { SetFieldText(Einlieferungsdatum, kEinlieferungsdatumWidth, s); }
-
-  CDate Angelegt;
-  char Name2[kName2Width] = {};
-  char Strasse[kStrasseWidth] = {};
-  char Stadt[kStadtWidth] = {};
-  char Land[kLandWidth] = {};
-  char Verwendung[kVerwendungWidth] = {};
-  char Verwendung2[kVerwendungWidth] = {};
-  char Einlieferungsdatum[kEinlieferungsdatumWidth] = {};
+  int32_t Nummer = 0;  // given by the store; 0 before
+  int32_t Extern = 0;
+  CDate Angelegt;  // no date unless set
   CDate Gedruckt;
-  char Reserve[kReserveWidth] = {};
+  std::string Name, Name2, Strasse, Stadt, Land, Verwendung, Verwendung2, Einlieferungsdatum;
+  // Two numbers of the file's records that the program itself never sets; kept as they came, so
+  // that an address taken from one store to another keeps them.
+  int32_t Typ = 0;
+  int32_t Symbol = -1;
 };
 
-// The recipient texts of an entry of the main form window (code page 1252).
-struct AddressEntry {
-  std::string name, name2, strasse, stadt, land, verwendung, verwendung2, datum;
+// One of the eight texts: its name (as the CSV header and the server's column, in lower case,
+// call it), where it lives and its width.
+struct AddressText {
+  const char* name;
+  std::string Address::* member;
+  size_t width;
 };
+// In the order of the CSV columns and of the file's search.
+inline constexpr std::array<AddressText, 8> kAddressTexts = {{
+    {"Name", &Address::Name, Address::kNameWidth},
+    {"Name2", &Address::Name2, Address::kName2Width},
+    {"Strasse", &Address::Strasse, Address::kStrasseWidth},
+    {"Stadt", &Address::Stadt, Address::kStadtWidth},
+    {"Land", &Address::Land, Address::kLandWidth},
+    {"Verwendung", &Address::Verwendung, Address::kVerwendungWidth},
+    {"Verwendung2", &Address::Verwendung2, Address::kVerwendungWidth},
+    {"Einlieferungsdatum", &Address::Einlieferungsdatum, Address::kEinlieferungsdatumWidth},
+}};
 
-// Asks the user a question and returns the button pressed (6 = Yes, 7 = No).
-using QuestionCallback = std::function<int(int messageId, const std::string& text, unsigned style)>;
-constexpr int kMessageSaveChanges = 134;
-constexpr unsigned kStyleYesNo = 4;
-constexpr int kAnswerYes = 6;
-extern const char* const kSaveChangesText;
-// Without a callback nothing is asked and changed texts are not stored.
-void SetChangeQuestion(QuestionCallback question);
+// The text as a field of that width keeps what the window stores: at most width - 1 characters.
+inline std::string_view FieldCut(std::string_view text, size_t width) {
+  return width == 0 ? std::string_view() : text.substr(0, width - 1);
+}
 
-// Whether the entry's texts differ from the address's (letter case aside).
-bool EntryDiffers(const CAddressRecord& record, const AddressEntry& entry);
-// The entry's texts into the address, each cut to its field.
-void CopyEntryTexts(const AddressEntry& entry, CAddressRecord& record);
-// The change question (message 134); false without a callback.
-bool AskToSaveChanges();
+}  // namespace store

@@ -7,6 +7,7 @@
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/csv_reader.h"
+#include "text/nearest_letter.h"
 
 namespace store {
 namespace {
@@ -78,11 +79,10 @@ bool ParseCsvDate(std::string_view text, CDate& date, std::string& why) {
 const char* const kCsvHeader =
     "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt";
 
-std::string AddressCsvRow(const CAddressRecord& r, bool replaceControls) {
-  const std::string texts[] = {r.GetName(),  r.GetName2(),      r.GetStrasse(),     r.GetStadt(),
-                               r.GetLand(),  r.GetVerwendung(), r.GetVerwendung2(), r.GetEinlieferungsdatum()};
+std::string AddressCsvRow(const Address& r, bool replaceControls) {
   std::string row = std::to_string(r.Nummer);
-  for (std::string t : texts) {
+  for (const AddressText& text : kAddressTexts) {
+    std::string t = r.*text.member;
     if (LooksLikeFormula(t)) t.insert(0, 1, '\'');
     if (replaceControls) {
       for (char& c : t) {
@@ -101,12 +101,14 @@ std::string AddressCsvRow(const CAddressRecord& r, bool replaceControls) {
 }
 
 CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds) : reader_(in, ';') {
+  today_.SetToday();
   // A file with LF line ends never splits a row at a lone CR: that one is refused outside quotes
   // (and kept as text inside them); a file of lone CRs ends its lines with them.
   if (lfLineEnds) reader_.SetLineEnd(text::CsvReader::LineEnd::kLf);
 }
 
-CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::string& error) {
+CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& error,
+                                                 text::LetterReplacements* replaced) {
   text::CsvReader& reader = reader_;
   const auto headerError = [] { return "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader); };
   for (;;) {
@@ -165,35 +167,35 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
       error = Line(rowLine) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
       return Result::kFault;
     }
-    record = CAddressRecord();
-    // The texts in the order of the columns after "Nummer". The first line keeps its terminator
-    // (the engine repairs a Name without one); the others may fill their field, as stored
-    // texts can.
-    const struct { const char* name; char* field; size_t width; } kTexts[] = {
-        {"Name", record.Name, CNamedRecord::kNameWidth - 1},
-        {"Name2", record.Name2, CAddressRecord::kName2Width},
-        {"Strasse", record.Strasse, CAddressRecord::kStrasseWidth},
-        {"Stadt", record.Stadt, CAddressRecord::kStadtWidth},
-        {"Land", record.Land, CAddressRecord::kLandWidth},
-        {"Verwendung", record.Verwendung, CAddressRecord::kVerwendungWidth},
-        {"Verwendung2", record.Verwendung2, CAddressRecord::kVerwendungWidth},
-        {"Einlieferungsdatum", record.Einlieferungsdatum, CAddressRecord::kEinlieferungsdatumWidth}};
-    for (size_t t = 0; t < std::size(kTexts); ++t) {
+    record = Address();
+    record.Angelegt = today_;
+    // The texts in the order of the columns after "Nummer". The first one keeps room for its
+    // terminator (the engine repairs a Name without one); the others may fill their field, as
+    // stored texts can.
+    for (size_t t = 0; t < kAddressTexts.size(); ++t) {
+      const AddressText& text = kAddressTexts[t];
+      const size_t width = t == 0 ? text.width - 1 : text.width;
       // Composed only for a fault: this runs for every text of every row.
-      const auto where = [&] { return Line(rowLine) + ", Feld " + kTexts[t].name + ": "; };
-      std::string cp1252;
+      const auto where = [&] { return Line(rowLine) + ", Feld " + text.name + ": "; };
+      std::string& cp1252 = record.*text.member;
+      char32_t refused = 0;
       // A zero byte would silently end the stored text.
-      if (!text::FromUtf8(field(t + 1), cp1252) || cp1252.find('\0') != std::string::npos) {
-        error = where() + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+      if (!text::ConvertToCp1252(field(t + 1), cp1252, replaced, refused) || cp1252.find('\0') != std::string::npos) {
+        if (refused) {
+          char code[16];
+          std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+          error = where() + std::string("Das Zeichen "_cp) + code +
+                  std::string(" kann nicht gespeichert werden (nicht in Codepage 1252)."_cp);
+        } else {
+          error = where() + std::string("Der Text enthält ein Zeichen, das nicht gespeichert werden kann."_cp);
+        }
         return Result::kFault;
       }
       if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
-      if (cp1252.size() > kTexts[t].width) {
-        error = where() + std::string("Der Text ist länger als "_cp) + std::to_string(kTexts[t].width) + " Zeichen.";
+      if (cp1252.size() > width) {
+        error = where() + std::string("Der Text ist länger als "_cp) + std::to_string(width) + " Zeichen.";
         return Result::kFault;
       }
-      std::memset(kTexts[t].field, 0, kTexts[t].width);
-      std::memcpy(kTexts[t].field, cp1252.data(), cp1252.size());
     }
     const struct { const char* name; CDate* date; } dates[] = {{"Angelegt", &record.Angelegt},
                                                                {"Gedruckt", &record.Gedruckt}};
@@ -212,15 +214,16 @@ CsvAddressReader::Result CsvAddressReader::Next(CAddressRecord& record, std::str
   }
 }
 
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error) {
+bool AddressesFromCsv(std::string_view content, std::vector<Address>& records, std::string& error,
+                      text::LetterReplacements* replaced) {
   records.clear();
   if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
   text::MemoryBuffer in(content);
   CsvAddressReader reader(in, content.find('\n') != std::string_view::npos);
-  std::vector<CAddressRecord> built;
+  std::vector<Address> built;
   for (;;) {
-    CAddressRecord& record = built.emplace_back();
-    switch (reader.Next(record, error)) {
+    Address& record = built.emplace_back();
+    switch (reader.Next(record, error, replaced)) {
       case CsvAddressReader::Result::kAddress:
         continue;
       case CsvAddressReader::Result::kFault:
@@ -261,12 +264,13 @@ CsvAddressFile::Status CsvAddressFile::Start() {
 
 CsvAddressFile::Status CsvAddressFile::Check(std::string& error) {
   count_ = 0;
+  replaced_ = text::LetterReplacements();
   started_ = false;
   const Status opened = Start();
   if (opened != Status::kChecked) return opened;
-  CAddressRecord record;
+  Address record;
   for (;;) {
-    switch (reader_->Next(record, error)) {
+    switch (reader_->Next(record, error, &replaced_)) {
       case CsvAddressReader::Result::kAddress:
         ++count_;
         continue;
@@ -287,7 +291,7 @@ CsvAddressFile::Status CsvAddressFile::Check(std::string& error) {
   return failed ? Status::kUnreadable : Status::kChecked;
 }
 
-bool CsvAddressFile::Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) {
+bool CsvAddressFile::Next(size_t max, std::vector<Address>& addresses, std::string& error) {
   addresses.clear();
   const std::string changed =
       "Die Datei " + text::FromUtf8Lossy(path_) + std::string(" wurde während des Imports geändert."_cp);
@@ -300,7 +304,7 @@ bool CsvAddressFile::Next(size_t max, std::vector<CAddressRecord>& addresses, st
     started_ = true;
   }
   if (!reader_) return true;  // read to the end
-  CAddressRecord record;
+  Address record;
   while (addresses.size() < max) {
     std::string fault;
     const CsvAddressReader::Result result = reader_->Next(record, fault);

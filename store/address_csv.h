@@ -16,6 +16,7 @@
 #include "store/address.h"
 #include "store/address_store.h"
 #include "text/csv_reader.h"
+#include "text/nearest_letter.h"
 
 namespace store {
 
@@ -24,12 +25,15 @@ inline constexpr size_t kCsvFieldCount = 11;
 
 // One line with its line end, UTF-8. With replaceControls every control character of a text
 // becomes "?" (for a terminal, where it could move the cursor or change colours).
-std::string AddressCsvRow(const CAddressRecord& record, bool replaceControls = false);
+std::string AddressCsvRow(const Address& address, bool replaceControls = false);
 
 // Checks the header and every row and builds one new address per row (Nummer, which must be a
 // number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
-// naming the line and the field for the first fault found; nothing is built then.
-bool AddressesFromCsv(std::string_view content, std::vector<CAddressRecord>& records, std::string& error);
+// naming the line and the field for the first fault found; nothing is built then. A letter that
+// code page 1252 lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any
+// other such character is a fault.
+bool AddressesFromCsv(std::string_view content, std::vector<Address>& addresses, std::string& error,
+                      text::LetterReplacements* replaced = nullptr);
 
 // The rows of a CSV text one address at a time, by the rules above, so that a file of any length
 // is read in flat memory. lfLineEnds: the text holds a LF somewhere (then a lone CR outside
@@ -38,11 +42,13 @@ class CsvAddressReader {
  public:
   enum class Result { kAddress, kEnd, kFault };
   CsvAddressReader(std::streambuf& in, bool lfLineEnds);
-  // The next address (a fresh one); kFault with the German message naming line and field.
-  Result Next(CAddressRecord& record, std::string& error);
+  // The next address (a fresh one); kFault with the German message naming line and field. The
+  // letters replaced in its texts are added to `replaced`.
+  Result Next(Address& address, std::string& error, text::LetterReplacements* replaced = nullptr);
 
  private:
   text::CsvReader reader_;
+  CDate today_;  // Angelegt of a row that gives none
   bool header_ = true;
 };
 
@@ -56,7 +62,9 @@ class CsvAddressFile : public AddressSource {
   // Reads every row; kFaulty with the German message for the first fault found.
   Status Check(std::string& error);
   size_t Count() const override { return count_; }
-  bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) override;
+  // The letters that the checked rows had replaced; the second read replaces them the same way.
+  const text::LetterReplacements& Replaced() const { return replaced_; }
+  bool Next(size_t max, std::vector<Address>& addresses, std::string& error) override;
 
  private:
   // Opens the file at its first row (after a byte-order mark); the line ends it uses.
@@ -66,6 +74,7 @@ class CsvAddressFile : public AddressSource {
   std::unique_ptr<CsvAddressReader> reader_;
   bool lfLineEnds_ = false;
   size_t count_ = 0;
+  text::LetterReplacements replaced_;
   size_t given_ = 0;
   bool started_ = false;
 };

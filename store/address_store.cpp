@@ -3,7 +3,7 @@
 namespace store {
 
 ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
-  std::vector<CAddressRecord> records, part;
+  std::vector<Address> records, part;
   records.reserve(source.Count());
   ImportOutcome outcome;
   for (;;) {

@@ -36,8 +36,16 @@ enum class CheckState { kSound, kFaulty, kFailed };
 // One line of a check's report; error lines go where errors go.
 using CheckReport = std::function<void(bool isError, const std::string& line)>;
 
-// Called for each address; returning false stops the walk.
-using AddressVisitor = std::function<bool(const CAddressRecord&)>;
+// Called for each address; returning false stops the walk. The address is valid during the call.
+using AddressVisitor = std::function<bool(const Address&)>;
+
+// What a write of a recalled address came to: written, no longer there under its Nummer (gone),
+// or failed with the reason as one message for the user (code page 1252).
+struct HeldWrite {
+  enum class State { kDone, kGone, kFailed };
+  State state = State::kFailed;
+  std::string reason;
+};
 
 // The addresses of an import, handed out a part at a time, so that a large import is never held
 // whole.
@@ -48,7 +56,7 @@ class AddressSource {
   virtual size_t Count() const = 0;
   // The next addresses (replacing those in `addresses`): at most max, fewer only at the end, none
   // after it. False with the German reason when they cannot be given.
-  virtual bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) = 0;
+  virtual bool Next(size_t max, std::vector<Address>& addresses, std::string& error) = 0;
 };
 
 class AddressStore {
@@ -65,11 +73,20 @@ class AddressStore {
   enum class OpenState { kReady, kMissing, kUnreachable };
   virtual OpenState Open(Access access, std::string& message) = 0;
 
-  // Stores a printed entry: the recalled address loadedNumber (while it still holds that
-  // Nummer; changed texts only when the change question is answered with Yes) or a new one.
-  virtual StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) = 0;
   // The address with that Nummer.
-  virtual Lookup Find(int32_t nummer, CAddressRecord& record) = 0;
+  virtual Lookup Find(int32_t nummer, Address& address) = 0;
+
+  // What a store after print is made of (StorePrintedEntry in printed_entry.h puts them
+  // together). The address with that Nummer, to be updated; kFailed with the store's reason in
+  // `error` (not shown).
+  virtual Lookup Recall(int32_t nummer, Address& address, std::string& error) = 0;
+  // Writes the address over the stored one with its Nummer, only while that one is still there.
+  virtual HeldWrite UpdateIfHeld(const Address& address) = 0;
+  // Stores the address as a new one, numbered by the store; a failure as one message.
+  virtual StoredEntry StoreNew(const Address& address) = 0;
+  // The one message saying that the address was not stored, and why.
+  virtual std::string NotStoredReason(const Address& address, const std::string& why) const = 0;
+
   // The addresses holding the term (as typed; case, umlauts and ß/ss as the window's search
   // compares them) in one of their eight texts; every address for an empty term. False when the
   // store could not be read to the end (the reason is shown).
@@ -78,13 +95,13 @@ class AddressStore {
   // Deletes the address holding exactly that Nummer.
   virtual Lookup Delete(int32_t nummer) = 0;
   // Stores each address as a new one, numbered as one store per address would be: all or none.
-  virtual ImportOutcome Import(std::vector<CAddressRecord>& records) = 0;
+  virtual ImportOutcome Import(std::vector<Address>& addresses) = 0;
   // Import of every address of the source, all or none. This one collects them and calls Import;
   // a store that can take them a part at a time does so.
   virtual ImportOutcome ImportFrom(AddressSource& source);
   // Takes addresses over with their own Nummer, Extern and dates, into a store that holds none.
   // highestGiven: the highest Nummer the source has ever given, which the numbering continues from.
-  virtual ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) = 0;
+  virtual ImportOutcome TakeOver(const std::vector<Address>& addresses, int32_t highestGiven) = 0;
   // How many addresses the store holds; false when it cannot be counted (the reason in `error`).
   virtual bool Count(uint64_t& count, std::string& error) = 0;
   // Looks for faults and, with repair, mends what can be mended; reports line by line.

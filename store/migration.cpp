@@ -43,11 +43,11 @@ Migration MigrateAddressFile(AddressStore& target) {
     migration.outcome.error = std::string(kLocked);
     return migration;
   }
-  std::vector<CAddressRecord> records;
+  std::vector<Address> records;
   int32_t highest = 0;
   const bool aborted = file.HasImportMarker();
   const bool read = !aborted &&
-                    source.List([&records](const CAddressRecord& r) {
+                    source.List([&records](const Address& r) {
                       records.push_back(r);
                       return true;
                     }) &&

@@ -17,17 +17,16 @@ std::string SearchForm(std::string_view cp1252) {
   return out;
 }
 
-bool AddressHoldsTerm(const CAddressRecord& r, std::string_view searchTerm) {
+bool AddressHoldsTerm(const Address& address, std::string_view searchTerm) {
   if (searchTerm.empty()) return true;
-  for (const std::string& t : {r.GetName(), r.GetName2(), r.GetStrasse(), r.GetStadt(), r.GetLand(), r.GetVerwendung(),
-                               r.GetVerwendung2(), r.GetEinlieferungsdatum()}) {
-    if (SearchForm(t).find(searchTerm) != std::string::npos) return true;
+  for (const AddressText& t : kAddressTexts) {
+    if (SearchForm(address.*t.member).find(searchTerm) != std::string::npos) return true;
   }
   return false;
 }
 
-bool AddressMatches(const CAddressRecord& record, std::string_view term) {
-  return AddressHoldsTerm(record, SearchForm(term));
+bool AddressMatches(const Address& address, std::string_view term) {
+  return AddressHoldsTerm(address, SearchForm(term));
 }
 
 }  // namespace store

@@ -12,8 +12,8 @@ namespace store {
 std::string SearchForm(std::string_view cp1252);
 
 // Whether one of the address's eight texts holds the term (given in search form).
-bool AddressHoldsTerm(const CAddressRecord& record, std::string_view searchTerm);
+bool AddressHoldsTerm(const Address& address, std::string_view searchTerm);
 // The same for a term as typed.
-bool AddressMatches(const CAddressRecord& record, std::string_view term);
+bool AddressMatches(const Address& address, std::string_view term);
 
 }  // namespace store

@@ -34,6 +34,11 @@ char32_t FirstUnrepresentable(std::string_view utf8);
 // The same, replacing each character that cannot be held (or each invalid byte) with `replacement`.
 std::string FromUtf8Lossy(std::string_view utf8, char replacement = '?');
 
+// One code point of UTF-8 at `i` (advanced past it); false for an invalid or overlong sequence.
+bool DecodeUtf8(std::string_view utf8, size_t& i, char32_t& codePoint);
+// The UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Whether the code point has a byte in code page 1252.
 bool IsRepresentable(char32_t codePoint);
 // The byte for a code point; only meaningful when IsRepresentable.

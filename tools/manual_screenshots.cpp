@@ -35,8 +35,8 @@
 #include "platform/fonts.h"
 #include "platform/widgets/property_sheet.h"
 #include "settings/folders.h"
-#include "store/address.h"
-#include "store/file/address_file.h"
+#include "store/address_store.h"
+#include "store/printed_entry.h"
 #include "text/cp1252_literal.h"
 #include "ui/skin_settings.h"
 
@@ -102,7 +102,7 @@ QImage GrabDialog(const std::function<void()>& show, const std::function<void(QW
 // A few stored addresses for the selection list, as printing would have stored them.
 void StoreSampleAddresses() {
   using namespace text::literals;
-  const AddressEntry samples[] = {
+  const store::AddressEntry samples[] = {
       {std::string("Firma Krämer & Söhne"_cp), std::string("Jürgen Weiß"_cp), std::string("Hauptstraße 12"_cp),
        std::string("80331 München"_cp), "Deutschland", "Rechnung 2026-118", "Kundennummer 4711", "03.03.2026"},
       {"Buchhandlung Seitenweise", "Frau Lange", "Lindenweg 3", std::string("50667 Köln"_cp), "Deutschland",
@@ -112,7 +112,8 @@ void StoreSampleAddresses() {
       {"Herr", std::string("Otto Großmann"_cp), "Am Hang 7", "01067 Dresden", "Deutschland", "Rechnung 2026-121",
        "", "09.03.2026"},
   };
-  for (const AddressEntry& sample : samples) StoreEntry(sample, 0);
+  for (const store::AddressEntry& sample : samples)
+    store::StorePrintedEntry(store::GetFileAddressStore(), sample, 0, {});
 }
 
 bool PrepareProgramFolder(const fs::path& folder, const fs::path& pictures, const fs::path& senderIni) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -141,6 +142,20 @@ QSize MarkupBox::TextSize() const {
 int MarkupBox::Run() { return exec(); }
 
 void MarkupBox::reject() { done(escapeId_); }
+
+void MarkupBox::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (held == Qt::NoModifier) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      const QKeySequence key = QKeySequence::mnemonic(button->text());
+      if (!key.isEmpty() && key[0].key() == static_cast<Qt::Key>(event->key())) {
+        button->animateClick();
+        return;
+      }
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void MarkupBox::paintEvent(QPaintEvent*) {
   platform::Canvas canvas(*this);

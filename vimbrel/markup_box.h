@@ -38,6 +38,8 @@ class MarkupBox : public QDialog {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void reject() override;  // Escape and the close box
+  // The underlined letter alone answers as its button does, with or without Alt.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QSize TextSize() const;

@@ -1,6 +1,5 @@
 #include "cli/adressen/address_tool.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,13 +9,15 @@
 #include <string_view>
 
 #include "settings/data_ini.h"
-#include "settings/profile_file.h"
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
 #include "store/migration.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/nearest_letter.h"
+#include "text/terminal_text.h"
 
 namespace cli {
 namespace {
@@ -30,8 +31,11 @@ struct Call {
   std::ostream& err;
 };
 
+// Every message goes through here: names from the arguments and texts from the files are shown,
+// never obeyed by the terminal.
+void SayUtf8(std::ostream& stream, const std::string& utf8) { stream << text::TerminalSafe(utf8) << '\n'; }
 // Messages are composed in code page 1252 like every text of the program.
-void Say(std::ostream& stream, std::string_view cp1252) { stream << text::ToUtf8(std::string(cp1252)) << '\n'; }
+void Say(std::ostream& stream, std::string_view cp1252) { SayUtf8(stream, text::ToUtf8(std::string(cp1252))); }
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Path(const std::string& utf8) { return text::FromUtf8Lossy(utf8); }
 std::string Addresses(size_t n) { return std::to_string(n) + (n == 1 ? " Adresse" : " Adressen"); }
@@ -61,8 +65,8 @@ bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, boo
               size_t& count) {
   csv = std::string(store::kCsvHeader) + "\n";
   count = 0;
-  return walk([&](const CAddressRecord& record) {
-    csv += store::AddressCsvRow(record, replaceControls);
+  return walk([&](const store::Address& address) {
+    csv += store::AddressCsvRow(address, replaceControls);
     ++count;
     return true;
   });
@@ -112,10 +116,10 @@ int Show(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  CAddressRecord record;
-  switch (addresses.Find(nummer, record)) {
+  store::Address address;
+  switch (addresses.Find(nummer, address)) {
     case store::Lookup::kFound:
-      call.out << store::kCsvHeader << '\n' << store::AddressCsvRow(record, IsTerminal(call.out));
+      call.out << store::kCsvHeader << '\n' << store::AddressCsvRow(address, IsTerminal(call.out));
       return 0;
     case store::Lookup::kMissing:
       Say(call.err, "Keine Adresse mit der Nummer " + arg + ".");
@@ -149,28 +153,18 @@ int Delete(const Call& call) {
   return 1;
 }
 
-// Whether the two paths name the same file (same device and inode).
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 int Export(const Call& call) {
   const std::string& path = call.args[1];
-  if (settings::IsNonRegularFile(path)) {
-    Say(call.err, "Die Datei " + Path(path) + Str(" ist keine gewöhnliche Datei; es wurde nichts exportiert."_cp));
-    return 2;
-  }
   AddressStore& addresses = store::GetAddressStore();
   // Written over one of the files it reads, an export would destroy the addresses it copies.
   std::vector<std::string> inputs = addresses.Files();
   inputs.push_back(CDataIni().GetFilePath());
-  for (const std::string& input : inputs) {
-    if (SameFile(path, input)) {
-      Say(call.err, "Die Datei " + Path(path) +
-                        Str(" ist eine Datei, aus der das Programm liest; es wurde nichts exportiert."_cp));
-      return 2;
-    }
+  std::string clash;
+  int error = 0;
+  const settings::OutputStatus check = settings::CheckOutputTarget(path, inputs, &clash, &error);
+  if (check != settings::OutputStatus::kOk) {
+    SayUtf8(call.err, settings::OutputStatusText(check, path, error, clash) + " Es wurde nichts exportiert.");
+    return check == settings::OutputStatus::kCannotCreate ? 1 : 2;
   }
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
@@ -180,9 +174,15 @@ int Export(const Call& call) {
     Say(call.err, kIncompleteRead);
     return 1;
   }
-  // A temporary file renamed over the target: a full disk never destroys an older export.
-  if (!settings::WriteWholeFileAtomic(path, csv)) {
-    Say(call.err, "Die Datei " + Path(path) + " kann nicht geschrieben werden.");
+  // Whole or not at all: a full disk never destroys an older export.
+  settings::OutputFile file;
+  settings::OutputStatus status = file.Create(path);
+  if (status == settings::OutputStatus::kOk) {
+    file.Write(csv.data(), csv.size());
+    status = file.Commit();
+  }
+  if (status != settings::OutputStatus::kOk) {
+    SayUtf8(call.err, settings::OutputStatusText(status, path, file.Error()));
     return 1;
   }
   Say(call.out, Addresses(count) + " nach " + Path(path) + " exportiert.");
@@ -218,6 +218,7 @@ int Import(const Call& call) {
     return 1;
   }
   Say(call.out, Addresses(outcome.written) + " importiert.");
+  if (!csv.Replaced().Empty()) call.out << text::ReplacementMessage(csv.Replaced()) << '\n';
   return 0;
 }
 

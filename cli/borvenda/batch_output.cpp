@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "cli/borvenda/headless_output.h"
@@ -21,6 +23,7 @@
 #include "settings/data_ini.h"
 #include "time/date.h"
 #include "text/cp1252.h"
+#include "text/nearest_letter.h"
 
 namespace cli {
 namespace {
@@ -72,10 +75,39 @@ void KeepFreedMemoryForTheNextPage() {
 
 namespace {
 
+struct SentJob {
+  std::string queue;
+  int id;
+  std::string title;  // UTF-8
+};
+
+SentJob SentJobOf(const output::CPrintJob& job) { return {job.QueueName(), job.JobId(), text::ToUtf8(job.DocName())}; }
+
+// The printer's word on every sent job, within one wait for all of them.
+int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::string>* report, std::string& message) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::string> texts;
+  bool notPrinted = false;
+  for (const SentJob& job : jobs) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const platform::JobStatus status =
+        platform::WaitForJob(job.queue, job.id, std::max(left, std::chrono::milliseconds(0)));
+    notPrinted = notPrinted || platform::JobNotPrinted(status.state);
+    texts.push_back(platform::JobStatusText(job.queue, job.id, job.title, status, seconds));
+  }
+  if (!notPrinted) {
+    if (report) report->insert(report->end(), texts.begin(), texts.end());
+    return 0;
+  }
+  message.clear();
+  for (const std::string& t : texts) message += (message.empty() ? "" : " ") + t;
+  return kHeadlessNotPrinted;
+}
+
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
 // sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
 bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
-                    std::vector<std::string>* report, std::string& message) {
+                    std::vector<std::string>* report, std::string& message, std::vector<SentJob>& sentJobs) {
   const FormKind kind = static_cast<FormKind>(req.form);
   std::vector<std::unique_ptr<output::CPrintJob>> jobs;
   std::vector<FormKind> papers;
@@ -103,6 +135,7 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
       return false;
     }
     sent += (sent.empty() ? "" : ", ") + what;
+    sentJobs.push_back(SentJobOf(*jobs[i]));
     if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
   return true;
@@ -128,13 +161,23 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (req.batchPath) {
     if (!output::CheckOrderListFile(*req.batchPath, kind, count, failure, req.allowCut))
       return Refused(failure, message);
-  } else if (req.entryPath && !ImportEntryFile(*req.entryPath, single)) {
-    message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
+    std::vector<FormKind> kinds;
+    for (const FormKind paper : output::kPaperOrder)
+      if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
+    if (!req.bankUnchecked && !output::CheckBankData(kinds, failure, kPrintBankAnyway))
+      return Refused(failure, message);
+  }
+  EntryFileRead entryRead;
+  if (!req.batchPath && req.entryPath && !ReadEntryFile(*req.entryPath, single, entryRead)) {
+    message = entryRead.problem.empty()
+                  ? "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath
+                  : "Die Eintragsdatei " + *req.entryPath + " wird nicht übernommen: " + entryRead.problem;
     return kHeadlessBadInput;
   }
   if (!req.batchPath && !req.calibration) {
     Cents fee = 0;
-    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure))
+    if (!output::CheckFee(fee, failure) || !output::CheckEntryAmount(single, fee, failure) ||
+        (!req.bankUnchecked && !output::CheckBankData({single.formKind}, failure, kPrintBankAnyway)))
       return Refused(failure, message);
   }
   if (!req.batchPath && !req.calibration && !req.allowCut) {
@@ -153,7 +196,12 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (req.print) {
     queue = QueueFor(req, message);
     if (queue.empty()) return kHeadlessBadInput;
-    if (req.batchPath) return PrintOrderList(req, queue, count, report, message) ? 0 : kHeadlessBadInput;
+    if (req.batchPath) {
+      std::vector<SentJob> sent;
+      if (!PrintOrderList(req, queue, count, report, message, sent)) return kHeadlessBadInput;
+      if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
+      return req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
+    }
   }
 
   std::unique_ptr<platform::PrinterDC> dc =
@@ -189,7 +237,10 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   if (report) {
     for (const output::PaperPages& p : pages)
       report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(output::PaperCount(p.paper, p.last - p.first + 1)));
+    if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
+    if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }
+  if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
   return 0;
 }
 

@@ -6,7 +6,8 @@
 //   borvenda --pdf OUT.pdf --calibration [--form N]
 //   borvenda --print [--printer QUEUE] --calibration [--form N]
 // A form whose text would be cut in its box even at the smallest size is refused (naming the row
-// and column) unless --allow-cut is given.
+// and column) unless --allow-cut is given; so is bank data that fails its check, or is missing on
+// a form that prints it, unless --bank-ungeprueft is given.
 // Printing needs no dialog: the named queue, else the default one. An order list is checked whole
 // before anything is written or printed; bad input gives exit code kHeadlessBadInput, a German
 // message naming line and column, no file and no print job.
@@ -27,11 +28,20 @@ struct BatchRequest {
   std::optional<std::string> entryPath;
   bool calibration = false;
   bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
+  bool bankUnchecked = false;  // IBAN and BIC are printed even when they fail their check or are empty
   int form = 0;
+  // --warten: seconds to wait after printing for the printer's word on every job.
+  std::optional<int> waitSeconds;
 };
 
+// Exit code when, within the wait, the printer reports a job aborted, cancelled or stopped.
+inline constexpr int kHeadlessNotPrinted = 3;
+
 // Needs a QGuiApplication. Returns 0 on success, else kHeadlessBadInput with a German message
-// (UTF-8) in `message`. A progress line goes to standard error when more than 100 forms are
+// (UTF-8) in `message`. A print counts when the spooler accepted every job; with `waitSeconds`
+// the program then waits up to that long for the printer: what it reports goes to `report`, and
+// a job it reports not printed (aborted, cancelled, stopped) gives kHeadlessNotPrinted with every
+// job's state in `message`. A progress line goes to standard error when more than 100 forms are
 // written and standard error is a terminal. What was written or sent, one line each (UTF-8),
 // goes to `report`.
 int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr);

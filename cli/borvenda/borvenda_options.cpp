@@ -9,22 +9,25 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 12> kOptions = {{
+constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--pdf", true, "DATEI", "in diese PDF-Datei ausgeben"},
     {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
     {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
     {"--printer", true, "WARTESCHLANGE", "mit --print: auf dieser Druckerwarteschlange drucken"},
+    {"--warten", true, "SEKUNDEN", "mit --print: bis zu so viele Sekunden auf das Wort des Druckers warten (1 bis 3600)"},
     {"--batch", true, "DATEI", "jede Zeile dieser Auftragsliste (CSV) als ein Formular ausgeben"},
     {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
     {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
     {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
     {"--width", true, "PIXEL", "mit --png: die Breite des Bildes (ohne --width 800)"},
     {"--allow-cut", false, "", "auch ausgeben, wenn ein Text nicht ganz in sein Feld passt"},
+    {"--bank-ungeprueft", false, "", "auch ausgeben, wenn IBAN oder BIC des Absenders fehlen oder die Prüfung nicht bestehen"},
     {"--help", false, "", "diese Hilfe ausgeben"},
     {"--version", false, "", "die Version ausgeben"},
 }};
 
 constexpr int kMaxWidth = 10000;
+constexpr int kMaxWaitSeconds = 3600;
 
 bool ParseForm(const ParsedOptions& options, int& form, std::string& message) {
   const std::string* value = options.Value("--form");
@@ -63,6 +66,7 @@ bool ToSingle(const ParsedOptions& options, HeadlessRequest& req, std::string& m
   }
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.allowCut = options.Has("--allow-cut");
+  req.bankUnchecked = options.Has("--bank-ungeprueft");
   return true;
 }
 
@@ -89,10 +93,24 @@ bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& messa
     message = "Die Option --printer gilt nur mit --print.";
     return false;
   }
+  if (const std::string* wait = options.Value("--warten")) {
+    int seconds = 0;
+    if (!ParseBoundedNumber(*wait, 1, kMaxWaitSeconds, seconds)) {
+      message = "Die Wartezeit (--warten) muss eine Zahl von 1 bis " + std::to_string(kMaxWaitSeconds) +
+                " Sekunden sein, nicht \"" + *wait + "\".";
+      return false;
+    }
+    if (!req.print) {
+      message = "Die Option --warten gilt nur mit --print.";
+      return false;
+    }
+    req.waitSeconds = seconds;
+  }
   if (const std::string* batch = options.Value("--batch")) req.batchPath = *batch;
   if (const std::string* entry = options.Value("--entry")) req.entryPath = *entry;
   req.calibration = options.Has("--calibration");
   req.allowCut = options.Has("--allow-cut");
+  req.bankUnchecked = options.Has("--bank-ungeprueft");
   if (req.calibration + req.batchPath.has_value() + req.entryPath.has_value() > 1) {
     message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
     return false;
@@ -150,9 +168,9 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
     command = req;
     return true;
   }
-  for (const char* batchOnly : {"--printer"}) {
-    if (options.Has(batchOnly)) {
-      message = "Die Option --printer gilt nur mit --print.";
+  for (const char* printOnly : {"--printer", "--warten"}) {
+    if (options.Has(printOnly)) {
+      message = std::string("Die Option ") + printOnly + " gilt nur mit --print.";
       return false;
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The options of `borvenda` without a window, in one table:
-//   borvenda --pdf OUT.pdf [--form N] [--entry FILE] [--allow-cut]
+//   borvenda --pdf OUT.pdf [--form N] [--entry FILE] [--allow-cut] [--bank-ungeprueft]
 //   borvenda --png OUT.png [--form N] [--entry FILE] [--width PIXELS]
-//   borvenda --pdf OUT.pdf --batch ORDERS.csv [--form N] [--allow-cut]
-//   borvenda --print [--printer QUEUE] (--batch ORDERS.csv | --entry FILE | --calibration) [--form N] [--allow-cut]
+//   borvenda --pdf OUT.pdf --batch ORDERS.csv [--form N] [--allow-cut] [--bank-ungeprueft]
+//   borvenda --print [--printer QUEUE] [--warten SEKUNDEN] (--batch ORDERS.csv | --entry FILE | --calibration)
+//            [--form N] [--allow-cut] [--bank-ungeprueft]
 //   borvenda --pdf OUT.pdf --calibration [--form N]
 //   borvenda --help | --version
 // Messages are German (UTF-8).

@@ -23,6 +23,7 @@
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "text/cp1252.h"
+#include "text/nearest_letter.h"
 #include "time/date.h"
 
 namespace cli {
@@ -94,8 +95,13 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   CDate today;
   today.SetToday();
   entry.datum = today.Format();
-  settings::ReadStatus entryStatus = settings::ReadStatus::kRead;
-  if (req.entryPath && !ImportEntryFile(*req.entryPath, entry, &entryStatus)) {
+  EntryFileRead entryRead;
+  if (req.entryPath && !ReadEntryFile(*req.entryPath, entry, entryRead)) {
+    const settings::ReadStatus entryStatus = entryRead.status;
+    if (!entryRead.problem.empty()) {
+      message = "Die Eintragsdatei " + *req.entryPath + " wird nicht übernommen: " + entryRead.problem;
+      return kHeadlessBadInput;
+    }
     message = "Die Eintragsdatei kann nicht gelesen werden: " + *req.entryPath;
     if (entryStatus == settings::ReadStatus::kNotRegular) message += " (keine gewöhnliche Datei)";
     if (entryStatus == settings::ReadStatus::kTooLarge) {
@@ -103,6 +109,8 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
     }
     return kHeadlessBadInput;
   }
+
+  if (warnings && !entryRead.replaced.Empty()) warnings->push_back(text::ReplacementMessage(entryRead.replaced));
 
   Cents fee = 0;
   output::FailureMessage failure;
@@ -129,6 +137,16 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
       message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
       return kHeadlessBadInput;
     }
+  }
+  // Paper with a wrong IBAN sends the money nowhere; the PNG only shows it.
+  output::FailureMessage bankFaults;
+  if (!(req.pdf && req.bankUnchecked) &&
+      !output::CheckBankData({entry.formKind}, bankFaults, req.pdf ? kPrintBankAnyway : std::string_view())) {
+    if (req.pdf) {
+      message = bankFaults.Utf8();
+      return kHeadlessBadInput;
+    }
+    if (warnings) warnings->push_back(bankFaults.Utf8());
   }
   if (req.pdf) {
     WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);

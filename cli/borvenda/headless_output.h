@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
 
 inline constexpr int kHeadlessBadInput = 2;
+// How a refusal of the sender's bank data is overruled on paper (ends its message).
+inline constexpr std::string_view kPrintBankAnyway = "mit --bank-ungeprueft wird trotzdem gedruckt";
 
 // One form, as the command line asks for it.
 struct HeadlessRequest {
@@ -19,6 +22,7 @@ struct HeadlessRequest {
   std::optional<std::string> entryPath;
   int width = 800;
   bool allowCut = false;  // a PDF whose text would be cut in its box is written anyway
+  bool bankUnchecked = false;  // a PDF with an IBAN or BIC that fails its check is written anyway
 };
 
 // Needs a QGuiApplication. Returns 0 on success; on bad input or when the output cannot be

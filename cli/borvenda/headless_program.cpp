@@ -4,17 +4,11 @@
 
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
-#include "text/char_class.h"
+#include "text/terminal_text.h"
 
 namespace cli {
-namespace {
 
-// A message for a terminal: control characters (from file names or file contents) as \xNN.
-std::string TerminalSafe(const std::string& utf8) {
-  return text::ShowBytesAsHex(utf8, [](unsigned char c) { return text::IsControl(c); });
-}
-
-}  // namespace
+using text::TerminalSafe;
 
 int RunHeadlessProgram(int argc, char** argv, const std::vector<std::string>& args) {
   // The same pictures and fonts with or without a display.

@@ -18,16 +18,29 @@ MessageBoxHook& Hook() {
   return hook;
 }
 
+int Show(const QString& text, unsigned type, QWidget* parent);
+
 }  // namespace
 
 int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
   if (Hook()) return Hook()(text, type);
+  return Show(ToQString(text), type, parent);
+}
+
+int MessageBoxUtf8(std::string_view utf8, unsigned type, QWidget* parent) {
+  if (Hook()) return Hook()(utf8, type);
+  return Show(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), type, parent);
+}
+
+namespace {
+
+int Show(const QString& text, unsigned type, QWidget* parent) {
 
   QMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setWindowTitle(QApplication::applicationDisplayName());
   // Messages carry names and texts from files and fields: "<b>" there is text, not formatting.
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(text));
+  box.setText(text);
   // Ctrl+C copies the message, so that it can be passed on word for word (Qt does so only on Windows).
   auto* copy = new QShortcut(QKeySequence::Copy, &box);
   QObject::connect(copy, &QShortcut::activated, &box,
@@ -77,6 +90,8 @@ int MessageBox(std::string_view text, unsigned type, QWidget* parent) {
   // Closed with Escape or the window's close box.
   return (type & 0xF) == mb::kYesNo ? kIdNo : ((type & 0xF) == mb::kOk ? kIdOk : kIdCancel);
 }
+
+}  // namespace
 
 void SetMessageBoxHookForTesting(MessageBoxHook hook) { Hook() = std::move(hook); }
 

@@ -32,6 +32,10 @@ inline constexpr int kIdSkip = 5;
 // `text` is code page 1252. Modal; the parent defaults to the active window.
 int MessageBox(std::string_view text, unsigned type = mb::kOk, QWidget* parent = nullptr);
 
+// The same for a text in UTF-8 (one that names characters the code page cannot hold). The test
+// hook gets this text as UTF-8.
+int MessageBoxUtf8(std::string_view utf8, unsigned type = mb::kOk, QWidget* parent = nullptr);
+
 // Tests answer the boxes instead of a person: the hook gets text and type and returns the button.
 using MessageBoxHook = std::function<int(std::string_view text, unsigned type)>;
 void SetMessageBoxHookForTesting(MessageBoxHook hook);

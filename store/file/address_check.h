@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/record_file.h"
 
 namespace store {

@@ -215,7 +215,8 @@ CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
 
 bool CAddressSearch::Next(CAddressRecord& record) {
   while (file_.IterateSelected(record, false, *this)) {
-    if (store::AddressHoldsTerm(record, term_)) return true;
+    ToAddress(record, candidate_);
+    if (store::AddressHoldsTerm(candidate_, term_)) return true;
   }
   return false;
 }

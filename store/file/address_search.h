@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/address_file.h"
 #include "store/file/record_file.h"
 
@@ -27,6 +27,7 @@ class CAddressSearch : private CRecordFile::Selector {
   bool HitAt(const uint8_t* records, size_t position) const;
 
   std::string term_;
+  store::Address candidate_;  // the record the scan selected, as the comparison takes it
   CRecordFile& file_;
   bool loadAll_ = false;     // empty term: every occupied address is a hit
   bool loadNone_ = false;    // a term no text can contain

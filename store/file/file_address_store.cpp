@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/file/address_check.h"
 #include "store/file/address_file.h"
+#include "store/file/address_record.h"
 #include "store/file/address_search.h"
 #include "store/feedback.h"
 #include "store/file/import_journal.h"
@@ -54,6 +56,11 @@ void ReportFindings(const AddressFileCheck& check, uint32_t size, const std::str
   }
 }
 
+std::string WithoutFullStop(std::string sentence) {
+  if (!sentence.empty() && sentence.back() == '.') sentence.pop_back();
+  return sentence;
+}
+
 // The first name beside the file that is not taken: "formadr.dat.bak", "formadr.dat.bak2", ...
 std::string BackupPath(const std::string& path) {
   for (int n = 1;; ++n) {
@@ -77,10 +84,12 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   const std::string path = file.GetFilePath();
   const std::string shown = text::FromUtf8Lossy(path);
   const std::string backup = BackupPath(path);
-  std::error_code ec;
-  if (backup.empty() || !std::filesystem::copy_file(path, backup, ec) || ec) {
-    report(true, "Die Kopie " + text::FromUtf8Lossy(backup) +
-                     Str(" kann nicht angelegt werden; es wurde nichts repariert."_cp));
+  // Whole or not at all, with the permissions of the file: a torn copy never stands as a backup.
+  int copyError = 0;
+  if (backup.empty() || !settings::CopyToNewFile(path, backup, copyError)) {
+    report(true, "Die Kopie " + text::FromUtf8Lossy(backup) + Str(" kann nicht angelegt werden"_cp) +
+                     (copyError != 0 ? " (" + WithoutFullStop(text::FromUtf8Lossy(settings::ErrnoText(copyError))) + ")" : "") +
+                     Str("; es wurde nichts repariert."_cp));
     return CheckState::kFailed;
   }
   report(false, "Kopie der Datei: " + text::FromUtf8Lossy(backup));
@@ -156,15 +165,83 @@ AddressStore::OpenState FileAddressStore::Open(Access access, std::string& messa
   return OpenState::kReady;
 }
 
-StoredEntry FileAddressStore::StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
-  GetAddressFile().SetReadOnly(false);
-  return ::StoreEntry(entry, loadedNumber);
+Lookup FileAddressStore::Find(int32_t nummer, Address& address) {
+  if (nummer <= 0) return Lookup::kMissing;
+  CAddressRecord record;
+  if (!GetAddressFile().FindByNummer(nummer, &record)) return Lookup::kMissing;
+  ToAddress(record, address);
+  return Lookup::kFound;
 }
 
-Lookup FileAddressStore::Find(int32_t nummer, CAddressRecord& record) {
-  if (nummer <= 0) return Lookup::kMissing;
-  return GetAddressFile().FindByNummer(nummer, &record) ? Lookup::kFound : Lookup::kMissing;
+namespace {
+
+std::string NotWrittenReason(CRecordFile::Failure failure, const std::vector<std::string>& errors,
+                             const std::string& path) {
+  switch (failure) {
+    case CRecordFile::Failure::kImportRunning:
+      return "Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert werden."
+             "\nBitte geben Sie die Adresse nach dem Import erneut ein, wenn Sie sie speichern möchten."_cp.data();
+    case CRecordFile::Failure::kLockTimedOut:
+      return "Die Adresse wurde nicht gespeichert, weil ein anderes Programm die Adressdatei gesperrt hält."_cp.data();
+    case CRecordFile::Failure::kFileError:
+    case CRecordFile::Failure::kNone:
+      break;
+  }
+  std::string text = "Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben werden konnte.";
+  if (errors.empty()) return text + "\n" + text::FromUtf8Lossy(path);
+  for (const std::string& error : errors) text += "\n\n" + error;
+  return text;
 }
+
+}  // namespace
+
+// A read that fails shows its file error and finds nothing: the entry is then stored anew, and
+// that write says whether the file can be written.
+Lookup FileAddressStore::Recall(int32_t nummer, Address& address, std::string&) {
+  GetAddressFile().SetReadOnly(false);
+  return Find(nummer, address);
+}
+
+HeldWrite FileAddressStore::UpdateIfHeld(const Address& address) {
+  // File errors become part of the one message that says the address was not stored.
+  MessageCapture capture;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  // Read again for its place and its bytes beyond the address (kept as they are).
+  CAddressRecord record;
+  if (address.Nummer <= 0 || !file.FindByNummer(address.Nummer, &record)) {
+    capture.Replay();
+    return {HeldWrite::State::kGone, {}};
+  }
+  FromAddress(address, record);
+  switch (file.WriteIfNummer(record, address.Nummer)) {
+    case CRecordFile::HeldResult::kDone:
+      capture.Replay();
+      return {HeldWrite::State::kDone, {}};
+    case CRecordFile::HeldResult::kGone:
+      capture.Replay();
+      return {HeldWrite::State::kGone, {}};
+    case CRecordFile::HeldResult::kFailed:
+      break;
+  }
+  return {HeldWrite::State::kFailed, NotWrittenReason(file.LastFailure(), capture.errors, file.GetFilePath())};
+}
+
+StoredEntry FileAddressStore::StoreNew(const Address& address) {
+  MessageCapture capture;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  CAddressRecord record;
+  FromAddress(address, record);
+  record.Nummer = 0;
+  if (file.Append(record) && record.Nummer > 0) {
+    capture.Replay();
+    return {record.Nummer, {}};
+  }
+  return {0, NotWrittenReason(file.LastFailure(), capture.errors, file.GetFilePath())};
+}
+
+std::string FileAddressStore::NotStoredReason(const Address&, const std::string& why) const { return why; }
 
 bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit) {
   CRecordFile& file = GetAddressFile();
@@ -172,9 +249,11 @@ bool FileAddressStore::Search(std::string_view term, const AddressVisitor& visit
   // The byte scan compares in search form itself, ß and ss included.
   CAddressSearch search(std::string(term), file);
   CAddressRecord record;
+  Address address;
   bool stopped = false;
   while (search.Next(record)) {
-    if (!visit(record)) {
+    ToAddress(record, address);
+    if (!visit(address)) {
       search.Stop();
       stopped = true;
     }
@@ -187,9 +266,11 @@ bool FileAddressStore::List(const AddressVisitor& visit) {
   CRecordFile& file = GetAddressFile();
   if (!file.Open()) return false;
   CAddressRecord record;
+  Address address;
   bool stopped = false;
   while (file.Iterate(record, false)) {
-    if (!visit(record)) {
+    ToAddress(record, address);
+    if (!visit(address)) {
       file.StopIteration();
       stopped = true;
     }
@@ -215,6 +296,13 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
 
 namespace {
 
+// An address of an import as a free record, which the file stores as a new one.
+CAddressRecord AsNewRecord(const Address& address) {
+  CAddressRecord record;
+  FromAddress(address, record);
+  return record;
+}
+
 // The addresses of a source as the record file takes them, a part at a time.
 class AddressParts : public CRecordFile::RecordSource {
  public:
@@ -222,14 +310,19 @@ class AddressParts : public CRecordFile::RecordSource {
   size_t Count() const override { return source_.Count(); }
   bool Next(size_t max, std::vector<CRecord*>& records) override {
     records.clear();
-    if (!source_.Next(max, part_, error_)) return false;
-    for (CAddressRecord& record : part_) records.push_back(&record);
+    if (!source_.Next(max, addresses_, error_)) return false;
+    part_.resize(addresses_.size());
+    for (size_t i = 0; i < addresses_.size(); ++i) {
+      part_[i] = AsNewRecord(addresses_[i]);
+      records.push_back(&part_[i]);
+    }
     return true;
   }
   const std::string& Error() const { return error_; }
 
  private:
   AddressSource& source_;
+  std::vector<Address> addresses_;
   std::vector<CAddressRecord> part_;
   std::string error_;
 };
@@ -256,15 +349,22 @@ ImportOutcome Imported(const CRecordFile::AppendAllResult& result, size_t count,
 
 }  // namespace
 
-ImportOutcome FileAddressStore::Import(std::vector<CAddressRecord>& records) {
+ImportOutcome FileAddressStore::Import(std::vector<Address>& addresses) {
   ImportOutcome outcome;
   GetAddressFile().SetReadOnly(false);
-  if (records.empty() || !ReadyForImport(outcome)) return outcome;
-  // The records themselves are written (and get their places and numbers).
+  if (addresses.empty() || !ReadyForImport(outcome)) return outcome;
+  std::vector<CAddressRecord> records;
+  records.reserve(addresses.size());
+  for (const Address& address : addresses) records.push_back(AsNewRecord(address));
   std::vector<CRecord*> pointers;
   pointers.reserve(records.size());
   for (CAddressRecord& r : records) pointers.push_back(&r);
-  return Imported(GetAddressFile().AppendAll(pointers), records.size(), {});
+  outcome = Imported(GetAddressFile().AppendAll(pointers), records.size(), {});
+  // The addresses as stored: with their numbers.
+  if (outcome.written == records.size()) {
+    for (size_t i = 0; i < records.size(); ++i) ToAddress(records[i], addresses[i]);
+  }
+  return outcome;
 }
 
 ImportOutcome FileAddressStore::ImportFrom(AddressSource& source) {
@@ -276,7 +376,7 @@ ImportOutcome FileAddressStore::ImportFrom(AddressSource& source) {
   return Imported(result, source.Count(), parts.Error());
 }
 
-ImportOutcome FileAddressStore::TakeOver(const std::vector<CAddressRecord>&, int32_t) {
+ImportOutcome FileAddressStore::TakeOver(const std::vector<Address>&, int32_t) {
   ImportOutcome outcome;
   outcome.error = Str("Adressen mit ihren Nummern übernimmt nur eine Adressdatenbank auf einem Server."_cp);
   return outcome;
@@ -284,7 +384,7 @@ ImportOutcome FileAddressStore::TakeOver(const std::vector<CAddressRecord>&, int
 
 bool FileAddressStore::Count(uint64_t& count, std::string& error) {
   count = 0;
-  const bool read = List([&count](const CAddressRecord&) {
+  const bool read = List([&count](const Address&) {
     ++count;
     return true;
   });

@@ -10,14 +10,17 @@ class FileAddressStore : public AddressStore {
  public:
   std::string Description() const override;
   OpenState Open(Access access, std::string& message) override;
-  StoredEntry StoreEntry(const AddressEntry& entry, int32_t loadedNumber) override;
-  Lookup Find(int32_t nummer, CAddressRecord& record) override;
+  Lookup Find(int32_t nummer, Address& address) override;
+  Lookup Recall(int32_t nummer, Address& address, std::string& error) override;
+  HeldWrite UpdateIfHeld(const Address& address) override;
+  StoredEntry StoreNew(const Address& address) override;
+  std::string NotStoredReason(const Address& address, const std::string& why) const override;
   bool Search(std::string_view term, const AddressVisitor& visit) override;
   bool List(const AddressVisitor& visit) override;
   Lookup Delete(int32_t nummer) override;
-  ImportOutcome Import(std::vector<CAddressRecord>& records) override;
+  ImportOutcome Import(std::vector<Address>& addresses) override;
   ImportOutcome ImportFrom(AddressSource& source) override;
-  ImportOutcome TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) override;
+  ImportOutcome TakeOver(const std::vector<Address>& addresses, int32_t highestGiven) override;
   bool Count(uint64_t& count, std::string& error) override;
   CheckState Check(bool repair, const CheckReport& report) override;
   std::vector<std::string> Files() const override;

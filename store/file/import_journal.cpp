@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 
 namespace store {
@@ -68,38 +69,15 @@ bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Plac
     PutU32(bytes, place.dnr);
     bytes += place.bytes;
   }
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = errno;
-    return false;
+  // The one output routine: an exclusive temporary beside it, synced, then renamed into place.
+  settings::OutputFile file;
+  settings::OutputStatus status = file.CreateDataFile(path);
+  if (status == settings::OutputStatus::kOk) {
+    file.Write(bytes.data(), bytes.size());
+    status = file.Commit();
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (status != settings::OutputStatus::kOk) {
+    error = file.Error() != 0 ? file.Error() : EIO;
     return false;
   }
   if (!SyncFolderOf(path)) {

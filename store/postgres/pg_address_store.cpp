@@ -22,7 +22,7 @@ using pg::Result;
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Num(int64_t n) { return std::to_string(n); }
 
-const std::string kSelect = std::string("SELECT ") + pg::kColumns + " FROM adressen";
+std::string SelectRows() { return "SELECT " + pg::Columns() + " FROM adressen"; }
 
 // A term inside a LIKE pattern stands for itself.
 std::string LikeEscaped(const std::string& utf8) {
@@ -78,10 +78,12 @@ bool KeepToken(Connection& c, Failure& f, const std::string& token, int32_t numm
 }
 
 // The address as the user knows it, for messages: name and town.
-std::string Label(const CAddressRecord& record) {
-  std::string label = record.GetName();
-  if (label.empty()) label = record.GetName2();
-  if (!record.GetStadt().empty()) label += (label.empty() ? "" : ", ") + record.GetStadt();
+std::string Label(const Address& address) {
+  // As the server keeps the texts: up to a zero byte.
+  const auto kept = [](const std::string& text) { return std::string(text.c_str()); };
+  std::string label = kept(address.Name);
+  if (label.empty()) label = kept(address.Name2);
+  if (!kept(address.Stadt).empty()) label += (label.empty() ? "" : ", ") + kept(address.Stadt);
   return Str("„"_cp) + label + Str("“"_cp);
 }
 
@@ -105,7 +107,7 @@ bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
 // there on one that no address holds. The counter row is not trusted: a row another program
 // wrote (its own max(nummer) + 1) raises the highest as a row of ours would, and a freed Extern
 // that a row holds again is passed over. Nothing wraps: past INT32_MAX there is no number.
-bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddressRecord*>& records) {
+bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<Address*>& records) {
   Result r;
   if (!c.Exec("SELECT coalesce(max(nummer), 0) FROM adressen WHERE nummer < $1", {Num(kNumberLimit)}, r, f)) {
     return false;
@@ -124,7 +126,7 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
   for (int i = 0; i < r.Rows(); ++i) heldExterns.insert(static_cast<int32_t>(r.Int(i, 0)));
   // One new address takes the smallest freed Extern, if any; an import may need them all.
   int32_t lowestWanted = INT32_MAX;
-  for (const CAddressRecord* record : records) lowestWanted = std::min(lowestWanted, std::max(record->Extern, 1));
+  for (const Address* record : records) lowestWanted = std::min(lowestWanted, std::max(record->Extern, 1));
   if (!c.Exec(std::string("SELECT f.extern FROM borvenda_extern_frei f WHERE f.extern >= $1 AND NOT EXISTS "
                           "(SELECT 1 FROM adressen a WHERE a.extern = f.extern) ORDER BY f.extern") +
                   (records.size() == 1 ? " LIMIT 1" : ""),
@@ -138,7 +140,7 @@ bool ChooseNumbers(Connection& c, Failure& f, Stand& stand, std::vector<CAddress
     return false;
   };
   int64_t externFree = stand.externFree;
-  for (CAddressRecord* record : records) {
+  for (Address* record : records) {
     int64_t nummer = std::max<int64_t>(int64_t{stand.highest} + 1, count + 1);
     while (nummer <= INT32_MAX && heldNumbers.count(static_cast<int32_t>(nummer))) ++nummer;
     if (nummer > INT32_MAX) return noneLeft();
@@ -173,7 +175,7 @@ bool KeyConflict(const Failure& f) { return f.state == "23505"; }
 bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Stand& stand, const std::string& token,
                    int32_t firstNummer, size_t count) {
   return c.Exec("SET LOCAL statement_timeout = 0", f) &&
-         c.CopyIn(std::string("COPY adressen (") + pg::kInsertColumns + ") FROM STDIN", data, f) &&
+         c.CopyIn("COPY adressen (" + pg::InsertColumns() + ") FROM STDIN", data, f) &&
          SaveStand(c, f, stand) && KeepToken(c, f, token, firstNummer, count) && c.Commit(f);
 }
 
@@ -215,66 +217,54 @@ AddressStore::OpenState PgAddressStore::Open(Access, std::string& message) {
   return Ready(&message) ? OpenState::kReady : OpenState::kUnreachable;
 }
 
-StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loadedNumber) {
+std::string PgAddressStore::NotStoredReason(const Address& address, const std::string& why) const {
+  return Str("Die Adresse "_cp) + Label(address) + " wurde nicht gespeichert. " + why;
+}
+
+Lookup PgAddressStore::Recall(int32_t nummer, Address& address, std::string& error) {
+  if (nummer <= 0) return Lookup::kMissing;
+  Lookup found = Lookup::kMissing;
+  if (Run(
+          [&](Connection& c, Failure& f) {
+            Result r;
+            if (!c.Exec(SelectRows() + " WHERE nummer = $1", {Num(nummer)}, r, f)) return false;
+            // Two rows of one Nummer (a table edited by hand): neither is overwritten.
+            found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
+            if (found == Lookup::kFound) pg::AddressFromRow(r, 0, address);
+            return true;
+          },
+          &error) != pg::Outcome::kDone) {
+    return Lookup::kFailed;
+  }
+  return found;
+}
+
+HeldWrite PgAddressStore::UpdateIfHeld(const Address& address) {
+  std::string error;
+  bool updated = false;
+  // One statement, the same values each time: safe to send again on a new connection.
+  if (Run(
+          [&](Connection& c, Failure& f) {
+            const pg::AddressValues values(address);
+            std::vector<std::optional<std::string>> params{values.Of("nummer")};
+            const std::string set = pg::SetClause(values,
+                                                  {"name", "name2", "strasse", "stadt", "land", "verwendung",
+                                                   "verwendung2", "einlieferungsdatum", "gedruckt", "suche"},
+                                                  2, params);
+            Result r;
+            if (!c.Exec("UPDATE adressen " + set + " WHERE nummer = $1", params, r, f)) return false;
+            updated = std::string(PQcmdTuples(r.Get())) == "1";
+            return true;
+          },
+          &error) != pg::Outcome::kDone) {
+    return {HeldWrite::State::kFailed, NotStoredReason(address, error)};
+  }
+  return {updated ? HeldWrite::State::kDone : HeldWrite::State::kGone, {}};
+}
+
+StoredEntry PgAddressStore::StoreNew(const Address& address) {
   StoredEntry result;
   std::string error;
-  CAddressRecord recalled;
-  Lookup found = Lookup::kMissing;
-  CAddressRecord record;
-  record.Clear();
-  CopyEntryTexts(entry, record);
-  const auto notStored = [&](const std::string& why) {
-    result.nummer = 0;
-    result.reason = Str("Die Adresse "_cp) + Label(record) + " wurde nicht gespeichert. " + why;
-    return result;
-  };
-  if (loadedNumber > 0) {
-    if (Run(
-            [&](Connection& c, Failure& f) {
-              Result r;
-              if (!c.Exec(kSelect + " WHERE nummer = $1", {Num(loadedNumber)}, r, f)) return false;
-              // Two rows of one Nummer (a table edited by hand): neither is overwritten.
-              found = r.Rows() == 1 ? Lookup::kFound : Lookup::kMissing;
-              if (found == Lookup::kFound) pg::RecordFromRow(r, 0, recalled);
-              return true;
-            },
-            &error) != pg::Outcome::kDone) {
-      return notStored(error);
-    }
-  }
-  CDate today;
-  today.SetToday();
-  if (found == Lookup::kFound) {
-    // Asked outside any transaction: the user may take a while to answer.
-    const bool copy = EntryDiffers(recalled, entry) && AskToSaveChanges();
-    if (copy) CopyEntryTexts(entry, recalled);
-    recalled.Gedruckt = today;
-    bool updated = false;
-    // One statement, the same values each time: safe to send again on a new connection.
-    if (Run(
-            [&](Connection& c, Failure& f) {
-              // Only while the address still holds that Nummer; deleted meanwhile, it is stored anew.
-              const auto p = pg::RecordParams(recalled);
-              Result r;
-              if (!c.Exec("UPDATE adressen SET name = $2, name2 = $3, strasse = $4, stadt = $5, land = $6, "
-                          "verwendung = $7, verwendung2 = $8, einlieferungsdatum = $9, gedruckt = $10, suche = $11 "
-                          "WHERE nummer = $1",
-                          {p[0], p[2], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14]}, r, f)) {
-                return false;
-              }
-              updated = std::string(PQcmdTuples(r.Get())) == "1";
-              return true;
-            },
-            &error) != pg::Outcome::kDone) {
-      record = recalled;
-      return notStored(error);
-    }
-    if (updated) {
-      result.nummer = recalled.Nummer;
-      return result;
-    }
-  }
-  record.Gedruckt = today;
   // The token makes the store safe to repeat: a repeat that finds it kept gives the Nummer the
   // first one got, and stores nothing.
   const std::string token = pg::NewToken();
@@ -287,8 +277,8 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
         [&](Connection& c, Failure& f) {
           Stand stand;
           Kept kept;
-          CAddressRecord attempt = record;
-          std::vector<CAddressRecord*> one{&attempt};
+          Address attempt = address;
+          std::vector<Address*> one{&attempt};
           Result r;
           if (!LockNumbering(c, f, stand, &token, &kept)) return false;
           if (kept.found) {
@@ -296,9 +286,9 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
             return c.Exec("ROLLBACK", f);
           }
           if (!ChooseNumbers(c, f, stand, one) ||
-              !c.Exec(std::string("INSERT INTO adressen (") + pg::kInsertColumns +
+              !c.Exec("INSERT INTO adressen (" + pg::InsertColumns() +
                           ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
-                      pg::RecordParams(attempt), r, f) ||
+                      pg::AddressValues(attempt).All(), r, f) ||
               !SaveStand(c, f, stand) || !KeepToken(c, f, token, attempt.Nummer, 1) || !c.Commit(f)) {
             if (KeyConflict(f)) {
               conflict = true;
@@ -316,26 +306,26 @@ StoredEntry PgAddressStore::StoreEntry(const AddressEntry& entry, int32_t loaded
   } while (outcome == pg::Outcome::kNotDone && conflict && ++conflicts < 2);
   if (outcome == pg::Outcome::kUnknown) {
     result.nummer = 0;
-    result.reason = Str("Ob die Adresse "_cp) + Label(record) + Str(" gespeichert wurde, ist nicht bekannt. "_cp) +
+    result.reason = Str("Ob die Adresse "_cp) + Label(address) + Str(" gespeichert wurde, ist nicht bekannt. "_cp) +
                     error +
                     Str("\nBitte sehen Sie mit der Adresssuche nach, ob sie gespeichert ist, bevor Sie sie noch "
                         "einmal eingeben."_cp);
   } else if (outcome == pg::Outcome::kNotDone) {
-    return notStored(error);
+    return {0, NotStoredReason(address, error)};
   }
   return result;
 }
 
-Lookup PgAddressStore::Find(int32_t nummer, CAddressRecord& record) {
+Lookup PgAddressStore::Find(int32_t nummer, Address& address) {
   if (nummer <= 0) return Lookup::kMissing;
   Lookup found = Lookup::kMissing;
   int rows = 0;
   const bool read = Run([&](Connection& c, Failure& f) {
                       Result r;
-                      if (!c.Exec(kSelect + " WHERE nummer = $1 LIMIT 2", {Num(nummer)}, r, f)) return false;
+                      if (!c.Exec(SelectRows() + " WHERE nummer = $1 LIMIT 2", {Num(nummer)}, r, f)) return false;
                       rows = r.Rows();
                       found = rows >= 1 ? Lookup::kFound : Lookup::kMissing;
-                      if (found == Lookup::kFound) pg::RecordFromRow(r, 0, record);
+                      if (found == Lookup::kFound) pg::AddressFromRow(r, 0, address);
                       return true;
                     }) == pg::Outcome::kDone;
   if (read && rows > 1) {
@@ -360,11 +350,11 @@ bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor
            if (!c.Exec("SET statement_timeout = 0", f)) return false;
            pg::CopyRowReader reader;
            size_t seen = 0;
-           const bool done = c.CopyOut("COPY (" + kSelect + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
+           const bool done = c.CopyOut("COPY (" + SelectRows() + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
                                        [&](std::string_view message) {
-                                         return reader.Read(message, [&](const CAddressRecord& record) {
+                                         return reader.Read(message, [&](const Address& address) {
                                            ++seen;
-                                           return visit(record);
+                                           return visit(address);
                                          });
                                        },
                                        f);
@@ -396,7 +386,7 @@ bool PgAddressStore::Search(std::string_view term, const AddressVisitor& visit) 
   // could match across two texts, and the comparison of the file decides.
   const std::string pattern = "%" + LikeEscaped(text::ToUtf8(wanted)) + "%";
   if (wanted.find('\n') == std::string::npos) return Select(pattern, visit);
-  return Select(pattern, [&](const CAddressRecord& record) { return !AddressHoldsTerm(record, wanted) || visit(record); });
+  return Select(pattern, [&](const Address& address) { return !AddressHoldsTerm(address, wanted) || visit(address); });
 }
 
 bool PgAddressStore::List(const AddressVisitor& visit) { return Select("", visit); }
@@ -459,10 +449,10 @@ std::string UnknownOutcome(size_t count, const std::string& done, const std::str
 
 }  // namespace
 
-ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
+ImportOutcome PgAddressStore::Import(std::vector<Address>& records) {
   ImportOutcome outcome;
   if (records.empty()) return outcome;
-  std::vector<CAddressRecord> numbered;
+  std::vector<Address> numbered;
   const std::string token = pg::NewToken();
   // Not repeated once rows were sent: the server has dropped the transaction, and the user decides
   // whether to import again. After the COMMIT was sent it is asked whether it was kept.
@@ -477,11 +467,11 @@ ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
           return false;
         }
         numbered = records;
-        std::vector<CAddressRecord*> pointers;
-        for (CAddressRecord& r : numbered) pointers.push_back(&r);
+        std::vector<Address*> pointers;
+        for (Address& r : numbered) pointers.push_back(&r);
         if (!ChooseNumbers(c, f, stand, pointers)) return false;
         std::string data;
-        for (const CAddressRecord& r : numbered) data += pg::CopyLine(r);
+        for (const Address& r : numbered) data += pg::CopyLine(r);
         if (!CopyAndCommit(c, f, data, stand, token, numbered.front().Nummer, numbered.size())) {
           if (KeyConflict(f)) {
             f.reason = Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
@@ -503,7 +493,7 @@ ImportOutcome PgAddressStore::Import(std::vector<CAddressRecord>& records) {
   return outcome;
 }
 
-ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& records, int32_t highestGiven) {
+ImportOutcome PgAddressStore::TakeOver(const std::vector<Address>& records, int32_t highestGiven) {
   ImportOutcome outcome;
   bool notEmpty = false;
   const std::string token = pg::NewToken();
@@ -524,7 +514,7 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<CAddressRecord>& record
         std::string data;
         std::set<int32_t> externs;
         stand.highest = std::max(0, highestGiven);
-        for (const CAddressRecord& record : records) {
+        for (const Address& record : records) {
           data += pg::CopyLine(record);
           externs.insert(record.Extern);
           if (record.Nummer < kNumberLimit) stand.highest = std::max(stand.highest, record.Nummer);

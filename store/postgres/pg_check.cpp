@@ -60,40 +60,45 @@ bool CheckTables(Connection& c, Failure& f, bool repair, CheckFindings& findings
   // below 1, a bad date, a text too long.
   std::string lengths, where;
   for (const TextColumn& t : kTexts) {
-    lengths += std::string(", length(") + t.column + ") > " + Num(t.width);
+    lengths += std::string(", length(") + t.column + ") > " + Num(t.width) + " AS " + t.column + "_zu_lang";
     where += std::string(" OR length(") + t.column + ") > " + Num(t.width);
   }
-  if (!c.Exec(std::string("SELECT zeile::text, ") + kColumns + ", nth > 1, " + BadDate("angelegt") + ", " +
-                  BadDate("gedruckt") + lengths + ", angelegt, gedruckt FROM (SELECT *, row_number() OVER "
+  if (!c.Exec("SELECT zeile::text AS zeile, " + Columns() + ", nth > 1 AS mehrfach, " + BadDate("angelegt") +
+                  " AS angelegt_falsch, " + BadDate("gedruckt") + " AS gedruckt_falsch" + lengths +
+                  ", angelegt AS angelegt_wert, gedruckt AS gedruckt_wert FROM (SELECT *, row_number() OVER "
                   "(PARTITION BY nummer ORDER BY ctid) AS nth, ctid AS zeile FROM adressen) a WHERE nth > 1 OR nummer < 1 OR " +
                   BadDate("angelegt") + " OR " + BadDate("gedruckt") + where + " ORDER BY nummer, zeile",
               {}, r, f)) {
     return false;
   }
-  constexpr int kFirst = 1 + kColumnCount;  // the flags after ctid and the columns
-  std::vector<std::pair<std::string, CAddressRecord>> mended;
+  const auto column = [&r](const std::string& name) { return PQfnumber(r.Get(), name.c_str()); };
+  std::vector<std::pair<std::string, Address>> mended;
   std::vector<size_t> renumber;
   for (int row = 0; row < r.Rows(); ++row) {
-    CAddressRecord record;
-    RecordFromRow(r, row, record, 1);
-    const std::string at = "Nummer " + r.Text(row, 1);
+    Address address;
+    AddressFromRow(r, row, address);
+    const std::string at = "Nummer " + r.Text(row, column("nummer"));
     std::string what;
     const auto note = [&](const std::string& fault, const std::string& mend) {
       findings.faults.push_back(at + ": " + fault);
       if (!mend.empty()) what += (what.empty() ? "" : ", ") + mend;
     };
-    const bool duplicate = r.Text(row, kFirst) == "t";
+    const bool duplicate = r.Text(row, column("mehrfach")) == "t";
     if (duplicate) note("kommt mehrmals vor", "");
-    if (record.Nummer < 1) note(Str("ist keine gültige Nummer"_cp), "");
-    if (r.Text(row, kFirst + 1) == "t") note("Angelegt " + r.Text(row, kFirst + 3 + 8) + Str(" ist kein Datum"_cp), "Angelegt leer");
-    if (r.Text(row, kFirst + 2) == "t") note("Gedruckt " + r.Text(row, kFirst + 4 + 8) + Str(" ist kein Datum"_cp), "Gedruckt leer");
-    for (size_t t = 0; t < std::size(kTexts); ++t) {
-      if (r.Text(row, kFirst + 3 + static_cast<int>(t)) != "t") continue;
-      note(std::string(kTexts[t].label) + Str(" ist länger als "_cp) + Num(kTexts[t].width) + " Zeichen",
-           std::string(kTexts[t].label) + " auf " + Num(kTexts[t].width) + Str(" Zeichen gekürzt"_cp));
+    if (address.Nummer < 1) note(Str("ist keine gültige Nummer"_cp), "");
+    if (r.Text(row, column("angelegt_falsch")) == "t") {
+      note("Angelegt " + r.Text(row, column("angelegt_wert")) + Str(" ist kein Datum"_cp), "Angelegt leer");
     }
-    mended.push_back({r.Text(row, 0), record});
-    if (duplicate || record.Nummer < 1) renumber.push_back(mended.size() - 1);
+    if (r.Text(row, column("gedruckt_falsch")) == "t") {
+      note("Gedruckt " + r.Text(row, column("gedruckt_wert")) + Str(" ist kein Datum"_cp), "Gedruckt leer");
+    }
+    for (const TextColumn& t : kTexts) {
+      if (r.Text(row, column(std::string(t.column) + "_zu_lang")) != "t") continue;
+      note(std::string(t.label) + Str(" ist länger als "_cp) + Num(t.width) + " Zeichen",
+           std::string(t.label) + " auf " + Num(t.width) + Str(" Zeichen gekürzt"_cp));
+    }
+    mended.push_back({r.Text(row, column("zeile")), address});
+    if (duplicate || address.Nummer < 1) renumber.push_back(mended.size() - 1);
     findings.repairs.push_back(at + ": " + what);
   }
 
@@ -129,22 +134,21 @@ bool CheckTables(Connection& c, Failure& f, bool repair, CheckFindings& findings
       f.reason = Str("Es sind keine Nummern mehr frei."_cp);
       return false;
     }
-    CAddressRecord& record = mended[i].second;
+    Address& address = mended[i].second;
     std::string& line = findings.repairs[i];
     line += (line.back() == ' ' ? "" : ", ") + std::string("neue Nummer ") + Num(next);
-    record.Nummer = static_cast<int32_t>(next);
+    address.Nummer = static_cast<int32_t>(next);
     held.insert(next);
     if (next < kNumberLimit) highest = std::max(highest, next);
     ++next;
   }
-  for (const auto& [ctid, record] : mended) {
-    const auto p = RecordParams(record);
-    if (!c.Exec("UPDATE adressen SET nummer = $2, name = $3, name2 = $4, strasse = $5, stadt = $6, land = $7, "
-                "verwendung = $8, verwendung2 = $9, einlieferungsdatum = $10, angelegt = $11, gedruckt = $12, "
-                "suche = $13 WHERE ctid = $1::tid",
-                {ctid, p[0], p[2], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[5], p[13], p[14]}, r, f)) {
-      return false;
-    }
+  for (const auto& [ctid, address] : mended) {
+    std::vector<std::optional<std::string>> params{ctid};
+    const std::string set = SetClause(AddressValues(address),
+                                      {"nummer", "name", "name2", "strasse", "stadt", "land", "verwendung",
+                                       "verwendung2", "einlieferungsdatum", "angelegt", "gedruckt", "suche"},
+                                      2, params);
+    if (!c.Exec("UPDATE adressen " + set + " WHERE ctid = $1::tid", params, r, f)) return false;
   }
   std::vector<std::string> counters;
   if (!externsSound) {

@@ -1,23 +1,69 @@
 #include "store/postgres/pg_rows.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "store/search_form.h"
 #include "text/cp1252.h"
 
 namespace store::pg {
 namespace {
 
+enum class Kind { kNumber, kDate, kText };
+
+struct Column {
+  std::string_view name;
+  Kind kind;
+  int32_t Address::* number = nullptr;
+  CDate Address::* date = nullptr;
+  std::string Address::* text = nullptr;
+  size_t width = 0;
+};
+
+constexpr Column Number(std::string_view name, int32_t Address::* member) { return {name, Kind::kNumber, member}; }
+constexpr Column Date(std::string_view name, CDate Address::* member) {
+  return {name, Kind::kDate, nullptr, member};
+}
+constexpr Column Text(std::string_view name, std::string Address::* member, size_t width) {
+  return {name, Kind::kText, nullptr, nullptr, member, width};
+}
+
+// The columns an address is read from, in the order of the table (and of every COPY).
+constexpr Column kAddressColumns[] = {
+    Number("nummer", &Address::Nummer),
+    Number("extern", &Address::Extern),
+    Text("name", &Address::Name, Address::kNameWidth),
+    Number("typ", &Address::Typ),
+    Number("symbol", &Address::Symbol),
+    Date("angelegt", &Address::Angelegt),
+    Text("name2", &Address::Name2, Address::kName2Width),
+    Text("strasse", &Address::Strasse, Address::kStrasseWidth),
+    Text("stadt", &Address::Stadt, Address::kStadtWidth),
+    Text("land", &Address::Land, Address::kLandWidth),
+    Text("verwendung", &Address::Verwendung, Address::kVerwendungWidth),
+    Text("verwendung2", &Address::Verwendung2, Address::kVerwendungWidth),
+    Text("einlieferungsdatum", &Address::Einlieferungsdatum, Address::kEinlieferungsdatumWidth),
+    Date("gedruckt", &Address::Gedruckt),
+};
+constexpr int kColumnCount = static_cast<int>(std::size(kAddressColumns));
+
+// A text as the server keeps it: up to a zero byte (which a column cannot hold), at most its
+// field's width.
+std::string_view Stored(const std::string& text, size_t width) {
+  return std::string_view(text).substr(0, std::min(text.find('\0'), width));
+}
+
 // The eight texts joined, in search form: what the trigram index of the search looks at.
-std::string SearchText(const CAddressRecord& r) {
+std::string SearchText(const Address& address) {
   std::string joined;
-  for (const std::string& t : {r.GetName(), r.GetName2(), r.GetStrasse(), r.GetStadt(), r.GetLand(), r.GetVerwendung(),
-                               r.GetVerwendung2(), r.GetEinlieferungsdatum()}) {
+  for (const AddressText& t : kAddressTexts) {
     if (!joined.empty()) joined += '\n';
-    joined += SearchForm(t);
+    joined += SearchForm(Stored(address.*t.member, t.width));
   }
   return text::ToUtf8(joined);
 }
 
-// A text column for a field of the record: plain ASCII as it came (the same bytes in code page
+// A text column for a field of the address: plain ASCII as it came (the same bytes in code page
 // 1252), anything else converted into `scratch`.
 std::string_view Cp1252(std::string_view utf8, std::string& scratch) {
   for (const char c : utf8) {
@@ -29,10 +75,9 @@ std::string_view Cp1252(std::string_view utf8, std::string& scratch) {
   return utf8;
 }
 
-std::string_view Text(const Result& result, int row, int column, std::string& scratch) {
-  return Cp1252(std::string_view(PQgetvalue(result.Get(), row, column),
-                                 static_cast<size_t>(PQgetlength(result.Get(), row, column))),
-                scratch);
+// A text read from the server into its field: as the window's texts, at most width - 1 characters.
+void SetText(Address& address, const Column& column, std::string_view utf8, std::string& scratch) {
+  (address.*column.text).assign(FieldCut(Cp1252(utf8, scratch), column.width));
 }
 
 uint32_t BigEndian(const char* p, int bytes) {
@@ -64,12 +109,19 @@ constexpr std::string_view kCopySignature{"PGCOPY\n\377\r\n\0", 11};
 
 }  // namespace
 
-const char* const kColumns =
-    "nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, verwendung2, "
-    "einlieferungsdatum, gedruckt";
-const char* const kInsertColumns =
-    "nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, verwendung2, "
-    "einlieferungsdatum, gedruckt, suche";
+const std::string& Columns() {
+  static const std::string columns = [] {
+    std::string list;
+    for (const Column& column : kAddressColumns) list += (list.empty() ? "" : ", ") + std::string(column.name);
+    return list;
+  }();
+  return columns;
+}
+
+const std::string& InsertColumns() {
+  static const std::string columns = Columns() + ", suche";
+  return columns;
+}
 
 int32_t DateNumber(const CDate& date) {
   return date.IsEmpty() ? 0 : date.Year() * 10000 + date.Month() * 100 + date.Day();
@@ -83,31 +135,29 @@ void SetDateNumber(CDate& date, int64_t number) {
            static_cast<int32_t>(number / 10000));
 }
 
-void RecordFromRow(const Result& result, int row, CAddressRecord& r, int first) {
+void AddressFromRow(const Result& result, int row, Address& address) {
   std::string scratch;
-  const auto text = [&](int column) { return Text(result, row, first + column, scratch); };
-  const auto number = [&](int column) { return result.Int(row, first + column); };
-  r.Clear();
-  r.Belegt = 1;
-  r.Nummer = static_cast<int32_t>(number(0));
-  r.Extern = static_cast<int32_t>(number(1));
-  r.SetName(text(2));
-  r.Typ = static_cast<int32_t>(number(3));
-  r.Symbol = static_cast<int32_t>(number(4));
-  SetDateNumber(r.Angelegt, number(5));
-  r.SetName2(text(6));
-  r.SetStrasse(text(7));
-  r.SetStadt(text(8));
-  r.SetLand(text(9));
-  r.SetVerwendung(text(10));
-  r.SetVerwendung2(text(11));
-  r.SetEinlieferungsdatum(text(12));
-  SetDateNumber(r.Gedruckt, number(13));
+  address = Address();
+  for (const Column& column : kAddressColumns) {
+    const int field = PQfnumber(result.Get(), std::string(column.name).c_str());
+    switch (column.kind) {
+      case Kind::kNumber:
+        address.*column.number = static_cast<int32_t>(result.Int(row, field));
+        break;
+      case Kind::kDate:
+        SetDateNumber(address.*column.date, result.Int(row, field));
+        break;
+      case Kind::kText:
+        SetText(address, column,
+                std::string_view(PQgetvalue(result.Get(), row, field),
+                                 static_cast<size_t>(PQgetlength(result.Get(), row, field))),
+                scratch);
+        break;
+    }
+  }
 }
 
-CopyRowReader::CopyRowReader() { blank_.Belegt = 1; }
-
-bool CopyRowReader::Read(std::string_view data, const std::function<bool(const CAddressRecord&)>& visit) {
+bool CopyRowReader::Read(std::string_view data, const std::function<bool(const Address&)>& visit) {
   if (!headerRead_) {
     // Signature, flags, and an extension area of the given length.
     if (data.substr(0, kCopySignature.size()) != kCopySignature || data.size() < kCopySignature.size() + 8) {
@@ -138,63 +188,89 @@ bool CopyRowReader::Read(std::string_view data, const std::function<bool(const C
       bad_ = true;
       return false;
     }
-    if (!visit(record_)) return false;
+    if (!visit(address_)) return false;
   }
   return true;
 }
 
 bool CopyRowReader::ReadRow(std::string_view& data) {
-  CAddressRecord& r = record_;
-  r = blank_;
   std::string scratch;
-  std::string_view text;
-  int32_t angelegt = 0, gedruckt = 0;
-  const auto textInto = [&](void (CAddressRecord::*set)(std::string_view)) {
-    if (!Field(data, text)) return false;
-    (r.*set)(Cp1252(text, scratch));
-    return true;
-  };
-  if (!Int4(data, r.Nummer) || !Int4(data, r.Extern) || !textInto(&CAddressRecord::SetName) || !Int4(data, r.Typ) ||
-      !Int4(data, r.Symbol) || !Int4(data, angelegt) || !textInto(&CAddressRecord::SetName2) ||
-      !textInto(&CAddressRecord::SetStrasse) || !textInto(&CAddressRecord::SetStadt) ||
-      !textInto(&CAddressRecord::SetLand) || !textInto(&CAddressRecord::SetVerwendung) ||
-      !textInto(&CAddressRecord::SetVerwendung2) || !textInto(&CAddressRecord::SetEinlieferungsdatum) ||
-      !Int4(data, gedruckt)) {
-    return false;
+  for (const Column& column : kAddressColumns) {
+    switch (column.kind) {
+      case Kind::kNumber:
+        if (!Int4(data, address_.*column.number)) return false;
+        break;
+      case Kind::kDate: {
+        int32_t number = 0;
+        if (!Int4(data, number)) return false;
+        SetDateNumber(address_.*column.date, number);
+        break;
+      }
+      case Kind::kText: {
+        std::string_view text;
+        if (!Field(data, text)) return false;
+        SetText(address_, column, text, scratch);
+        break;
+      }
+    }
   }
-  SetDateNumber(r.Angelegt, angelegt);
-  SetDateNumber(r.Gedruckt, gedruckt);
   return true;
 }
 
-std::vector<std::optional<std::string>> RecordParams(const CAddressRecord& r) {
-  return {std::to_string(r.Nummer),
-          std::to_string(r.Extern),
-          text::ToUtf8(r.GetName()),
-          std::to_string(r.Typ),
-          std::to_string(r.Symbol),
-          std::to_string(DateNumber(r.Angelegt)),
-          text::ToUtf8(r.GetName2()),
-          text::ToUtf8(r.GetStrasse()),
-          text::ToUtf8(r.GetStadt()),
-          text::ToUtf8(r.GetLand()),
-          text::ToUtf8(r.GetVerwendung()),
-          text::ToUtf8(r.GetVerwendung2()),
-          text::ToUtf8(r.GetEinlieferungsdatum()),
-          std::to_string(DateNumber(r.Gedruckt)),
-          SearchText(r)};
+AddressValues::AddressValues(const Address& address) {
+  for (const Column& column : kAddressColumns) {
+    switch (column.kind) {
+      case Kind::kNumber:
+        values_.emplace_back(column.name, std::to_string(address.*column.number));
+        break;
+      case Kind::kDate:
+        values_.emplace_back(column.name, std::to_string(DateNumber(address.*column.date)));
+        break;
+      case Kind::kText:
+        values_.emplace_back(column.name, text::ToUtf8(Stored(address.*column.text, column.width)));
+        break;
+    }
+  }
+  values_.emplace_back("suche", SearchText(address));
 }
 
-std::string CopyLine(const CAddressRecord& r) {
+const std::optional<std::string>& AddressValues::Of(std::string_view column) const {
+  for (const auto& [name, value] : values_) {
+    if (name == column) return value;
+  }
+  // Only ever asked for a column of the table.
+  std::abort();
+}
+
+std::vector<std::optional<std::string>> AddressValues::All() const {
+  std::vector<std::optional<std::string>> all;
+  all.reserve(values_.size());
+  for (const auto& named : values_) all.push_back(named.second);
+  return all;
+}
+
+std::string CopyLine(const Address& address) {
   std::string line;
   bool first = true;
-  for (const auto& value : RecordParams(r)) {
+  for (const auto& value : AddressValues(address).All()) {
     if (!first) line += '\t';
     first = false;
     line += CopyField(*value);
   }
   line += '\n';
   return line;
+}
+
+std::string SetClause(const AddressValues& values, const std::vector<std::string_view>& columns, int first,
+                      std::vector<std::optional<std::string>>& params) {
+  std::string clause = "SET ";
+  int n = first;
+  for (const std::string_view column : columns) {
+    if (n != first) clause += ", ";
+    clause += std::string(column) + " = $" + std::to_string(n++);
+    params.push_back(values.Of(column));
+  }
+  return clause;
 }
 
 }  // namespace store::pg

@@ -1,7 +1,7 @@
 #pragma once
-// Addresses as rows of the table "adressen": the column list, a row read back into a record,
-// a record as statement parameters or as a line of COPY. Texts travel as UTF-8, dates as
-// yyyymmdd numbers (0 = no date), so every value of the file survives the way there and back.
+// Addresses as rows of the table "adressen": the columns by name, a row read back into an address,
+// an address as named values for a statement or as a line of COPY. Texts travel as UTF-8, dates
+// as yyyymmdd numbers (0 = no date), so every value of the file survives the way there and back.
 
 #include <functional>
 #include <optional>
@@ -14,24 +14,24 @@
 
 namespace store::pg {
 
-// "nummer, extern, name, ..., gedruckt" in the order RecordFromRow reads.
-extern const char* const kColumns;
-// The columns of an insert in the order RecordParams and CopyLine give them (kColumns + suche).
-extern const char* const kInsertColumns;
-constexpr int kColumnCount = 14;
+// "nummer, extern, name, ..., gedruckt": the columns an address is read from.
+const std::string& Columns();
+// The columns of an insert, in the order of AddressValues::All and CopyLine (Columns + suche).
+const std::string& InsertColumns();
 
-// The columns of kColumns from column `first` on.
-void RecordFromRow(const Result& result, int row, CAddressRecord& record, int first = 0);
+// The address in a row of a result that holds the columns of Columns(), found by their names
+// (the first column of each name).
+void AddressFromRow(const Result& result, int row, Address& address);
 
-// Reads "COPY (SELECT kColumns ...) TO STDOUT (FORMAT binary)" message by message, as
+// Reads "COPY (SELECT Columns() ...) TO STDOUT (FORMAT binary)" message by message, as
 // Connection::CopyOut hands them on: the header, then one address per row, then the end mark.
-// Binary, so no text needs unescaping and numbers come without parsing.
+// Binary, so no text needs unescaping and numbers come without parsing; the fields come in the
+// order of Columns(), which the statement names.
 class CopyRowReader {
  public:
-  CopyRowReader();
   // Hands every address of the message to `visit`. False when the visitor wants no more or the
-  // data is not rows of kColumns (then Bad()).
-  bool Read(std::string_view message, const std::function<bool(const CAddressRecord&)>& visit);
+  // data is not rows of Columns() (then Bad()).
+  bool Read(std::string_view message, const std::function<bool(const Address&)>& visit);
   bool Bad() const { return bad_; }
   // The end mark came: every row was read.
   bool Ended() const { return ended_; }
@@ -42,12 +42,27 @@ class CopyRowReader {
   bool headerRead_ = false;
   bool ended_ = false;
   bool bad_ = false;
-  CAddressRecord blank_;  // copied into each row: cheaper than Clear(), which reads the clock
-  CAddressRecord record_;
+  Address address_;
 };
-// The values of kInsertColumns.
-std::vector<std::optional<std::string>> RecordParams(const CAddressRecord& record);
-std::string CopyLine(const CAddressRecord& record);
+
+// The address's values of InsertColumns(), each with its column's name.
+class AddressValues {
+ public:
+  explicit AddressValues(const Address& address);
+  // The value of that column (one of InsertColumns()).
+  const std::optional<std::string>& Of(std::string_view column) const;
+  // All of them, in the order of InsertColumns().
+  std::vector<std::optional<std::string>> All() const;
+
+ private:
+  std::vector<std::pair<std::string_view, std::optional<std::string>>> values_;
+};
+std::string CopyLine(const Address& address);
+
+// "SET a = $first, b = $first+1, ..." for the columns given, and their values in that order
+// appended to `params`.
+std::string SetClause(const AddressValues& values, const std::vector<std::string_view>& columns, int first,
+                      std::vector<std::optional<std::string>>& params);
 
 int32_t DateNumber(const CDate& date);
 void SetDateNumber(CDate& date, int64_t number);

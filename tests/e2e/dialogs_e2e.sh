@@ -92,7 +92,7 @@ expect_field "consignment name" "Otto Kurz"
 shot paste_consignment
 # The letter form does not print the second purpose line: its edit is passed over.
 xdotool key Tab Tab Tab Tab Tab Tab
-expect_field "consignment amount" "15.00 EUR"
+expect_field "consignment amount" "15,00 €"
 
 # The search: an empty term lists both addresses; Escape closes the list.
 addresses_menu s
@@ -110,7 +110,7 @@ xdotool type --delay 50 "QUITTENBAUM"
 xdotool key Return
 wait_for_close Suchen || fail "the search dialog did not close"
 xdotool windowfocus --sync "$main"
-expect_field "amount after the search" "0.00 EUR"
+expect_field "amount after the search" "0,00 €"
 shot search_loaded
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 expect_field "found name" "Hans Quittenbaum"

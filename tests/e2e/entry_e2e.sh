@@ -77,11 +77,12 @@ xdotool key Tab
 shot_settled letter-typed
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+p
+# Which box takes the amount by hand is said before the printer is chosen.
+answer_box amount-hint "the amount to write by hand"
 box=$(wait_for_other_window "$main") || fail "no print dialog for the letter form"
 settle
 xdotool windowfocus --sync "$box"
 xdotool key Return
-answer_box amount-hint "the amount to write by hand"
 job=$(new_job "$before") || fail "no print job of the letter form"
 cp "$job" "$out/letter-job.pdf"
 text=$(pdftotext "$out/letter-job.pdf" -)

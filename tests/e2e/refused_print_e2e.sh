@@ -46,6 +46,16 @@ xdotool windowfocus --sync "$main"
 type_recipient "Jörg Quittenbaum" "Gärtnerei Öhler" "Lindenstraße 4" "50667 Köln" "12,50"
 settings_before=$(md5sum < "$prog/daten/data.ini")
 
+# The letter form says which box takes the amount by hand before the printer is chosen.
+answer_amount_hint() {  # WHAT
+  local hint
+  hint=$(wait_for_other_window "$main") || fail "$1: no amount hint before the print dialog"
+  xdotool windowfocus --sync "$hint"
+  xdotool key Return
+  poll window_count_is 1 || fail "$1: the amount hint stays open"
+  xdotool windowfocus --sync "$main"
+}
+
 # Opens the print dialog (the test queue is the default) and lets the given command break the
 # printer before Return; then expects the failure message naming the queue and REASON, and checks
 # that nothing happened.
@@ -54,6 +64,7 @@ refused_print() {  # NAME BREAK_COMMAND REASON
   before=$(jobs_now)
   xdotool windowfocus --sync "$main"
   xdotool key alt+p d
+  answer_amount_hint "$1"
   box=$(wait_for_other_window "$main") || fail "$1: no print dialog"
   settle
   eval "$2" || fail "$1: could not break the printer"
@@ -92,11 +103,9 @@ fi
 before=$(jobs_now)
 xdotool windowfocus --sync "$main"
 xdotool key alt+p d
+answer_amount_hint "the good print"
 box=$(wait_for_other_window "$main") || fail "no print dialog for the good print"
 settle
-xdotool windowfocus --sync "$box"
-xdotool key Return
-box=$(wait_for_other_window "$main" "$box") || fail "no amount hint after the good print"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 job=$(new_job "$before") || fail "no job once the queue takes jobs again"

@@ -54,16 +54,15 @@ std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents 
       return text;
     case WrittenAmount::kTooLarge:
     case WrittenAmount::kOk: {
-      const std::string most = FormatFormAmount(kMaxFormAmount) + " EUR";
+      const std::string most = FormatMoney(kMaxFormAmount);
       if (fee <= 0) {
         text += " ist zu groß: Die Betragsfelder des Formulars fassen höchstens "_cp;
         text += most + ".";
       } else {
         text += " ist zu groß: Betrag und Gebühr ("_cp;
-        text += FormatFormAmount(fee) + " EUR";
+        text += FormatMoney(fee);
         text += ") zusammen dürfen höchstens "_cp;
-        text += most + std::string(" sein, der Betrag also höchstens "_cp) + FormatFormAmount(kMaxFormAmount - fee) +
-                " EUR.";
+        text += most + std::string(" sein, der Betrag also höchstens "_cp) + FormatMoney(kMaxFormAmount - fee) + ".";
       }
       text += "\n\nBitte geben Sie einen kleineren Betrag ein, zum Beispiel 1.250,00.";
       return text;
@@ -78,11 +77,11 @@ std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents 
 
 }  // namespace
 
-void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix, Cents fee) {
+void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, Cents fee) {
   platform::Edit* edit = dx.PrepareEditCtrl(id);
   if (!edit) return;
   if (!dx.IsSaving()) {
-    platform::SetWindowText(edit, FormatAmountEntry(value, suffix));
+    platform::SetWindowText(edit, FormatMoney(value));
     return;
   }
   const std::string typed = platform::GetWindowText(edit);

@@ -13,7 +13,8 @@ void DDX_IntWithUnit(platform::DataExchange& dx, int id, int32_t& value, std::st
 // A date in its German form; an empty field is the empty date, anything else unreadable refuses
 // the exchange with a message.
 void DDX_DateField(platform::DataExchange& dx, int id, CDate& value);
-// An amount entry field: shown as 12.50 followed by the suffix. Read by the strict rule for typed
-// money; an empty field is 0. A text that is no amount, reads two ways, or does not fit the form's
-// amount boxes together with `fee` refuses the exchange with a message naming what was typed.
-void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, std::string_view suffix, Cents fee);
+// An amount entry field: shown as German users write money (1.234,56 €). Read by the strict rule
+// for typed money, so that every written form and the field's own text read back; an empty field
+// is 0. A text that is no amount, reads two ways, or does not fit the form's amount boxes together
+// with `fee` refuses the exchange with a message naming what was typed.
+void DDX_Amount(platform::DataExchange& dx, int id, Cents& value, Cents fee);

@@ -122,7 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsignmentCase{"DEUTSCHLAND", "1700", 1500, Nachnahmebrief},
                       ConsignmentCase{std::string("\xD6sterreich"), "1700", 1700, Auslandsbeleg},
                       ConsignmentCase{"", "1700", 1700, Auslandsbeleg},
-                      ConsignmentCase{"Deutschland", "150", -50, Nachnahmebrief}));
+                      // As much as the fee leaves nothing, which the print then asks about.
+                      ConsignmentCase{"Deutschland", "200", 0, Nachnahmebrief},
+                      // Abroad nothing is taken off, so a small amount stays.
+                      ConsignmentCase{"Schweiz", "150", 150, Auslandsbeleg}));
+
+TEST(ClipboardPaste, ConsignmentForGermanyBelowTheFeeIsRefusedNamingAmountAndFee) {
+  const struct {
+    const char* land;
+    const char* amount;
+    std::string_view named;
+  } cases[] = {
+      {"Deutschland", "150", "Der Betrag 1,50 € in Zeile 8 ist kleiner als die Gebühr von 2,00 €"_cp},
+      {"deutschland", "199", "Der Betrag 1,99 € in Zeile 8 ist kleiner als die Gebühr von 2,00 €"_cp},
+      {"Deutschland", "0", "Der Betrag 0,00 € in Zeile 8 ist kleiner als die Gebühr von 2,00 €"_cp},
+  };
+  for (const auto& c : cases) {
+    FormEntry entry = TypedEntry();
+    std::string problem;
+    const std::string text = std::string("[travenko_insert]\nEva\nWeg 2\n12345 Ort\n") + c.land + "\nV1\nV2\n" + c.amount;
+    EXPECT_EQ(PasteClipboardText(text, entry, &problem), ClipboardPaste::kAmountBelowFee) << text;
+    EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    EXPECT_EQ(entry.name2, "alt name2");
+    EXPECT_EQ(entry.betrag, 777);
+    EXPECT_EQ(entry.formKind, NormalesPaket);
+  }
+}
 
 TEST(ClipboardPaste, ConsignmentCopiedWithStrayLinesAndBlanks) {
   // Line ends of all kinds, blank lines around the block, an empty country and purpose line

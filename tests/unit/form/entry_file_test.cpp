@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/unit/settings/temp_program_folder.h"
+#include "text/cp1252_literal.h"
 
 namespace {
 
@@ -129,6 +130,48 @@ TEST(EntryFile, BinaryJunkFile) {
   ASSERT_TRUE(ImportEntryFile(folder.DataFile("junk.txt").string(), entry));
   EXPECT_EQ(entry.stadt, "Ort");
   EXPECT_TRUE(entry.imported);
+}
+
+// Every file takes the encoding decision of the order lists; UTF-8 letters the code page lacks
+// become their nearest letters.
+TEST(EntryFile, EncodingIsDecidedAsForOrderListsAndLettersAreReplaced) {
+  using namespace text::literals;
+  TempProgramFolder folder;
+  const struct {
+    std::string content;
+    const char* name;  // code page 1252; nullptr: refused
+    const char* replacedOrProblem;
+  } cases[] = {
+      {"\xEF\xBB\xBFname=Łukasz Wiśniewski\r\nstadt=Łódź\r\n", "Lukasz Wisniewski", "Ł → L, ś → s, ź → z"},
+      {"name=Müller\n", "M\xFCller", ""},         // UTF-8 without a byte-order mark
+      {"name=M\xFCller\n", "M\xFCller", ""},     // code page 1252, as Windows wrote it
+      {"\xEF\xBB\xBFname=Gro\xDF\n", nullptr, "Zeile 1 ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung"},
+      {"name=Müller\nstadt=K\xF6ln\n", nullptr, "Zeile 2 ist in Codepage 1252 (ANSI) geschrieben, Zeile 1 aber in UTF-8."},
+      {"\xFF\xFEn\0a\0", nullptr, "Die Datei ist in UTF-16 gespeichert."},
+      {"name=Anna\nstadt=Москва\n", nullptr, "Zeile 2: Das Zeichen „М“ (U+041C) lässt sich nicht drucken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    folder.WriteDataFile("eintrag.txt", c.content);
+    FormEntry entry = TypedEntry();
+    EntryFileRead read;
+    const bool ok = ReadEntryFile(folder.DataFile("eintrag.txt").string(), entry, read);
+    EXPECT_EQ(read.status, settings::ReadStatus::kRead);
+    EXPECT_EQ(ok, c.name != nullptr);
+    if (ok) {
+      EXPECT_EQ(entry.name, c.name);
+      EXPECT_EQ(read.replaced.Describe(), c.replacedOrProblem);
+      EXPECT_TRUE(read.problem.empty());
+    } else {
+      EXPECT_TRUE(read.problem.starts_with(c.replacedOrProblem)) << read.problem;
+      EXPECT_EQ(entry.name, "alt name");  // nothing taken
+      EXPECT_FALSE(entry.imported);
+    }
+  }
+  folder.WriteDataFile("eintrag.txt", "\xEF\xBB\xBFname=Łukasz Wiśniewski\r\nstadt=Łódź\r\n");
+  FormEntry entry = TypedEntry();
+  ASSERT_TRUE(ImportEntryFile(folder.DataFile("eintrag.txt").string(), entry));
+  EXPECT_EQ(entry.stadt, "Lódz"_cp);
 }
 
 }  // namespace

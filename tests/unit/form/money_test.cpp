@@ -6,7 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "text/cp1252.h"
+#include "text/cp1252_literal.h"
+
 namespace {
+
+using namespace text::literals;
 
 constexpr Cents kMax = std::numeric_limits<Cents>::max();
 constexpr Cents kMin = std::numeric_limits<Cents>::min();
@@ -97,6 +102,21 @@ TEST(Money, AmountTexts) {
   }
   EXPECT_EQ(FormatAmountEntry(1250), "12.50 ");
   EXPECT_EQ(FormatAmountEntry(-5, ""), "-0.05 ");
+}
+
+TEST(Money, MoneyAsPeopleReadIt) {
+  const struct {
+    Cents cents;
+    const char* utf8;
+  } cases[] = {
+      {0, "0,00 €"},          {5, "0,05 €"},          {1250, "12,50 €"},
+      {99999, "999,99 €"},    {100000, "1.000,00 €"}, {123456, "1.234,56 €"},
+      {123456789, "1.234.567,89 €"}, {-5, "-0,05 €"}, {-123456, "-1.234,56 €"},
+      {kMax, "21.474.836,47 €"}, {kMin, "-21.474.836,48 €"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::ToUtf8(FormatMoney(c.cents)), c.utf8) << c.cents;
+  // The euro sign is the code page's own character.
+  EXPECT_EQ(FormatMoney(100), "1,00 €"_cp);
 }
 
 TEST(Money, ParseAmount) {

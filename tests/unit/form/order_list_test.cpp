@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
 
 namespace {
+
+using namespace text::literals;
 
 struct Read {
   bool ok = false;
@@ -140,11 +143,22 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
       {"betrag\n1.234\n", OrderListError::Kind::kAmountAmbiguous, "Zeile 2, Spalte „betrag“: „1.234“ ist nicht"},
       {"betrag\n99999999\n", OrderListError::Kind::kAmountTooLarge,
        "Zeile 2, Spalte „betrag“: „99999999“ ist zu groß."},
-      {"name;stadt\n\"A\nB\";Łódź\n", OrderListError::Kind::kCharacter,
-       "Zeile 3, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
+      {"name;stadt\n\"A\nB\";Москва\n", OrderListError::Kind::kCharacter,
+       "Zeile 3, Spalte „stadt“: Das Zeichen U+041C lässt sich nicht drucken"},
       {"name;stadt;betrag\nA;B;1\n\"C;D\n", OrderListError::Kind::kUnclosedQuote,
        "Zeile 3, Spalte „name“: Das Anführungszeichen wird nicht geschlossen."},
       {"name;stadt\nA;\"B\"C\n", OrderListError::Kind::kTextAfterQuote, "Zeile 2, Spalte „stadt“: Nach dem"},
+      // Texts as long as the window's edits take, and no longer: counted in letters, not UTF-8 bytes.
+      {"Name;betrag\n" + std::string(39, 'a') + ";1\n" + std::string(40, 'b') + ";1\n",
+       OrderListError::Kind::kTextTooLong,
+       "Zeile 3, Spalte „Name“: „bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb“ hat 40 Zeichen; in diese Spalte passen "
+       "höchstens 39"},
+      {"land;betrag\nÖsterreich mit sehr langem Zusatz dazu;1\n", OrderListError::Kind::kTextTooLong,
+       "Spalte „land“: „Österreich mit sehr langem Zusatz dazu“ hat 38 Zeichen; in diese Spalte passen höchstens 29"},
+      {"betrag;verwendung2\n1;" + std::string(27, 'v') + "\n1;Rechnung 2026-12-17 für Kundin 4711\n",
+       OrderListError::Kind::kTextTooLong, "Zeile 3, Spalte „verwendung2“: „Rechnung 2026-12-17 für Kundin 4711“ hat 35"},
+      {"strasse;betrag\n" + std::string(200, 's') + ";1\n", OrderListError::Kind::kTextTooLong,
+       "ssssss…“ hat 200 Zeichen; in diese Spalte passen höchstens 39"},
   };
   for (const auto& c : cases) {
     const Read read = ReadList(c.content);
@@ -152,6 +166,21 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
     EXPECT_EQ(c.kind, read.error.kind) << c.content;
     EXPECT_NE(std::string::npos, read.message.find(c.message)) << c.content << " -> " << read.message;
   }
+}
+
+TEST(OrderList, LettersTheCodePageLacksAreReplacedAndCountedForTheReport) {
+  const std::string csv = "name;stadt;betrag\nŁukasz Wiśniewski;Łódź;1\nAyşe Yılmaz;Köln;2\n";
+  const Read read = ReadList(csv);
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[0].name, "Lukasz Wisniewski");
+  EXPECT_EQ(read.entries[0].stadt, "Lódz"_cp);
+  EXPECT_EQ(read.entries[1].name, "Ayse Yilmaz");
+  std::istringstream in(csv);
+  OrderListCount count;
+  OrderListError error;
+  ASSERT_TRUE(CheckOrderList(in, Nachnahmebrief, count, error));
+  EXPECT_EQ(count.replaced.Describe(), "Ł → L, ś → s, ź → z, ş → s, ı → i");
 }
 
 TEST(OrderList, CheckCountsRowsAndFormsParcelsWithTheirVoucher) {

@@ -108,11 +108,13 @@ TEST(TypedAmount, ReadsWhatTheFieldShowsAndWhatPeopleType) {
   }
 }
 
-TEST(TypedAmount, TheFieldTextReadsBackToItsCents) {
-  for (Cents c : {0, 5, 50, 1250, 123456, kMaxFormAmount}) {
-    Cents back = -1;
-    EXPECT_EQ(WrittenAmount::kOk, ParseTypedAmount(FormatAmountEntry(c, GetCurrency()), back)) << c;
-    EXPECT_EQ(c, back);
+TEST(TypedAmount, TheFieldTextAndTheOlderFormReadBackToTheirCents) {
+  for (Cents c : {0, 5, 50, 1250, 100000, 123456, kMaxFormAmount}) {
+    for (const std::string& shown : {FormatMoney(c), FormatAmountEntry(c, GetCurrency())}) {
+      Cents back = -1;
+      EXPECT_EQ(WrittenAmount::kOk, ParseTypedAmount(shown, back)) << shown;
+      EXPECT_EQ(c, back) << shown;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "settings/output_file.h"
 #include "settings/profile_file.h"
 #include "settings/regular_file.h"
 #include "tests/unit/settings/open_cases.h"
@@ -101,6 +102,46 @@ TEST(FileIoWindows, CreateNewFileRefusesWhatStandsThere) {
   EXPECT_EQ(settings::file_io::CreateNewFile(path, path, again), EEXIST);
   EXPECT_EQ(again, -1);
   EXPECT_EQ(settings::file_io::CreateNewFile((folder.Path() / "fehlt" / "neu.tmp").string(), path, again), ENOENT);
+}
+
+// The one output routine on Windows: what a target may be, a copy never over a file, and the
+// temporary of a run that is gone removed by the next write into its folder.
+TEST(FileIoWindows, OutputFileChecksReplacesAndCleansUp) {
+  TempProgramFolder folder;
+  const std::string out = Utf8Path(folder.Path() / "aus.pdf");
+  EXPECT_EQ(settings::CheckOutputTarget(out, {}), settings::OutputStatus::kOk);
+  EXPECT_EQ(settings::CheckOutputTarget(Utf8Path(folder.Path() / "daten" / "neu.pdf"), {}),
+            settings::OutputStatus::kProgramFile);
+  EXPECT_EQ(settings::CheckOutputTarget(Utf8Path(folder.Path() / "daten"), {}), settings::OutputStatus::kNotRegular);
+  EXPECT_EQ(settings::CheckOutputTarget("NUL", {}), settings::OutputStatus::kNotRegular);
+  int error = 0;
+  EXPECT_EQ(settings::CheckOutputTarget(Utf8Path(folder.Path() / "fehlt" / "aus.pdf"), {}, nullptr, &error),
+            settings::OutputStatus::kCannotCreate);
+  EXPECT_EQ(error, ENOENT);
+
+  const std::filesystem::path leftover = folder.Path() / ".borvenda-99999999-abcdef.tmp";
+  std::ofstream(leftover, std::ios::binary) << "halb";
+  settings::OutputFile file;
+  ASSERT_EQ(file.Create(out), settings::OutputStatus::kOk);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  ASSERT_TRUE(file.Write("%PDF", 4));
+  ASSERT_EQ(file.Commit(), settings::OutputStatus::kOk);
+  std::string content;
+  ASSERT_TRUE(settings::ReadWholeFile(out, content));
+  EXPECT_EQ(content, "%PDF");
+  std::string clash;
+  EXPECT_EQ(settings::CheckOutputTarget(out, {Utf8Path(folder.Path() / "." / "aus.pdf")}, &clash),
+            settings::OutputStatus::kSameAsInput);
+
+  const std::string copy = Utf8Path(folder.Path() / "kopie.pdf");
+  ASSERT_TRUE(settings::CopyToNewFile(out, copy, error)) << error;
+  ASSERT_TRUE(settings::ReadWholeFile(copy, content));
+  EXPECT_EQ(content, "%PDF");
+  EXPECT_FALSE(settings::CopyToNewFile(out, copy, error));
+  EXPECT_EQ(error, EEXIST);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.Path())) ++entries;
+  EXPECT_EQ(entries, 3);  // daten, aus.pdf, kopie.pdf
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "settings/folders.h"
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/search_form.h"
 #include "store/file/address_search.h"
 #include "tests/unit/store/store_test_util.h"
@@ -75,8 +75,10 @@ class AddressSearchTest : public ::testing::Test {
         CAddressSearch search(term, *file);
         while (search.Next(r)) hit();
       } else {
+        store::Address address;
         while (file->Iterate(r, false)) {
-          if (store::AddressMatches(r, term)) hit();
+          ToAddress(r, address);
+          if (store::AddressMatches(address, term)) hit();
         }
       }
       o.failed = file->LastIterationFailed();

@@ -8,6 +8,7 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "store/printed_entry.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
 #include "text/cp1252_literal.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace text::literals;
+using store::AddressEntry;
 using store::AddressStore;
 using store::Lookup;
 
@@ -36,8 +38,6 @@ class AddressStoreTest : public ::testing::TestWithParam<std::string> {
     std::string message;
     ASSERT_EQ(Store().Open(AddressStore::Access::kCreate, message), AddressStore::OpenState::kReady) << message;
   }
-  void TearDown() override { SetChangeQuestion(nullptr); }
-
   AddressStore& Store() { return store::GetAddressStore(); }
 
   // Addresses that are already there, as the file holds them (free places included) or as a
@@ -49,30 +49,29 @@ class AddressStoreTest : public ::testing::TestWithParam<std::string> {
       folder.WriteDataFile("formadr.dat", bytes);
       return;
     }
-    std::vector<CAddressRecord> records;
+    std::vector<store::Address> records;
     int32_t highest = 0;
     for (const Seed& s : seeds) {
       if (s.nummer < store::kNumberLimit) highest = std::max(highest, s.nummer);
       if (!s.occupied) continue;
-      CAddressRecord r;
-      r.Belegt = 1;
+      store::Address r;
       r.Nummer = s.nummer;
       r.Extern = s.nummer;
-      r.SetName("Alt");
+      r.Name = "Alt";
       records.push_back(r);
     }
     ASSERT_EQ(Store().TakeOver(records, highest).written, records.size());
   }
 
   int32_t StoreNew(const std::string& name, const std::string& stadt = "") {
-    const store::StoredEntry stored = Store().StoreEntry({name, "", "", stadt, "", "", "", ""}, 0);
+    const store::StoredEntry stored = store::StorePrintedEntry(Store(), {name, "", "", stadt, "", "", "", ""}, 0, {});
     EXPECT_TRUE(stored.Stored()) << stored.reason;
     return stored.nummer;
   }
 
   std::vector<int32_t> Hits(const std::string& term) {
     std::vector<int32_t> hits;
-    EXPECT_TRUE(Store().Search(term, [&](const CAddressRecord& r) {
+    EXPECT_TRUE(Store().Search(term, [&](const store::Address& r) {
       hits.push_back(r.Nummer);
       return true;
     }));
@@ -81,7 +80,7 @@ class AddressStoreTest : public ::testing::TestWithParam<std::string> {
 
   std::string ListCsv() {
     std::string csv;
-    EXPECT_TRUE(Store().List([&](const CAddressRecord& r) {
+    EXPECT_TRUE(Store().List([&](const store::Address& r) {
       csv += store::AddressCsvRow(r);
       return true;
     }));
@@ -133,10 +132,10 @@ TEST_P(AddressStoreTest, DeleteTakesOnlyThatNumberAndNumbersAreNeverReused) {
   EXPECT_EQ(StoreNew("Vier"), 4);
   EXPECT_EQ(Store().Delete(1), Lookup::kFound);
   EXPECT_EQ(StoreNew("Fünf"_cp.data()), 5);
-  CAddressRecord r;
+  store::Address r;
   EXPECT_EQ(Store().Find(1, r), Lookup::kMissing);
   ASSERT_EQ(Store().Find(2, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Zwei");
+  EXPECT_EQ(r.Name, "Zwei");
   uint64_t count = 0;
   std::string error;
   ASSERT_TRUE(Store().Count(count, error)) << error;
@@ -146,33 +145,53 @@ TEST_P(AddressStoreTest, DeleteTakesOnlyThatNumberAndNumbersAreNeverReused) {
 TEST_P(AddressStoreTest, RecalledAddressIsUpdatedWhileItHoldsItsNumber) {
   ASSERT_EQ(StoreNew("Anna Alt", "Bonn"), 1);
   int questions = 0;
-  int answer = 7;
-  SetChangeQuestion([&](int id, const std::string&, unsigned) {
-    EXPECT_EQ(id, kMessageSaveChanges);
+  bool answer = false;
+  const store::ChangeQuestion ask = [&] {
     ++questions;
     return answer;
-  });
+  };
   const AddressEntry changed{"Anna Neu", "", "", "Bonn", "", "", "", ""};
   // No: printed again, texts as they were.
-  EXPECT_EQ(Store().StoreEntry(changed, 1).nummer, 1);
-  CAddressRecord r;
+  EXPECT_EQ(store::StorePrintedEntry(Store(), changed, 1, ask).nummer, 1);
+  store::Address r;
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Anna Alt");
+  EXPECT_EQ(r.Name, "Anna Alt");
   EXPECT_FALSE(r.Gedruckt.IsEmpty());
   // Yes: the new texts under the same Nummer.
-  answer = kAnswerYes;
-  EXPECT_EQ(Store().StoreEntry(changed, 1).nummer, 1);
+  answer = true;
+  EXPECT_EQ(store::StorePrintedEntry(Store(), changed, 1, ask).nummer, 1);
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Anna Neu");
-  // Letter case alone is no change: no question.
-  EXPECT_EQ(Store().StoreEntry({"ANNA NEU", "", "", "BONN", "", "", "", ""}, 1).nummer, 1);
+  EXPECT_EQ(r.Name, "Anna Neu");
+  // Letter case alone is no change, nor are the purpose lines and the date of the consignment:
+  // no question, and those go in.
+  EXPECT_EQ(store::StorePrintedEntry(Store(), {"ANNA NEU", "", "", "BONN", "", "Rechnung 2", "Kunde 7", "18.12.2026"},
+                                     1, ask)
+                .nummer,
+            1);
   EXPECT_EQ(questions, 2);
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.Name, "Anna Neu");
+  EXPECT_EQ(r.Verwendung, "Rechnung 2");
+  EXPECT_EQ(r.Verwendung2, "Kunde 7");
+  EXPECT_EQ(r.Einlieferungsdatum, "18.12.2026");
+  // No to a changed address still takes the consignment's purpose.
+  answer = false;
+  EXPECT_EQ(store::StorePrintedEntry(Store(), {"Anna Neu", "", "Weg 3", "Bonn", "", "Rechnung 3", "", "19.12.2026"},
+                                     1, ask)
+                .nummer,
+            1);
+  EXPECT_EQ(questions, 3);
+  ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
+  EXPECT_EQ(r.Strasse, "");
+  EXPECT_EQ(r.Verwendung, "Rechnung 3");
+  EXPECT_EQ(r.Verwendung2, "");
+  EXPECT_EQ(r.Einlieferungsdatum, "19.12.2026");
   // Deleted before the print: stored as a new address.
   ASSERT_EQ(Store().Delete(1), Lookup::kFound);
-  const store::StoredEntry again = Store().StoreEntry(changed, 1);
+  const store::StoredEntry again = store::StorePrintedEntry(Store(), changed, 1, ask);
   EXPECT_EQ(again.nummer, 2);
   ASSERT_EQ(Store().Find(2, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Anna Neu");
+  EXPECT_EQ(r.Name, "Anna Neu");
 }
 
 TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
@@ -182,7 +201,7 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
       {"MÜLLERSTR"_cp.data(), "", "", "", "Österreich"_cp.data(), "", "", "a_b"},
       {"Jörg"_cp.data(), "", "", "", "", "", "", ""},
   };
-  for (const AddressEntry& e : entries) ASSERT_TRUE(Store().StoreEntry(e, 0).Stored());
+  for (const AddressEntry& e : entries) ASSERT_TRUE(store::StorePrintedEntry(Store(), e, 0, {}).Stored());
   const struct {
     std::string term;
     std::vector<int32_t> hits;
@@ -208,7 +227,7 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
   }
   // A visitor that has seen enough stops the walk.
   int seen = 0;
-  EXPECT_TRUE(Store().Search("", [&](const CAddressRecord&) { return ++seen < 2; }));
+  EXPECT_TRUE(Store().Search("", [&](const store::Address&) { return ++seen < 2; }));
   EXPECT_EQ(seen, 2);
 }
 
@@ -218,7 +237,7 @@ TEST_P(AddressStoreTest, TermsWithQuotesBackslashesAndLineBreaksAreTakenAsTheySt
       {"x", "y", "", "", "", "", "", ""},
       {"Zeile\neins", "", "", "", "", "", "", ""},
   };
-  for (const AddressEntry& e : entries) ASSERT_TRUE(Store().StoreEntry(e, 0).Stored());
+  for (const AddressEntry& e : entries) ASSERT_TRUE(store::StorePrintedEntry(Store(), e, 0, {}).Stored());
   const struct {
     std::string term;
     std::vector<int32_t> hits;
@@ -239,16 +258,16 @@ TEST_P(AddressStoreTest, TermsWithQuotesBackslashesAndLineBreaksAreTakenAsTheySt
 
 TEST_P(AddressStoreTest, ImportIsNumberedLikeSingleStores) {
   ASSERT_EQ(StoreNew("Vorher"), 1);
-  std::vector<CAddressRecord> none;
+  std::vector<store::Address> none;
   EXPECT_EQ(Store().Import(none).written, 0u);
-  std::vector<CAddressRecord> records(3);
-  for (size_t i = 0; i < records.size(); ++i) records[i].SetName("Import " + std::to_string(i));
+  std::vector<store::Address> records(3);
+  for (size_t i = 0; i < records.size(); ++i) records[i].Name = "Import " + std::to_string(i);
   const store::ImportOutcome outcome = Store().Import(records);
   ASSERT_EQ(outcome.written, 3u) << outcome.error;
   EXPECT_EQ(StoreNew("Nachher"), 5);
-  CAddressRecord r;
+  store::Address r;
   ASSERT_EQ(Store().Find(4, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Import 2");
+  EXPECT_EQ(r.Name, "Import 2");
   EXPECT_EQ(r.Extern, 4);
 }
 
@@ -258,14 +277,14 @@ class CountingSource : public store::AddressSource {
  public:
   CountingSource(size_t count, size_t failAt) : count_(count), failAt_(failAt) {}
   size_t Count() const override { return count_; }
-  bool Next(size_t max, std::vector<CAddressRecord>& addresses, std::string& error) override {
+  bool Next(size_t max, std::vector<store::Address>& addresses, std::string& error) override {
     addresses.clear();
     const size_t part = std::min({max, count_ - given_, size_t{1000} + given_ % 3001});
     if (given_ + part > failAt_) {
       error = "Die Quelle ist kaputt.";
       return false;
     }
-    for (size_t i = 0; i < part; ++i) addresses.emplace_back().SetName("Import " + std::to_string(given_ + i));
+    for (size_t i = 0; i < part; ++i) addresses.emplace_back().Name = "Import " + std::to_string(given_ + i);
     given_ += part;
     return true;
   }
@@ -291,11 +310,11 @@ TEST_P(AddressStoreTest, ImportFromASourceInPartsIsAllOrNothing) {
   CountingSource whole(10000, SIZE_MAX);
   const store::ImportOutcome outcome = Store().ImportFrom(whole);
   ASSERT_EQ(outcome.written, 10000u) << outcome.error;
-  CAddressRecord r;
+  store::Address r;
   ASSERT_EQ(Store().Find(4, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Import 0");
+  EXPECT_EQ(r.Name, "Import 0");
   ASSERT_EQ(Store().Find(10003, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), "Import 9999");
+  EXPECT_EQ(r.Name, "Import 9999");
   EXPECT_EQ(r.Extern, 10002);  // the freed place's Extern 2 is given once the place is taken
   EXPECT_EQ(StoreNew("Nachher"), 10004);
 }
@@ -307,17 +326,17 @@ TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
   for (int c = 0x80; c < 0x80 + 39; ++c) odd += static_cast<char>(c);
   AddressEntry e{name, odd, std::string(50, 's'), "Stadt\tmit Tab", std::string(40, 'l'), std::string(30, 'v'),
                  "\\N; \"x\"", std::string(25, 'd')};
-  ASSERT_EQ(Store().StoreEntry(e, 0).nummer, 1);
-  CAddressRecord r;
+  ASSERT_EQ(store::StorePrintedEntry(Store(), e, 0, {}).nummer, 1);
+  store::Address r;
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
-  EXPECT_EQ(r.GetName(), name.substr(0, 39));
-  EXPECT_EQ(r.GetName2(), odd);
-  EXPECT_EQ(r.GetStrasse(), std::string(39, 's'));
-  EXPECT_EQ(r.GetStadt(), "Stadt\tmit Tab");
-  EXPECT_EQ(r.GetLand(), std::string(29, 'l'));
-  EXPECT_EQ(r.GetVerwendung(), std::string(27, 'v'));
-  EXPECT_EQ(r.GetVerwendung2(), "\\N; \"x\"");
-  EXPECT_EQ(r.GetEinlieferungsdatum(), std::string(19, 'd'));
+  EXPECT_EQ(r.Name, name.substr(0, 39));
+  EXPECT_EQ(r.Name2, odd);
+  EXPECT_EQ(r.Strasse, std::string(39, 's'));
+  EXPECT_EQ(r.Stadt, "Stadt\tmit Tab");
+  EXPECT_EQ(r.Land, std::string(29, 'l'));
+  EXPECT_EQ(r.Verwendung, std::string(27, 'v'));
+  EXPECT_EQ(r.Verwendung2, "\\N; \"x\"");
+  EXPECT_EQ(r.Einlieferungsdatum, std::string(19, 'd'));
   CDate today;
   today.SetToday();
   EXPECT_TRUE(r.Angelegt.Equals(today));

@@ -1,4 +1,6 @@
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/search_form.h"
 
 #include <gtest/gtest.h>
@@ -10,32 +12,25 @@
 
 namespace {
 
+using store::AddressEntry;
+
 class AddressTest : public ::testing::Test {
  protected:
-  AddressTest() {
-    SetChangeQuestion([this](int id, const std::string& text, unsigned style) {
-      questions.push_back({id, text, style});
-      return answer;
-    });
-  }
-  ~AddressTest() override { SetChangeQuestion(nullptr); }
-
-  struct Question {
-    int id;
-    std::string text;
-    unsigned style;
-  };
   TempProgramFolder folder;
   RecordedMessages messages;
-  std::vector<Question> questions;
-  int answer = 7;
+  int questions = 0;
+  bool answer = false;
+  store::ChangeQuestion ask = [this] {
+    ++questions;
+    return answer;
+  };
 
   static AddressEntry Entry(const std::string& name, const std::string& strasse) {
     return {name, "Frau M\xFCller", strasse, "12345 Stadt", "Deutschland", "Rechnung 1", "Kunde 2", "12.03.2015"};
   }
   // The stored Nummer; a store that fails shows its reason in the test's output.
-  static int32_t Store(const AddressEntry& entry, int32_t loadedNumber) {
-    const store::StoredEntry result = StoreEntry(entry, loadedNumber);
+  int32_t Store(const AddressEntry& entry, int32_t loadedNumber) {
+    const store::StoredEntry result = store::StorePrintedEntry(store::GetFileAddressStore(), entry, loadedNumber, ask);
     EXPECT_TRUE(result.Stored()) << result.reason;
     return result.nummer;
   }
@@ -58,7 +53,7 @@ TEST_F(AddressTest, FirstPrintStoresANewRecord) {
   EXPECT_EQ(r.GetStrasse(), "Hauptstra\xDF" "e 5");
   EXPECT_EQ(r.GetLand(), "Deutschland");
   EXPECT_EQ(r.GetEinlieferungsdatum(), "12.03.2015");
-  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(questions, 0);
 }
 
 TEST_F(AddressTest, TextsAreCutToTheirFields) {
@@ -86,7 +81,7 @@ TEST_F(AddressTest, RecalledEntryWithoutChangesOnlyGetsThePrintDate) {
   CDate today;
   today.SetToday();
   EXPECT_TRUE(r.Gedruckt.Equals(today));
-  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(questions, 0);
   EXPECT_EQ(GetAddressFile().GetCount(), 1u);
 }
 
@@ -97,21 +92,18 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
   before.Gedruckt.Set(1, 1, 2001);
   ASSERT_TRUE(GetAddressFile().Save(before));
 
-  answer = 7;  // No
+  answer = false;
   EXPECT_EQ(Store(Entry("Firma", "Weg 2"), nummer), nummer);
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].id, 134);
-  EXPECT_EQ(questions[0].text, "Wollen Sie die \xC4nderungen in den Daten speichern?");
-  EXPECT_EQ(questions[0].style, 4u);
+  EXPECT_EQ(questions, 1);
   CAddressRecord r = Load(nummer);
   EXPECT_EQ(r.GetStrasse(), "Weg 1");
   EXPECT_FALSE(r.Gedruckt.Equals(CDate(1, 1, 2001)));
 
-  answer = 6;  // Yes
+  answer = true;
   AddressEntry changed = Entry("Firma neu", "Weg 2");
   changed.land = "";
   EXPECT_EQ(Store(changed, nummer), nummer);
-  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions, 2);
   r = Load(nummer);
   EXPECT_EQ(r.GetName(), "Firma neu");
   EXPECT_EQ(r.GetStrasse(), "Weg 2");
@@ -120,10 +112,34 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
   EXPECT_TRUE(r.Angelegt.Equals(CDate(2, 2, 2002)));
   EXPECT_EQ(GetAddressFile().GetCount(), 1u);
 
-  // Without a connected question nothing changed is stored.
-  SetChangeQuestion(nullptr);
+  // With nobody to ask nothing changed is stored.
+  ask = nullptr;
   Store(Entry("Firma anders", "Weg 3"), nummer);
   EXPECT_EQ(Load(nummer).GetStrasse(), "Weg 2");
+}
+
+TEST_F(AddressTest, RecalledAddressPrintedUnchangedKeepsEveryByteButItsPrintDate) {
+  CAddressRecord r;
+  r.SetName("Alte lange Firmenbezeichnung");
+  r.SetName("Firma");  // leftovers behind the terminator
+  std::memset(r.Name2, 'x', sizeof r.Name2);  // fills its field: no terminator
+  r.Typ = 3;
+  r.Symbol = 5;
+  std::memset(r.Reserve, 0x5A, sizeof r.Reserve);
+  ASSERT_TRUE(GetAddressFile().Save(r));
+  const std::string before = folder.ReadDataFile("formadr.dat");
+  ASSERT_EQ(before.size(), CAddressRecord::kRecordSize);
+
+  EXPECT_EQ(Store({"FIRMA", std::string(40, 'X'), "", "", "", "", "", ""}, r.Nummer), r.Nummer);
+  EXPECT_EQ(questions, 0);
+  const std::string after = folder.ReadDataFile("formadr.dat");
+  ASSERT_EQ(after.size(), before.size());
+  constexpr size_t kGedruckt = 233;  // its 4 bytes, after the two Verwendung texts
+  EXPECT_EQ(after.substr(0, kGedruckt), before.substr(0, kGedruckt));
+  EXPECT_EQ(after.substr(kGedruckt + 4), before.substr(kGedruckt + 4));
+  CDate today;
+  today.SetToday();
+  EXPECT_TRUE(Load(r.Nummer).Gedruckt.Equals(today));
 }
 
 TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
@@ -132,20 +148,20 @@ TEST_F(AddressTest, DeletedRecalledAddressIsStoredAsANewRecord) {
   ASSERT_TRUE(GetAddressFile().DeleteByNummer(first));
   const int32_t again = Store(Entry("Eins", "Weg 1"), first);
   EXPECT_EQ(again, 3);
-  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(questions, 0);
   EXPECT_EQ(Load(again).Dnr, 0u);  // the freed place
 }
 
 TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
-  CAddressRecord r;
-  r.SetName("STRAUB GmbH");
-  r.SetName2("Frau M\xFCller");
-  r.SetStrasse("Hauptstra\xDF" "e 5");
-  r.SetStadt("12345 \xC4rzen");
-  r.SetLand("\xD6sterreich");
-  r.SetVerwendung("Rechnung  42");
-  r.SetVerwendung2("Kunde 7");
-  r.SetEinlieferungsdatum("12.03.2015");
+  store::Address r;
+  r.Name = "STRAUB GmbH";
+  r.Name2 = "Frau M\xFCller";
+  r.Strasse = "Hauptstra\xDF" "e 5";
+  r.Stadt = "12345 \xC4rzen";
+  r.Land = "\xD6sterreich";
+  r.Verwendung = "Rechnung  42";
+  r.Verwendung2 = "Kunde 7";
+  r.Einlieferungsdatum = "12.03.2015";
   const struct { const char* term; bool match; } cases[] = {
       {"str", true},         {"straub", true},        {"hauptstra\xDF" "e", true}, {"m\xFCller", true},
       {"\xE4rzen", true},    {"\xF6sterreich", true}, {"12.03", true},             {"  ", true},
@@ -153,27 +169,34 @@ TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
       {"mueller", false},    {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
       {"sse 5", true},       {"stra\xDF", true},     {"strae", false}};
   for (const auto& c : cases) EXPECT_EQ(store::AddressMatches(r, c.term), c.match) << c.term;
-  // Leftover bytes behind a shorter text are not part of it; texts filling the whole field are.
+  // Leftover bytes behind a shorter text in the file's record are not part of the address; texts
+  // filling the whole field are.
+  const auto matches = [](const CAddressRecord& record, std::string_view term) {
+    store::Address address;
+    ToAddress(record, address);
+    return store::AddressMatches(address, term);
+  };
   CAddressRecord leftovers;
   leftovers.SetName("Alte lange Firmenbezeichnung Schmidt");
   leftovers.SetName("Neu");
-  EXPECT_FALSE(store::AddressMatches(leftovers, "schmidt"));
-  EXPECT_TRUE(store::AddressMatches(leftovers, "neu"));
+  EXPECT_FALSE(matches(leftovers, "schmidt"));
+  EXPECT_TRUE(matches(leftovers, "neu"));
   leftovers.SetName(std::string(30, 'x') + "Ende1234X");
-  EXPECT_TRUE(store::AddressMatches(leftovers, "ende1234x"));  // crosses a word boundary and ends at byte 39
-  EXPECT_TRUE(store::AddressMatches(leftovers, "1234x"));
-  EXPECT_FALSE(store::AddressMatches(leftovers, "1234xy"));
+  EXPECT_TRUE(matches(leftovers, "ende1234x"));  // crosses a word boundary and ends at byte 39
+  EXPECT_TRUE(matches(leftovers, "1234x"));
+  EXPECT_FALSE(matches(leftovers, "1234xy"));
   std::memcpy(leftovers.Name, std::string(40, 'q').data(), 40);  // no terminator at all
-  EXPECT_TRUE(store::AddressMatches(leftovers, "qqq"));
+  EXPECT_TRUE(matches(leftovers, "qqq"));
   CAddressRecord onlyLand;
   onlyLand.SetLand("Schweiz");
-  EXPECT_TRUE(store::AddressMatches(onlyLand, "schweiz"));
-  EXPECT_FALSE(store::AddressMatches(onlyLand, "x"));
+  EXPECT_TRUE(matches(onlyLand, "schweiz"));
+  EXPECT_FALSE(matches(onlyLand, "x"));
 }
 
 TEST_F(AddressTest, AFileErrorIsPartOfTheReasonAndIsNotShownOnItsOwn) {
   std::filesystem::remove_all(folder.Path() / "daten");
-  const store::StoredEntry result = StoreEntry(Entry("Firma", "Weg 1"), 0);
+  const store::StoredEntry result =
+      store::StorePrintedEntry(store::GetFileAddressStore(), Entry("Firma", "Weg 1"), 0, ask);
   EXPECT_FALSE(result.Stored());
   EXPECT_EQ(result.reason.rfind("Die Adresse wurde nicht gespeichert, weil die Adressdatei nicht geschrieben werden "
                                 "konnte.\n\nDer folgende Fehler ist aufgetreten:\n",

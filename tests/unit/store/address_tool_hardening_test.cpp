@@ -207,14 +207,19 @@ TEST_F(AddressToolHardeningTest, FullDiskLeavesTheAddressFileAndAnOldExportAsThe
   EXPECT_EQ(DataBytes().size() % 344, 0u);
 
   // An export over an older one on the full disk keeps the older one.
+  // (In a folder of its own on that disk: nothing but the program writes into the data folder.)
   fs::remove(daten / "fuellung");
   const std::string old = kHeader + "1;alt;;;;;;;;;\n";
-  std::ofstream(daten / "alt.csv", std::ios::binary) << old;
+  fs::create_directory(daten / "ausgabe");
+  std::ofstream(daten / "ausgabe" / "alt.csv", std::ios::binary) << old;
   disk.Fill();
-  const ToolRun exported = Tool({"export", (daten / "alt.csv").string()});
+  const ToolRun exported = Tool({"export", (daten / "ausgabe" / "alt.csv").string()});
   EXPECT_EQ(exported.code, 1);
   EXPECT_NE(exported.err.find("kann nicht geschrieben werden"), std::string::npos) << exported.err;
-  EXPECT_EQ(ReadWholeFile(daten / "alt.csv"), old);
+  EXPECT_NE(exported.err.find("Der Datentr\xC3\xA4ger ist voll."), std::string::npos) << exported.err;
+  EXPECT_EQ(ReadWholeFile(daten / "ausgabe" / "alt.csv"), old);
+  EXPECT_EQ((std::vector<fs::path>{daten / "ausgabe" / "alt.csv"}),
+            std::vector<fs::path>(fs::directory_iterator(daten / "ausgabe"), fs::directory_iterator()));
 }
 
 TEST_F(AddressToolHardeningTest, ExportCountsAddressesAndTheRoundTripIsExact) {
@@ -273,7 +278,7 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
       {{"import", "/dev/zero"}, 2, "ist keine gew\xC3\xB6hnliche Datei."},
       {{"import", Path("riesig.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
       {{"import", Path("lang.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
-      {{"export", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei; es wurde nichts exportiert."},
+      {{"export", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei. Es wurde nichts exportiert."},
       {{"export", Path("ordner")}, 2, "ist keine gew\xC3\xB6hnliche Datei"},
   };
   for (const auto& c : cases) {
@@ -296,6 +301,30 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
     EXPECT_FALSE(run.hung) << args[0];
     EXPECT_EQ(run.code, 1) << args[0] << ": " << run.err;
     EXPECT_NE(run.err, "") << args[0];
+  }
+}
+
+TEST_F(AddressToolHardeningTest, EscapeCharactersFromTheArgumentsAreShownNotSentToTheTerminal) {
+  folder.WriteDataFile("formadr.dat", Address(1, "Meier"));
+  ::mkfifo(Path("fi\x1b]0;titel\x07" "fo").c_str(), 0600);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"show", "1\x1b[2J"}, "Ung\xC3\xBCltige Nummer: 1\\x1B[2J\n"},
+      {{"delete", "\x1b[31m7"}, "Ung\xC3\xBCltige Nummer: \\x1B[31m7\n"},
+      {{"import", "neu\x1b[31m.csv"}, "Die Datei neu\\x1B[31m.csv kann nicht gelesen werden.\n"},
+      {{"export", "fi\x1b]0;titel\x07" "fo"},
+       "Die Ausgabedatei kann nicht geschrieben werden: fi\\x1B]0;titel\\x07" "fo ist keine gew\xC3\xB6hnliche "
+       "Datei. Es wurde nichts exportiert.\n"},
+      {{"export", "kein\x9b" "2J/a.csv"}, "Die Ausgabedatei kann nicht geschrieben werden: kein\\x9B2J/a.csv. "
+                                            "Der Ordner existiert nicht. Es wurde nichts exportiert.\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_NE(0, run.code) << c.message;
+    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ(std::string::npos, (run.out + run.err).find('\x1b')) << c.message;
   }
 }
 
@@ -406,6 +435,37 @@ TEST_F(AddressToolHardeningTest, CheckFindsFaultsAndRepairMendsThemAfterACopy) {
   // A second repair keeps the first copy.
   EXPECT_EQ(Tool({"check", "--repair"}).code, 0);
   EXPECT_EQ(folder.ReadDataFile("formadr.dat.bak"), bytes);
+}
+
+// The copy before a repair is written like every file of the program: with the permissions of
+// the address file, and whole or not at all.
+TEST_F(AddressToolHardeningTest, TheCopyBeforeARepairIsPrivateLikeTheFileAndNeverTorn) {
+  std::string bytes;
+  for (int i = 1; i <= 120; ++i) bytes += Address(i, "n" + std::to_string(i));
+  bytes += std::string("\x01\x07\0", 3);  // a torn last record: something to repair
+  const fs::path daten = folder.Path() / "daten";
+  {
+    SmallDisk disk(daten, "64k");  // room for the file (41 kB), not for its copy as well
+    if (!disk.Mounted()) GTEST_SKIP() << "a full disk needs a small tmpfs (root)";
+    folder.WriteDataFile("formadr.dat", bytes);
+    const ToolRun repair = Tool({"check", "--repair"});
+    EXPECT_EQ(repair.code, 1);
+    EXPECT_NE(repair.err.find("Die Kopie " + (daten / "formadr.dat.bak").string() +
+                              " kann nicht angelegt werden (Der Datentr\xC3\xA4ger ist voll); es wurde nichts repariert."),
+              std::string::npos)
+        << repair.err;
+    EXPECT_EQ(DataBytes(), bytes);
+    EXPECT_EQ((std::vector<fs::path>{daten / "formadr.dat"}),
+              std::vector<fs::path>(fs::directory_iterator(daten), fs::directory_iterator()));
+  }
+  folder.WriteDataFile("formadr.dat", bytes);
+  fs::permissions(folder.DataFile("formadr.dat"), fs::perms(0600));
+  const mode_t mask = ::umask(022);
+  const ToolRun repair = Tool({"check", "--repair"});
+  ::umask(mask);
+  EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
+  EXPECT_EQ(folder.ReadDataFile("formadr.dat.bak"), bytes);
+  EXPECT_EQ(fs::perms(0600), fs::status(folder.DataFile("formadr.dat.bak")).permissions() & fs::perms::mask);
 }
 
 TEST_F(AddressToolHardeningTest, ImportWhileAnotherProgramHoldsTheFileSaysSo) {

@@ -144,15 +144,66 @@ TEST_F(AddressToolTest, ExportNeverOverwritesAFileItReads) {
   std::filesystem::create_hard_link(folder.DataFile("formadr.dat"), folder.Path() / "zweiter-name.csv");
   std::filesystem::create_symlink(folder.DataFile("data.ini"), folder.Path() / "verweis.csv");
   const std::string addresses = DataBytes(), ini = folder.ReadDataFile("data.ini");
+  // Nor into the data folder, existing or not: a stray import marker would stop every store.
   for (const std::string target : {"daten/formadr.dat", "./daten/../daten/formadr.dat", "zweiter-name.csv",
-                                   "daten/data.ini", "verweis.csv"}) {
+                                   "daten/data.ini", "verweis.csv", "daten/formadr.dat.import", "daten/kopie.csv"}) {
     const ToolRun run = Tool({"export", target});
     EXPECT_EQ(run.code, 2) << target;
-    EXPECT_NE(run.err.find("es wurde nichts exportiert"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Es wurde nichts exportiert."), std::string::npos) << run.err;
   }
   EXPECT_EQ(DataBytes(), addresses);
   EXPECT_EQ(folder.ReadDataFile("data.ini"), ini);
-  EXPECT_EQ(Tool({"export", "daten/kopie.csv"}).code, 0);
+  EXPECT_EQ(std::set<std::string>({"data.ini", "formadr.dat"}), [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "daten")) names.insert(e.path().filename());
+    return names;
+  }());
+  EXPECT_EQ(Tool({"list"}).code, 0);
+  EXPECT_EQ(Tool({"export", "kopie.csv"}).code, 0);
+}
+
+// The export is written through the one output routine: a temporary of its own (never a name
+// someone else may hold), and a clear reason where the name itself cannot be.
+TEST_F(AddressToolTest, ExportLeavesOtherFilesAloneAndNamesWhyANameCannotBeWritten) {
+  folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "Meier"));
+  const std::string longest = std::string(248, 'e') + ".csv";  // 252 characters
+  const std::string tooLong = std::string(252, 'z') + ".csv";
+  const struct {
+    std::string name;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"ausgabe.csv", 0, "1 Adresse nach ausgabe.csv exportiert.\n"},
+      {longest, 0, "1 Adresse nach " + longest + " exportiert.\n"},
+      {tooLong, 1, "Die Ausgabedatei kann nicht geschrieben werden: " + tooLong +
+                       ". Der Name ist zu lang. Es wurde nichts exportiert.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20));
+    // The tool runs under the shell's process number (exec), so the file planted beside the
+    // target has the name an export of that process once used for its temporary.
+    const std::string cmd = "cd '" + folder.Path().string() + "' && sh -c 'printf fremd 2>/dev/null >\"$0.tmp$$\"; exec \"$1\" export \"$0\" >out 2>err' '" +
+                            c.name + "' '" + kToolPath + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(c.code, WEXITSTATUS(status));
+    EXPECT_EQ(c.message, ReadFile(folder.Path() / (c.code == 0 ? "out" : "err")));
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = e.path().filename();
+      if (name.rfind(c.name, 0) == 0 && name != c.name) {
+        beside.push_back(name);
+        EXPECT_EQ("fremd", ReadFile(e.path())) << name;
+      }
+    }
+    // The planted file survives wherever its own name fits the file system.
+    EXPECT_EQ(c.name.size() + 4 + 6 <= 255 ? 1u : 0u, beside.size());
+    std::error_code ec;
+    EXPECT_EQ(c.code == 0, std::filesystem::exists(folder.Path() / c.name, ec));
+    if (c.code == 0) {
+      EXPECT_EQ(kHeader, ReadFile(folder.Path() / c.name).substr(0, kHeader.size()));
+    }
+  }
 }
 
 TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
@@ -166,8 +217,8 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
       {kHeader + "0;;;;;" + std::string(31, 'x') + ";;;;;\n", "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 30 Zeichen."},
       {kHeader + "0;;;;;;;;" + std::string(21, '1') + ";;\n",
        "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 20 Zeichen."},
-      {kHeader + good + good + "0;;;;\xC5\x81" "\xC3\xB3" "d\xC5\xBA;;;;;;\n",
-       "Zeile 4, Feld Stadt: Der Text enth\xC3\xA4lt ein Zeichen, das nicht gespeichert werden kann."},
+      {kHeader + good + good + "0;;;;\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0;;;;;;\n",  // Москва
+       "Zeile 4, Feld Stadt: Das Zeichen U+041C kann nicht gespeichert werden (nicht in Codepage 1252)."},
       {kHeader + "0;;;\xFF;;;;;;;\n", "Zeile 2, Feld Strasse: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + std::string("0;;a\0b;;;;;;;;\n", 15), "Zeile 2, Feld Name2: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + good + "0;;;;;;;;;gestern;\n", "Zeile 3, Feld Angelegt: Das Datum kann nicht gelesen werden"},
@@ -196,6 +247,19 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(fits.code, 0) << fits.err;
 }
 
+TEST_F(AddressToolTest, ImportReplacesLettersTheCodePageLacksAndSaysWhich) {
+  const ToolRun run =
+      Tool({"import", Write("polen.csv", kHeader + "0;\xC5\x81ukasz Wi\xC5\x9Bniewski;;;\xC5\x81\xC3\xB3" "d\xC5\xBA;;;;;;\n")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("1 Adresse importiert."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ersetzt: \xC5\x81 \xE2\x86\x92 L, \xC5\x9B \xE2\x86\x92 s, \xC5\xBA \xE2\x86\x92 z."),
+            std::string::npos)
+      << run.out;
+  const ToolRun list = Tool({"list"});
+  EXPECT_NE(list.out.find("Lukasz Wisniewski"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("L\xC3\xB3" "dz"), std::string::npos) << list.out;  // ó is in the code page
+}
+
 // How the import reads line ends: a file with LF lines never splits a row at a lone CR, a file of
 // lone CRs ends its lines with them, and a row far longer than any address is refused unread.
 TEST(AddressCsvTest, LineEndsAndOverlongRows) {
@@ -215,7 +279,7 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
   TempProgramFolder folder;
   const std::string path = (folder.Path() / "in.csv").string();
   for (const auto& c : cases) {
-    std::vector<CAddressRecord> records;
+    std::vector<store::Address> records;
     std::string error;
     const bool read = store::AddressesFromCsv(c.content, records, error);
     EXPECT_EQ(read, c.message.empty()) << c.content.substr(0, 200) << ": " << error;
@@ -252,7 +316,7 @@ TEST(AddressCsvTest, AFileChangedBetweenCheckAndImportIsRefused) {
     ASSERT_EQ(file.Check(error), store::CsvAddressFile::Status::kChecked) << error;
     ASSERT_EQ(file.Count(), 2u);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.now;
-    std::vector<CAddressRecord> part;
+    std::vector<store::Address> part;
     size_t given = 0;
     bool ok = true;
     while (ok && (ok = file.Next(1, part, error)) && !part.empty()) given += part.size();

@@ -13,6 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "store/printed_entry.h"
 #include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
@@ -80,14 +81,14 @@ class ServerStoreTest : public ::testing::Test {
 
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
-  ASSERT_TRUE(Store().StoreEntry({"Erste", "", "", "", "", "", "", ""}, 0).Stored());
+  ASSERT_TRUE(store::StorePrintedEntry(Store(), {"Erste", "", "", "", "", "", "", ""}, 0, {}).Stored());
   EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
   conninfo = second;
   const std::vector<int> codes = InProcesses(2, [](AddressStore& s, int) {
-    return s.StoreEntry({"Gleichzeitig", "", "", "", "", "", "", ""}, 0).Stored() ? 0 : 1;
+    return store::StorePrintedEntry(s, {"Gleichzeitig", "", "", "", "", "", "", ""}, 0, {}).Stored() ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
   EXPECT_EQ(Sql("SELECT string_agg(nummer::text, ',' ORDER BY nummer) FROM adressen"), "1,2");
@@ -101,9 +102,11 @@ TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
 // On the server the Extern of a deleted address is free at once (the file keeps it in the free
 // place until a new address takes that place).
 TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
-  const auto storeNew = [&](const char* name) { return Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).nummer; };
+  const auto storeNew = [&](const char* name) {
+    return store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).nummer;
+  };
   const auto externOf = [&](int32_t nummer) {
-    CAddressRecord r;
+    store::Address r;
     EXPECT_EQ(Store().Find(nummer, r), Lookup::kFound);
     return r.Extern;
   };
@@ -116,10 +119,10 @@ TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
   // An import's own Extern is where the search starts: 4 and 5 are held, 6 is not; the one
   // without takes the freed 1.
   ASSERT_EQ(Store().Delete(1), Lookup::kFound);
-  std::vector<CAddressRecord> records(2);
-  records[0].SetName("Import mit 4");
+  std::vector<store::Address> records(2);
+  records[0].Name = "Import mit 4";
   records[0].Extern = 4;
-  records[1].SetName("Import ohne");
+  records[1].Name = "Import ohne";
   const store::ImportOutcome outcome = Store().Import(records);
   ASSERT_EQ(outcome.written, 2u) << outcome.error;
   EXPECT_EQ(externOf(8), 6);
@@ -131,8 +134,8 @@ TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
   EXPECT_EQ(externOf(storeNew("Elf")), 8);
   // Taken over into an empty store, the freed ones of before no longer count.
   for (int32_t n = 4; n <= 11; ++n) Store().Delete(n);
-  CAddressRecord kept;
-  kept.SetName("Uebernommen");
+  store::Address kept;
+  kept.Name = "Uebernommen";
   kept.Nummer = 1;
   kept.Extern = 1;
   ASSERT_EQ(Store().TakeOver({kept}, 1).written, 1u);
@@ -143,13 +146,14 @@ TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
 TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Tables as the first version left them: no table of freed Externs, and a delete that lowered
   // extern_frei to the Extern it gave up.
-  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
+  for (const char* name : {"Eins", "Zwei", "Drei"})
+    ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
   ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
                 "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2"),
             "");
   // Two workstations meeting it at once upgrade it once.
   const std::vector<int> codes = InProcesses(2, [](AddressStore& s, int) {
-    CAddressRecord r;
+    store::Address r;
     return s.Find(1, r) == Lookup::kFound ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
@@ -159,8 +163,8 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_erledigt"), "0");
   // The numbering goes on where it stood: the freed Extern 2 first, then past the others.
   const auto own = store::MakeAddressStore(conninfo);
-  EXPECT_EQ(own->StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0).nummer, 4);
-  EXPECT_EQ(own->StoreEntry({"Fünf", "", "", "", "", "", "", ""}, 0).nummer, 5);
+  EXPECT_EQ(store::StorePrintedEntry(*own, {"Vier", "", "", "", "", "", "", ""}, 0, {}).nummer, 4);
+  EXPECT_EQ(store::StorePrintedEntry(*own, {"Fünf", "", "", "", "", "", "", ""}, 0, {}).nummer, 5);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
   // A database of a later version is left alone.
   ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 4"), "");
@@ -174,7 +178,7 @@ TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
   const std::vector<int> codes = InProcesses(4, [](AddressStore& s, int worker) {
     for (int i = 0; i < 250; ++i) {
       const std::string name = "W" + std::to_string(worker) + " " + std::to_string(i);
-      if (!s.StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored()) return 1;
+      if (!store::StorePrintedEntry(s, {name, "", "", "", "", "", "", ""}, 0, {}).Stored()) return 1;
     }
     return 0;
   });
@@ -193,13 +197,14 @@ TEST_F(ServerStoreTest, StoreRacingDeleteAndImportLosesNothing) {
   const std::vector<int> codes = InProcesses(3, [&](AddressStore& s, int role) {
     if (role == 0) {
       for (int i = 0; i < 200; ++i) {
-        if (!s.StoreEntry({"Einzeln " + std::to_string(i), "", "", "", "", "", "", ""}, 0).Stored()) return 1;
+        if (!store::StorePrintedEntry(s, {"Einzeln " + std::to_string(i), "", "", "", "", "", "", ""}, 0, {}).Stored())
+          return 1;
       }
     } else if (role == 1) {
       std::ifstream in(csvPath);
       std::string content((std::istreambuf_iterator<char>(in)), {});
       for (int batch = 0; batch < 4; ++batch) {
-        std::vector<CAddressRecord> records;
+        std::vector<store::Address> records;
         std::string error;
         if (!store::AddressesFromCsv(content, records, error)) return 2;
         if (s.Import(records).written != 50) return 1;
@@ -219,7 +224,7 @@ TEST_F(ServerStoreTest, StoreRacingDeleteAndImportLosesNothing) {
   std::set<int32_t> all;
   std::ifstream deleted(deletedPath);
   for (int32_t n; deleted >> n;) EXPECT_TRUE(all.insert(n).second) << n;
-  ASSERT_TRUE(Store().List([&](const CAddressRecord& r) {
+  ASSERT_TRUE(Store().List([&](const store::Address& r) {
     EXPECT_TRUE(all.insert(r.Nummer).second) << r.Nummer;
     return true;
   }));
@@ -229,33 +234,33 @@ TEST_F(ServerStoreTest, StoreRacingDeleteAndImportLosesNothing) {
 }
 
 TEST_F(ServerStoreTest, NextStoreWorksAfterTheServerWasRestarted) {
-  ASSERT_EQ(Store().StoreEntry({"Vorher", "", "", "", "", "", "", ""}, 0).nummer, 1);
+  ASSERT_EQ(store::StorePrintedEntry(Store(), {"Vorher", "", "", "", "", "", "", ""}, 0, {}).nummer, 1);
   ASSERT_TRUE(server->Stop());
   // While it is down: not stored, and the reason names the server.
-  const store::StoredEntry lost = Store().StoreEntry({"Weg", "", "", "", "", "", "", ""}, 0);
+  const store::StoredEntry lost = store::StorePrintedEntry(Store(), {"Weg", "", "", "", "", "", "", ""}, 0, {});
   EXPECT_FALSE(lost.Stored());
   EXPECT_NE(lost.reason.find("nicht erreichbar"), std::string::npos) << lost.reason;
   EXPECT_NE(lost.reason.find("127.0.0.1:" + std::to_string(server->Port())), std::string::npos) << lost.reason;
-  CAddressRecord r;
+  store::Address r;
   EXPECT_EQ(Store().Find(1, r), Lookup::kFailed);
   ASSERT_EQ(messages.errors.size(), 1u);
   EXPECT_NE(messages.errors[0].find("nicht erreichbar"), std::string::npos);
   ASSERT_TRUE(server->Start());
-  EXPECT_EQ(Store().StoreEntry({"Danach", "", "", "", "", "", "", ""}, 0).nummer, 2);
+  EXPECT_EQ(store::StorePrintedEntry(Store(), {"Danach", "", "", "", "", "", "", ""}, 0, {}).nummer, 2);
   // Stopped and started again between two stores, with the old connection still open.
   ASSERT_TRUE(server->Stop());
   ASSERT_TRUE(server->Start());
-  const store::StoredEntry after = Store().StoreEntry({"Wieder", "", "", "", "", "", "", ""}, 0);
+  const store::StoredEntry after = store::StorePrintedEntry(Store(), {"Wieder", "", "", "", "", "", "", ""}, 0, {});
   EXPECT_EQ(after.nummer, 3) << after.reason;
   EXPECT_EQ(messages.errors.size(), 1u);
 }
 
 // Enough rows that the server is still sending when the walk ends.
 void ImportMany(AddressStore& store, int count) {
-  std::vector<CAddressRecord> records(static_cast<size_t>(count));
+  std::vector<store::Address> records(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    records[static_cast<size_t>(i)].SetName("Kunde " + std::to_string(i));
-    records[static_cast<size_t>(i)].SetStadt(i % 2 ? "12345 Bonn" : "54321 Ulm");
+    records[static_cast<size_t>(i)].Name = "Kunde " + std::to_string(i);
+    records[static_cast<size_t>(i)].Stadt = i % 2 ? "12345 Bonn" : "54321 Ulm";
   }
   ASSERT_EQ(store.Import(records).written, records.size());
 }
@@ -265,7 +270,7 @@ TEST_F(ServerStoreTest, WalkEndedByTheVisitorLeavesTheConnectionReady) {
   for (const std::string term : {"", "bonn"}) {
     SCOPED_TRACE("term '" + term + "'");
     std::vector<int32_t> seen;
-    EXPECT_TRUE(Store().Search(term, [&](const CAddressRecord& r) {
+    EXPECT_TRUE(Store().Search(term, [&](const store::Address& r) {
       seen.push_back(r.Nummer);
       return seen.size() < 3;
     }));
@@ -276,7 +281,7 @@ TEST_F(ServerStoreTest, WalkEndedByTheVisitorLeavesTheConnectionReady) {
     EXPECT_TRUE(Store().Count(count, error)) << error;
     EXPECT_EQ(count, 60000u);
     int hits = 0;
-    EXPECT_TRUE(Store().Search("ulm", [&](const CAddressRecord&) { return ++hits > 0; }));
+    EXPECT_TRUE(Store().Search("ulm", [&](const store::Address&) { return ++hits > 0; }));
     EXPECT_EQ(hits, 30000);
   }
   EXPECT_TRUE(messages.errors.empty());
@@ -287,7 +292,7 @@ TEST_F(ServerStoreTest, ServerGoneDuringAListGivesNoAddressTwice) {
   // Stopped and up again before the rest is read: a new connection would be there to repeat
   // the statement, but the rows handed on already must not come again.
   std::vector<int32_t> seen;
-  EXPECT_FALSE(Store().List([&](const CAddressRecord& r) {
+  EXPECT_FALSE(Store().List([&](const store::Address& r) {
     if (seen.empty()) {
       EXPECT_TRUE(server->Stop(true) && server->Start());
     }
@@ -300,7 +305,7 @@ TEST_F(ServerStoreTest, ServerGoneDuringAListGivesNoAddressTwice) {
   EXPECT_NE(messages.errors[0].find("Adressdatenbank"), std::string::npos) << messages.errors[0];
   // A new connection next time.
   size_t all = 0;
-  EXPECT_TRUE(Store().List([&](const CAddressRecord&) { return ++all > 0; }));
+  EXPECT_TRUE(Store().List([&](const store::Address&) { return ++all > 0; }));
   EXPECT_EQ(all, 60000u);
 }
 
@@ -311,7 +316,7 @@ TEST_F(ServerStoreTest, ServerStoppedDuringAnImportKeepsNothingOfIt) {
            ";12345 Irgendwo;Deutschland;Rechnung " + std::to_string(i) + ";;;;\n";
   }
   const std::string path = Write("gross.csv", csv);
-  ASSERT_TRUE(Store().StoreEntry({"Vorher", "", "", "", "", "", "", ""}, 0).Stored());
+  ASSERT_TRUE(store::StorePrintedEntry(Store(), {"Vorher", "", "", "", "", "", "", ""}, 0, {}).Stored());
   const pid_t tool = StartTool(folder.Path(), {"import", path}, "");
   bool copying = false;
   for (int i = 0; i < 6000 && !copying; ++i) {
@@ -437,7 +442,7 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
     // The window's store: repeated safely, so it is stored once either way, and the number is true.
     proxy.Arm(c.cut);
     const std::string name = std::string("Einmal ") + c.what;
-    const store::StoredEntry stored = Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0);
+    const store::StoredEntry stored = store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {});
     EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 1);
     EXPECT_EQ(stored.nummer, ++expected) << stored.reason;
     EXPECT_EQ(Sql("SELECT count(*) || ':' || max(nummer) FROM adressen WHERE name = '" + name + "'"),
@@ -468,7 +473,8 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
   ASSERT_TRUE(CDataIni().WriteString("AdressdatenbankWartezeit", "1"));
   UseDatabase(proxy.Through(direct) + " connect_timeout=5");  // a new store object, which reads the wait
   proxy.Arm(Cut::kAfterForwarding, true);
-  const store::StoredEntry unknown = Store().StoreEntry({"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0);
+  const store::StoredEntry unknown =
+      store::StorePrintedEntry(Store(), {"Vielleicht", "", "", "12345 Bonn", "", "", "", ""}, 0, {});
   EXPECT_FALSE(unknown.Stored());
   EXPECT_NE(unknown.reason.find("Ob die Adresse \x84Vielleicht, 12345 Bonn\x93 gespeichert wurde, ist nicht bekannt."),
             std::string::npos)
@@ -505,7 +511,9 @@ TEST_F(ServerStoreTest, MigrateWithItsCommitAnswerLostSaysItWasDone) {
 // Rows written by another program (a shop's own script) past the numbering: a number such a row
 // holds is never given, and a key conflict is said in German, never as the server's raw error.
 TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
-  const auto storeNew = [&](const std::string& name) { return Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0); };
+  const auto storeNew = [&](const std::string& name) {
+    return store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {});
+  };
   ASSERT_EQ(storeNew("Eins").nummer, 1);
   const std::string foreign =
       "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
@@ -515,9 +523,9 @@ TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
   ASSERT_EQ(Sql(foreign), "");
   EXPECT_EQ(storeNew("Vier").nummer, 4);
   EXPECT_EQ(storeNew("Fuenf").nummer, 5);
-  std::vector<CAddressRecord> records(2);
-  records[0].SetName("Import 1");
-  records[1].SetName("Import 2");
+  std::vector<store::Address> records(2);
+  records[0].Name = "Import 1";
+  records[1].Name = "Import 2";
   ASSERT_EQ(Sql(foreign), "");  // 6
   const store::ImportOutcome imported = Store().Import(records);
   EXPECT_EQ(imported.written, 2u) << imported.error;
@@ -526,7 +534,7 @@ TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
   ASSERT_EQ(Store().Delete(4), Lookup::kFound);
   ASSERT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "1");
   ASSERT_EQ(Sql("UPDATE adressen SET extern = (SELECT extern FROM borvenda_extern_frei) WHERE nummer = 2"), "");
-  CAddressRecord r;
+  store::Address r;
   ASSERT_EQ(Store().Find(storeNew("Neun").nummer, r), Lookup::kFound);
   EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE extern = " + std::to_string(r.Extern)), "1");
 
@@ -583,7 +591,8 @@ TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
 // tool shows what is there (no date for a bad one, never today's), numbers never wrap, and
 // --repair mends it so that a second check finds it in order.
 TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
-  for (const char* name : {"Eins", "Zwei", "Drei"}) ASSERT_TRUE(Store().StoreEntry({name, "", "", "", "", "", "", ""}, 0).Stored());
+  for (const char* name : {"Eins", "Zwei", "Drei"})
+    ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
   const std::string row =
       "INSERT INTO adressen (nummer, extern, name, typ, symbol, angelegt, name2, strasse, stadt, land, verwendung, "
       "verwendung2, einlieferungsdatum, gedruckt, suche) VALUES ";
@@ -609,11 +618,11 @@ TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
   EXPECT_EQ(one.out, kHeader + "1;" + std::string(39, 'x') + ";;;;;;;;;" + today.Format() + "\n") << one.out;
   // The hand-set Extern counter at the end of the range gives the last Extern, then no more, never
   // a negative one.
-  CAddressRecord r;
-  const store::StoredEntry last = Store().StoreEntry({"Vier", "", "", "", "", "", "", ""}, 0);
+  store::Address r;
+  const store::StoredEntry last = store::StorePrintedEntry(Store(), {"Vier", "", "", "", "", "", "", ""}, 0, {});
   ASSERT_EQ(Store().Find(last.nummer, r), Lookup::kFound);
   EXPECT_EQ(r.Extern, 2147483647);
-  const store::StoredEntry none = Store().StoreEntry({"F\xFC" "nf", "", "", "", "", "", "", ""}, 0);
+  const store::StoredEntry none = store::StorePrintedEntry(Store(), {"F\xFC" "nf", "", "", "", "", "", "", ""}, 0, {});
   EXPECT_FALSE(none.Stored());
   EXPECT_NE(none.reason.find("keine Nummern mehr frei"), std::string::npos) << none.reason;
 
@@ -640,7 +649,8 @@ TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
   EXPECT_EQ(Sql("SELECT gedruckt FROM adressen WHERE nummer = 3"), "0");
   // The key is back, and the Externs go on from the smallest free one.
   EXPECT_NE(Sql(row + "(1, 1, 'Doppelt', 0, 0, 0, '', '', '', '', '', '', '', 0, '')").find("adressen_pkey"), std::string::npos);
-  const store::StoredEntry after = store::MakeAddressStore(conninfo)->StoreEntry({"Sieben", "", "", "", "", "", "", ""}, 0);
+  const store::StoredEntry after =
+      store::StorePrintedEntry(*store::MakeAddressStore(conninfo), {"Sieben", "", "", "", "", "", "", ""}, 0, {});
   EXPECT_EQ(after.nummer, 9) << after.reason;
   EXPECT_EQ(Sql("SELECT extern FROM adressen WHERE nummer = 9"), "4");
 }

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/file/import_journal.h"
 #include "store/file/record.h"
 #include "tests/unit/store/store_test_util.h"

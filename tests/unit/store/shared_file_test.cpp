@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <set>
 
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/import_journal.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
@@ -35,7 +37,14 @@ class OtherCopy : public HeldByOtherProcess {
             }) {}
 };
 
-AddressEntry Entry(const std::string& name) { return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""}; }
+store::AddressEntry Entry(const std::string& name) {
+  return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""};
+}
+
+store::StoredEntry StoreEntry(const store::AddressEntry& entry, int32_t loadedNumber,
+                              const store::ChangeQuestion& ask = {}) {
+  return store::StorePrintedEntry(store::GetFileAddressStore(), entry, loadedNumber, ask);
+}
 
 // The address file of the process with a short lock time-out, put back at the end.
 class ShortLockTimeout {
@@ -74,7 +83,7 @@ TEST(SharedAddressFile, AnAddressPrintedWhileAnotherCopyHoldsTheFileIsNotStoredA
 }
 
 TEST(SharedAddressFile, ARecalledAddressReplacedWhileTheQuestionIsOpenStaysAndTheEntryBecomesANewAddress) {
-  for (const int answer : {6, 7}) {
+  for (const bool answer : {true, false}) {
     SCOPED_TRACE(answer);
     TempProgramFolder folder;
     RecordedMessages messages;
@@ -84,7 +93,7 @@ TEST(SharedAddressFile, ARecalledAddressReplacedWhileTheQuestionIsOpenStaysAndTh
     // While the question is open, another copy deletes the address and imports a new one,
     // which takes the freed place.
     auto other = MakeAddressFile();
-    SetChangeQuestion([&](int, const std::string&, unsigned) {
+    const store::ChangeQuestion ask = [&] {
       CAddressRecord gone;
       EXPECT_TRUE(other->FindByNummer(recalled, &gone));
       EXPECT_EQ(other->FreeIfNummer(gone.Dnr, recalled), CRecordFile::HeldResult::kDone);
@@ -94,11 +103,10 @@ TEST(SharedAddressFile, ARecalledAddressReplacedWhileTheQuestionIsOpenStaysAndTh
       EXPECT_EQ(other->AppendAll(rows).written, 1u);
       EXPECT_EQ(imported.Dnr, 0u);
       return answer;
-    });
-    AddressEntry changed = Entry("alt");
+    };
+    store::AddressEntry changed = Entry("alt");
     changed.strasse = "Neue Strasse 2";
-    const store::StoredEntry result = StoreEntry(changed, recalled);
-    SetChangeQuestion(nullptr);
+    const store::StoredEntry result = StoreEntry(changed, recalled, ask);
     EXPECT_EQ(result.nummer, 4) << result.reason;
 
     auto check = MakeAddressFile();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/address.h"
+#include "store/file/address_record.h"
 #include "store/feedback.h"
 #include "store/file/address_file.h"
 #include "store/file/record_file.h"

@@ -114,14 +114,15 @@ TEST(SenderDialog, DoubtfulIbanOrBicIsNamedBeforeItIsKept) {
     Type(bic, "COBADEF");
     Click(dialog, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].find("IBAN „DE88 3704 0044 0532 0130 00“"_cp), std::string::npos) << boxes.shown[0];
+    EXPECT_NE(boxes.shown[0].find("IBAN „DE88 3704 0044 0532 0130 00“ hat falsche Prüfziffern"_cp), std::string::npos)
+        << boxes.shown[0];
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), iban);
     EXPECT_EQ(iban->selectedText(), "DE88 3704 0044 0532 0130 00");
     Type(iban, "DE89 3704 0044 0532 0130 00");  // replaces the selected text
     Click(dialog, 1);
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_NE(boxes.shown[1].find("BIC „COBADEF“"_cp), std::string::npos) << boxes.shown[1];
+    EXPECT_NE(boxes.shown[1].find("BIC „COBADEF“ hat nicht die Form einer BIC"_cp), std::string::npos) << boxes.shown[1];
   });
   EXPECT_TRUE(app::RunSenderDialog(nullptr));
   const CDataIni ini;

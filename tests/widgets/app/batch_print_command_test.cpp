@@ -25,7 +25,7 @@ class BatchPrintCommandTest : public FormWindowFixture {
  protected:
   BatchPrintCommandTest() {
     WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
-             "Blz=20050000\nInhaber=Kühn KG\n");
+             "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
     platform::SetOpenFileNameHookForTesting([this](std::string_view caption, std::string_view filter) {
       ++fileDialogs;
       EXPECT_EQ(text::ToUtf8(caption), "Auftragsliste öffnen");
@@ -97,6 +97,23 @@ TEST_F(BatchPrintCommandTest, CountsTheFormsByKindAndPrintsThemAsOneJob) {
   EXPECT_FALSE(pageHas(3, "12,50"));
   EXPECT_TRUE(pageHas(4, "Durand"));
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(BatchPrintCommandTest, ReplacedLettersAreNamedAndBadBankDataIsSaidBeforeTheQuestion) {
+  Open();
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nIban=DE5137040044053201300\nBic=COBADEFF\n");
+  WriteCsv("polen.csv", "name;name2;stadt;betrag;formular\nSp. z o.o.;Łukasz Wiśniewski;Gdańsk;12,50;0\n");
+  boxes.SetNextAnswer(platform::kIdOk);      // the letters replaced
+  boxes.SetNextAnswer(platform::kIdCancel);  // the IBAN: not printed
+  RunCommand();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                            "Ł → L, ś → s, ń → n.");
+  EXPECT_NE(boxes.shown[1].find("Die IBAN „DE5137040044053201300“ (Schlüssel „Iban“) hat 21 statt 22 Zeichen"_cp),
+            std::string::npos)
+      << boxes.shown[1];
+  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_EQ(PrintRequests(), 0);
 }
 
 TEST_F(BatchPrintCommandTest, AfterwardsThePreviewShowsTheWindowsOwnEntryAgain) {

@@ -15,12 +15,21 @@
 #include "platform/widgets/property_sheet.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "tests/widgets/app/form_window_fixture.h"
+#include "time/date.h"
 #include "text/cp1252_literal.h"
 
 namespace {
+
+std::string Today() {
+  CDate today;
+  today.SetToday();
+  return today.Format();
+}
 
 using namespace text::literals;
 using namespace app::form_ids;
@@ -106,10 +115,13 @@ TEST_F(FormWindowDialogs, SenderDialogCancelChangesNothingOnScreen) {
 }
 
 TEST_F(FormWindowDialogs, SearchLoadsTheAddressWithAmountZeroAndTheFocusInTheAmount) {
-  const int32_t nummer = StoreEntry({"Herrn", std::string("Hans Müller"_cp), "Am Markt 1", "10115 Berlin",
-                                     "Deutschland", "Rechnung 9", "Kunde 3", "12.03.2015"},
-                                    0).nummer;
-  StoreEntry({"Frau", "Eva Zander", "Ring 2", "89073 Ulm", "Deutschland", "", "", ""}, 0);
+  const int32_t nummer = store::StorePrintedEntry(store::GetFileAddressStore(),
+                                                  {"Herrn", std::string("Hans Müller"_cp), "Am Markt 1", "10115 Berlin",
+                                                   "Deutschland", "Rechnung 9", "Kunde 3", "12.03.2015"},
+                                                  0, {})
+                             .nummer;
+  store::StorePrintedEntry(store::GetFileAddressStore(),
+                           {"Frau", "Eva Zander", "Ring 2", "89073 Ulm", "Deutschland", "", "", ""}, 0, {});
   Open();
   TypeAndLeave(kBetrag, "12,50");
   EXPECT_EQ(window->Entry().betrag, 1250);
@@ -126,8 +138,8 @@ TEST_F(FormWindowDialogs, SearchLoadsTheAddressWithAmountZeroAndTheFocusInTheAmo
   EXPECT_EQ(Text(kName2), "Hans Müller");
   EXPECT_EQ(Text(kStadt), "10115 Berlin");
   EXPECT_EQ(Text(kVerwendung), "Rechnung 9");
-  EXPECT_EQ(Text(kDatum), "12.03.2015");
-  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Text(kDatum), Today());  // the stored date was the last consignment's
+  EXPECT_EQ(Text(kBetrag), "0,00 €");
   EXPECT_EQ(Field(*window, "VERW1"), "Rechnung 9");
   EXPECT_EQ(frame.focusWidget(), window->GetDlgItem(kBetrag));
   EXPECT_TRUE(Enabled(kNewButton));
@@ -222,13 +234,15 @@ TEST_F(FormWindowDialogs, PasteFillsTheEditsOrLeavesThemAsTheEntry) {
   QApplication::clipboard()->setText(QString::fromUtf8("Müller GmbH\r\nEva Müller\r\nWeg 2\r\n12345 Köln\r\n"));
   ASSERT_TRUE(window->OnUpdateCommand(ui));
   EXPECT_TRUE(ui.enabled);
+  TypeAndLeave(kDatum, "1.1.2027");
   Command(app::commands::kPaste);
   EXPECT_EQ(Text(kName), "Müller GmbH");
   EXPECT_EQ(Text(kName2), "Eva Müller");
   EXPECT_EQ(Text(kStrasse), "Weg 2");
   EXPECT_EQ(Text(kStadt), "12345 Köln");
-  EXPECT_EQ(Text(kDatum), "");  // after any paste the posting date is empty
-  EXPECT_EQ(Field(*window, "NOTIZ"), "");
+  // A pasted address is a new consignment, posted today.
+  EXPECT_EQ(Text(kDatum), Today());
+  EXPECT_EQ(Field(*window, "NOTIZ"), Today());
 
   QApplication::clipboard()->setText("[travenko_insert]\nOtto Kurz\nRing 3\n1010 Wien\nÖsterreich\nV1\nV2\n1700");
   Command(app::commands::kPaste);
@@ -236,7 +250,7 @@ TEST_F(FormWindowDialogs, PasteFillsTheEditsOrLeavesThemAsTheEntry) {
   EXPECT_EQ(window->Preview().GetForm()->GetKind(), Auslandsbeleg);
   EXPECT_EQ(Text(kName), "");
   EXPECT_EQ(Text(kName2), "Otto Kurz");
-  EXPECT_EQ(Text(kBetrag), "17.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "17,00 €");
 
   // A text typed but not yet left is taken first; a refused consignment then changes nothing,
   // so the edits and the entry still agree.

@@ -15,7 +15,9 @@
 #include "form/layout.h"
 #include "platform/open_url.h"
 #include "res/strings.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "time/date.h"
 #include "tests/unit/settings/folder_events.h"
@@ -55,7 +57,7 @@ TEST_F(FormWindowTest, FirstStartWithoutSettings) {
   EXPECT_EQ(e.lastNummer, 1);
   EXPECT_EQ(e.loadedNumber, 0);
   EXPECT_EQ(Text(kDatum), Today());
-  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "0,00 €");
   EXPECT_EQ(Field(*window, "NOTIZ"), Today());
   EXPECT_EQ(window->GetMenuId(), 128);
   EXPECT_EQ(window->GetToolbarId(), 128);
@@ -95,9 +97,11 @@ TEST_F(FormWindowTest, SenderAndBankSummariesFromTheSettings) {
 
 TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   const int32_t nummer =
-      StoreEntry({std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
-                  "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
-                 0)
+      store::StorePrintedEntry(
+          store::GetFileAddressStore(),
+          {std::string("Firma Müller"_cp), std::string("Frau Öztürk"_cp), std::string("Hauptstraße 5"_cp),
+           "12345 Musterstadt", std::string("Österreich"_cp), "Rechnung 17", "Kunde 4", "12.03.2015"},
+          0, {})
           .nummer;
   ASSERT_GT(nummer, 0);
   WriteIni("LastNummer=" + std::to_string(nummer) + "\n");
@@ -115,8 +119,10 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   EXPECT_EQ(Text(kLand), "Österreich");
   EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
-  EXPECT_EQ(Text(kDatum), "12.03.2015");
-  EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+  // The stored posting date was the last consignment's; this one goes out today.
+  EXPECT_EQ(Text(kDatum), Today());
+  EXPECT_EQ(Field(*window, "NOTIZ"), Today());
+  EXPECT_EQ(Text(kBetrag), "0,00 €");
   EXPECT_EQ(Field(*window, "VERW1"), "Rechnung 17");
   EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
   EXPECT_FALSE(Enabled(kLastButton));
@@ -124,14 +130,17 @@ TEST_F(FormWindowTest, LetzterAndNeuSwapTheirEnabledState) {
   // The amount is selected there: what is typed replaces it.
   TypeKeys(Focus(), QStringLiteral("20"));
   QTest::keyClick(Focus(), Qt::Key_Tab);
-  EXPECT_EQ(Text(kBetrag), "20.00 EUR");
+  EXPECT_EQ(Text(kBetrag), "20,00 €");
 
+  TypeAndLeave(kDatum, QStringLiteral("1.1.2027"));
   Click(kNewButton);
-  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum}) {
+  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2}) {
     EXPECT_EQ(Text(id), "") << id;
   }
   EXPECT_EQ(e.land, "");
-  EXPECT_EQ(e.datum, "");
+  // A new entry starts with today's date, whatever the last one held.
+  EXPECT_EQ(e.datum, Today());
+  EXPECT_EQ(Text(kDatum), Today());
   EXPECT_EQ(e.loadedNumber, 0);
   EXPECT_EQ(Field(*window, "VERW1"), "");
   EXPECT_EQ(Focus(), window->GetDlgItem(kName));
@@ -206,10 +215,36 @@ TEST_F(FormWindowTest, EditsTheShownFormDoesNotPrintAreDisabledWithAReason) {
   }
 }
 
+// What an edit takes is what the stored address and every print keep: nothing more can be put in,
+// and what is refused is said beside the edit.
+TEST_F(FormWindowTest, EditsTakeNoMoreThanTheAddressKeepsAndSaySo) {
+  Open();
+  Command(32785);  // the parcel form, which prints Verwendung2
+  const std::string company = "Musterhandel Kühn & Söhne GmbH und Co. KG";  // 41 letters
+  for (const auto& [id, limit] : {std::pair{kName, 39}, {kStrasse, 39}, {kLand, 29}, {kVerwendung2, 27}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EditOf(id)->LimitText(), "Höchstens " + std::to_string(limit) + " Zeichen.");
+    // Pasted: nothing of a text that does not fit is taken, so nothing is cut unseen.
+    EditOf(id)->setFocus();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(company));
+    QTest::keySequence(EditOf(id), QKeySequence::Paste);
+    EXPECT_EQ(Text(id), "");
+    EXPECT_NE(EditOf(id)->LetterHint().find("es wären 41 geworden"), std::string::npos);
+    // Typed: the key past the limit is refused and said.
+    TypeAndLeave(id, QString(limit + 1, QLatin1Char('x')));
+    EXPECT_EQ(EditOf(id)->text(), QString(limit, QLatin1Char('x')));
+    EXPECT_EQ(EditOf(id)->LetterHint(), "In dieses Feld passen höchstens " + std::to_string(limit) +
+                                            " Zeichen, es wären " + std::to_string(limit + 1) +
+                                            " geworden. Die Eingabe wurde nicht übernommen.");
+  }
+  EXPECT_EQ(window->Entry().name, std::string(39, 'x'));
+  EXPECT_EQ(window->Entry().land, std::string(29, 'x'));
+}
+
 TEST_F(FormWindowTest, LeavingTheAmountShowsItInItsNormalForm) {
   Open();
   TypeAndLeave(kBetrag, QStringLiteral("12,5"));
-  EXPECT_EQ(Text(kBetrag), "12.50 EUR");
+  EXPECT_EQ(Text(kBetrag), "12,50 €");
   EXPECT_EQ(window->Entry().betrag, 1250);
   EXPECT_EQ(Field(*window, "BETRAG"), "12,50");
   EXPECT_EQ(Focus(), window->GetDlgItem(kPrintButton));  // the next in the tab order
@@ -265,8 +300,8 @@ TEST_F(FormWindowTest, ImportFileFillsTheEntry) {
     const char* betragText;
   };
   const Case cases[] = {
-      {"name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nland=Polen\n", "Muster GmbH", "Musterstadt", "", "15.00 EUR"},
-      {"verwendung=Rechnung=Nr\nbetrag=15,00\n", "", "", "Rechnung", "0.15 EUR"},
+      {"name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nland=Polen\n", "Muster GmbH", "Musterstadt", "", "15,00 €"},
+      {"verwendung=Rechnung=Nr\nbetrag=15,00\n", "", "", "Rechnung", "0,15 €"},
   };
   Open();
   for (const Case& c : cases) {
@@ -319,9 +354,10 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
     const char* typed;
     const char* shown;  // nullptr: refused, the typed text stays for correction
   } cases[] = {
-      {"1.234,56", "1234.56 EUR"}, {"1,234.56", "1234.56 EUR"}, {"1234,56", "1234.56 EUR"},
-      {"12.5 EUR", "12.50 EUR"},   {"12,5 €", "12.50 EUR"},     {"", "0.00 EUR"},
-      {"9999,99", "9999.99 EUR"},  // the letter form prints no fee: the largest amount its boxes hold
+      {"1.234,56", "1.234,56 €"},  {"1,234.56", "1.234,56 €"},  {"1234,56", "1.234,56 €"},
+      {"1234.56 EUR", "1.234,56 €"}, {"1.234,56 €", "1.234,56 €"}, {"0.5", "0,50 €"},
+      {"12.5 EUR", "12,50 €"},     {"12,5 €", "12,50 €"},       {"", "0,00 €"},
+      {"9999,99", "9.999,99 €"},   // the letter form prints no fee: the largest amount its boxes hold
       {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
       {"1e9", nullptr},            {"100000000", nullptr},      {"zwölf", nullptr},
       {"10000", nullptr},
@@ -374,7 +410,7 @@ TEST_F(FormWindowTest, TheFeeCountsOnlyWhereTheShownFormPrintsIt) {
     ASSERT_EQ(boxes.shown.size(), before + (c.taken ? 0 : 1));
     if (c.taken) continue;
     const bool parcel = c.command == 32785;
-    EXPECT_EQ(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp) != std::string::npos, parcel) << boxes.shown.back();
+    EXPECT_EQ(boxes.shown.back().find("Gebühr (2,00 €)"_cp) != std::string::npos, parcel) << boxes.shown.back();
     TypeAndLeave(kBetrag, QStringLiteral("1"));
   }
 
@@ -386,7 +422,7 @@ TEST_F(FormWindowTest, TheFeeCountsOnlyWhereTheShownFormPrintsIt) {
   const size_t before = boxes.shown.size();
   EXPECT_FALSE(window->UpdateData(true));
   ASSERT_EQ(boxes.shown.size(), before + 1);
-  EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 EUR)"_cp), std::string::npos) << boxes.shown.back();
+  EXPECT_NE(boxes.shown.back().find("Gebühr (2,00 €)"_cp), std::string::npos) << boxes.shown.back();
 }
 
 TEST_F(FormWindowTest, TwoYearDigitsAreThisCenturyAndADayTheMonthLacksIsRefused) {

@@ -23,6 +23,7 @@
 #include "tests/unit/settings/folder_events.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "tests/widgets/platform_widgets/message_box_answers.h"
+#include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/bg_tab_ctrl.h"
 
@@ -68,7 +69,7 @@ TEST_F(OptionsSheet, WithoutSettingsShowsDefaultsAndCancelWritesNothing) {
     EXPECT_EQ(Page0(window).GetDlgItemText(app::COptionPage0::kOffsetXEditId), "0 mm");
     testing_app::SaveScreenshot(window, "optionen_seite0");
     ClickTab(window, 1);
-    EXPECT_EQ(Page1(window).GetDlgItemText(app::COptionPage1::kFeeEditId), "2.00 EUR");
+    EXPECT_EQ(text::ToUtf8(Page1(window).GetDlgItemText(app::COptionPage1::kFeeEditId)), "2,00 €");
     testing_app::SaveScreenshot(window, "optionen_seite1");
     ClickButton(window, platform::kDialogCancel);
   });
@@ -152,7 +153,7 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
     Type(fee, "3,5");
     ClickTab(window, 0);
     ClickTab(window, 1);
-    EXPECT_EQ(fee->text(), "3.50 EUR");
+    EXPECT_EQ(fee->text(), QStringLiteral("3,50 €"));
     ClickButton(window, platform::kDialogOk);
   });
   EXPECT_TRUE(app::RunOptionsSheet(nullptr));
@@ -210,7 +211,7 @@ TEST_F(OptionsSheet, CancelAfterChangesLeavesTheSettings) {
     EXPECT_EQ(vertical->text(), "-1 mm");
     ClickTab(window, 1);
     platform::Edit* fee = EditOf(Page1(window), app::COptionPage1::kFeeEditId);
-    EXPECT_EQ(fee->text(), "1.50 EUR");
+    EXPECT_EQ(fee->text(), QStringLiteral("1,50 €"));
     fee->setFocus();
     fee->selectAll();
     Type(fee, "9");

@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
+#include "store/printed_entry.h"
 #include "store/postgres/pg_schema.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/widgets/app/form_window_fixture.h"
@@ -57,13 +58,13 @@ TEST_F(PrintFlowOnServer, PrintedAddressIsStoredOnTheServerAndRecalledByLetzter)
   EXPECT_EQ(CDataIni().GetString("LastNummer", ""), "1");
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("formadr.dat"))) << "the address file stays untouched";
 
-  CAddressRecord stored;
+  store::Address stored;
   ASSERT_EQ(store::GetAddressStore().Find(nummer, stored), store::Lookup::kFound);
-  EXPECT_EQ(stored.GetName(), "Jürgen Groß"_cp);
-  EXPECT_EQ(stored.GetStrasse(), "Schloßallee 3"_cp);
+  EXPECT_EQ(stored.Name, "Jürgen Groß"_cp);
+  EXPECT_EQ(stored.Strasse, "Schloßallee 3"_cp);
 
   int hits = 0;
-  EXPECT_TRUE(store::GetAddressStore().Search("schlossallee", [&hits](const CAddressRecord&) {
+  EXPECT_TRUE(store::GetAddressStore().Search("schlossallee", [&hits](const store::Address&) {
     ++hits;
     return true;
   }));
@@ -86,7 +87,7 @@ TEST_F(PrintFlowOnServer, PrintedAddressIsStoredOnTheServerAndRecalledByLetzter)
   EXPECT_TRUE(onInterfaceThread);
   EXPECT_EQ(window->Entry().lastNummer, nummer);
   ASSERT_EQ(store::GetAddressStore().Find(nummer, stored), store::Lookup::kFound);
-  EXPECT_EQ(stored.GetStadt(), "54321 Anderswo");
+  EXPECT_EQ(stored.Stadt, "54321 Anderswo");
 }
 
 // Another workstation holds the numbering (a long import, a stuck client): the window keeps
@@ -139,7 +140,8 @@ TEST_F(PrintFlowOnServer, WaitOnALockKeepsTheWindowDrawingAndIsSaidAfterTheWait)
   ticks = 0;
   bool read = true;
   boxes.SetNextAnswer(platform::kIdOk);
-  app::CallAddressStore([&read](store::AddressStore& s) { read = s.Search("wartend", [](const CAddressRecord&) { return true; }); });
+  app::CallAddressStore(
+      [&read](store::AddressStore& s) { read = s.Search("wartend", [](const store::Address&) { return true; }); });
   EXPECT_FALSE(read);
   EXPECT_GE(ticks, 20);
   ASSERT_EQ(boxes.shown.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include "platform/printer.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "store/file/import_journal.h"
 #include "time/date.h"
@@ -57,7 +60,7 @@ class PrintFlowTest : public FormWindowFixture {
  protected:
   PrintFlowTest() {
     WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
-             "Blz=20050000\nInhaber=Kühn KG\nIban=DE02200500000000004711\nBic=NOLADE21XXX\n");
+             "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
   }
 
   std::string PdfPath(const std::string& name) const { return (folder.Path() / name).string(); }
@@ -117,25 +120,27 @@ class PrintFlowTest : public FormWindowFixture {
   }
   void ExpectEmptiedEntry() {
     const FormEntry& e = window->Entry();
-    for (const std::string* s : {&e.name, &e.name2, &e.strasse, &e.stadt, &e.land, &e.verwendung, &e.verwendung2,
-                                 &e.datum}) {
+    for (const std::string* s : {&e.name, &e.name2, &e.strasse, &e.stadt, &e.land, &e.verwendung, &e.verwendung2}) {
       EXPECT_EQ(*s, "");
     }
+    // The next consignment is posted today as well.
+    EXPECT_EQ(e.datum, Today().Format());
+    EXPECT_EQ(Text(kDatum), Today().Format());
     EXPECT_EQ(e.betrag, 0);
     EXPECT_EQ(e.loadedNumber, 0);
     EXPECT_FALSE(e.imported);
     EXPECT_EQ(Text(kName), "");
-    EXPECT_EQ(Text(kBetrag), "0.00 EUR");
+    EXPECT_EQ(Text(kBetrag), "0,00 €");
     EXPECT_FALSE(Enabled(kNewButton));
   }
 
   // Stores an address as an earlier print did, with an old print date, and makes it the last one.
   int32_t StoreEarlierAddress() {
-    const int32_t nummer =
-        StoreEntry({std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1", "99999 Dorf", "Deutschland",
-                    "Brot", "Mai", "02.05.2024"},
-                   0)
-            .nummer;
+    const int32_t nummer = store::StorePrintedEntry(store::GetFileAddressStore(),
+                                                    {std::string("Bäckerei Groß"_cp), "Herr Ober", "Marktplatz 1",
+                                                     "99999 Dorf", "Deutschland", "Brot", "Mai", "02.05.2024"},
+                                                    0, {})
+                               .nummer;
     CAddressRecord r = Load(nummer);
     r.Gedruckt = CDate(2, 5, 2024);
     GetAddressFile().Save(r);
@@ -187,13 +192,12 @@ TEST_F(PrintFlowTest, ZeroAmountAsksAndCancelStops) {
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_FALSE(AddressFileHoldsRecords());
 
-  // OK prints with the amount boxes left empty.
+  // OK prints with the amount boxes left empty, and there is nothing to write by hand.
   markup.SetNextAnswer(kOk);
-  markup.SetNextAnswer(kOk);  // the amount to write by hand
   const ComposedForm expected = Expected(Nachnahmebrief);
   AnswerPrintDialog(PdfPath("zero.pdf"));
   PressPrint();
-  ASSERT_EQ(markup.shown.size(), 3u);
+  ASSERT_EQ(markup.shown.size(), 2u);
   EXPECT_EQ(markup.shown[1].text, Message(141));
   EXPECT_EQ(PrintRequests(), 1);
   ExpectPrinted(PdfPath("zero.pdf"), expected);
@@ -231,17 +235,23 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
   Open();
   TypeRecipient();
   TypeAndLeave(kLand, QStringLiteral("Österreich"));
-  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  TypeAndLeave(kBetrag, QStringLiteral("1235,06"));
   const ComposedForm expected = Expected(Nachnahmebrief);
-  markup.SetNextAnswer(kOk);
+  // Said while the form is still at hand: before the printer is chosen.
+  int requestsWhileShown = -1;
+  markup.SetNextAnswer(kOk, [&] { requestsWhileShown = PrintRequests(); });
   AnswerPrintDialog(PdfPath("brief.pdf"));
   PressPrint();
   ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(requestsWhileShown, 0);
+  EXPECT_EQ(PrintRequests(), 1);
   EXPECT_EQ(markup.shown[0].type, 0u);
   EXPECT_EQ(text::ToUtf8(markup.shown[0].text),
             "<strong>Betrag manuell eintragen</strong><br>Da die Aufkleber der neuen Nachnahme-Formulare nicht immer "
             "auf der gleichen Position verklebt sind, kann der Betrag an dieser Stelle nicht automatisch gedruckt "
-            "werden.<br>Bitte tragen Sie manuell <strong>17.00 EUR</strong> ein.");
+            "werden.<br>Bitte tragen Sie nach dem Druck manuell <strong>1.237,06 €</strong> in das Betragsfeld des "
+            "Nachnahme-Aufklebers oben auf dem Formular ein (1.235,06 € Betrag und 2,00 € Gebühr). Der "
+            "Einlieferungsschein unten erhält den Betrag ohne Gebühr.");
   ExpectPrinted(PdfPath("brief.pdf"), expected);
   ExpectEmptiedEntry();
 
@@ -254,6 +264,78 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
   EXPECT_EQ(Text(kDatum), Today().Format());
   EXPECT_FALSE(Enabled(kLastButton));
   EXPECT_TRUE(Enabled(kNewButton));
+}
+
+TEST_F(PrintFlowTest, BankDataThatFailsItsCheckIsSaidOnceBeforeTheFirstSuchPrint) {
+  // Written into "data.ini" by hand: the Swiss IBAN with one zero missing (mod 97 still holds), no BIC.
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nInhaber=Kühn KG\n"
+           "Iban=CH93 0762 0116 2385 2957\nBic=\n");
+  Open();
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::string& warning = boxes.shown[0];
+  EXPECT_NE(warning.find("Die IBAN „CH93 0762 0116 2385 2957“ (Schlüssel „Iban“) hat 20 statt 21 Zeichen"_cp),
+            std::string::npos)
+      << warning;
+  EXPECT_NE(warning.find("Die BIC (Schlüssel „Bic“) ist leer."_cp), std::string::npos) << warning;
+  EXPECT_EQ(PrintRequests(), 0);
+  EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
+
+  // OK prints; later prints of the run with the same data ask no more.
+  for (const char* pdf : {"brief1.pdf", "brief2.pdf"}) {
+    SCOPED_TRACE(pdf);
+    if (window->Entry().name.empty()) {
+      TypeRecipient();
+      TypeAndLeave(kBetrag, QStringLiteral("15"));
+    }
+    if (boxes.shown.size() == 1) boxes.SetNextAnswer(kOk);
+    markup.SetNextAnswer(kOk);  // the amount by hand
+    AnswerPrintDialog(PdfPath(pdf));
+    PressPrint();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(fs::exists(PdfPath(pdf)));
+  }
+  EXPECT_EQ(PrintRequests(), 2);
+
+  // The parcel forms print no IBAN: nothing to say.
+  Command(32799);
+  TypeRecipient();
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(PrintRequests(), 3);
+
+  // Another fault is said again, here on the form for abroad.
+  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nIban=DE89370400440532013000\nBic=COBAUKFF\n");
+  Command(32801);
+  TypeRecipient();
+  TypeAndLeave(kBetrag, QStringLiteral("15"));
+  boxes.SetNextAnswer(kCancel);
+  PressPrint();
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_NE(boxes.shown[2].find("Die BIC „COBAUKFF“ (Schlüssel „Bic“)"_cp), std::string::npos) << boxes.shown[2];
+  EXPECT_EQ(boxes.shown[2].find("IBAN „"_cp), std::string::npos) << boxes.shown[2];
+  EXPECT_EQ(PrintRequests(), 3);
+}
+
+TEST_F(PrintFlowTest, TypedLettersTheCodePageLacksArePrintedAndStoredAsTheirNearestLetters) {
+  Open();
+  Command(32799);
+  TypeAndLeave(kName, QString::fromUtf8("Łukasz Wiśniewski"));
+  TypeAndLeave(kStrasse, QString::fromUtf8("ul. Długa 5"));
+  TypeAndLeave(kStadt, QString::fromUtf8("80-001 Gdańsk"));
+  EXPECT_EQ(Text(kName), "Lukasz Wisniewski");
+  AnswerPrintDialog(PdfPath("paket.pdf"));
+  PressPrint();
+  ASSERT_EQ(PrintRequests(), 1);
+  std::string page;
+  for (const auto& w : output_test::ReadPdfWords(PdfPath("paket.pdf"))) page += w.text + " ";
+  for (const char* word : {"Lukasz", "Wisniewski", "Dluga", "Gdansk"})
+    EXPECT_NE(page.find(word), std::string::npos) << word << " in " << page;
+  EXPECT_EQ(Load(window->Entry().lastNummer).GetName(), "Lukasz Wisniewski");
 }
 
 TEST_F(PrintFlowTest, ParcelFormOffersTheCollectionVoucher) {
@@ -397,12 +479,14 @@ TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
   const std::string unwritable = (folder.Path() / "fehlt" / "x.pdf").string();
   AnswerPrintDialog(unwritable);
   boxes.SetNextAnswer(kOk);
+  markup.SetNextAnswer(kOk);  // the amount to write by hand comes before the printer is chosen
   PressPrint();
   EXPECT_EQ(PrintRequests(), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].rfind("Das Formular wurde nicht gedruckt. ", 0), 0u) << boxes.shown[0];
   EXPECT_NE(boxes.shown[0].find("fehlt"), std::string::npos) << boxes.shown[0];
-  EXPECT_TRUE(markup.shown.empty());  // not even the amount to write by hand
+  ASSERT_EQ(markup.shown.size(), 1u);
+  EXPECT_EQ(markup.shown[0].text.rfind("<strong>Betrag manuell eintragen</strong>", 0), 0u);
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
   EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
@@ -446,14 +530,37 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
   TypeRecipient();
   TypeAndLeave(kBetrag, QStringLiteral("9"));
   platform::SetNextPrintDialogAnswer({false, "", ""});
+  markup.SetNextAnswer(kOk);  // the amount to write by hand
   PressPrint();
   EXPECT_EQ(PrintRequests(), 1);
-  EXPECT_TRUE(markup.shown.empty());
+  EXPECT_EQ(markup.shown.size(), 1u);
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
   EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
+}
+
+TEST_F(PrintFlowTest, ImportedUtf8EntryWithByteOrderMarkKeepsEveryLetter) {
+  Open();
+  const auto path = folder.Path() / "auftrag.txt";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Müller & Söhne\r\nname2=Łukasz Wiśniewski\r\nbetrag=2500\r\n";
+  boxes.SetNextAnswer(kOk);
+  window->ImportEntryFile(path.string());
+  EXPECT_EQ(Text(kName), "Müller & Söhne");
+  EXPECT_EQ(Text(kName2), "Lukasz Wisniewski");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                            "Ł → L, ś → s.");
+
+  // Another script: the window keeps its entry and names the character and its line.
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Иван\n";
+  boxes.SetNextAnswer(kOk);
+  window->ImportEntryFile(path.string());
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_NE(boxes.shown[1].find("wird nicht übernommen: Zeile 1: Das Zeichen „И“ (U+0418)"), std::string::npos)
+      << boxes.shown[1];
+  EXPECT_EQ(Text(kName), "Müller & Söhne");
 }
 
 TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
@@ -474,18 +581,29 @@ TEST_F(PrintFlowTest, ImportedEntryIsPrintedButNotStored) {
   ExpectEmptiedEntry();
 }
 
-TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedBeforePrinting) {
+TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedAtOnce) {
   Open();
   const auto path = folder.Path() / "lang.txt";
-  const std::string longName(45, 'N');
-  std::ofstream(path) << "name=" << longName << "\nbetrag=100\n";
+  std::ofstream(path) << "name=" << std::string(45, 'N') << "\nbetrag=100\n";
+  boxes.SetNextAnswer(platform::kIdOk);
   window->ImportEntryFile(path.string());
-  EXPECT_EQ(Text(kName), longName);  // put in by the program, so the limit did not cut it
-  // From the menu, so the focus stays in the name edit until the exchange refuses the text.
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  // Said with MessageBoxUtf8: the text is UTF-8.
+  EXPECT_EQ(boxes.shown[0], "Die Eintragsdatei " + path.string() +
+                                              " wird nicht übernommen: Der Wert von „name“ hat 45 Zeichen; höchstens 39 "
+                                              "passen, so viele, wie das Feld im Programmfenster und die gespeicherte "
+                                              "Adresse fassen.");
+  EXPECT_EQ(Text(kName), "");
+  EXPECT_EQ(window->Entry().betrag, 0);
+  EXPECT_FALSE(window->Entry().imported);
+
+  // A text put in longer by other means is still refused by the exchange before printing.
+  window->Entry().name = std::string(45, 'N');
+  window->UpdateData(false);
   boxes.SetNextAnswer(platform::kIdOk);
   Command(app::commands::kPrint);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "Bitte geben Sie nicht mehr als 39 Zeichen ein.");
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1], "Bitte geben Sie nicht mehr als 39 Zeichen ein.");
   EXPECT_EQ(Focus(), window->GetDlgItem(kName));
   EXPECT_EQ(PrintRequests(), 0);
   EXPECT_TRUE(markup.shown.empty());
@@ -635,3 +753,51 @@ TEST_F(PrintFlowTest, RecalledAddressDeletedBeforePrintingBecomesANewRecord) {
 }
 
 }  // namespace
+
+// A recalled customer printed again: only a change of the address lines is asked about; the
+// purpose lines and the date belong to this consignment and are stored without a question.
+TEST_F(PrintFlowTest, RecalledAddressAsksOnlyWhenItsAddressLinesChanged) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, QString>> typed;
+    bool asks;
+    const char* strasse;  // stored afterwards (the question is answered with No)
+    const char* land;
+    const char* verwendung;
+    const char* datum;  // empty: today's
+  } const cases[] = {
+      {"unchanged", {}, false, "Marktplatz 1", "Deutschland", "Brot", ""},
+      {"only the purpose", {{kVerwendung, "Rechnung 18"}}, false, "Marktplatz 1", "Deutschland", "Rechnung 18", ""},
+      {"only the date", {{kDatum, "20.12.2026"}}, false, "Marktplatz 1", "Deutschland", "Brot", "20.12.2026"},
+      {"street and purpose", {{kStrasse, "Neue Straße 9"}, {kVerwendung, "Rechnung 18"}}, true, "Marktplatz 1",
+       "Deutschland", "Rechnung 18", ""},
+      {"country", {{kLand, "Österreich"}}, true, "Marktplatz 1", "Deutschland", "Brot", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.WriteDataFile("formadr.dat", "");
+    const int32_t nummer = StoreEarlierAddress();
+    Open();
+    Click(kLastButton);
+    TypeAndLeave(kBetrag, QStringLiteral("12"));
+    for (const auto& [id, text] : c.typed) TypeAndLeave(id, text);
+    // The letter form's note on the amount by hand comes first, then perhaps the question.
+    markup.SetNextAnswer(platform::kIdOk);
+    if (c.asks) markup.SetNextAnswer(platform::kIdNo);
+    AnswerPrintDialog(PdfPath("wieder.pdf"));
+    PressPrint();
+    const auto questions = std::count_if(markup.shown.begin(), markup.shown.end(), [](const auto& shown) {
+      return shown.text == "Wollen Sie die Änderungen in den Daten speichern?"_cp;
+    });
+    EXPECT_EQ(questions, c.asks ? 1 : 0);
+    const CAddressRecord r = Load(nummer);
+    EXPECT_EQ(text::ToUtf8(r.GetStrasse()), c.strasse);
+    EXPECT_EQ(text::ToUtf8(r.GetLand()), c.land);
+    EXPECT_EQ(text::ToUtf8(r.GetVerwendung()), c.verwendung);
+    EXPECT_EQ(r.GetVerwendung2(), "Mai");
+    EXPECT_EQ(r.GetEinlieferungsdatum(), *c.datum ? std::string(c.datum) : Today().Format());
+    EXPECT_EQ(GetAddressFile().GetCount(), 1u);
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}

@@ -13,9 +13,12 @@
 #include "platform/widgets/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
-#include "store/address.h"
+#include "store/address_store.h"
+#include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "store/file/address_file.h"
 #include "store/feedback.h"
+#include "time/date.h"
 #include "store/file/record_file.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
@@ -29,9 +32,9 @@ using namespace text::literals;
 using testing_app::OnNextModal;
 using testing_app::Type;
 
-AddressEntry Address(std::string_view name, std::string_view name2, std::string_view strasse, std::string_view stadt,
-                     std::string_view land = "Deutschland") {
-  AddressEntry a;
+store::AddressEntry Address(std::string_view name, std::string_view name2, std::string_view strasse,
+                            std::string_view stadt, std::string_view land = "Deutschland") {
+  store::AddressEntry a;
   a.name = name;
   a.name2 = name2;
   a.strasse = strasse;
@@ -61,11 +64,23 @@ class SearchFlow : public ::testing::Test {
  protected:
   SearchFlow() {
     // Numbers 1 to 5 in file order.
-    numbers.push_back(StoreEntry(Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0).nummer);
-    numbers.push_back(StoreEntry(Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0).nummer);
-    numbers.push_back(StoreEntry(Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0).nummer);
-    numbers.push_back(StoreEntry(Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0).nummer);
-    numbers.push_back(StoreEntry(Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0).nummer);
+    numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                               Address("Herrn", "Hans Zander", "Am  Markt 1", "10115 Berlin"), 0, {})
+                          .nummer);
+    numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                               Address("Frau", "Eva Müller"_cp, "Hauptstr. 5", "80331 München"_cp), 0,
+                                               {})
+                          .nummer);
+    numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                               Address("Firma Ärzte GmbH"_cp, "", "Am Markt 2", "50667 Köln"_cp), 0, {})
+                          .nummer);
+    numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                               Address("Herrn", "Otto Kurz", "Ring 3", "1010 Wien", "Österreich"_cp), 0,
+                                               {})
+                          .nummer);
+    numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                               Address("Frau", "Ida Schmidt", "MÜLLERSTR. 7"_cp, "89073 Ulm"), 0, {})
+                          .nummer);
     entry.name = "vorher";
     entry.betrag = 1234;
     entry.loadedNumber = 77;
@@ -176,7 +191,10 @@ TEST_F(SearchFlow, SingleMatchIsLoadedWithoutTheList) {
   EXPECT_EQ(entry.land, "Deutschland");
   EXPECT_EQ(entry.verwendung, "Rechnung");
   EXPECT_EQ(entry.verwendung2, "Kunde");
-  EXPECT_EQ(entry.datum, "12.03.2015");
+  // Today's consignment; the stored date of the last one stays in the record.
+  CDate today;
+  today.SetToday();
+  EXPECT_EQ(entry.datum, today.Format());
   EXPECT_EQ(entry.betrag, 0);
   EXPECT_EQ(entry.loadedNumber, numbers[0]);
 }
@@ -217,8 +235,12 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
 }
 
 TEST_F(SearchFlow, SharpSAndSsFindEachOther) {
-  numbers.push_back(StoreEntry(Address("Hotel", "", "Schloßallee 1"_cp, "01067 Dresden"), 0).nummer);
-  numbers.push_back(StoreEntry(Address("Firma", "", "Lange Strasse 4", "04109 Leipzig"), 0).nummer);
+  numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                             Address("Hotel", "", "Schloßallee 1"_cp, "01067 Dresden"), 0, {})
+                        .nummer);
+  numbers.push_back(store::StorePrintedEntry(store::GetFileAddressStore(),
+                                             Address("Firma", "", "Lange Strasse 4", "04109 Leipzig"), 0, {})
+                        .nummer);
   const struct {
     QString term;
     size_t index;

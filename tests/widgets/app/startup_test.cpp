@@ -140,7 +140,7 @@ TEST_F(StartupFixture, AFeeTheFormsCannotCarryIsReportedOnceAtStart) {
     ASSERT_EQ(boxes.shown.size(), reported ? 1u : 0u) << settingsLines;
     if (reported) {
       EXPECT_NE(boxes.shown[0].find("data.ini"), std::string::npos) << boxes.shown[0];
-      EXPECT_NE(boxes.shown[0].find("Es wird die Gebühr von 2,00 EUR verwendet"_cp), std::string::npos)
+      EXPECT_NE(boxes.shown[0].find("Es wird die Gebühr von 2,00 € verwendet"_cp), std::string::npos)
           << boxes.shown[0];
     }
     application.ExitInstance();

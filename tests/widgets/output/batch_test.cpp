@@ -174,6 +174,22 @@ TEST_F(Batch, SeparatorEncodingAndByteOrderMarkGiveTheSamePages) {
   }
 }
 
+TEST_F(Batch, RowWithOnlyReplaceableLettersPrintsAndTheReportNamesThem) {
+  Write("polen.csv", "name;strasse;stadt;betrag\nŁukasz Wiśniewski;ul. Długa 5;80-001 Gdańsk;12,50\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch polen.csv --form 1");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_NE(run.out.find("Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                         "Ł → L, ś → s, ł → l, ń → n."),
+            std::string::npos)
+      << run.out;
+  const auto words = ReadPdfWords(Path("out.pdf"));
+  for (const char* word : {"Lukasz", "Wisniewski", "Dluga", "Gdansk"}) {
+    bool found = false;
+    for (const auto& w : words) found = found || w.text == word;
+    EXPECT_TRUE(found) << word;
+  }
+}
+
 TEST_F(Batch, QuotedFieldWithSeparatorQuoteAndLineBreakPrintsOnOneLine) {
   Write("auftraege.csv", "name;stadt;formular\n\"Müller; \"\"Otto\"\"\r\nGmbH\";Köln;3\n");
   const RunResult run = RunBorvenda(folder_.Path(), "--pdf liste.pdf --batch auftraege.csv --form 0");
@@ -200,18 +216,22 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {"name;betrag\nA;12,5x\n", "", "Zeile 2, Spalte „betrag“: „12,5x“ ist kein Betrag"},
       {"name;betrag\nA;1.234\n", "", "Zeile 2, Spalte „betrag“: „1.234“ ist nicht eindeutig"},
       {"name,Betrag\nA,\"1,234\"\n", "", "Zeile 2, Spalte „Betrag“: „1,234“ ist nicht eindeutig"},
-      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Łódź;1\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+0141 lässt sich nicht drucken"},
+      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Москва;1\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+041C lässt sich nicht drucken"},
       {"name;betrag\nA;1\nB;2;x\n", "", "Zeile 3, Spalte 3: Die Zeile hat mehr Felder als die Kopfzeile."},
       {"name;Telefon\nA;0341\n", "", "Zeile 1, Spalte „Telefon“: Unbekannte Spalte."},
       {"name;stadt\nA;\"B\n", "", "Zeile 2, Spalte „stadt“: Das Anführungszeichen wird nicht geschlossen."},
       // A cash-on-delivery form needs its amount; the normal parcel needs none.
       {"formular;name;betrag\n3;A;\n0;B;0\n", "", "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
       {"formular;name\n3;A\n1;B\n", "", "Zeile 3, Spalte „betrag“: Der Betrag fehlt oder ist 0"},
+      // No more letters than the window's edit takes; 42 would have been stored as 39.
+      {"name;betrag\nMusterhandel Kühn & Söhne GmbH und Co. KG;1\n", "",
+       "Zeile 2, Spalte „name“: „Musterhandel Kühn & Söhne GmbH und Co. KG“ hat 41 Zeichen; in diese Spalte passen "
+       "höchstens 39"},
       // Control characters from the file are shown, not sent to the terminal.
       {"name;betrag\nA;1\x1b[31m\n", "", "„1\\x1B[31m“ ist kein Betrag"},
       // The output is never one of the inputs.
       {"name;betrag\nA;1\n", "--pdf liste.csv --batch liste.csv", "ist dieselbe Datei wie die Eingabe liste.csv"},
-      {nullptr, "--pdf daten/formadr.dat --batch gut.csv", "ist dieselbe Datei wie die Eingabe"},
+      {nullptr, "--pdf daten/formadr.dat --batch gut.csv", "ist den Adressen und Einstellungen des Programms vorbehalten"},
       {nullptr, "--pdf fifo.csv --batch gut.csv", "fifo.csv ist keine gewöhnliche Datei"},
       {nullptr, "--pdf fifo.csv --calibration", "fifo.csv ist keine gewöhnliche Datei"},
       {"name;stadt\n", "", "Die Auftragsliste enthält keine Aufträge: liste.csv"},
@@ -296,10 +316,10 @@ TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
       {"2,00", "name;betrag\nA;1\n", "--form 1 --entry eintrag.txt", "Die Gebühr „2,00“ in "},
       {"1000000", "name;betrag\nA;1\n", "--batch liste.csv", "ist ungültig: erlaubt sind ganze Cent von 0 bis 999999"},
       {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9999,00\n", "--batch liste.csv",
-       "Zeile 3, Spalte „betrag“: „9999,00“ passt mit der Gebühr von 2,00 nicht in die Betragsfelder des Formulars "
-       "(höchstens 9999,99 EUR)."},
+       "Zeile 3, Spalte „betrag“: „9999,00“ passt mit der Gebühr von 2,00 € nicht in die Betragsfelder des "
+       "Formulars (höchstens 9.999,99 €)."},
       {"200", "name;betrag\nA;10000\n", "--batch liste.csv", "„10000“ passt nicht in die Betragsfelder"},
-      {"200", "", "--form 1 --entry eintrag.txt", "Der Betrag 9999,00 passt mit der Gebühr von 2,00 nicht"},
+      {"200", "", "--form 1 --entry eintrag.txt", "Der Betrag 9.999,00 € passt mit der Gebühr von 2,00 € nicht"},
       {"200", "", "--form 0 --entry eintrag.txt", ""},
       {"200", "formular;name;betrag\n0;A;9999,99\n1;B;9997,99\n", "--batch liste.csv", ""},
   };
@@ -320,19 +340,22 @@ TEST_F(Batch, AFeeOrAmountTheBoxesCannotHoldIsRefused) {
 }
 
 TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
-  const std::string longName(45, 'W');  // 57 mm at 6 points; the name box abroad is 55 mm wide
-  Write("liste.csv", "formular;name;stadt;betrag\n4;Anna;Wien;12,50\n4;" + longName + ";Wien;3\n");
-  Write("lang.txt", "name=" + longName + "\nstadt=Wien\nbetrag=1250\n");
-  const std::string sentence = "Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg.";
+  // As long as the edits take, each: joined to one line abroad (75 mm at 6 points) they do not fit
+  // its 64 mm.
+  const std::string name(39, 'W'), name2(20, 'W');
+  Write("liste.csv", "formular;name;name2;stadt;betrag\n4;Anna;;Wien;12,50\n4;" + name + ";" + name2 + ";Wien;3\n");
+  Write("lang.txt", "name=" + name + "\nname2=" + name2 + "\nstadt=Wien\nbetrag=1250\n");
+  const std::string sentence =
+      "Die Texte von „Firma oder Anrede“ und „Name“ passen zusammen nicht in ihr Feld auf dem Auslandsbeleg.";
   struct Case {
     std::string args;
     std::string message;
   } cases[] = {
-      {"--pdf out.pdf --batch liste.csv", "Zeile 3, Spalte „name“: " + sentence},
+      {"--pdf out.pdf --batch liste.csv", "Zeile 3, Spalten „name“, „name2“: " + sentence},
       {"--pdf out.pdf --form 4 --entry lang.txt", sentence},
       // Refused before the printer is even looked for.
       {"--print --printer Kein_Drucker_hier --form 4 --entry lang.txt", sentence},
-      {"--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 3, Spalte „name“"},
+      {"--print --printer Kein_Drucker_hier --batch liste.csv", "Zeile 3, Spalten „name“, „name2“"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunBorvenda(folder_.Path(), c.args);
@@ -347,6 +370,12 @@ TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
     EXPECT_TRUE(fs::exists(Path("out.pdf")));
     fs::remove(Path("out.pdf"));
   }
+  // Beyond what the window's edit takes no option helps: the stored address would lose the end.
+  Write("zulang.txt", "name=" + std::string(42, 'W') + "\nbetrag=1250\n");
+  const RunResult run = RunBorvenda(folder_.Path(), "--allow-cut --pdf out.pdf --form 4 --entry zulang.txt");
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("Der Wert von „name“ hat 42 Zeichen; höchstens 39 passen")) << run.err;
+  EXPECT_FALSE(fs::exists(Path("out.pdf")));
 }
 
 // The long sender and BIC that used to lose their ends on the form for abroad: every word of each

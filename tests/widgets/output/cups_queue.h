@@ -44,7 +44,26 @@ class CupsQueue {
     if (::geteuid() != 0) reason_ = "starting the CUPS test printer needs root";
     else StartOwn(margins);
   }
+  // A queue of its own whose printer takes every job and then fails it (a paper jam); the error
+  // policy (abort-job, stop-printer, retry-job) says what becomes of the job.
+  struct Failing {
+    std::string errorPolicy;
+  };
+  explicit CupsQueue(const Failing& failing) {
+    if (::geteuid() != 0) reason_ = "starting the CUPS test printer needs root";
+    else StartOwn("14 28 14 14", "borvendafail " + failing.errorPolicy);
+  }
+  // An instance of the queue ("QUEUE/NAME") with these options ("-o name=value ..."), removed
+  // again with the queue.
+  bool AddInstance(const std::string& name, const std::string& options) {
+    if (queue_.empty()) return false;
+    instances_.push_back(queue_ + "/" + name);
+    return std::system(("lpoptions -p " + instances_.back() + " " + options + " >/dev/null 2>&1").c_str()) == 0;
+  }
   ~CupsQueue() {
+    for (const std::string& instance : instances_)
+      if (std::system(("lpoptions -x " + instance + " >/dev/null 2>&1").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", instance.c_str());
     if (own_) {
       // Leave the machine as found: the scheduler stops again if this test started it and no
       // other queue (another test run's) is left on it.
@@ -109,14 +128,14 @@ class CupsQueue {
   }
 
  private:
-  bool StartOwn(const std::string& margins = "14 28 14 14") {
+  bool StartOwn(const std::string& margins = "14 28 14 14", const std::string& backend = {}) {
     static int started = 0;
     const std::string tool = BORVENDA_SOURCE_DIR "/tests/test_printer";
     schedulerWasRunning_ = std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0;
     const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++started);
     const std::string queue = "BORVENDA_TEST_" + id;
     const std::string spool = "/tmp/borvenda-test-spool-" + id;
-    const std::string cmd = "'" + tool + "/start' " + queue + " " + spool + " '" + margins + "' >/dev/null 2>&1";
+    const std::string cmd = "'" + tool + "/start' " + queue + " " + spool + " '" + margins + "' " + backend + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) {
       reason_ = "the CUPS test printer did not start";
       return false;
@@ -132,6 +151,7 @@ class CupsQueue {
   std::string spool_;
   std::string reason_;
   std::string tool_;
+  std::vector<std::string> instances_;
   bool own_ = false;
   bool schedulerWasRunning_ = false;
 };

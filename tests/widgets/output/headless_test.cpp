@@ -20,11 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Bank data that passes its check, for forms that print it.
+constexpr const char* kBankLines = "Iban=DE89 3704 0044 0532 0130 00\r\nBic=COBADEFFXXX\r\n";
+const std::string kSenderIni = "[GLOBAL]\r\nName=Erika Absender\r\n" + std::string(kBankLines);
+
 using output_test::RunBorvenda;
 using output_test::RunResult;
 
 TEST(Headless, BadInputGetsAGermanMessageExitCode2AndNoFile) {
   TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", kSenderIni);
   struct Case {
     const char* args;
     const char* message;
@@ -108,6 +113,7 @@ TEST(Headless, HelpAndVersionAnswerUnlessTheyAreAValue) {
     EXPECT_EQ("", run.err) << c.args;
   }
   EXPECT_FALSE(fs::exists(folder.Path() / "out.pdf"));
+  folder.WriteDataFile("data.ini", kSenderIni);  // the letter form prints the bank data
   const RunResult named = RunBorvenda(folder.Path(), "--pdf --help");
   EXPECT_EQ(0, named.exitCode) << named.err;
   EXPECT_EQ("", named.out);
@@ -119,7 +125,7 @@ TEST(Headless, PdfAndPngWithoutADisplay) {
   for (const char* pic : {"post_iban.gif", "paket800.gif", "inkasso800.gif", "ausland800.gif"})
     fs::copy_file(fs::path(BORVENDA_PROGRAM_DIR) / pic, folder.Path() / pic);
   std::ofstream(folder.Path() / "eintrag.txt") << "name=Anna Beispiel\nbetrag=1999\n";
-  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Erika Absender\r\n");
+  folder.WriteDataFile("data.ini", kSenderIni);
 
   RunResult run = RunBorvenda(folder.Path(), "--pdf brief.pdf --entry eintrag.txt");
   EXPECT_EQ(0, run.exitCode) << run.err;
@@ -165,7 +171,7 @@ bool HasWord(const std::vector<output_test::PdfWord>& words, const std::string& 
 
 TEST(Headless, HostileFilesAndFoldersAreRefusedWithoutHanging) {
   TempProgramFolder folder;
-  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Erika Absender\r\n");
+  folder.WriteDataFile("data.ini", kSenderIni);
   fs::create_directory(folder.Path() / "ordner");
   ASSERT_EQ(0, mkfifo((folder.Path() / "fifo").c_str(), 0644));
   std::ofstream(folder.Path() / "gross.txt").close();
@@ -198,7 +204,7 @@ TEST(Headless, HostileFilesAndFoldersAreRefusedWithoutHanging) {
 
 TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
   TempProgramFolder folder;
-  const std::string sender = "Name=Erika Absender\r\nStadt=12345 Ort\r\n";
+  const std::string sender = "Name=Erika Absender\r\nStadt=12345 Ort\r\n" + std::string(kBankLines);
   struct Case {
     std::string ini;    // empty: no data.ini; "FIFO": a FIFO in its place
     const char* warning;  // nullptr: no warning at all
@@ -222,7 +228,9 @@ TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
       folder.WriteDataFile("data.ini", c.ini);
     }
     fs::remove(folder.Path() / "out.pdf");
-    const RunResult run = RunBorvenda(folder.Path(), c.args);
+    // Without settings the bank data is missing too; that refusal is another test's.
+    const RunResult run = RunBorvenda(
+        folder.Path(), std::string(c.args) + (c.ini.empty() || c.ini == "FIFO" ? " --bank-ungeprueft" : ""));
     EXPECT_EQ(0, run.exitCode) << c.ini << " -> " << run.err;
     if (c.warning) {
       EXPECT_NE(std::string::npos, run.err.find("borvenda: Warnung: ")) << c.ini << " -> " << run.err;
@@ -239,7 +247,7 @@ TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
 
 TEST(Headless, PreviewWithoutUsableFormPicturesIsWrittenWithAWarning) {
   TempProgramFolder folder;
-  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Erika Absender\r\n");
+  folder.WriteDataFile("data.ini", kSenderIni);
   CopyPictures(folder.Path());
   fs::remove(folder.Path() / "paket800.gif");
   std::ofstream(folder.Path() / "post_iban.gif") << "GIF89a kaputt";

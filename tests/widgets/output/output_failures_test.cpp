@@ -3,12 +3,17 @@
 // real small tmpfs and the real CUPS test queue.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cups_queue.h"
 #include "tests/support/run_borvenda.h"
@@ -22,7 +27,9 @@ using output_test::CupsQueue;
 using output_test::RunBorvenda;
 using output_test::RunResult;
 
-const char* const kSender = "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n";
+const char* const kSender =
+    "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\nIban=DE89370400440532013000\r\n"
+    "Bic=COBADEFFXXX\r\n";
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -123,14 +130,23 @@ TEST_F(OutputFailures, ARefusingOrStoppedPrinterIsNamedAndGetsNoJob) {
 TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
   folder_.WriteDataFile("formadr.dat", std::string(344, 'a'));
   ::mkfifo(Path("rohr").c_str(), 0600);
+  fs::create_directory_symlink("daten", Path("auch-daten"));
+  fs::create_hard_link(folder_.DataFile("formadr.dat"), Path("zweiter-name.pdf"));
   struct Case {
     const char* args;
     const char* message;
   } cases[] = {
       {"--pdf eintrag.txt --entry eintrag.txt", "Die Ausgabedatei eintrag.txt ist dieselbe Datei wie die Eingabe eintrag.txt"},
       {"--png ./eintrag.txt --entry eintrag.txt", "ist dieselbe Datei wie die Eingabe eintrag.txt"},
-      {"--pdf daten/formadr.dat", "ist dieselbe Datei wie die Eingabe"},
-      {"--png daten/data.ini", "ist dieselbe Datei wie die Eingabe"},
+      // Nothing in the data folder, existing or not: the store would take a stray import marker
+      // for an import that died halfway.
+      {"--pdf daten/formadr.dat", "ist den Adressen und Einstellungen des Programms vorbehalten"},
+      {"--png daten/data.ini", "daten/data.ini wird nicht geschrieben: der Datenordner"},
+      {"--pdf daten/formadr.dat.import", "daten/formadr.dat.import wird nicht geschrieben"},
+      {"--pdf daten/formadr.dat.import --batch liste.csv", "daten/formadr.dat.import wird nicht geschrieben"},
+      {"--pdf daten/../daten/formadr.dat.bak --calibration", "wird nicht geschrieben: der Datenordner"},
+      {"--png auch-daten/neu.png", "auch-daten/neu.png wird nicht geschrieben"},
+      {"--pdf zweiter-name.pdf", "ist dieselbe Datei wie die Eingabe"},
       {"--pdf rohr", "rohr ist keine gewöhnliche Datei"},
       {"--pdf rohr --batch liste.csv", "rohr ist keine gewöhnliche Datei"},
       {"--png daten", "daten ist keine gewöhnliche Datei"},
@@ -143,6 +159,7 @@ TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
     EXPECT_EQ(kSender, folder_.ReadDataFile("data.ini"));
     EXPECT_EQ("name=Anna Beispiel\nstadt=04109 Leipzig\nbetrag=1999\n", Read(Path("eintrag.txt")));
     EXPECT_TRUE(fs::is_fifo(Path("rohr")));
+    EXPECT_EQ((std::vector<std::string>{"data.ini", "formadr.dat"}), Names(Path("daten"))) << c.args;
   }
 }
 
@@ -169,6 +186,88 @@ TEST_F(OutputFailures, APlantedLinkIsNeverFollowedAndLeftoversOfKilledRunsGo) {
   EXPECT_EQ("%PDF", Read(Path("aus.pdf")).substr(0, 4));
   EXPECT_EQ((std::vector<std::string>{live, "aus.pdf", "daten", "eintrag.txt", "geheim.txt", "liste.csv"}),
             Names(folder_.Path()));
+}
+
+// Another user on the machine, as a thread whose file access is that of "nobody": it opens every
+// temporary file the moment it appears in the folder.
+class OtherUserWatch {
+ public:
+  explicit OtherUserWatch(const fs::path& folder) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+    thread_ = std::thread([this, folder] { Run(folder); });
+  }
+  ~OtherUserWatch() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  // Temporaries seen; of those, opened by the other user; and whether the watcher could act as
+  // that user at all.
+  int seen = 0;
+  int read = 0;
+  bool asOther = false;
+
+ private:
+  void Run(const fs::path& folder) {
+    // Per thread: the test's own file access stays root's.
+    ::setfsgid(65534);
+    ::setfsuid(65534);
+    asOther = ::setfsuid(static_cast<uid_t>(-1)) == 65534;
+    alignas(inotify_event) char buffer[4096];
+    while (!stop_) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len == 0 || std::string(event->name).rfind(".borvenda-", 0) != 0) continue;
+        ++seen;
+        const int file = ::open((folder / event->name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+          ++read;
+          ::close(file);
+        }
+      }
+    }
+  }
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(OutputFailures, AnotherUserNeverReadsThePrivateFileWhileABatchReplacesIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  fs::permissions(folder_.Path(), fs::perms(0755));
+  Write(Path("liste.csv"), Orders(300));
+  Write(Path("privat.pdf"), "geheim");
+  fs::permissions(Path("privat.pdf"), fs::perms(0600));
+  Write(Path("offen.pdf"), "offen");
+  fs::permissions(Path("offen.pdf"), fs::perms(0644));
+  for (const char* target : {"privat.pdf", "offen.pdf"}) {
+    SCOPED_TRACE(target);
+    RunResult run{};
+    int seen = 0, read = 0;
+    {
+      OtherUserWatch watch(folder_.Path());
+      run = RunBorvenda(folder_.Path(), std::string("--pdf ") + target + " --batch liste.csv");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_TRUE(watch.asOther);
+      seen = watch.seen;
+      read = watch.read;
+    }
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_GE(seen, 1);
+    // The open file is the control: the watcher does read what it may.
+    if (std::string(target) == "privat.pdf") EXPECT_EQ(0, read);
+    else EXPECT_GE(read, 1);
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(Path(target).c_str(), &st));
+    EXPECT_EQ(std::string(target) == "privat.pdf" ? 0600u : 0644u, st.st_mode & 07777u);
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <utility>
 #include <vector>
 
@@ -146,6 +148,16 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   EXPECT_EQ(edit->text(), QString::fromUtf8("€ä"));
   QTest::keyClicks(edit, QStringLiteral("abcdef"));
   EXPECT_EQ(edit->text(), QString::fromUtf8("€äabc"));
+  // The key past the limit is refused with a hint beside the edit, not in silence.
+  const std::string tooLong = "In dieses Feld passen höchstens 5 Zeichen, es wären 6 geworden. Die Eingabe wurde nicht "
+                              "übernommen.";
+  EXPECT_EQ(edit->LetterHint(), tooLong);
+  EXPECT_EQ(QToolTip::text().toStdString(), tooLong);
+  // Hovering says how many characters fit.
+  EXPECT_EQ(edit->LimitText(), "Höchstens 5 Zeichen.");
+  QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(edit, &hover);
+  EXPECT_EQ(QToolTip::text().toStdString(), "Höchstens 5 Zeichen.");
 
   // A longer text put in by the program can be shortened but not lengthened.
   dlg.SetDlgItemText(100, "Bernhard");
@@ -155,10 +167,14 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   Type(edit, "x");
   EXPECT_EQ(edit->text(), "Bernhar");
 
-  // A paste is cut to what still fits.
+  // A paste that does not fit is refused whole, never cut; one that fits is taken.
   edit->clear();
   Type(edit, "Jo");
   QApplication::clipboard()->setText(QString::fromUtf8("hänschen"));
+  QTest::keySequence(edit, QKeySequence::Paste);
+  EXPECT_EQ(edit->text(), "Jo");
+  EXPECT_NE(edit->LetterHint().find("es wären 10 geworden"), std::string::npos) << edit->LetterHint();
+  QApplication::clipboard()->setText(QString::fromUtf8("hän"));
   QTest::keySequence(edit, QKeySequence::Paste);
   EXPECT_EQ(edit->text(), QString::fromUtf8("Johän"));
 
@@ -166,6 +182,56 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   digits->setFocus();
   QTest::keyClicks(digits, QStringLiteral("1-2x3"));
   EXPECT_EQ(digits->text(), "123");
+}
+
+TEST(Edit, LettersTheCodePageLacksAreReplacedAndTheUserIsToldOtherScriptsAreRefused) {
+  platform::Edit edit;
+  edit.show();
+  QApplication::setActiveWindow(&edit);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+  edit.setFocus();
+  // Key by key, each press carrying its letter, as QTest::keyClicks sends them (which itself takes
+  // only Latin-1 letters).
+  Type(&edit, QString::fromUtf8("Łukasz Wiśniewski"));
+  EXPECT_EQ(edit.text(), "Lukasz Wisniewski");
+  // One hint naming every letter replaced since the edit took the focus, shown beside it.
+  const std::string told = "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+                           "Ł → L, ś → s.";
+  EXPECT_EQ(edit.LetterHint(), told);
+  EXPECT_EQ(QToolTip::text().toStdString(), told);
+
+  // Ctrl+V: replaced where the cursor is, and named.
+  edit.clear();
+  Type(&edit, "Frau ");
+  QApplication::clipboard()->setText(QString::fromUtf8("Ayşe Yılmaz"));
+  QTest::keySequence(&edit, QKeySequence::Paste);
+  EXPECT_EQ(edit.text(), "Frau Ayse Yilmaz");
+  EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+  EXPECT_NE(edit.LetterHint().find("ş → s, ı → i."), std::string::npos) << edit.LetterHint();
+
+  // Another script: nothing of the paste is taken, and the character is named.
+  QApplication::clipboard()->setText(QString::fromUtf8(" Иван"));
+  QTest::keySequence(&edit, QKeySequence::Paste);
+  EXPECT_EQ(edit.text(), "Frau Ayse Yilmaz");
+  EXPECT_TRUE(edit.LetterHint().starts_with("Das Zeichen „И“ (U+0418) lässt sich nicht drucken")) << edit.LetterHint();
+  // One key press with both halves of the character, as an input method sends it.
+  QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("😀"));
+  QApplication::sendEvent(&edit, &emoji);
+  EXPECT_EQ(edit.text(), "Frau Ayse Yilmaz");
+  EXPECT_TRUE(edit.LetterHint().starts_with("Das Zeichen „😀“ (U+1F600)")) << edit.LetterHint();
+
+  // Decomposed, as some systems write it: the mark makes one letter with the letter before it.
+  edit.clear();
+  Type(&edit, QString::fromUtf8("Mu\u0308ller Wis\u0301niewski"));
+  EXPECT_EQ(edit.text(), QString::fromUtf8("Müller Wisniewski"));
+
+  // A digits-only edit still takes digits only.
+  platform::Edit digits;
+  digits.SetDigitsOnly(true);
+  digits.show();
+  digits.setFocus();
+  Type(&digits, QString::fromUtf8("1ł2"));
+  EXPECT_EQ(digits.text(), "12");
 }
 
 TEST(DataExchange, TooLongTextRefusesWithGermanMessageAndKeepsFocus) {

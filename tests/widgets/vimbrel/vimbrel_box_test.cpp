@@ -89,16 +89,29 @@ TEST_F(VimbrelTest, EnterPressesTheButtonTheFocusMovedTo) {
   EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x24), 7);
 }
 
-TEST_F(VimbrelTest, AltWithTheUnderlinedLetterAnswers) {
+TEST_F(VimbrelTest, TheUnderlinedLetterAnswersWithOrWithoutAlt) {
   // An access key clicks its button with a short animation: the box closes a moment later.
-  const auto press = [](QDialog& box, Qt::Key key) {
-    PressKey(box, key, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isVisible(); }));
-  };
-  BoxWatch nein([&](QDialog& box) { press(box, Qt::Key_N); });
-  EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x23), 7);
-  BoxWatch ja([&](QDialog& box) { press(box, Qt::Key_J); });
-  EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x104), 6);
+  for (const Qt::KeyboardModifier modifier : {Qt::AltModifier, Qt::NoModifier}) {
+    SCOPED_TRACE(modifier);
+    const auto press = [modifier](QDialog& box, Qt::Key key) {
+      PressKey(box, key, modifier);
+      EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isVisible(); }));
+    };
+    // Whichever button has the focus (the default is the first, "Nein" for 0x104).
+    BoxWatch nein([&](QDialog& box) { press(box, Qt::Key_N); });
+    EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x23), 7);
+    BoxWatch ja([&](QDialog& box) { press(box, Qt::Key_J); });
+    EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x104), 6);
+  }
+  // A letter no button has, and Ctrl with one, answer nothing: Escape then closes the box.
+  BoxWatch other([](QDialog& box) {
+    PressKey(box, Qt::Key_X);
+    PressKey(box, Qt::Key_J, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_TRUE(box.isVisible());
+    PressKey(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(app::MarkupMessageBox("Weiter?", 0x4), 7);
 }
 
 TEST_F(VimbrelTest, AClickAnswersWithThatButton) {
