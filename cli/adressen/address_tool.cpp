@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <iostream>
@@ -29,6 +30,7 @@ struct Call {
   const std::vector<std::string>& args;
   std::ostream& out;
   std::ostream& err;
+  std::string_view option = {};  // the command's option as given (its words joined by blanks), or empty
 };
 
 // Every message goes through here: names from the arguments and texts from the files are shown,
@@ -62,11 +64,11 @@ bool Opened(AddressStore& addresses, AddressStore::Access access, const Call& ca
 
 // Every address the walk hands on, as CSV with header; false when it could not be read to the end.
 bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls, std::string& csv,
-              size_t& count) {
-  csv = std::string(store::kCsvHeader) + "\n";
+              size_t& count, store::CsvEncoding encoding = store::CsvEncoding::kUtf8, bool mark = false) {
+  csv = std::string(mark ? store::kUtf8Mark : "") + store::kCsvHeader + "\n";
   count = 0;
   return walk([&](const store::Address& address) {
-    csv += store::AddressCsvRow(address, replaceControls);
+    csv += store::AddressCsvRow(address, replaceControls, encoding);
     ++count;
     return true;
   });
@@ -168,9 +170,12 @@ int Export(const Call& call) {
   }
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
+  // UTF-8 with its byte-order mark unless code page 1252 is asked for.
+  const auto encoding = call.option == "--kodierung cp1252" ? store::CsvEncoding::kCp1252 : store::CsvEncoding::kUtf8;
   std::string csv;
   size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false, csv, count)) {
+  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false, csv, count, encoding,
+                encoding == store::CsvEncoding::kUtf8)) {
     Say(call.err, kIncompleteRead);
     return 1;
   }
@@ -267,6 +272,8 @@ struct Command {
   bool fixedWord;             // the argument must be exactly `argument`
   std::string_view help;      // code page 1252
   int (*run)(const Call&);
+  // What may follow the argument, each its words joined by blanks; shown in the usage as "[a|b]".
+  std::array<std::string_view, 2> options = {};
 };
 
 constexpr Command kCommands[] = {
@@ -274,8 +281,12 @@ constexpr Command kCommands[] = {
     {"search", "BEGRIFF", false, "die Adressen ausgeben, die den Begriff enthalten"_cp, Search},
     {"show", "NUMMER", false, "die Adresse mit dieser Nummer ausgeben"_cp, Show},
     {"delete", "NUMMER", false, "die Adresse mit dieser Nummer löschen"_cp, Delete},
-    {"export", "DATEI", false, "alle Adressen als CSV in die Datei schreiben"_cp, Export},
-    {"import", "DATEI", false, "jede Zeile einer CSV-Datei als neue Adresse speichern (alle oder keine)"_cp, Import},
+    {"export", "DATEI", false,
+     "alle Adressen als CSV in die Datei schreiben (UTF-8 mit Kennung BOM, oder Codepage 1252)"_cp, Export,
+     {"--kodierung utf8", "--kodierung cp1252"}},
+    {"import", "DATEI", false,
+     "jede Zeile einer CSV-Datei (UTF-8 oder Codepage 1252) als neue Adresse speichern (alle oder keine)"_cp,
+     Import},
     {"migrate", "", false, "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
     {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
     {"check", "--repair", true, "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp,
@@ -286,7 +297,12 @@ constexpr Command kCommands[] = {
 constexpr std::string_view kHelpHint = " (die Befehle nennt borvenda-adressen --help)"_cp;
 
 std::string CommandLine(const Command& command) {
-  return std::string(command.name) + (command.argument.empty() ? "" : " " + std::string(command.argument));
+  std::string line = std::string(command.name) + (command.argument.empty() ? "" : " " + std::string(command.argument));
+  std::string options;
+  for (std::string_view option : command.options) {
+    if (!option.empty()) options += (options.empty() ? "" : "|") + std::string(option);
+  }
+  return options.empty() ? line : line + " [" + options + "]";
 }
 
 std::string UsageText() {
@@ -317,12 +333,17 @@ int RunAddressTool(const std::vector<std::string>& args, std::ostream& out, std:
     err << text::ToUtf8(UsageText());
     return 2;
   }
-  const Call call{args, out, err};
   std::string forms;  // of the named command, when only its argument is wrong
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
     const size_t wanted = command.argument.empty() ? 1 : 2;
-    if (args.size() == wanted && (!command.fixedWord || args[1] == command.argument)) return command.run(call);
+    if (args.size() >= wanted && (!command.fixedWord || args[1] == command.argument)) {
+      std::string given;
+      for (size_t i = wanted; i < args.size(); ++i) given += (i > wanted ? " " : "") + args[i];
+      const auto option = std::find(command.options.begin(), command.options.end(), given);
+      if (args.size() == wanted) return command.run({args, out, err});
+      if (option != command.options.end() && !option->empty()) return command.run({args, out, err, *option});
+    }
     forms += (forms.empty() ? "" : " oder ") + ("borvenda-adressen " + CommandLine(command));
   }
   if (!forms.empty()) {

@@ -69,7 +69,17 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
 
   const ToolRun exported = Tool({"export", (folder.Path() / "out.csv").string()});
   EXPECT_EQ(exported.code, 0);
-  EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), expected);
+  EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), "\xEF\xBB\xBF" + expected);
+  // In code page 1252 the same rows, byte for byte as the address file holds the texts.
+  const ToolRun ansi = Tool({"export", (folder.Path() / "ansi.csv").string(), "--kodierung", "cp1252"});
+  EXPECT_EQ(ansi.code, 0) << ansi.err;
+  const std::string ansiText = ReadFile(folder.Path() / "ansi.csv");
+  EXPECT_EQ(ansiText.substr(kHeader.size(), 14), "1;M\xFCller GmbH;");
+  TempProgramFolder fromAnsi;
+  const ToolRun ansiBack =
+      Finish(fromAnsi.Path(), Start(fromAnsi.Path(), {"import", (folder.Path() / "ansi.csv").string()}, ""), "");
+  EXPECT_EQ(ansiBack.code, 0) << ansiBack.err;
+  EXPECT_EQ(fromAnsi.ReadDataFile("formadr.dat"), bytes);
 
   // The export imports into another program folder as the same addresses.
   TempProgramFolder other;
@@ -201,7 +211,7 @@ TEST_F(AddressToolTest, ExportLeavesOtherFilesAloneAndNamesWhyANameCannotBeWritt
     std::error_code ec;
     EXPECT_EQ(c.code == 0, std::filesystem::exists(folder.Path() / c.name, ec));
     if (c.code == 0) {
-      EXPECT_EQ(kHeader, ReadFile(folder.Path() / c.name).substr(0, kHeader.size()));
+      EXPECT_EQ("\xEF\xBB\xBF" + kHeader, ReadFile(folder.Path() / c.name).substr(0, kHeader.size() + 3));
     }
   }
 }
@@ -219,7 +229,7 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
        "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 20 Zeichen."},
       {kHeader + good + good + "0;;;;\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0;;;;;;\n",  // Москва
        "Zeile 4, Feld Stadt: Das Zeichen U+041C kann nicht gespeichert werden (nicht in Codepage 1252)."},
-      {kHeader + "0;;;\xFF;;;;;;;\n", "Zeile 2, Feld Strasse: Der Text enth\xC3\xA4lt ein Zeichen"},
+      {kHeader + "0;;;\x81;;;;;;;\n", "Zeile 2, Feld Strasse: Das Byte 0x81 ist weder UTF-8 noch"},
       {kHeader + std::string("0;;a\0b;;;;;;;;\n", 15), "Zeile 2, Feld Name2: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + good + "0;;;;;;;;;gestern;\n", "Zeile 3, Feld Angelegt: Das Datum kann nicht gelesen werden"},
       {kHeader + "0;;;;;;;;;;31.13.2015\n", "Zeile 2, Feld Gedruckt: Das Datum 31.13.2015 gibt es nicht."},
@@ -296,6 +306,44 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
   }
 }
 
+TEST(AddressCsvTest, EncodingsAreDecidedForTheWholeFile) {
+  const std::string row = "0;K\xC3\xBChne;;Schlo\xC3\x9F" "allee 3;;;;;;;\n";
+  const std::string ansiRow = "0;K\xFChne;;Schlo\xDF" "allee 3;;;;;;;\n";
+  const struct {
+    std::string content;
+    std::string message;  // empty: read, as "Kühne", "Schloßallee 3"
+  } cases[] = {
+      {kHeader + row, ""},
+      {"\xEF\xBB\xBF" + kHeader + row, ""},
+      {kHeader + ansiRow, ""},
+      {kHeader + ansiRow + ansiRow, ""},
+      {kHeader + ansiRow + row, "Zeile 3: Die Zeile ist in UTF-8 geschrieben, Zeile 2 aber in Codepage 1252 (ANSI)."},
+      {"\xEF\xBB\xBF" + kHeader + ansiRow, "Zeile 2: Die Zeile ist kein g\xFCltiges UTF-8, obwohl"},
+      {kHeader + "0;K\xFChne\x81;;;;;;;;;\n",
+       "Zeile 2, Feld Name: Das Byte 0x81 ist weder UTF-8 noch ein Zeichen der Codepage 1252 (ANSI)."},
+      {std::string("\xFF\xFEN\0u\0", 6), "Die Datei ist in UTF-16 gespeichert."},
+  };
+  TempProgramFolder folder;
+  const std::string path = (folder.Path() / "in.csv").string();
+  for (const auto& c : cases) {
+    std::vector<store::Address> records;
+    std::string error;
+    const bool read = store::AddressesFromCsv(c.content, records, error);
+    EXPECT_EQ(read, c.message.empty()) << c.content << ": " << error;
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.content;
+    if (read) {
+      ASSERT_GE(records.size(), 1u);
+      EXPECT_EQ(records[0].Name, "K\xFChne");
+      EXPECT_EQ(records[0].Strasse, "Schlo\xDF" "allee 3");
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    store::CsvAddressFile file(path);
+    std::string fileError;
+    EXPECT_EQ(file.Check(fileError) == store::CsvAddressFile::Status::kChecked, c.message.empty()) << fileError;
+    EXPECT_EQ(fileError, error);
+  }
+}
+
 TEST(AddressCsvTest, AFileChangedBetweenCheckAndImportIsRefused) {
   TempProgramFolder folder;
   const std::string path = (folder.Path() / "in.csv").string();
@@ -343,7 +391,9 @@ TEST_F(AddressToolTest, UsageErrorsNameTheCommandsFormOrPointToTheHelp) {
       {{"show"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
       {{"show", "1", "2"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
       {{"delete"}, "Aufruf: borvenda-adressen delete NUMMER" + hint},
-      {{"export"}, "Aufruf: borvenda-adressen export DATEI" + hint},
+      {{"export"}, "Aufruf: borvenda-adressen export DATEI [--kodierung utf8|--kodierung cp1252]" + hint},
+      {{"export", "a.csv", "--kodierung", "latin1"},
+       "Aufruf: borvenda-adressen export DATEI [--kodierung utf8|--kodierung cp1252]" + hint},
       {{"import"}, "Aufruf: borvenda-adressen import DATEI" + hint},
       {{"list", "x"}, "Aufruf: borvenda-adressen list" + hint},
       {{"check", "--reapir"}, "Aufruf: borvenda-adressen check oder borvenda-adressen check --repair" + hint},
