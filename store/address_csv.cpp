@@ -1,5 +1,6 @@
 #include "store/address_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -187,13 +188,14 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
     }
     const auto field = [&reader](size_t f) -> const std::string& { return reader.Field(f); };
     const std::string& nummer = field(0);
-    int32_t ignored = 0;
-    const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), ignored);
+    int32_t given = 0;
+    const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), given);
     if (!nummer.empty() && (parsed.ec != std::errc() || parsed.ptr != nummer.data() + nummer.size())) {
       error = Line(rowLine) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
       return Result::kFault;
     }
     record = Address();
+    record.Nummer = std::max(given, int32_t{0});
     record.Angelegt = today_;
     // The texts in the order of the columns after "Nummer". The first one keeps room for its
     // terminator (the engine repairs a Name without one); the others may fill their field, as
@@ -378,6 +380,13 @@ bool CsvAddressFile::Next(size_t max, std::vector<Address>& addresses, std::stri
     }
     addresses.push_back(record);
   }
+  return true;
+}
+
+bool CsvAddressFile::Rewind(std::string&) {
+  reader_.reset();
+  stream_.Close();
+  started_ = false;
   return true;
 }
 

@@ -41,7 +41,7 @@ std::string AddressCsvRow(const Address& address, bool replaceControls = false,
 std::string CsvEncodingFault(const text::FileEncoding& encoding);
 
 // Checks the header and every row and builds one address per row (Nummer must be a number or
-// empty, 0 for empty; empty "Angelegt" meaning today). The text is UTF-8 (with or without the
+// empty, 0 for empty or one below 1; empty "Angelegt" meaning today). The text is UTF-8 (with or without the
 // byte-order mark) or code page 1252, decided for the whole text as for the order lists. Returns false with a German message
 // naming the line and the field for the first fault found; nothing is built then. A letter that
 // code page 1252 lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any
@@ -80,6 +80,8 @@ class CsvAddressFile : public AddressSource {
   // The letters that the checked rows had replaced; the second read replaces them the same way.
   const text::LetterReplacements& Replaced() const { return replaced_; }
   bool Next(size_t max, std::vector<Address>& addresses, std::string& error) override;
+  // The next Next reads the file again from its first row, checked against the first read as before.
+  bool Rewind(std::string& error) override;
 
  private:
   // Opens the file at its first row (after a byte-order mark), its encoding and line ends decided;

@@ -216,13 +216,20 @@ int Import(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kCreate, call, code)) return code;
-  const store::ImportOutcome outcome = addresses.ImportFrom(csv);
+  // By number unless every row is to be new.
+  const bool allNew = call.option == "--neu";
+  const store::ImportOutcome outcome = allNew ? addresses.ImportFrom(csv) : addresses.ImportUpdating(csv);
   if (outcome.written != csv.Count()) {
     // Whether anything was kept may not be known; the message then says how to look.
     Say(call.err, outcome.unknown ? outcome.error : outcome.error + " Es wurde nichts importiert.");
     return 1;
   }
-  Say(call.out, Addresses(outcome.written) + " importiert.");
+  if (allNew) {
+    Say(call.out, Addresses(outcome.written) + " importiert.");
+  } else {
+    Say(call.out, Addresses(outcome.written) + " importiert: " + std::to_string(outcome.updated) + Str(" geändert, "_cp) +
+                      std::to_string(outcome.added) + " neu, " + std::to_string(outcome.unchanged) + Str(" unverändert."_cp));
+  }
   if (!csv.Replaced().Empty()) call.out << text::ReplacementMessage(csv.Replaced()) << '\n';
   return 0;
 }
@@ -285,8 +292,9 @@ constexpr Command kCommands[] = {
      "alle Adressen als CSV in die Datei schreiben (UTF-8 mit Kennung BOM, oder Codepage 1252)"_cp, Export,
      {"--kodierung utf8", "--kodierung cp1252"}},
     {"import", "DATEI", false,
-     "jede Zeile einer CSV-Datei (UTF-8 oder Codepage 1252) als neue Adresse speichern (alle oder keine)"_cp,
-     Import},
+     "die Zeilen einer CSV-Datei (UTF-8 oder Codepage 1252) speichern, alle oder keine: eine Nummer, die das "
+     "Adressbuch hat, ändert diese Adresse, jede andere Zeile kommt neu dazu; mit --neu kommen alle neu dazu"_cp,
+     Import, {"--neu"}},
     {"migrate", "", false, "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
     {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
     {"check", "--repair", true, "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp,

@@ -47,7 +47,7 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
       ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.2016\r\n";
   const ToolRun import = Tool({"import", Write("in.csv", csv)});
   EXPECT_EQ(import.code, 0) << import.err;
-  EXPECT_EQ(import.out, "2 Adressen importiert.\n");
+  EXPECT_EQ(import.out, "2 Adressen importiert: 0 ge\xC3\xA4ndert, 2 neu, 0 unver\xC3\xA4ndert.\n");
   const std::string bytes = DataBytes();
   ASSERT_EQ(bytes.size(), 688u);
   EXPECT_EQ(Int32At(bytes, 1), 1);  // Nummer of the file ignored
@@ -99,7 +99,7 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
   }
   const ToolRun first = Tool({"import", Write("in.csv", csv)});
   ASSERT_EQ(first.code, 0) << first.err;
-  EXPECT_EQ(first.out, "30000 Adressen importiert.\n");
+  EXPECT_EQ(first.out, "30000 Adressen importiert: 0 ge\xC3\xA4ndert, 30000 neu, 0 unver\xC3\xA4ndert.\n");
   const std::string bytes = DataBytes();
   ASSERT_EQ(bytes.size(), 30000u * 344);
   EXPECT_EQ(Int32At(bytes, 29999 * 344 + 1), 30000);
@@ -109,9 +109,34 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
   TempProgramFolder other;
   const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(again.out, "30000 Adressen importiert.\n");
+  EXPECT_EQ(again.out, "30000 Adressen importiert: 0 ge\xC3\xA4ndert, 30000 neu, 0 unver\xC3\xA4ndert.\n");
   EXPECT_TRUE(other.ReadDataFile("formadr.dat") == bytes);
   settings::SetProgramFolder(folder.Path().string());
+}
+
+TEST_F(AddressToolTest, AnExportEditedAndImportedBackChangesOnlyTheEditedCell) {
+  std::string csv = kHeader;
+  for (int i = 1; i <= 300; ++i) csv += ";Firma " + std::to_string(i) + ";;Weg " + std::to_string(i) + ";Bonn;;;;;01.02.2020;\n";
+  ASSERT_EQ(Tool({"import", Write("in.csv", csv)}).code, 0);
+  const std::string out = (folder.Path() / "out.csv").string();
+  ASSERT_EQ(Tool({"export", out}).code, 0);
+  const std::string exported = ReadFile(out);
+  // A spreadsheet's edit: one town, written back with CR LF line ends and without the mark.
+  std::string edited = exported.substr(3);
+  const size_t cell = edited.find(";Weg 150;Bonn;");
+  ASSERT_NE(cell, std::string::npos);
+  edited.replace(cell, 14, ";Weg 150;K\xC3\xB6ln;");
+  for (size_t at = 0; (at = edited.find('\n', at)) != std::string::npos; at += 2) edited.insert(at, 1, '\r');
+  const ToolRun back = Tool({"import", Write("edited.csv", edited)});
+  EXPECT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(back.out, "300 Adressen importiert: 1 ge\xC3\xA4ndert, 0 neu, 299 unver\xC3\xA4ndert.\n");
+  std::string expected = exported.substr(3);
+  expected.replace(expected.find(";Weg 150;Bonn;"), 14, ";Weg 150;K\xC3\xB6ln;");
+  EXPECT_EQ(Tool({"list"}).out, expected);
+  // Forced new, the same file doubles the book.
+  const ToolRun doubled = Tool({"import", (folder.Path() / "edited.csv").string(), "--neu"});
+  EXPECT_EQ(doubled.out, "300 Adressen importiert.\n");
+  EXPECT_EQ(Tool({"show", "600"}).code, 0);
 }
 
 TEST_F(AddressToolTest, SearchShowAndDelete) {
@@ -261,7 +286,7 @@ TEST_F(AddressToolTest, ImportReplacesLettersTheCodePageLacksAndSaysWhich) {
   const ToolRun run =
       Tool({"import", Write("polen.csv", kHeader + "0;\xC5\x81ukasz Wi\xC5\x9Bniewski;;;\xC5\x81\xC3\xB3" "d\xC5\xBA;;;;;;\n")});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find("1 Adresse importiert."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 Adresse importiert: 0 ge\xC3\xA4ndert, 1 neu, 0 unver\xC3\xA4ndert."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("ersetzt: \xC5\x81 \xE2\x86\x92 L, \xC5\x9B \xE2\x86\x92 s, \xC5\xBA \xE2\x86\x92 z."),
             std::string::npos)
       << run.out;
@@ -394,7 +419,8 @@ TEST_F(AddressToolTest, UsageErrorsNameTheCommandsFormOrPointToTheHelp) {
       {{"export"}, "Aufruf: borvenda-adressen export DATEI [--kodierung utf8|--kodierung cp1252]" + hint},
       {{"export", "a.csv", "--kodierung", "latin1"},
        "Aufruf: borvenda-adressen export DATEI [--kodierung utf8|--kodierung cp1252]" + hint},
-      {{"import"}, "Aufruf: borvenda-adressen import DATEI" + hint},
+      {{"import"}, "Aufruf: borvenda-adressen import DATEI [--neu]" + hint},
+      {{"import", "a.csv", "--alle"}, "Aufruf: borvenda-adressen import DATEI [--neu]" + hint},
       {{"list", "x"}, "Aufruf: borvenda-adressen list" + hint},
       {{"check", "--reapir"}, "Aufruf: borvenda-adressen check oder borvenda-adressen check --repair" + hint},
       {{"--help", "x"}, "Aufruf: borvenda-adressen --help" + hint},

@@ -453,7 +453,7 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
     EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 2);
     if (c.kept) {
       EXPECT_EQ(imported.code, 0) << imported.err;
-      EXPECT_EQ(imported.out, "3 Adressen importiert.\n") << imported.err;
+      EXPECT_EQ(imported.out, "3 Adressen importiert: 0 ge\xC3\xA4ndert, 3 neu, 0 unver\xC3\xA4ndert.\n") << imported.err;
       expected += 3;
     } else {
       EXPECT_EQ(imported.code, 1);
