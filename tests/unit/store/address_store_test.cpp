@@ -200,6 +200,8 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
       {"Schloss Allee", "", "", "Bonn", "", "Rechnung 100%", "", ""},
       {"MÜLLERSTR"_cp.data(), "", "", "", "Österreich"_cp.data(), "", "", "a_b"},
       {"Jörg"_cp.data(), "", "", "", "", "", "", ""},
+      {"Kühne"_cp.data(), "", "", "", "", "", "", ""},
+      {"KUEHNE", "", "", "Moenchengladbach", "", "", "", ""},
   };
   for (const AddressEntry& e : entries) ASSERT_TRUE(store::StorePrintedEntry(Store(), e, 0, {}).Stored());
   const struct {
@@ -214,7 +216,20 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
       {"schloß"_cp.data(), {2}},
       {"ß"_cp.data(), {1, 2}},
       {"s", {1, 2, 3}},
-      {"", {1, 2, 3, 4}},
+      {"", {1, 2, 3, 4, 5, 6}},
+      // Umlauts and their spellings with e find each other, as ß and ss do.
+      {"kuehne", {5, 6}},
+      {"Kühne"_cp.data(), {5, 6}},
+      {"mönchengladbach"_cp.data(), {6}},
+      {"muellerstr", {3}},
+      {"aerzen", {1}},
+      {"joerg", {4}},
+      {"ü"_cp.data(), {1, 3, 5, 6}},
+      {"ku", {5, 6}},      // ends inside ü
+      {"ehne", {5, 6}},    // starts inside ü
+      {"ehn", {5, 6}},
+      {"kühn"_cp.data(), {5, 6}},
+      {"kuhne", {}},
       {"%", {2}},
       {"_", {3}},
       {"gmbhhaupt", {}},  // never across two texts
