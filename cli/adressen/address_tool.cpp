@@ -62,29 +62,44 @@ bool Opened(AddressStore& addresses, AddressStore::Access access, const Call& ca
   return false;
 }
 
-// Every address the walk hands on, as CSV with header; false when it could not be read to the end.
-bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls, std::string& csv,
-              size_t& count, store::CsvEncoding encoding = store::CsvEncoding::kUtf8, bool mark = false) {
-  csv = std::string(mark ? store::kUtf8Mark : "") + store::kCsvHeader + "\n";
+// Every address the walk hands on, as CSV with header, handed to `sink` a block at a time, so
+// that a book of any size is written in flat memory; false when it could not be read to the end.
+bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls,
+              const std::function<void(std::string_view)>& sink, size_t& count,
+              store::CsvEncoding encoding = store::CsvEncoding::kUtf8, bool mark = false) {
+  constexpr size_t kBlock = 64 * 1024;
+  std::string block = std::string(mark ? store::kUtf8Mark : "") + store::kCsvHeader + "\n";
+  block.reserve(kBlock + 4096);
   count = 0;
-  return walk([&](const store::Address& address) {
-    csv += store::AddressCsvRow(address, replaceControls, encoding);
+  const bool read = walk([&](const store::Address& address) {
+    block += store::AddressCsvRow(address, replaceControls, encoding);
     ++count;
+    if (block.size() >= kBlock) {
+      sink(block);
+      block.clear();
+    }
     return true;
   });
+  if (read) sink(block);
+  return read;
+}
+
+// Rows on the standard output as they come; one that fails halfway says so and exits with 1.
+bool WriteCsvTo(std::ostream& out, const std::function<bool(const store::AddressVisitor&)>& walk) {
+  size_t count = 0;
+  return WriteCsv(walk, IsTerminal(out), [&](std::string_view block) { out.write(block.data(), block.size()); },
+                  count);
 }
 
 int List(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  std::string csv;
-  size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, IsTerminal(call.out), csv, count)) {
+  if (!WriteCsvTo(call.out, [&](const store::AddressVisitor& v) { return addresses.List(v); })) {
+    call.out.flush();
     Say(call.err, kIncompleteRead);
     return 1;
   }
-  call.out << csv;
   return 0;
 }
 
@@ -97,14 +112,11 @@ int Search(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  std::string csv;
-  size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.Search(term, v); }, IsTerminal(call.out), csv,
-                count)) {
+  if (!WriteCsvTo(call.out, [&](const store::AddressVisitor& v) { return addresses.Search(term, v); })) {
+    call.out.flush();
     Say(call.err, kIncompleteRead);
     return 1;
   }
-  call.out << csv;
   return 0;
 }
 
@@ -172,18 +184,19 @@ int Export(const Call& call) {
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
   // UTF-8 with its byte-order mark unless code page 1252 is asked for.
   const auto encoding = call.option == "--kodierung cp1252" ? store::CsvEncoding::kCp1252 : store::CsvEncoding::kUtf8;
-  std::string csv;
-  size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false, csv, count, encoding,
-                encoding == store::CsvEncoding::kUtf8)) {
-    Say(call.err, kIncompleteRead);
-    return 1;
-  }
-  // Whole or not at all: a full disk never destroys an older export.
+  // Whole or not at all: written into a temporary that replaces the target only once complete, so
+  // neither a full disk nor a failed read destroys an older export.
   settings::OutputFile file;
   settings::OutputStatus status = file.Create(path);
+  size_t count = 0;
   if (status == settings::OutputStatus::kOk) {
-    file.Write(csv.data(), csv.size());
+    if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false,
+                  [&](std::string_view block) { file.Write(block.data(), block.size()); }, count, encoding,
+                  encoding == store::CsvEncoding::kUtf8)) {
+      file.Discard();
+      Say(call.err, kIncompleteRead);
+      return 1;
+    }
     status = file.Commit();
   }
   if (status != settings::OutputStatus::kOk) {
