@@ -5,10 +5,14 @@
 
 #include "app/settings_messages.h"
 #include "form/bank_check.h"
+#include "form/compose.h"
+#include "form/field_captions.h"
+#include "output/text_fit.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/data_exchange.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
+#include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
 
@@ -50,6 +54,38 @@ std::string IbanWarning(const std::string& iban) {
 std::string BicWarning(const std::string& bic) {
   return std::string("Die BIC „"_cp) + bic + std::string("“ "_cp) + DescribeBicFault(bic) +
          std::string(".\n\nTrotzdem übernehmen?"_cp);
+}
+
+// The settings as the dialog holds them before OK writes them, so the forms can be composed with them.
+class DialogSettings : public CDataIni {
+ public:
+  explicit DialogSettings(const CAbsenderDlg& dialog) : dialog_(dialog) {}
+  std::string GetString(std::string_view key, std::string_view def) const override {
+    for (const auto& [field, k] : kFields) {
+      if (text::EqualsNoCase(key, k.name)) return dialog_.*field;
+    }
+    return CDataIni::GetString(key, def);
+  }
+
+ private:
+  const CAbsenderDlg& dialog_;
+};
+
+// The edit a sender box's text comes from.
+int EditOfKey(std::string_view key) {
+  constexpr std::pair<const char*, int> kEdits[] = {
+      {"ABS_NAME1", CAbsenderDlg::kNameEditId},    {"ABS_NAME1UND2", CAbsenderDlg::kNameEditId},
+      {"ABSENDER", CAbsenderDlg::kNameEditId},     {"ABS_NAME2", CAbsenderDlg::kName2EditId},
+      {"ABS_STRASSE", CAbsenderDlg::kStrasseEditId}, {"ABS_STADT", CAbsenderDlg::kStadtEditId},
+      {"ABS_LAND", CAbsenderDlg::kLandEditId},     {"BANK", CAbsenderDlg::kBankEditId},
+      {"BLZ", CAbsenderDlg::kBlzEditId},           {"KTO", CAbsenderDlg::kKtoEditId},
+      {"INHABER", CAbsenderDlg::kInhaberEditId},   {"IBAN", CAbsenderDlg::kIbanEditId},
+      {"IBAN_BIC", CAbsenderDlg::kIbanEditId},     {"BIC", CAbsenderDlg::kBicEditId},
+  };
+  for (const auto& [k, id] : kEdits) {
+    if (text::EqualsNoCase(key, k)) return id;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -105,8 +141,31 @@ settings::WriteResult CAbsenderDlg::SaveSettings(CDataIni& ini) const {
   return ini.Write(changes);
 }
 
+std::vector<output::CutField> CAbsenderDlg::SenderTextsCut() const {
+  const DialogSettings settings(*this);
+  output::TextFitter fitter;
+  std::vector<output::CutField> cut;
+  for (int kind = 0; kind < kFormKindCount; ++kind) {
+    const ComposedForm form = ComposeForm(FormEntry{}, settings, static_cast<FormKind>(kind));
+    for (output::CutField& c : output::ListCutFields(form, fitter)) {
+      if (GetFieldSource(c.key).sender && !c.offPage) cut.push_back(std::move(c));
+    }
+  }
+  return cut;
+}
+
 void CAbsenderDlg::OnOK() {
   if (!UpdateData(true)) return;
+  // Said now rather than as "Text zu lang" before every print of that form.
+  if (const auto cut = SenderTextsCut(); !cut.empty()) {
+    std::string text("Nicht jeder Text passt in sein Feld:\n"_cp);
+    for (const output::CutField& c : cut) text += "\n" + c.sentence;
+    text += std::string("\n\nMit Nein können Sie ihn jetzt kürzen. Trotzdem übernehmen?"_cp);
+    if (platform::MessageBox(text, platform::mb::kYesNo | platform::mb::kIconExclamation, this) != platform::kIdYes) {
+      if (QWidget* edit = GetDlgItem(EditOfKey(cut[0].key))) edit->setFocus();
+      return;
+    }
+  }
   CDataIni ini;
   if (const settings::WriteResult written = SaveSettings(ini); !written) {
     // The dialog stays open with what was typed, so nothing is lost.

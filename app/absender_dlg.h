@@ -2,7 +2,9 @@
 // The user's own address and bank account (template 135), kept in the settings.
 
 #include <string>
+#include <vector>
 
+#include "output/text_fit.h"
 #include "settings/settings_changes.h"
 #include "ui/skin/bg_dlg.h"
 
@@ -33,9 +35,12 @@ class CAbsenderDlg : public ui::CBgDlg {
 
   void DoDataExchange(platform::DataExchange& dx) override;
   bool OnInitDialog() override;
-  // Takes the edits and writes all eleven keys in one write; when the file cannot be written it
-  // says why and the dialog stays open with the typed values.
+  // Takes the edits; a text that does not fit its box on some form kind is named and kept only on
+  // Ja. Then writes all eleven keys in one write; when the file cannot be written it says why and
+  // the dialog stays open with the typed values.
   void OnOK() override;
+  // The sender's boxes of every form kind whose text, as the dialog holds it, is cut.
+  std::vector<output::CutField> SenderTextsCut() const;
 
   // The fields from the settings (an empty stored country stays empty, a missing one is the default).
   void LoadSettings(const CDataIni& ini);

@@ -73,7 +73,7 @@ namespace {
 void RecordInJournal(const std::string& path, FormKind defaultKind, const std::map<FormKind, cli::PrintTarget>& jobs) {
   if (jobs.empty()) return;
   std::string failure;
-  const bool recorded = cli::RecordOrderList(path, defaultKind, [&](FormKind paper) -> const cli::PrintTarget* {
+  const bool recorded = cli::RecordOrderList(path, defaultKind, {}, [&](FormKind paper) -> const cli::PrintTarget* {
     const auto found = jobs.find(paper);
     return found == jobs.end() ? nullptr : &found->second;
   }, failure);

@@ -63,8 +63,10 @@ bool CBelegApp::InitInstance(const CommandLine& commandLine) {
   const std::string programName = res::LoadString(57344).value_or("");
   // The caption of the platform's message boxes.
   QApplication::setApplicationName(platform::ToQString(programName));
-  // Qt's own dialogs (the print dialog) speak German like the rest of the program, where the
-  // translations are installed.
+  // Qt's own dialogs (the print and file dialogs) speak German like the rest of the program, where
+  // the translations are installed, and show dates and month names as Germans read them whatever
+  // the machine's language is.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   if (!qtTranslator_) {
     qtTranslator_ = std::make_unique<QTranslator>();
     if (qtTranslator_->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),

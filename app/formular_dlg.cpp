@@ -17,6 +17,7 @@
 #include "app/store_call.h"
 #include "app/search_flow.h"
 #include "form/compose.h"
+#include "form/field_captions.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "form/money.h"
@@ -30,6 +31,7 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
+#include "ui/html_ctrl.h"
 #include "time/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/markup.h"
@@ -77,6 +79,7 @@ std::string StringOf(int id) { return res::LoadString(id).value_or(""); }
 // The summaries of the sender and the bank account beside the form, as markup: a text for none
 // stored, else one that takes the values in the order of the comments.
 constexpr int kNoSenderStringId = 129;
+constexpr int kSummaryMinPoints = 6;
 constexpr int kSenderStringId = 130;           // name, street, town
 constexpr int kSenderWithName2StringId = 131;  // name, second name line, street, town
 constexpr int kNoBankStringId = 132;
@@ -167,6 +170,11 @@ bool CFormularDlg::OnInitDialog() {
   ShowBackground(Nachnahmebrief);
   preview_.SetForm(ComposedForm(Nachnahmebrief));
 
+  // At a large screen scale the window has room for the summaries only in smaller print; a scroll
+  // bar would hide their last line.
+  for (int id : {kSenderSummary, kBankSummary}) {
+    if (auto* summary = dynamic_cast<ui::CHtmlCtrl*>(GetDlgItem(id))) summary->SetShrinkToFit(kSummaryMinPoints);
+  }
   for (int id : {kSenderHeading, kRecipientHeading}) {
     if (auto* heading = dynamic_cast<ui::CLabelCtrl*>(GetDlgItem(id))) {
       heading->SetBackgroundColor(platform::Rgb(0, 0, 0));
@@ -303,11 +311,20 @@ void CFormularDlg::ApplyEnableRules() {
   };
   enable(kLastButton, entry_.lastNummer > 0 && entry_.lastNummer != entry_.loadedNumber);
   enable(kNewButton, entry_.loadedNumber > 0);
-  // A normal parcel has neither amount nor purpose; the members keep their values.
-  const bool hasAmount = entry_.formKind != NormalesPaket;
-  enable(kBetrag, hasAmount);
-  enable(kVerwendung, hasAmount);
-  enable(kVerwendung2, hasAmount);
+  // What the form shown does not print cannot be typed, and its edit says so; the members keep
+  // their values. The recipient's lines stay open on every form: they are the address book's record.
+  const FormKind kind = preview_.GetForm() ? preview_.GetForm()->GetKind() : entry_.formKind;
+  constexpr std::pair<int, const char*> kPrintedOnlySomewhere[] = {
+      {kVerwendung, "verwendung"}, {kVerwendung2, "verwendung2"}, {kBetrag, "betrag"}, {kDatum, "datum"}};
+  for (const auto& [id, entryKey] : kPrintedOnlySomewhere) {
+    const bool printed = KindPrintsEntryField(kind, entryKey);
+    enable(id, printed);
+    if (QWidget* control = GetDlgItem(id)) {
+      control->setToolTip(printed ? QString()
+                                  : platform::ToQString(std::string("Wird ") + FormPaperName(kind) +
+                                                        " nicht gedruckt."));
+    }
+  }
 }
 
 void CFormularDlg::OnLeaveField() {

@@ -2,6 +2,7 @@
 // the application object.
 
 #include <QApplication>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,9 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  // Qt's own dialogs show dates from the system locale (the file dialog's "Änderungsdatum"): German
+  // month names, as the rest of the program speaks, unless the user set every category himself.
+  if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "de_DE.UTF-8");
   QApplication application(argc, argv);
   // Widgets that name the Windows faces get the installed scalable twins.
   platform::InstallFontSubstitutions();

@@ -1,5 +1,9 @@
 #include "app/option_page0.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <utility>
 
 #include "output/calibration_sheet.h"
@@ -7,12 +11,18 @@
 #include "platform/widgets/edit.h"
 #include "platform/widgets/up_down.h"
 #include "res/strings.h"
+#include "text/cp1252_literal.h"
 #include "ui/skin/ddx.h"
 
 namespace app {
 namespace {
 
+using namespace text::literals;
+
 constexpr int kUnitStringId = 140;
+constexpr std::string_view kWholeMillimetres =
+    "Die Druckverschiebung wird in ganzen Millimetern eingegeben: nur Ziffern, für eine Verschiebung nach oben "
+    "oder links mit einem Minus davor (zum Beispiel 2 oder -3). Komma und Punkt sind nicht möglich."_cp;
 
 }  // namespace
 
@@ -34,11 +44,28 @@ bool COptionPage0::OnInitDialog() {
       upDown->SetPos(offset);
     }
   }
-  // Offsets shift the print up or left too: a minus can be typed.
+  // Offsets shift the print up or left too: a minus can be typed. A comma or point would only
+  // be dropped and "1,5" read as 15, so it is refused with a word instead.
   for (int id : {kOffsetYEditId, kOffsetXEditId}) {
-    if (auto* edit = dynamic_cast<platform::Edit*>(GetDlgItem(id))) edit->SetLeadingMinus(true);
+    if (auto* edit = dynamic_cast<platform::Edit*>(GetDlgItem(id))) {
+      edit->SetLeadingMinus(true);
+      edit->installEventFilter(this);
+    }
   }
   return true;
+}
+
+bool COptionPage0::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A pasted "1,5" is refused whole by the digits rule; it gets the same word as a typed one.
+    const QString typed = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
+    if (typed.contains(QLatin1Char(',')) || typed.contains(QLatin1Char('.'))) {
+      platform::MessageBox(kWholeMillimetres, platform::mb::kOk | platform::mb::kIconExclamation, this);
+      return true;
+    }
+  }
+  return ui::CBgPropertyPage::eventFilter(watched, event);
 }
 
 void COptionPage0::OnOK() { UpdateData(true); }

@@ -1,7 +1,7 @@
 #pragma once
 // The page "Druckoptionen", first of the options sheet (template 139): the print offsets in
 // millimetres and "Testseite drucken". The arrows step within -20 ... 20; a typed value is taken
-// as it is.
+// as it is, in whole millimetres: a comma or point is refused with a message.
 
 #include <cstdint>
 
@@ -27,6 +27,7 @@ class COptionPage0 : public ui::CBgPropertyPage {
   void OnOK() override;
   bool OnCommand(int id, int code) override;
   bool OnNotify(int id, int code, int value) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   int32_t offsetX = 0;  // "JUSTIFY_X", mm
   int32_t offsetY = 0;  // "JUSTIFY_Y", mm

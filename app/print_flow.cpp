@@ -1,6 +1,7 @@
 #include "app/print_flow.h"
 
 #include <string>
+#include <vector>
 
 #include "app/bank_data_warning.h"
 #include "app/formular_dlg.h"
@@ -31,17 +32,41 @@ constexpr std::string_view kCutTitle = "<strong>Text zu lang</strong><br>"_cp;
 constexpr std::string_view kCutQuestion =
     "<br>Mit OK wird trotzdem gedruckt, und der Text wird am Rand des Feldes abgeschnitten. Mit Abbrechen "
     "können Sie ihn vorher kürzen."_cp;
+constexpr std::string_view kSmallTitle = "<strong>Schrift zu klein</strong><br>"_cp;
+constexpr std::string_view kSmallQuestion =
+    "<br>Mit OK wird trotzdem gedruckt. Mit Abbrechen können Sie die Zeile vorher kürzen."_cp;
+constexpr std::string_view kOffPageTitle = "<strong>Druck über den Rand</strong><br>"_cp;
+constexpr std::string_view kOffPageQuestion =
+    "<br>Mit OK wird trotzdem gedruckt, und was über den Rand ragt, fehlt auf dem Papier. Mit Abbrechen können Sie "
+    "vorher die Druckverschiebung im Menü „Programm“ unter „Einstellungen“ ändern."_cp;
 
-// A text that does not fit its box even in the smallest print size is named before anything goes
-// to the printer; OK prints anyway.
+// A text that does not fit its box even in the smallest print size, a box the print offsets push
+// past the sheet's edge, and an address line that would take its address below 8 points are named
+// before anything goes to the printer; OK prints anyway.
 bool CutTextsAccepted(CFormularDlg& window) {
   const ComposedForm* form = window.Preview().GetForm();
   if (!form) return true;
-  const auto cut = output::ListCutFields(*form);
-  if (cut.empty()) return true;
-  std::string text(kCutTitle);
-  for (const output::CutField& c : cut) text += c.sentence + "<br>";
-  text += kCutQuestion;
+  output::TextFitter fitter;
+  const auto cut = output::ListCutFields(*form, fitter);
+  if (!cut.empty()) {
+    bool offPage = false, tooLong = false;
+    for (const output::CutField& c : cut) (c.offPage ? offPage : tooLong) = true;
+    std::string text(tooLong ? kCutTitle : kOffPageTitle);
+    for (const output::CutField& c : cut) {
+      if (!c.offPage) text += c.sentence + "<br>";
+    }
+    // The boxes off the sheet in one sentence: the shift is the same for all of them.
+    if (offPage) text += output::OffPageSentences(cut) + "<br>";
+    text += offPage ? kOffPageQuestion : kCutQuestion;
+    if (MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) != platform::kIdOk)
+      return false;
+  }
+  // An address prints in one size for all its lines: one long line would make all of it small.
+  const auto small = output::ListSmallAddressLines(*form, fitter);
+  if (small.empty()) return true;
+  std::string text(kSmallTitle);
+  for (const output::SmallLine& l : small) text += l.sentence + "<br>";
+  text += kSmallQuestion;
   return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
 }
 

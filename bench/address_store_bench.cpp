@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,10 +13,13 @@
 #include "settings/folders.h"
 #include "store/address_store.h"
 #include "store/printed_entry.h"
+#include "text/cp1252_literal.h"
 #include "store/file/address_record.h"
 #include "tests/support/pg_test_server.h"
 
 namespace {
+
+using namespace text::literals;
 
 constexpr int kAddresses = 1000000;
 constexpr int kCommonEvery = 100;  // "bonn" is in every 100th address
@@ -26,7 +30,7 @@ CAddressRecord Address(int i) {
   r.Belegt = 1;
   r.Nummer = i + 1;
   r.Extern = i + 1;
-  r.SetName(i == kRareAt ? "Quappendorf Mühle" : "Firma Nummer " + std::to_string(i));
+  r.SetName(i == kRareAt ? std::string("Quappendorf Mühle"_cp) : "Firma Nummer " + std::to_string(i));
   r.SetName2("Herr Kunde " + std::to_string(i % 977));
   r.SetStrasse("Lindenweg " + std::to_string(i % 211));
   r.SetStadt(std::to_string(10000 + i % 89999) + (i % kCommonEvery == 0 ? " Bonn" : " Musterstadt"));
@@ -73,6 +77,9 @@ struct Stores {
     }
     // Fresh statistics, as a server that has run for a while has them.
     pg->Query(conninfo, "VACUUM ANALYZE adressen");
+    // The plan of a search with a spelled-out letter, to see that the trigram index serves it.
+    std::fprintf(stderr, "%s\n",
+                 pg->Query(conninfo, "EXPLAIN SELECT nummer FROM adressen WHERE suche LIKE '%muehle%'").c_str());
   }
   ~Stores() { std::filesystem::remove_all(folder); }
 };
@@ -107,6 +114,8 @@ void Search(benchmark::State& state, const std::string& term, int expected) {
 
 void BM_SearchRareTerm(benchmark::State& state) { Search(state, "quappendorf", 1); }
 void BM_SearchCommonTerm(benchmark::State& state) { Search(state, "BONN", kAddresses / kCommonEvery); }
+// "ue" for the "ü" of the one "Mühle".
+void BM_SearchSpelledTerm(benchmark::State& state) { Search(state, "muehle", 1); }
 
 void BM_StoreOne(benchmark::State& state) {
   store::AddressStore* s = StoreOf(state);
@@ -156,6 +165,7 @@ void BM_ListAll(benchmark::State& state) {
 
 BENCHMARK(BM_SearchRareTerm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCommonTerm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSpelledTerm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreAfterDelete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);

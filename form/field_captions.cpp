@@ -1,5 +1,9 @@
 #include "form/field_captions.h"
 
+#include <utility>
+
+#include "form/layout.h"
+
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -18,13 +22,13 @@ struct Source {
 constexpr std::string_view kFirma = "Firma oder Anrede"_cp;
 constexpr std::string_view kNameCaption = "Name"_cp;
 constexpr std::string_view kFirmaUndName = "Firma oder Anrede“ und „Name"_cp;
-constexpr std::string_view kStrasse = "Strasse und Nr."_cp;
+constexpr std::string_view kStrasse = "Straße und Nr."_cp;
 constexpr std::string_view kStadt = "PLZ Stadt"_cp;
-constexpr std::string_view kEmpfaenger = "Firma oder Anrede“, „Name“, „Strasse und Nr.“ und „PLZ Stadt"_cp;
+constexpr std::string_view kEmpfaenger = "Firma oder Anrede“, „Name“, „Straße und Nr.“ und „PLZ Stadt"_cp;
 constexpr std::string_view kName1 = "Name (Zeile1)"_cp;
 constexpr std::string_view kName2 = "Name (Zeile2)"_cp;
 constexpr std::string_view kName1Und2 = "Name (Zeile1)“ und „Name (Zeile2)"_cp;
-constexpr std::string_view kAbsender = "Name (Zeile1)“, „Name (Zeile2)“, „Strasse und Nr.“ und „PLZ Stadt"_cp;
+constexpr std::string_view kAbsender = "Name (Zeile1)“, „Name (Zeile2)“, „Straße und Nr.“ und „PLZ Stadt"_cp;
 constexpr std::string_view kBetrag = "Nachnahmebetrag"_cp;
 constexpr std::string_view kIbanBic = "IBAN“ und „BIC"_cp;
 
@@ -86,4 +90,91 @@ std::string CutFieldSentence(FormKind kind, std::string_view key) {
   s += several ? " passen zusammen nicht in ihr Feld " : " passt nicht in sein Feld ";
   s += FormPaperName(kind) + ".";
   return s;
+}
+
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY) {
+  const FieldSource source = GetFieldSource(key);
+  const bool several = source.caption.find(kClose) != std::string::npos;
+  std::string s = several ? "Die Felder " : "Das Feld ";
+  s += std::string(kOpen) + source.caption + std::string(kClose);
+  if (source.sender) s += " (Meine Adresse)";
+  s += " " + FormPaperName(kind) + (several ? " ragen" : " ragt") + " mit der Druckverschiebung (horizontal " +
+       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) + std::string(" mm) über den Rand des Blattes."_cp);
+  return s;
+}
+
+std::string BoxLabel(std::string_view key) {
+  if (text::EqualsNoCase(key, "NACHNAHME")) return "Nachnahme (X)";
+  // A whole address block by what it is; its lines are named in the form window.
+  if (text::EqualsNoCase(key, "EMPFAENGER")) return std::string("Empfänger"_cp);
+  if (text::EqualsNoCase(key, "ABSENDER")) return "Absender (Meine Adresse)";
+  if (text::EqualsNoCase(key, "BLACKRECT")) return "schwarzes Feld";
+  if (text::EqualsNoCase(key, "K_E") || text::EqualsNoCase(key, "K_U") || text::EqualsNoCase(key, "K_R"))
+    return std::string("Währung"_cp);
+  const FieldSource source = GetFieldSource(key);
+  std::string label = source.caption;
+  // "A“, „B“ und „C" becomes "A, B und C".
+  for (const auto& [from, to] : {std::pair{std::string(kClose) + ", " + std::string(kOpen), std::string(", ")},
+                                 std::pair{std::string(kClose) + " und " + std::string(kOpen), std::string(" und ")}}) {
+    for (size_t at = label.find(from); at != std::string::npos; at = label.find(from, at + to.size()))
+      label.replace(at, from.size(), to);
+  }
+  if (source.sender) label += " (Meine Adresse)";
+  return label;
+}
+
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars) {
+  const FieldSource source = GetFieldSource(key);
+  const bool several = source.caption.find(kClose) != std::string::npos;
+  std::string s = several ? "Die Zeile aus " : "Die Zeile ";
+  s += std::string(kOpen) + source.caption + std::string(kClose);
+  if (source.sender) s += " (Meine Adresse)";
+  s += " passt " + FormPaperName(kind) +
+       std::string(" nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein gedruckt. Bitte "
+                   "kürzen Sie "_cp) +
+       (several ? "die Texte zusammen" : "sie") + " auf höchstens " + std::to_string(maxChars) + " Zeichen.";
+  return s;
+}
+
+bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
+  auto feeds = [entryKey](std::string_view key) {
+    // The date box is no column of an order list, so it is not among the entry keys above.
+    if (text::EqualsNoCase(key, "NOTIZ")) return text::EqualsNoCase(entryKey, "datum");
+    const std::string keys = GetFieldSource(key).entryKeys;
+    size_t begin = 0;
+    while (begin < keys.size()) {
+      size_t end = keys.find(',', begin);
+      if (end == std::string::npos) end = keys.size();
+      std::string_view one = std::string_view(keys).substr(begin, end - begin);
+      while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+      if (text::EqualsNoCase(one, entryKey)) return true;
+      begin = end + 1;
+    }
+    return false;
+  };
+  for (const FormKind printed : {kind, kind == Nachnahmepaket ? Inkassobeleg : kind}) {
+    const FormLayout& layout = GetFormLayout(printed);
+    for (int32_t i = 0; i < layout.GetCount(); ++i) {
+      if (feeds(layout.GetRow(i).key)) return true;
+    }
+  }
+  return false;
+}
+
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY) {
+  std::string s = "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) + " mm, vertikal " +
+                  std::to_string(offsetY) + " mm) " + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") +
+                  FormPaperName(kind) + std::string(" über den Rand des Blattes: "_cp);
+  // Each box by its label, as the calibration sheet names it; a label said once.
+  std::vector<std::string> said;
+  for (const std::string& key : keys) {
+    const std::string label = BoxLabel(key);
+    bool again = false;
+    for (const std::string& l : said) again = again || l == label;
+    if (again) continue;
+    if (!said.empty()) s += ", ";
+    s += std::string(kOpen) + label + std::string(kClose);
+    said.push_back(label);
+  }
+  return s + ".";
 }

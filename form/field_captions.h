@@ -3,7 +3,9 @@
 // the window (or in "Meine Adresse"), the key of the entry file and order list, and the paper
 // form. Used to say which text does not fit its box. Texts are code page 1252.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "form/form_kind.h"
@@ -23,3 +25,25 @@ std::string FormPaperName(FormKind kind);
 // Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Paketschein.
 // Sender texts add "(Meine Adresse)" after the caption.
 std::string CutFieldSentence(FormKind kind, std::string_view key);
+
+// Das Feld „Nachnahmebetrag“ auf dem Nachnahmeformular für Briefe ragt mit der Druckverschiebung
+// (horizontal 40 mm, vertikal 0 mm) über den Rand des Blattes.
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY);
+
+// A box's name as a label on the box itself (the calibration sheet): the caption of its input,
+// several joined with commas, "(Meine Adresse)" after sender texts; boxes of no input get a word
+// of their own.
+std::string BoxLabel(std::string_view key);
+
+// Die Zeile „Firma oder Anrede“ passt auf dem Auslandsbeleg nur in eine Schrift unter 8 Punkt,
+// und die ganze Adresse würde so klein gedruckt. Bitte kürzen Sie sie auf höchstens 31 Zeichen.
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars);
+
+// Whether printing `kind` puts the entry's field `entryKey` ("verwendung2", "betrag", "datum") on
+// paper; a parcel with amount counts with the collection voucher printed after it.
+bool KindPrintsEntryField(FormKind kind, std::string_view entryKey);
+
+// Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem
+// Nachnahmeformular für Briefe über den Rand des Blattes: „Kontoinhaber (Meine Adresse)“, „Nachnahmebetrag“.
+// The keys' BoxLabel, each once.
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "form/money_fee.h"
+#include "form/order_profile.h"
 #include "form/written_amount.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -31,12 +32,35 @@ class OrderList::Impl {
   std::vector<int> columns;        // field position -> Column
   std::vector<std::string> names;  // field position -> name as written
   std::string decoded;             // reused for every field
+  BoundProfile profile;
+  std::vector<std::string> row;  // with a profile: the row's fields in code page 1252
 };
 
 OrderList::OrderList(std::istream& in, FormKind defaultKind, Cents fee)
     : in_(in), defaultKind_(defaultKind), fee_(fee) {}
 
+OrderList::OrderList(std::istream& in, FormKind defaultKind, Cents fee, const OrderProfile* profile)
+    : in_(in), defaultKind_(defaultKind), fee_(fee), profile_(profile) {}
+
 OrderList::~OrderList() = default;
+
+bool IsRowError(const OrderListError& error) {
+  using Kind = OrderListError::Kind;
+  switch (error.kind) {
+    case Kind::kTooManyFields:
+    case Kind::kFormKind:
+    case Kind::kAmount:
+    case Kind::kAmountAmbiguous:
+    case Kind::kAmountTooLarge:
+    case Kind::kCharacter:
+    case Kind::kAmountMissing:
+    case Kind::kTextTooLong:
+    case Kind::kAmountBeyondBoxes:
+      return error.line > 1;
+    default:
+      return false;
+  }
+}
 
 bool OrderList::Start(OrderListError& error) {
   error = OrderListError{};
@@ -96,6 +120,25 @@ bool OrderList::Start(OrderListError& error) {
     return false;
   }
   const text::CsvReader& r = impl_->reader;
+  if (profile_) {
+    for (size_t i = 0; i < r.FieldCount(); ++i) {
+      std::string name = Trimmed(r.Field(i));
+      impl_->names.push_back(utf8_ ? text::FromUtf8Lossy(name) : name);
+      impl_->columns.push_back(kColumnCount);
+    }
+    std::string column, key;
+    const BoundProfile::Problem problem = impl_->profile.Bind(*profile_, impl_->names, column, key);
+    if (problem == BoundProfile::Problem::kNone) {
+      error = OrderListError{};
+      return true;
+    }
+    error.kind = problem == BoundProfile::Problem::kUnknownColumn ? OrderListError::Kind::kProfileUnknownColumn
+                                                                  : OrderListError::Kind::kProfileDuplicateColumn;
+    error.column = column;
+    error.key = key;
+    for (const std::string& name : impl_->names) error.value += (error.value.empty() ? "" : ", ") + name;
+    return false;
+  }
   for (size_t i = 0; i < r.FieldCount(); ++i) {
     std::string name = Trimmed(r.Field(i));
     if (utf8_) name = text::FromUtf8Lossy(name);
@@ -159,6 +202,7 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
       error.value = std::to_string(r.FieldCount());
       return Row::kError;
     }
+    if (profile_) return NextThroughProfile(entry, error);
 
     std::string* texts[kColumnCount] = {&entry.name,        &entry.name2, &entry.strasse,
                                         &entry.stadt,       &entry.land,  &entry.verwendung,
@@ -246,6 +290,141 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
   }
 }
 
+// A row of a shop's own columns: every field decoded, the filter asked, the program's fields made
+// from their templates and then checked as the list's own keys are.
+OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& error) {
+  using Kind = OrderListError::Kind;
+  const text::CsvReader& r = impl_->reader;
+  const BoundProfile& profile = impl_->profile;
+  std::vector<std::string>& row = impl_->row;
+  row.resize(r.FieldCount());
+  // A character the code page lacks counts only in a column the profile reads, and only when
+  // the filter keeps the row.
+  size_t refusedField = r.FieldCount();
+  char32_t refusedCode = 0;
+  // Letters replaced in a row the filter leaves out are none of the report's business.
+  text::LetterReplacements rowReplaced;
+  for (size_t i = 0; i < r.FieldCount(); ++i) {
+    std::string& value = row[i];
+    if (!utf8_) {
+      value = r.Field(i);
+    } else if (!profile.UsesColumn(i)) {
+      value.clear();
+    } else {
+      char32_t refused = 0;
+      if (!text::ConvertToCp1252(r.Field(i), value, &rowReplaced, refused)) {
+        if (refusedField == r.FieldCount()) refusedField = i, refusedCode = refused;
+        value = text::FromUtf8Lossy(r.Field(i));
+      }
+    }
+    if (value.find_first_of("\r\n") != std::string::npos) {
+      std::string flat;
+      for (size_t k = 0; k < value.size(); ++k) {
+        const char ch = value[k];
+        if (ch == '\r' || ch == '\n') {
+          flat += ' ';
+          if (ch == '\r' && k + 1 < value.size() && value[k + 1] == '\n') ++k;
+        } else {
+          flat += ch;
+        }
+      }
+      value = std::move(flat);
+    }
+  }
+  if (!profile.Keeps(row)) return Row::kFiltered;
+  replaced_.Merge(rowReplaced);
+
+  auto fail = [&](Kind kind, ProfileField field, const std::string& value) {
+    error = OrderListError{};
+    error.kind = kind;
+    error.line = rowLine_;
+    const int column = profile.SingleColumn(field);
+    if (column >= 0) {
+      error.columnNumber = static_cast<size_t>(column) + 1;
+      error.column = impl_->names[column];
+      if (static_cast<size_t>(column) < r.FieldCount()) error.line = r.FieldLine(column);
+    } else {
+      error.column = std::string(ProfileFieldKey(field));
+    }
+    error.value = value;
+    return Row::kError;
+  };
+  if (refusedField < r.FieldCount()) {
+    error = OrderListError{};
+    error.kind = Kind::kCharacter;
+    error.line = r.FieldLine(refusedField);
+    error.columnNumber = refusedField + 1;
+    error.column = impl_->names[refusedField];
+    error.codePoint = refusedCode;
+    return Row::kError;
+  }
+
+  profile.Expand(ProfileField::kName, row, entry.name);
+  profile.Expand(ProfileField::kName2, row, entry.name2);
+  profile.Expand(ProfileField::kStrasse, row, entry.strasse);
+  profile.Expand(ProfileField::kStadt, row, entry.stadt);
+  profile.Expand(ProfileField::kLand, row, entry.land);
+  profile.Expand(ProfileField::kVerwendung, row, entry.verwendung);
+  profile.Expand(ProfileField::kVerwendung2, row, entry.verwendung2);
+  // The same limits as the list's own keys: a joined template may well exceed them.
+  const struct {
+    ProfileField field;
+    const std::string& text;
+    int maxChars;
+  } limits[] = {{ProfileField::kName, entry.name, kAddressLineChars},
+                {ProfileField::kName2, entry.name2, kAddressLineChars},
+                {ProfileField::kStrasse, entry.strasse, kAddressLineChars},
+                {ProfileField::kStadt, entry.stadt, kAddressLineChars},
+                {ProfileField::kLand, entry.land, kLandChars},
+                {ProfileField::kVerwendung, entry.verwendung, kPurposeChars},
+                {ProfileField::kVerwendung2, entry.verwendung2, kPurposeChars}};
+  for (const auto& limit : limits) {
+    if (static_cast<int>(limit.text.size()) > limit.maxChars) {
+      fail(Kind::kTextTooLong, limit.field, limit.text);
+      error.maxChars = limit.maxChars;
+      return Row::kError;
+    }
+  }
+
+  std::string& value = impl_->decoded;
+  entry.formKind = defaultKind_;
+  if (profile.Maps(ProfileField::kFormular)) {
+    profile.Expand(ProfileField::kFormular, row, value);
+    if (!value.empty()) {
+      if (value.size() != 1 || !IsValidFormKind(value[0] - '0')) return fail(Kind::kFormKind, ProfileField::kFormular, value);
+      entry.formKind = static_cast<FormKind>(value[0] - '0');
+    }
+  } else if (profile.Profile().inland || profile.Profile().abroad) {
+    const std::optional<FormKind> byCountry =
+        IsInlandCountry(entry.land) ? profile.Profile().inland : profile.Profile().abroad;
+    entry.formKind = byCountry.value_or(defaultKind_);
+  }
+
+  entry.betrag = 0;
+  profile.Expand(ProfileField::kBetrag, row, value);
+  if (!value.empty()) {
+    Cents cents = 0;
+    const WrittenAmount parsed = ParseWrittenAmount(value, cents);
+    if (parsed != WrittenAmount::kOk)
+      return fail(parsed == WrittenAmount::kAmbiguous  ? Kind::kAmountAmbiguous
+                  : parsed == WrittenAmount::kTooLarge ? Kind::kAmountTooLarge
+                                                       : Kind::kAmount,
+                  ProfileField::kBetrag, value);
+    entry.betrag = cents;
+  }
+  if (entry.betrag > 0 && !AmountFits(entry.formKind, entry.betrag, fee_)) {
+    fail(Kind::kAmountBeyondBoxes, ProfileField::kBetrag, value);
+    error.fee = FeeOnForm(entry.formKind, fee_);
+    return Row::kError;
+  }
+  if (NeedsAmount(entry.formKind) && entry.betrag <= 0) {
+    fail(Kind::kAmountMissing, ProfileField::kBetrag, value);
+    error.value.clear();
+    return Row::kError;
+  }
+  return Row::kEntry;
+}
+
 bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
                     Cents fee) {
   count = OrderListCount{};
@@ -259,6 +438,9 @@ bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& coun
         return true;
       case OrderList::Row::kError:
         return false;
+      case OrderList::Row::kFiltered:
+        ++count.filtered;
+        break;
       case OrderList::Row::kEntry:
         ++count.rows;
         count.forms += FormsPerOrder(entry.formKind);
@@ -332,6 +514,12 @@ constexpr std::string_view kUtf32 =
 constexpr std::string_view kAmountMissing =
     "Der Betrag fehlt oder ist 0; dieses Formular braucht einen Betrag (nur das normale Paket, Formularart 3, "
     "kommt ohne aus)."_cp;
+
+constexpr std::string_view kProfileUnknownColumn = "Unbekannte Spalte "_cp;
+constexpr std::string_view kProfileDuplicateColumn = "Die Spalte "_cp;
+constexpr std::string_view kProfileDuplicateTail = " steht zweimal in der Kopfzeile"_cp;
+constexpr std::string_view kProfileKey = " (im Profil unter "_cp;
+constexpr std::string_view kProfileHeader = "). Die Kopfzeile hat die Spalten: "_cp;
 
 constexpr std::string_view kBeyondBoxes = " passt nicht in die Betragsfelder des Formulars (höchstens "_cp;
 constexpr std::string_view kBeyondBoxesFee = " passt mit der Gebühr von "_cp;
@@ -409,6 +597,13 @@ std::string FormatOrderListError(const OrderListError& error) {
              std::to_string(error.value.size()) +
              std::string(" Zeichen; in diese Spalte passen höchstens "_cp) + std::to_string(error.maxChars) +
              std::string(", so viele, wie das Feld im Programmfenster und die gespeicherte Adresse fassen."_cp);
+    case Kind::kProfileUnknownColumn:
+    case Kind::kProfileDuplicateColumn:
+      return std::string(kLine) + std::to_string(error.line) + ": " +
+             std::string(error.kind == Kind::kProfileUnknownColumn ? kProfileUnknownColumn : kProfileDuplicateColumn) +
+             std::string(kOpenQuote) + Shown(error.column) + std::string(kCloseQuote) +
+             (error.kind == Kind::kProfileDuplicateColumn ? std::string(kProfileDuplicateTail) : std::string()) +
+             std::string(kProfileKey) + Shown(error.key) + std::string(kProfileHeader) + Shown(error.value) + ".";
     case Kind::kAmountBeyondBoxes:
       return where + value +
              (error.fee > 0 ? std::string(kBeyondBoxesFee) + FormatMoney(error.fee) + std::string(kBeyondBoxesFeeTail)

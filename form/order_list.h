@@ -19,6 +19,8 @@
 #include "settings/regular_file_stream.h"
 #include "text/nearest_letter.h"
 
+struct OrderProfile;
+
 struct OrderListError {
   enum class Kind {
     kNone,
@@ -43,6 +45,8 @@ struct OrderListError {
     kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
     kAmountBeyondBoxes,  // amount (plus the fee where the form prints it) beyond the amount boxes
     kTextTooLong,        // a text longer than the window's edit and the stored address take
+    kProfileUnknownColumn,    // a profile names a column the header lacks; `key` is its key
+    kProfileDuplicateColumn,  // a profile names a column the header has twice
   };
   Kind kind = Kind::kNone;
   int64_t line = 0;         // line of the file, the header being line 1
@@ -54,7 +58,12 @@ struct OrderListError {
   char32_t codePoint = 0;   // for kCharacter
   int64_t otherLine = 0;    // for kMixedEncoding
   bool otherIsUtf8 = false;
+  std::string key;  // for the profile's kinds: the profile key, and the header's names in `value`
 };
+
+// Whether the error concerns one row only, so that the rows after it can still be read: not so
+// for the header, the encoding, or a quote or line the file's structure cannot get past.
+bool IsRowError(const OrderListError& error);
 
 // One German sentence (code page 1252) naming the line as "Zeile N" and the column by its name.
 std::string FormatOrderListError(const OrderListError& error);
@@ -70,6 +79,9 @@ class OrderList {
   // is decided from the whole file before the first row is read. `fee` is the transfer fee that
   // forms with a box for amount plus fee add to the amount; every amount must fit the boxes.
   OrderList(std::istream& in, FormKind defaultKind, Cents fee = 0);
+  // Read through a column profile instead of the program's own keys: the header may name any
+  // columns; rows the profile's filter leaves out come as kFiltered.
+  OrderList(std::istream& in, FormKind defaultKind, Cents fee, const OrderProfile* profile);
   ~OrderList();
   OrderList(const OrderList&) = delete;
   OrderList& operator=(const OrderList&) = delete;
@@ -77,7 +89,7 @@ class OrderList {
   // Decides encoding and separator and reads the header. False with `error` set.
   bool Start(OrderListError& error);
 
-  enum class Row { kEntry, kEnd, kError };
+  enum class Row { kEntry, kEnd, kError, kFiltered };
   // The next row that is not empty: texts, amount and form kind set in `entry` (everything else
   // left as it is). Line breaks inside a field become one blank each, since every box prints a
   // single line.
@@ -92,9 +104,11 @@ class OrderList {
 
  private:
   class Impl;
+  Row NextThroughProfile(FormEntry& entry, OrderListError& error);
   std::istream& in_;
   FormKind defaultKind_;
   Cents fee_;
+  const OrderProfile* profile_ = nullptr;
   bool utf8_ = true;
   char separator_ = ';';
   int64_t rowLine_ = 0;
@@ -105,6 +119,7 @@ class OrderList {
 struct OrderListCount {
   int64_t rows = 0;
   int64_t forms = 0;
+  int64_t filtered = 0;  // rows a profile's filter left out
   // Forms by kind, the vouchers that follow parcel forms under kind 2.
   int64_t formsOfKind[kFormKindCount] = {};
   // Letters replaced by their nearest ones, for the report.

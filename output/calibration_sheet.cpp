@@ -4,6 +4,7 @@
 #include <string>
 
 #include "form/composed_form.h"
+#include "form/field_captions.h"
 #include "output/form_drawing.h"
 #include "output/layout_drawing.h"
 #include "output/print_job.h"
@@ -14,8 +15,6 @@ using namespace text::literals;
 namespace output {
 namespace {
 
-constexpr int32_t kSheetWidthMm = 210;
-constexpr int32_t kSheetHeightMm = 297;
 constexpr const char* kLabelFace = "Arial";
 constexpr std::string_view kTitle = "Kalibrierblatt "_cp;
 
@@ -41,12 +40,25 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   const unsigned labelFlags = platform::dt::kNoPrefix | platform::dt::kSingleLine | platform::dt::kNoClip;
 
   // Boxes: where PrintLayout puts them, every row whatever its mode.
+  // Each box named as the form window names its input; a box the offsets push past the sheet's
+  // edge is outlined in red, as the preview marks a text that will be cut.
   FixedFont keyFont(platform::Font::CreatePointFont(50, kLabelFace, canvas));
   LayoutStyle style;
   style.rows = LayoutStyle::Rows::kOutlines;
   style.labelInsetX = canvas.DpiX() * 10 / 254 / 2;  // half a millimetre
   style.labelInsetY = pen;
-  DrawLayout(canvas, ComposedForm(kind), ShiftedToDevice(job, offsetX, offsetY), keyFont, style);
+  style.labelOf = [](const LayoutRow& row) { return BoxLabel(row.key); };
+  style.markOf = [offsetX, offsetY](const LayoutRow& row) { return BoxLeavesSheet(row, offsetX, offsetY); };
+  const ComposedForm form(kind);
+  DrawLayout(canvas, form, ShiftedToDevice(job, offsetX, offsetY), keyFont, style);
+  std::string offSheet;
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!BoxLeavesSheet(row, offsetX, offsetY)) continue;
+    const std::string label = BoxLabel(row.key);
+    if (offSheet.find(label) != std::string::npos) continue;
+    offSheet += (offSheet.empty() ? "" : ", ") + label;
+  }
 
   // Scales along the sheet's edges.
   const platform::Font scaleFont = platform::Font::CreatePointFont(60, kLabelFace, canvas);
@@ -87,9 +99,18 @@ void PrintCalibrationSheet(CPrintJob& job, FormKind kind, int32_t offsetX, int32
   std::string plain;
   for (char c : title)
     if (c != '&') plain += c;
-  platform::Rect titleBox{ToDevice(20, dpiX, physX), ToDevice(286, dpiY, physY), ToDevice(200, dpiX, physX),
-                          ToDevice(291, dpiY, physY)};
+  platform::Rect titleBox{ToDevice(20, dpiX, physX), ToDevice(285, dpiY, physY), ToDevice(200, dpiX, physX),
+                          ToDevice(289, dpiY, physY)};
   canvas.DrawText(plain, titleBox, labelFlags | platform::dt::kVCenter);
+  if (!offSheet.empty()) {
+    // In small print over as many lines as it needs below the title.
+    const platform::Font noteFont = platform::Font::CreatePointFont(60, kLabelFace, canvas);
+    canvas.SetFont(noteFont);
+    canvas.SetTextColor(kCutOutline);
+    platform::Rect noteBox{titleBox.left, titleBox.bottom, titleBox.right, ToDevice(297, dpiY, physY)};
+    canvas.DrawText(std::string("Über den Rand des Blattes: "_cp) + offSheet, noteBox,
+                    platform::dt::kNoPrefix | platform::dt::kWordBreak);
+  }
   canvas.Restore();
 }
 

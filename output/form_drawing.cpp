@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "form/field_text.h"
 #include "output/layout_drawing.h"
+#include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "text/cp1252.h"
 
@@ -71,7 +73,7 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<pla
                  TextFitter& fitter) {
   const int32_t offsetX = ClampPrintOffset(form.GetOffsets().offsetX);
   const int32_t offsetY = ClampPrintOffset(form.GetOffsets().offsetY);
-  FittedFonts printFonts(fitter, fonts, offsetX, offsetY);
+  FittedFonts printFonts(fitter, fonts, form);
   platform::Canvas& canvas = job.GetCanvas();
   canvas.Save();
   DrawLayout(canvas, form, ShiftedToDevice(job, offsetX, offsetY), printFonts, LayoutStyle());
@@ -82,7 +84,7 @@ bool PrintFormJob(const ComposedForm& form, std::string* failure, AcceptedJob* a
   CPrintJob job;
   // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
   // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
-  bool printed = job.BeginDocument("Formular", 0) && job.NewPage();
+  bool printed = job.BeginDocument(SingleJobTitle(form.GetKind()), 0) && job.NewPage();
   if (printed) {
     PrintLayout(job, form);
     printed = job.Finish();
@@ -105,7 +107,13 @@ bool FixedFont::Select(platform::Canvas& canvas, const LayoutRow&, const std::st
 
 bool FittedFonts::Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
                          const platform::Rect&) {
-  const TextFit fit = fitter_.Fit(row, text, offsetX_, offsetY_);
+  // The drawing loop hands over the form's own rows; anything else is fitted alone.
+  const LayoutRow* rows = form_.GetLayout().GetRows();
+  const bool inForm = rows && std::less_equal<>()(rows, &row) && std::less<>()(&row, rows + form_.GetCount());
+  const ptrdiff_t index = inForm ? &row - rows : -1;
+  const bool own = inForm && form_.GetValue(static_cast<int32_t>(index)) == text;
+  const TextFit fit = own ? fits_[static_cast<size_t>(index)]
+                          : fitter_.Fit(row, text, form_.GetOffsets().offsetX, form_.GetOffsets().offsetY);
   const platform::Font& font = fonts_[fit.size];
   canvas.SetFont(fit.stretch == 100 ? font : font.WithStretch(fit.stretch));
   return fit.cut;

@@ -51,20 +51,21 @@ class FixedFont : public TextFonts {
   platform::Font font_;
 };
 
-// The print size the fitter chooses for each text, in fonts made for the canvas (the print fonts
-// of the device, or the same sizes scaled into the preview).
+// The print size FitForm chooses for each text of the form, in fonts made for the canvas (the
+// print fonts of the device, or the same sizes scaled into the preview). A row or text that is not
+// the form's own is fitted alone.
 class FittedFonts : public TextFonts {
  public:
-  FittedFonts(TextFitter& fitter, const std::vector<platform::Font>& fonts, int32_t offsetX, int32_t offsetY)
-      : fitter_(fitter), fonts_(fonts), offsetX_(offsetX), offsetY_(offsetY) {}
+  FittedFonts(TextFitter& fitter, const std::vector<platform::Font>& fonts, const ComposedForm& form)
+      : fitter_(fitter), fonts_(fonts), form_(form), fits_(FitForm(form, fitter)) {}
   bool Select(platform::Canvas& canvas, const LayoutRow& row, const std::string& text,
               const platform::Rect& box) override;
 
  private:
   TextFitter& fitter_;
   const std::vector<platform::Font>& fonts_;
-  int32_t offsetX_;
-  int32_t offsetY_;
+  const ComposedForm& form_;
+  std::vector<TextFit> fits_;
 };
 
 // The print shift a sheet allows; a setting beyond it would put the form off the page (and its
@@ -72,6 +73,18 @@ class FittedFonts : public TextFonts {
 inline constexpr int32_t kMaxPrintOffsetMm = 100;
 inline int32_t ClampPrintOffset(int32_t mm) {
   return mm < -kMaxPrintOffsetMm ? -kMaxPrintOffsetMm : mm > kMaxPrintOffsetMm ? kMaxPrintOffsetMm : mm;
+}
+
+// The sheet the forms are printed on, in millimetres.
+inline constexpr int32_t kSheetWidthMm = 210;
+inline constexpr int32_t kSheetHeightMm = 297;
+// Whether the row's box, shifted by the offsets (cut as the drawing cuts them), reaches past an
+// edge of the sheet: its text would be lost at least in part, and a printer's margin takes more.
+inline bool BoxLeavesSheet(const LayoutRow& row, int32_t offsetX, int32_t offsetY) {
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  return row.left + offsetX < 0 || row.top + offsetY < 0 || row.right + offsetX > kSheetWidthMm ||
+         row.bottom + offsetY > kSheetHeightMm;
 }
 
 // Draws the rows of the form onto the job's started page: no picture, boxes shifted by the form's
@@ -82,7 +95,7 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form);
 void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<platform::Font>& fonts,
                  TextFitter& fitter);
 // One page with the form through the printer the user chooses (the printer-selection library
-// or the print dialog), document "Formular". False when no printer was chosen or the job failed;
+// or the print dialog), its job titled like the batch jobs ("Borvenda – Nachnahmepaket"). False when no printer was chosen or the job failed;
 // then `failure` (when given) gets the reason, empty for a cancelled choice.
 // `accepted` (when given) gets where the job went.
 struct AcceptedJob {

@@ -71,7 +71,7 @@ void FormPreview::DrawItem(platform::Canvas& canvas) {
     fontsDpi_ = dotsPerInch;
   }
   if (!fitter_) fitter_ = std::make_unique<TextFitter>();
-  FittedFonts fonts(*fitter_, fonts_, form_->GetOffsets().offsetX, form_->GetOffsets().offsetY);
+  FittedFonts fonts(*fitter_, fonts_, *form_);
   LayoutStyle style;
   style.skipEmpty = true;
   style.showCut = true;

@@ -15,11 +15,18 @@ void DrawLayout(platform::Canvas& canvas, const ComposedForm& form, const BoxMap
     const LayoutRow& row = form.GetRow(i);
     if (style.rows == LayoutStyle::Rows::kOutlines) {
       const platform::Rect box = map(row);
+      const bool marked = style.markOf && style.markOf(row);
+      if (marked) {
+        canvas.Save();
+        canvas.SetPen(kCutOutline, std::max(1, box.Height() / 12));
+        canvas.SetTextColor(kCutOutline);
+      }
       canvas.Rectangle(box);
-      const std::string key = row.key;
-      fonts.Select(canvas, row, key, box);
-      platform::Rect label{box.left + style.labelInsetX, box.top + style.labelInsetY, box.right, box.bottom};
-      canvas.DrawText(key, label, platform::dt::kNoPrefix | platform::dt::kSingleLine | platform::dt::kNoClip);
+      const std::string label = style.labelOf ? style.labelOf(row) : std::string(row.key);
+      fonts.Select(canvas, row, label, box);
+      platform::Rect at{box.left + style.labelInsetX, box.top + style.labelInsetY, box.right, box.bottom};
+      canvas.DrawText(label, at, platform::dt::kNoPrefix | platform::dt::kSingleLine | platform::dt::kNoClip);
+      if (marked) canvas.Restore();
       continue;
     }
     if (!RowIsDrawn(row, form.GetMode())) continue;

@@ -30,7 +30,7 @@ class TextFonts {
 struct LayoutStyle {
   enum class Rows {
     kTexts,     // black boxes filled, texts in their boxes
-    kOutlines,  // every row's box outlined in the current pen, its key in the top-left corner
+    kOutlines,  // every row's box outlined in the current pen, its label in the top-left corner
   };
   Rows rows = Rows::kTexts;
   bool skipEmpty = false;   // kTexts: an empty text is not drawn at all
@@ -40,8 +40,12 @@ struct LayoutStyle {
   bool showCut = false;
   // kTexts: every text box outlined in this colour before its text.
   std::optional<platform::ColorRef> boxOutline;
-  int labelInsetX = 0;      // kOutlines: distance of the key from the box's left edge
+  int labelInsetX = 0;      // kOutlines: distance of the label from the box's left edge
   int labelInsetY = 0;      // kOutlines: and from its top edge
+  // kOutlines: the label of a box (code page 1252); without it, the row's key.
+  std::function<std::string(const LayoutRow& row)> labelOf;
+  // kOutlines: boxes outlined in kCutOutline instead of the current pen.
+  std::function<bool(const LayoutRow& row)> markOf;
 };
 
 // Draws the rows in table order, texts black on a transparent background; with kTexts, rows of

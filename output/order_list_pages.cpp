@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "form/order_list.h"
@@ -21,16 +22,46 @@ namespace output {
 namespace {
 
 constexpr int64_t kProgressAbove = 100;
+constexpr std::string_view kNoOrders = "Die Auftragsliste enthält keine Aufträge: "_cp;
+constexpr std::string_view kFilteredOut = " vom Filter des Profils ausgelassen)"_cp;
+constexpr std::string_view kBadRows = " fehlerhafte Zeilen:"_cp;
+constexpr std::string_view kAndMore = "… und "_cp;
 
-// A pass of its own, after the list was found well-formed: every row composed as it will be
-// printed, so that no text is cut on paper unless the caller allows it.
-bool CheckNothingCut(const std::string& path, FormKind defaultKind, FailureMessage& message) {
-  settings::RegularFileStream file;
-  if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
-    return false;
+bool OpenList(const std::string& path, settings::RegularFileStream& file, FailureMessage& message) {
+  switch (OpenOrderListFile(path, file)) {
+    case OrderFile::kOk:
+      return true;
+    case OrderFile::kCannotRead:
+      message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
+      return false;
+    case OrderFile::kNotRegular:
+      message = {std::string("Die Auftragsliste ist keine gewöhnliche Datei: "_cp), path};
+      return false;
+    case OrderFile::kTooLarge:
+      message = {std::string("Die Auftragsliste ist größer als "_cp) + std::to_string(kMaxOrderListBytes >> 20) + " MB: ",
+                 path};
+      return false;
   }
-  OrderList list(file, defaultKind);
+  return false;
+}
+
+void AddBadRow(OrderListCheck& check, int64_t line, std::string message) {
+  ++check.badRows;
+  check.badLines.push_back(line);
+  if (check.listed.size() < OrderListCheck::kListed) check.listed.push_back(std::move(message));
+}
+
+}  // namespace
+
+// One pass over the whole list: each row read, checked and composed as it will be printed.
+bool CheckOrderListRows(const std::string& path, const OrderListRead& read, OrderListCheck& check,
+                        FailureMessage& message) {
+  check = OrderListCheck{};
+  settings::RegularFileStream file;
+  if (!OpenList(path, file, message)) return false;
+  Cents fee = 0;
+  if (!CheckFee(fee, message)) return false;
+  OrderList list(file, read.defaultKind, fee, read.profile);
   OrderListError error;
   if (!list.Start(error)) {
     message = {FormatOrderListError(error)};
@@ -42,54 +73,78 @@ bool CheckNothingCut(const std::string& path, FormKind defaultKind, FailureMessa
   today.SetToday();
   FormEntry entry;
   entry.datum = today.Format();
-  for (;;) {
-    const OrderList::Row row = list.Next(entry, error);
-    if (row == OrderList::Row::kEnd) return true;
-    if (row == OrderList::Row::kError) {
-      message = {FormatOrderListError(error)};
-      return false;
-    }
-    const std::vector<CutField> cut = CutFieldsOfEntry(entry, ini, fitter);
-    if (!cut.empty()) {
-      message = {RefuseCutMessage(cut, list.RowLine())};
-      return false;
+  OrderListCount& count = check.count;
+  for (bool more = true; more;) {
+    switch (list.Next(entry, error)) {
+      case OrderList::Row::kEnd:
+        more = false;
+        break;
+      case OrderList::Row::kFiltered:
+        ++count.filtered;
+        break;
+      case OrderList::Row::kError:
+        if (!IsRowError(error)) {
+          AddBadRow(check, error.line, FormatOrderListError(error));
+          check.readToEnd = false;
+          more = false;
+        } else {
+          AddBadRow(check, list.RowLine(), FormatOrderListError(error));
+        }
+        break;
+      case OrderList::Row::kEntry: {
+        if (!read.allowCut) {
+          const std::vector<CutField> cut = CutFieldsOfEntry(entry, ini, fitter);
+          if (!cut.empty()) {
+            AddBadRow(check, list.RowLine(), RefuseCutMessage(cut, list.RowLine()));
+            break;
+          }
+        }
+        ++count.rows;
+        count.forms += FormsPerOrder(entry.formKind);
+        ++count.formsOfKind[entry.formKind];
+        if (entry.formKind == Nachnahmepaket) ++count.formsOfKind[Inkassobeleg];
+        break;
+      }
     }
   }
+  count.replaced = list.Replacements();
+  if (count.rows == 0 && check.badRows == 0) {
+    if (count.filtered > 0)
+      message = {std::string(kNoOrders), path,
+                 " (" + std::to_string(count.filtered) + (count.filtered == 1 ? " Zeile" : " Zeilen") +
+                     std::string(kFilteredOut)};
+    else
+      message = {std::string(kNoOrders), path};
+    return false;
+  }
+  return true;
 }
 
-}  // namespace
+std::string BadRowsMessage(const OrderListCheck& check) {
+  if (check.badRows == 1 && check.listed.size() == 1) return check.listed[0];
+  std::string text = "Die Auftragsliste hat " + std::to_string(check.badRows) + std::string(kBadRows);
+  for (const std::string& line : check.listed) text += "\n" + line;
+  const int64_t rest = check.badRows - static_cast<int64_t>(check.listed.size());
+  if (rest > 0) text += "\n" + std::string(kAndMore) + std::to_string(rest) + " weitere fehlerhafte " +
+                        (rest == 1 ? "Zeile." : "Zeilen.");
+  return text;
+}
 
-// The validating pass over the whole list.
 bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, FailureMessage& message,
                         bool allowCut) {
-  settings::RegularFileStream file;
-  switch (OpenOrderListFile(path, file)) {
-    case OrderFile::kOk:
-      break;
-    case OrderFile::kCannotRead:
-      message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
-      return false;
-    case OrderFile::kNotRegular:
-      message = {std::string("Die Auftragsliste ist keine gewöhnliche Datei: "_cp), path};
-      return false;
-    case OrderFile::kTooLarge:
-      message = {std::string("Die Auftragsliste ist größer als "_cp) +
-                     std::to_string(kMaxOrderListBytes >> 20) + " MB: ",
-                 path};
-      return false;
-  }
-  Cents fee = 0;
-  if (!CheckFee(fee, message)) return false;
-  OrderListError error;
-  if (!CheckOrderList(file, defaultKind, count, error, fee)) {
-    message = {FormatOrderListError(error)};
-    return false;
-  }
-  if (count.rows == 0) {
-    message = {std::string("Die Auftragsliste enthält keine Aufträge: "_cp), path};
-    return false;
-  }
-  return allowCut || CheckNothingCut(path, defaultKind, message);
+  OrderListRead read;
+  read.defaultKind = defaultKind;
+  read.allowCut = allowCut;
+  OrderListCheck check;
+  if (!CheckOrderListRows(path, read, check, message)) return false;
+  count = check.count;
+  if (check.badRows == 0) return true;
+  // One message box: the first bad row, and how many more there are.
+  message = {check.listed[0]};
+  if (check.badRows > 1)
+    message.text += " (und " + std::to_string(check.badRows - 1) + " weitere fehlerhafte " +
+                    (check.badRows == 2 ? "Zeile)" : "Zeilen)");
+  return false;
 }
 
 namespace {
@@ -118,8 +173,9 @@ bool RowUsesPaper(FormKind row, FormKind paper) {
 // One pass over the list for one paper kind, rows in the order of the list. The file is read
 // again, so every row is checked again: a list changed since the first pass stops the job rather
 // than printing something unchecked.
-bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                 FormPageWriter& writer, Progress& progress, int64_t pagesBefore, FailureMessage& message) {
+bool WriteOrders(const std::string& path, const OrderListRead& read, const std::vector<int64_t>& badLines,
+                 FormKind paper, int64_t forms, FormPageWriter& writer, Progress& progress, int64_t pagesBefore,
+                 FailureMessage& message) {
   settings::RegularFileStream file;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
     message = {"Die Auftragsliste kann nicht gelesen werden: ", path};
@@ -127,7 +183,8 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
   }
   Cents fee = 0;
   if (!CheckFee(fee, message)) return false;
-  OrderList list(file, defaultKind, fee);
+  OrderList list(file, read.defaultKind, fee, read.profile);
+  const auto bad = [&](int64_t line) { return std::binary_search(badLines.begin(), badLines.end(), line); };
   OrderListError error;
   if (!list.Start(error)) {
     message = {FormatOrderListError(error)};
@@ -138,6 +195,9 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
   for (;;) {
     const OrderList::Row row = list.Next(entry, error);
     if (row == OrderList::Row::kEnd) break;
+    if (row == OrderList::Row::kFiltered) continue;
+    // The rows the check found bad are left out; any other fault means the file changed.
+    if ((row == OrderList::Row::kEntry || IsRowError(error)) && bad(list.RowLine())) continue;
     if (row == OrderList::Row::kError) {
       message = {FormatOrderListError(error)};
       return false;
@@ -164,25 +224,53 @@ bool WriteOrders(const std::string& path, FormKind defaultKind, FormKind paper, 
 
 }  // namespace
 
+bool WriteOrderListPaper(const std::string& path, const OrderListRead& read, const OrderListCheck& check,
+                         FormKind paper, CPrintJob& job, FailureMessage& message) {
+  FormPageWriter writer(job);
+  const int64_t forms = check.count.formsOfKind[paper];
+  Progress progress(forms);
+  return WriteOrders(path, read, check.badLines, paper, forms, writer, progress, 0, message);
+}
+
+bool WriteOrderListPages(const std::string& path, const OrderListRead& read, const OrderListCheck& check,
+                         CPrintJob& job, std::vector<PaperPages>* pages, FailureMessage& message) {
+  FormPageWriter writer(job);
+  Progress progress(check.count.forms);
+  for (const FormKind paper : kPaperOrder) {
+    const int64_t forms = check.count.formsOfKind[paper];
+    if (forms == 0) continue;
+    const int64_t first = writer.PagesWritten() + 1;
+    if (!WriteOrders(path, read, check.badLines, paper, forms, writer, progress, writer.PagesWritten(), message))
+      return false;
+    if (pages) pages->push_back(PaperPages{paper, first, writer.PagesWritten()});
+  }
+  return true;
+}
+
+namespace {
+
+OrderListCheck CheckOfCount(const OrderListCount& count) {
+  OrderListCheck check;
+  check.count = count;
+  return check;
+}
+
+}  // namespace
+
 bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
                          CPrintJob& job, FailureMessage& message) {
-  FormPageWriter writer(job);
-  Progress progress(forms);
-  return WriteOrders(path, defaultKind, paper, forms, writer, progress, 0, message);
+  OrderListRead read;
+  read.defaultKind = defaultKind;
+  OrderListCheck check;
+  check.count.formsOfKind[paper] = forms;
+  return WriteOrderListPaper(path, read, check, paper, job, message);
 }
 
 bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
                          std::vector<PaperPages>* pages, FailureMessage& message) {
-  FormPageWriter writer(job);
-  Progress progress(count.forms);
-  for (const FormKind paper : kPaperOrder) {
-    const int64_t forms = count.formsOfKind[paper];
-    if (forms == 0) continue;
-    const int64_t first = writer.PagesWritten() + 1;
-    if (!WriteOrders(path, defaultKind, paper, forms, writer, progress, writer.PagesWritten(), message)) return false;
-    if (pages) pages->push_back(PaperPages{paper, first, writer.PagesWritten()});
-  }
-  return true;
+  OrderListRead read;
+  read.defaultKind = defaultKind;
+  return WriteOrderListPages(path, read, CheckOfCount(count), job, pages, message);
 }
 
 }  // namespace output

@@ -11,9 +11,40 @@
 #include "form/order_list.h"
 #include "output/failure_message.h"
 
+struct OrderProfile;
+
 namespace output {
 
 class CPrintJob;
+
+// How a list is read: with its own keys or through a column profile; rows without a form kind
+// get `defaultKind`.
+struct OrderListRead {
+  FormKind defaultKind = Nachnahmebrief;
+  const OrderProfile* profile = nullptr;
+  bool allowCut = false;  // a text cut in its box is no fault of the row
+};
+
+// What the check of a whole list found: every bad row, not only the first.
+struct OrderListCheck {
+  static constexpr size_t kListed = 100;
+  OrderListCount count;  // the good rows (and the rows a profile's filter left out)
+  int64_t badRows = 0;
+  std::vector<std::string> listed;  // the messages of the first kListed bad rows (code page 1252)
+  std::vector<int64_t> badLines;    // the line of every bad row, ascending: the output leaves them out
+  // False when the file cannot be read past a fault (a quote never closed, ...): its last listed
+  // message; the rows after it are unknown, so nothing of the list may be printed.
+  bool readToEnd = true;
+};
+
+// Opens the file and reads every row, a text that would be cut on paper counting as a fault unless
+// `read.allowCut`. False, with the message, when the list cannot be read at all (file, header,
+// profile) or holds neither an order nor a bad row; otherwise true with the bad rows in `check`.
+bool CheckOrderListRows(const std::string& path, const OrderListRead& read, OrderListCheck& check,
+                        FailureMessage& message);
+// The message for a list with bad rows: the one row's message, or a line with their number
+// followed by one line per listed row and the count of the rest.
+std::string BadRowsMessage(const OrderListCheck& check);
 
 // Opens the file and reads every row. False with the message of a bad or empty list, or of a row
 // with a text that would be cut on paper unless `allowCut`.
@@ -35,5 +66,12 @@ bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const Or
 // Only the `forms` pages on paper of kind `paper` (a job of its own for the printer).
 bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
                          CPrintJob& job, FailureMessage& message);
+// The same for a list read as `read` that CheckOrderListRows checked: the rows of its bad lines
+// and the rows the profile's filter leaves out are passed over; the papers are those `check.count`
+// holds forms of.
+bool WriteOrderListPages(const std::string& path, const OrderListRead& read, const OrderListCheck& check,
+                         CPrintJob& job, std::vector<PaperPages>* pages, FailureMessage& message);
+bool WriteOrderListPaper(const std::string& path, const OrderListRead& read, const OrderListCheck& check,
+                         FormKind paper, CPrintJob& job, FailureMessage& message);
 
 }  // namespace output

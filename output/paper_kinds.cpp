@@ -42,6 +42,8 @@ std::string PaperJobTitle(FormKind kind, int64_t count) {
   return std::string(kTitleHead) + std::to_string(count) + std::string(kTimes) + PaperName(kind);
 }
 
+std::string SingleJobTitle(FormKind kind) { return std::string(kTitleHead) + PaperName(kind); }
+
 std::string InsertPaperRequest(FormKind kind, int64_t count) {
   return std::string(kInsertHead) + std::to_string(count) + (count == 1 ? " Formular" : " Formulare") +
          std::string(kInsertOpen) + PaperName(kind) + std::string(kInsertTail);

@@ -20,6 +20,8 @@ std::string PaperName(FormKind kind);
 std::string PaperCount(FormKind kind, int64_t count);
 // The print job's name: "Borvenda – 4 × Nachnahmepaket".
 std::string PaperJobTitle(FormKind kind, int64_t count);
+// "Borvenda – Nachnahmepaket": the print job of a single form.
+std::string SingleJobTitle(FormKind kind);
 // "Bitte legen Sie 4 Formulare „Nachnahmepaket“ in den Drucker ein."
 std::string InsertPaperRequest(FormKind kind, int64_t count);
 

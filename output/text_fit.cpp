@@ -1,5 +1,8 @@
 #include "output/text_fit.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "form/field_captions.h"
 #include "form/field_text.h"
 #include "output/form_drawing.h"
@@ -42,7 +45,9 @@ TextFit TextFitter::Fit(const LayoutRow& row, const std::string& text, int32_t o
   // The box exactly as the PDF page maps it.
   const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
                                                        row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
-  return FitBox(row.key, text, box.Width(), box.Height());
+  TextFit fit = FitBox(row.key, text, box.Width(), box.Height());
+  if (!text.empty() && BoxLeavesSheet(row, offsetX, offsetY)) fit.cut = true;
+  return fit;
 }
 
 bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h) {
@@ -94,6 +99,92 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
   return {smallest, 100, true};
 }
 
+int TextFitter::CharsThatFit(const LayoutRow& row, size_t size) {
+  const platform::Rect box = CPrintJob::MapMillimetres(row.left, row.top, row.right, row.bottom, kFitDpi, kFitDpi, 0, 0);
+  canvas_->SetFont(fonts_[std::min(size, fonts_.size() - 1)]);
+  int n = 0;
+  while (n < 1000 && WidthFits(canvas_->GetTextExtent(std::string(static_cast<size_t>(n + 1), 'W')).cx, box.Width())) ++n;
+  return n;
+}
+
+bool IsAddressLine(const LayoutRow& row, int* block) {
+  static constexpr const char* kRecipient[] = {"NAME", "NAME2", "NAME1UND2", "STRASSE", "STADT", "LAND"};
+  static constexpr const char* kSender[] = {"ABS_NAME1", "ABS_NAME2", "ABS_NAME1UND2", "ABS_STRASSE",
+                                            "ABS_STADT", "ABS_LAND",  "INHABER"};
+  for (const char* k : kRecipient) {
+    if (!text::EqualsNoCase(row.key, k)) continue;
+    if (block) *block = 0;
+    return true;
+  }
+  for (const char* k : kSender) {
+    if (!text::EqualsNoCase(row.key, k)) continue;
+    if (block) *block = 1;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Row indices of the form's address lines that carry a text, one list per address and left edge.
+std::vector<std::vector<int32_t>> AddressBlocks(const ComposedForm& form) {
+  std::vector<std::vector<int32_t>> blocks;
+  std::vector<std::pair<int, int32_t>> ids;  // (address, left edge) of each block
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    int address = 0;
+    if (!RowIsDrawn(row, form.GetMode()) || form.GetValue(i).empty() || !IsAddressLine(row, &address)) continue;
+    const std::pair<int, int32_t> id{address, row.left};
+    size_t b = 0;
+    while (b < ids.size() && ids[b] != id) ++b;
+    if (b == ids.size()) {
+      ids.push_back(id);
+      blocks.emplace_back();
+    }
+    blocks[b].push_back(i);
+  }
+  return blocks;
+}
+
+}  // namespace
+
+std::vector<TextFit> FitForm(const ComposedForm& form, TextFitter& fitter) {
+  std::vector<TextFit> fits(static_cast<size_t>(form.GetCount()));
+  const PrintOffsets& offsets = form.GetOffsets();
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    if (!RowIsDrawn(form.GetRow(i), form.GetMode())) continue;
+    fits[static_cast<size_t>(i)] = fitter.Fit(form.GetRow(i), form.GetValue(i), offsets.offsetX, offsets.offsetY);
+  }
+  for (const std::vector<int32_t>& block : AddressBlocks(form)) {
+    // Also a line cut even at 6 points: it is named before printing, and its address keeps one size.
+    size_t shared = 0;
+    for (int32_t i : block) shared = std::max(shared, fits[static_cast<size_t>(i)].size);
+    for (int32_t i : block) {
+      TextFit& fit = fits[static_cast<size_t>(i)];
+      fit.size = std::max(fit.size, shared);
+    }
+  }
+  return fits;
+}
+
+std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter) {
+  std::vector<SmallLine> small;
+  const PrintOffsets& offsets = form.GetOffsets();
+  for (const std::vector<int32_t>& block : AddressBlocks(form)) {
+    for (int32_t i : block) {
+      const LayoutRow& row = form.GetRow(i);
+      const TextFit fit = fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY);
+      if (fit.cut || fit.size <= kSmallestReadableSize) continue;
+      bool named = false;
+      for (const SmallLine& l : small) named = named || text::EqualsNoCase(l.key, row.key);
+      if (named) continue;
+      const int chars = fitter.CharsThatFit(row, kSmallestReadableSize);
+      small.push_back({row.key, chars, SmallLineSentence(form.GetKind(), row.key, chars)});
+    }
+  }
+  return small;
+}
+
 std::vector<CutField> ListCutFields(const ComposedForm& form) {
   TextFitter fitter;
   return ListCutFields(form, fitter);
@@ -108,14 +199,42 @@ std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter
     if (!fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY).cut) continue;
     bool named = false;
     for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
-    if (!named) cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key)});
+    if (named) continue;
+    if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
+      const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
+      cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY), true,
+                     form.GetKind(), drawn});
+    } else {
+      cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets});
+    }
   }
   return cut;
 }
 
+std::string OffPageSentences(const std::vector<CutField>& cut) {
+  std::string sentences;
+  std::vector<bool> done(cut.size(), false);
+  for (size_t i = 0; i < cut.size(); ++i) {
+    if (!cut[i].offPage || done[i]) continue;
+    std::vector<std::string> keys;
+    for (size_t j = i; j < cut.size(); ++j) {
+      if (!cut[j].offPage || cut[j].kind != cut[i].kind || !(cut[j].offsets == cut[i].offsets)) continue;
+      keys.push_back(cut[j].key);
+      done[j] = true;
+    }
+    if (!sentences.empty()) sentences += ' ';
+    sentences += OffPageFieldsSentence(cut[i].kind, keys, cut[i].offsets.offsetX, cut[i].offsets.offsetY);
+  }
+  return sentences;
+}
+
 std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
   std::string message;
+  // Boxes off the sheet are the offsets' fault, not a column's: said together.
+  if (const std::string offPage = OffPageSentences(cut); !offPage.empty())
+    message = (line > 0 ? "Zeile " + std::to_string(line) + ": " : std::string()) + offPage;
   for (const CutField& c : cut) {
+    if (c.offPage) continue;
     if (!message.empty()) message += ' ';
     if (line > 0) {
       message += "Zeile " + std::to_string(line);
@@ -133,6 +252,9 @@ std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
     }
     message += c.sentence;
   }
+  bool offPage = false;
+  for (const CutField& c : cut) offPage = offPage || c.offPage;
+  if (offPage) message += std::string(" Die Verschiebung steht als JUSTIFY_X und JUSTIFY_Y in data.ini (ganze mm)."_cp);
   return message + " Mit --allow-cut wird trotzdem gedruckt.";
 }
 

@@ -77,7 +77,7 @@ constexpr StringEntry kStrings[] = {
     // Column titles of the address list.
     {1040, "Firma/Anrede"},
     {1041, "Name"},
-    {1042, "Strasse"},
+    {1042, "Straße"_cp},
     {1043, "Stadt"},
     {1044, "Verw.1"},
     {1045, "Verw.2"},

@@ -69,7 +69,7 @@ DialogTemplate PrintOptionsPage() {
       {1039, K::kEdit, "", kOffsetEditStyle, 106, 113, 70, 14},
       {1040, K::kUpDown, "", kUpDownStyle, 180, 113, 11, 14},
       {1004, K::kOwnerDrawButton,
-       Cp("<html><strong>Druck justieren</strong><br>Bei einigen Drucker ist es erforderlich, dass Sie den Ausdruck "
+       Cp("<html><strong>Druck justieren</strong><br>Bei einigen Druckern ist es erforderlich, dass Sie den Ausdruck "
           "manuell justieren. Hier können Sie den Formulardruck nach allen Seiten verschieben."_cp),
        0, 7, 7, 184, 42},
       {1035, K::kOwnerDrawButton,

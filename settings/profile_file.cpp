@@ -154,6 +154,74 @@ std::string SetProfileValue(std::string_view content, std::string_view section, 
   return out;
 }
 
+std::vector<std::string> ProfileSectionNames(std::string_view content) {
+  std::vector<std::string> names;
+  const size_t start = content.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (size_t pos = start; pos < content.size();) {
+    const Line l = LineAt(content, pos);
+    if (const auto name = SectionName(content.substr(l.begin, l.end - l.begin))) {
+      bool known = false;
+      for (const std::string& n : names) known = known || text::EqualsNoCase(n, *name);
+      if (!known) names.emplace_back(*name);
+    }
+    pos = l.next;
+  }
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileSectionKeys(std::string_view content,
+                                                                    std::string_view section) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  bool inSection = false;
+  const size_t start = content.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (size_t pos = start; pos < content.size();) {
+    const Line l = LineAt(content, pos);
+    const std::string_view line = content.substr(l.begin, l.end - l.begin);
+    if (const auto name = SectionName(line)) {
+      if (inSection) break;
+      inSection = text::EqualsNoCase(*name, section);
+    } else if (inSection) {
+      if (const auto kl = ParseKeyLine(line)) {
+        const std::string_view v = kl->value;
+        keys.emplace_back(std::string(kl->key), std::string(v.substr(0, v.find('\0'))));
+      }
+    }
+    pos = l.next;
+  }
+  return keys;
+}
+
+std::string ReplaceProfileSection(std::string_view content, std::string_view section,
+                                  const std::vector<std::pair<std::string, std::string>>& keys) {
+  const std::string eol = LineEndOf(content);
+  std::string lines = "[" + std::string(section) + "]" + eol;
+  for (const auto& [key, value] : keys) lines += key + "=" + CleanValue(value) + eol;
+  // Where the section starts and where the next one does.
+  size_t begin = std::string_view::npos, end = content.size();
+  const size_t start = content.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (size_t pos = start; pos < content.size();) {
+    const Line l = LineAt(content, pos);
+    if (const auto name = SectionName(content.substr(l.begin, l.end - l.begin))) {
+      if (begin != std::string_view::npos) {
+        end = l.begin;
+        break;
+      }
+      if (text::EqualsNoCase(*name, section)) begin = l.begin;
+    }
+    pos = l.next;
+  }
+  std::string out;
+  if (begin == std::string_view::npos) {
+    out.append(content);
+    if (!out.empty() && out.back() != '\n') out += eol;
+    return out + lines;
+  }
+  out.append(content.substr(0, begin));
+  out += lines;
+  out.append(content.substr(end));
+  return out;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& content) {
   return ReadRegularFile(path, kMaxProfileFileBytes, content) == ReadStatus::kRead;
 }

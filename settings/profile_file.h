@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace settings {
 
@@ -20,6 +22,17 @@ std::optional<std::string> FindProfileValue(std::string_view content, std::strin
 // can never add lines of its own.
 std::string SetProfileValue(std::string_view content, std::string_view section, std::string_view key,
                             std::string_view value);
+
+// The names of the sections, in file order, each once (the first spelling).
+std::vector<std::string> ProfileSectionNames(std::string_view content);
+// Every key line of the first matching section, in file order, keys and values trimmed.
+std::vector<std::pair<std::string, std::string>> ProfileSectionKeys(std::string_view content,
+                                                                    std::string_view section);
+// The content with the first matching section (header and lines up to the next section) replaced
+// by one holding `keys`, or a new section appended; every other line stays byte for byte. Values
+// are cleaned as SetProfileValue cleans them.
+std::string ReplaceProfileSection(std::string_view content, std::string_view section,
+                                  const std::vector<std::pair<std::string, std::string>>& keys);
 
 // Whole-file helpers. A missing file, or anything but a regular file of at most
 // kMaxProfileFileBytes, reads as empty and false.

@@ -54,6 +54,20 @@ inline constexpr std::array<AddressText, 8> kAddressTexts = {{
     {"Einlieferungsdatum", &Address::Einlieferungsdatum, Address::kEinlieferungsdatumWidth},
 }};
 
+// What an import by number changes of a stored address: its eight texts and its two dates; its
+// numbers and the two unset record numbers stay.
+inline void TakeTextsAndDates(const Address& from, Address& to) {
+  for (const AddressText& text : kAddressTexts) to.*text.member = from.*text.member;
+  to.Angelegt = from.Angelegt;
+  to.Gedruckt = from.Gedruckt;
+}
+inline bool SameTextsAndDates(const Address& a, const Address& b) {
+  for (const AddressText& text : kAddressTexts) {
+    if (a.*text.member != b.*text.member) return false;
+  }
+  return a.Angelegt.Format() == b.Angelegt.Format() && a.Gedruckt.Format() == b.Gedruckt.Format();
+}
+
 // The text as a field of that width keeps what the window stores: at most width - 1 characters.
 inline std::string_view FieldCut(std::string_view text, size_t width) {
   return width == 0 ? std::string_view() : text.substr(0, width - 1);

@@ -1,13 +1,16 @@
 #include "store/address_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/csv_reader.h"
 #include "text/nearest_letter.h"
+#include "text/utf8_detect.h"
 
 namespace store {
 namespace {
@@ -79,7 +82,31 @@ bool ParseCsvDate(std::string_view text, CDate& date, std::string& why) {
 const char* const kCsvHeader =
     "Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt";
 
-std::string AddressCsvRow(const Address& r, bool replaceControls) {
+std::string CsvEncodingFault(const text::FileEncoding& encoding) {
+  using Kind = text::FileEncoding::Kind;
+  switch (encoding.kind) {
+    case Kind::kUtf8:
+    case Kind::kCp1252:
+      return {};
+    case Kind::kBadUtf8:
+      return Line(static_cast<size_t>(encoding.line)) +
+             std::string(": Die Zeile ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) "
+                         "beginnt."_cp);
+    case Kind::kMixed:
+      return Line(static_cast<size_t>(encoding.line)) + ": Die Zeile ist in " +
+             (encoding.firstIsUtf8 ? "Codepage 1252 (ANSI)" : "UTF-8") + " geschrieben, Zeile " +
+             std::to_string(encoding.firstLine) + " aber in " +
+             (encoding.firstIsUtf8 ? "UTF-8" : "Codepage 1252 (ANSI)") +
+             ". Bitte die ganze Datei in einer Kodierung speichern.";
+    case Kind::kUtf16:
+    case Kind::kUtf32:
+      return std::string("Die Datei ist in ") + (encoding.kind == Kind::kUtf16 ? "UTF-16" : "UTF-32") +
+             " gespeichert. Bitte als UTF-8 oder Codepage 1252 (ANSI) speichern.";
+  }
+  return {};
+}
+
+std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding encoding) {
   std::string row = std::to_string(r.Nummer);
   for (const AddressText& text : kAddressTexts) {
     std::string t = r.*text.member;
@@ -90,7 +117,7 @@ std::string AddressCsvRow(const Address& r, bool replaceControls) {
       }
     }
     row += ';';
-    row += Quoted(text::ToUtf8(t));
+    row += Quoted(encoding == CsvEncoding::kUtf8 ? text::ToUtf8(t) : t);
   }
   row += ';';
   row += r.Angelegt.Format();
@@ -100,7 +127,7 @@ std::string AddressCsvRow(const Address& r, bool replaceControls) {
   return row;
 }
 
-CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds) : reader_(in, ';') {
+CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds, bool utf8) : reader_(in, ';'), utf8_(utf8) {
   today_.SetToday();
   // A file with LF line ends never splits a row at a lone CR: that one is refused outside quotes
   // (and kept as text inside them); a file of lone CRs ends its lines with them.
@@ -161,13 +188,14 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
     }
     const auto field = [&reader](size_t f) -> const std::string& { return reader.Field(f); };
     const std::string& nummer = field(0);
-    int32_t ignored = 0;
-    const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), ignored);
+    int32_t given = 0;
+    const auto parsed = std::from_chars(nummer.data(), nummer.data() + nummer.size(), given);
     if (!nummer.empty() && (parsed.ec != std::errc() || parsed.ptr != nummer.data() + nummer.size())) {
       error = Line(rowLine) + ", Feld Nummer: " + text::FromUtf8Lossy(nummer) + " ist keine Zahl.";
       return Result::kFault;
     }
     record = Address();
+    record.Nummer = std::max(given, int32_t{0});
     record.Angelegt = today_;
     // The texts in the order of the columns after "Nummer". The first one keeps room for its
     // terminator (the engine repairs a Name without one); the others may fill their field, as
@@ -179,8 +207,22 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
       const auto where = [&] { return Line(rowLine) + ", Feld " + text.name + ": "; };
       std::string& cp1252 = record.*text.member;
       char32_t refused = 0;
+      if (!utf8_) {
+        cp1252 = field(t + 1);
+        // The five bytes the code page leaves unassigned: the file is neither UTF-8 nor code page 1252.
+        const size_t bad = cp1252.find_first_of("\x81\x8D\x8F\x90\x9D");
+        if (bad != std::string::npos) {
+          char code[8];
+          std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(cp1252[bad]));
+          error = where() + "Das Byte " + code +
+                  " ist weder UTF-8 noch ein Zeichen der Codepage 1252 (ANSI). Bitte die Datei als UTF-8 oder "
+                  "Codepage 1252 speichern.";
+          return Result::kFault;
+        }
+      }
       // A zero byte would silently end the stored text.
-      if (!text::ConvertToCp1252(field(t + 1), cp1252, replaced, refused) || cp1252.find('\0') != std::string::npos) {
+      if ((utf8_ && !text::ConvertToCp1252(field(t + 1), cp1252, replaced, refused)) ||
+          cp1252.find('\0') != std::string::npos) {
         if (refused) {
           char code[16];
           std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
@@ -217,9 +259,13 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
 bool AddressesFromCsv(std::string_view content, std::vector<Address>& records, std::string& error,
                       text::LetterReplacements* replaced) {
   records.clear();
-  if (content.substr(0, 3) == "\uFEFF") content.remove_prefix(3);  // the UTF-8 byte-order mark
+  std::istringstream whole{std::string(content)};
+  const text::FileEncoding encoding = text::DetectFileEncoding(whole);
+  error = CsvEncodingFault(encoding);
+  if (!error.empty()) return false;
+  if (encoding.bom) content.remove_prefix(3);
   text::MemoryBuffer in(content);
-  CsvAddressReader reader(in, content.find('\n') != std::string_view::npos);
+  CsvAddressReader reader(in, encoding.lfLines, encoding.kind == text::FileEncoding::Kind::kUtf8);
   std::vector<Address> built;
   for (;;) {
     Address& record = built.emplace_back();
@@ -236,7 +282,7 @@ bool AddressesFromCsv(std::string_view content, std::vector<Address>& records, s
   }
 }
 
-CsvAddressFile::Status CsvAddressFile::Start() {
+CsvAddressFile::Status CsvAddressFile::Start(std::string& error) {
   const settings::OpenedFile opened = stream_.Open(path_);
   switch (opened.status) {
     case settings::OpenStatus::kOpened:
@@ -248,17 +294,19 @@ CsvAddressFile::Status CsvAddressFile::Start() {
     case settings::OpenStatus::kFailed:
       return Status::kUnreadable;
   }
-  // Whether the file has a LF anywhere decides how its line ends are read: looked for up to the
-  // first one.
-  std::streambuf& in = *stream_.rdbuf();
-  lfLineEnds_ = false;
-  for (int c; !lfLineEnds_ && (c = in.sbumpc()) != std::char_traits<char>::eof();) lfLineEnds_ = c == '\n';
+  // The encoding, the byte-order mark and the line ends are decided from the whole file.
+  const text::FileEncoding encoding = text::DetectFileEncoding(stream_);
   if (stream_.ReadFailed()) return Status::kUnreadable;
-  char mark[3] = {};
-  if (in.pubseekpos(0) != std::streampos(0)) return Status::kUnreadable;
-  const bool hasMark = in.sgetn(mark, 3) == 3 && std::string_view(mark, 3) == "\uFEFF";
-  if (in.pubseekpos(hasMark ? 3 : 0) != std::streampos(hasMark ? 3 : 0)) return Status::kUnreadable;
-  reader_ = std::make_unique<CsvAddressReader>(in, lfLineEnds_);
+  error = CsvEncodingFault(encoding);
+  if (!error.empty()) {
+    stream_.Close();
+    return Status::kFaulty;
+  }
+  lfLineEnds_ = encoding.lfLines;
+  std::streambuf& in = *stream_.rdbuf();
+  const std::streampos start(encoding.bom ? 3 : 0);
+  if (in.pubseekpos(start) != start) return Status::kUnreadable;
+  reader_ = std::make_unique<CsvAddressReader>(in, lfLineEnds_, encoding.kind == text::FileEncoding::Kind::kUtf8);
   return Status::kChecked;
 }
 
@@ -266,7 +314,7 @@ CsvAddressFile::Status CsvAddressFile::Check(std::string& error) {
   count_ = 0;
   replaced_ = text::LetterReplacements();
   started_ = false;
-  const Status opened = Start();
+  const Status opened = Start(error);
   if (opened != Status::kChecked) return opened;
   Address record;
   for (;;) {
@@ -297,8 +345,9 @@ bool CsvAddressFile::Next(size_t max, std::vector<Address>& addresses, std::stri
       "Die Datei " + text::FromUtf8Lossy(path_) + std::string(" wurde während des Imports geändert."_cp);
   if (!started_) {
     given_ = 0;
-    if (Start() != Status::kChecked) {
-      error = "Die Datei " + text::FromUtf8Lossy(path_) + " kann nicht gelesen werden.";
+    std::string fault;
+    if (Start(fault) != Status::kChecked) {
+      error = fault.empty() ? "Die Datei " + text::FromUtf8Lossy(path_) + " kann nicht gelesen werden." : changed + " " + fault;
       return false;
     }
     started_ = true;
@@ -331,6 +380,13 @@ bool CsvAddressFile::Next(size_t max, std::vector<Address>& addresses, std::stri
     }
     addresses.push_back(record);
   }
+  return true;
+}
+
+bool CsvAddressFile::Rewind(std::string&) {
+  reader_.reset();
+  stream_.Close();
+  started_ = false;
   return true;
 }
 

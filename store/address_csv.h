@@ -1,5 +1,6 @@
 #pragma once
-// Addresses as CSV for the address tool: UTF-8, ";" between fields, one header line, fields
+// Addresses as CSV for the address tool: UTF-8 (an export may also be written in code page 1252),
+// ";" between fields, one header line, fields
 // quoted with '"' when they hold ";", '"' or a line break, dates as dd.mm.yyyy or empty.
 // A text that a spreadsheet would take for a formula (it begins with "=", "+", "-", "@", a tab
 // or a carriage return, after any apostrophes) is written with one apostrophe in front, which
@@ -17,18 +18,31 @@
 #include "store/address_store.h"
 #include "text/csv_reader.h"
 #include "text/nearest_letter.h"
+#include "text/utf8_detect.h"
 
 namespace store {
 
 extern const char* const kCsvHeader;  // without line end
 inline constexpr size_t kCsvFieldCount = 11;
 
-// One line with its line end, UTF-8. With replaceControls every control character of a text
-// becomes "?" (for a terminal, where it could move the cursor or change colours).
-std::string AddressCsvRow(const Address& address, bool replaceControls = false);
+// The encodings an export can be written in. UTF-8 files of an export begin with the byte-order
+// mark, so that spreadsheet programs show umlauts right.
+enum class CsvEncoding { kUtf8, kCp1252 };
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Checks the header and every row and builds one new address per row (Nummer, which must be a
-// number or empty, ignored; empty "Angelegt" meaning today). Returns false with a German message
+// One line with its line end, UTF-8 unless told otherwise. With replaceControls every control
+// character of a text becomes "?" (for a terminal, where it could move the cursor or change
+// colours).
+std::string AddressCsvRow(const Address& address, bool replaceControls = false,
+                          CsvEncoding encoding = CsvEncoding::kUtf8);
+
+// Why a file's encoding cannot be read (text::DetectFileEncoding decides it, as for the order
+// lists): a German message, or empty when it can be read.
+std::string CsvEncodingFault(const text::FileEncoding& encoding);
+
+// Checks the header and every row and builds one address per row (Nummer must be a number or
+// empty, 0 for empty or one below 1; empty "Angelegt" meaning today). The text is UTF-8 (with or without the
+// byte-order mark) or code page 1252, decided for the whole text as for the order lists. Returns false with a German message
 // naming the line and the field for the first fault found; nothing is built then. A letter that
 // code page 1252 lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any
 // other such character is a fault.
@@ -37,11 +51,11 @@ bool AddressesFromCsv(std::string_view content, std::vector<Address>& addresses,
 
 // The rows of a CSV text one address at a time, by the rules above, so that a file of any length
 // is read in flat memory. lfLineEnds: the text holds a LF somewhere (then a lone CR outside
-// quotes is a fault).
+// quotes is a fault). utf8: the texts are UTF-8, else code page 1252.
 class CsvAddressReader {
  public:
   enum class Result { kAddress, kEnd, kFault };
-  CsvAddressReader(std::streambuf& in, bool lfLineEnds);
+  CsvAddressReader(std::streambuf& in, bool lfLineEnds, bool utf8 = true);
   // The next address (a fresh one); kFault with the German message naming line and field. The
   // letters replaced in its texts are added to `replaced`.
   Result Next(Address& address, std::string& error, text::LetterReplacements* replaced = nullptr);
@@ -49,6 +63,7 @@ class CsvAddressReader {
  private:
   text::CsvReader reader_;
   CDate today_;  // Angelegt of a row that gives none
+  bool utf8_ = true;
   bool header_ = true;
 };
 
@@ -65,10 +80,13 @@ class CsvAddressFile : public AddressSource {
   // The letters that the checked rows had replaced; the second read replaces them the same way.
   const text::LetterReplacements& Replaced() const { return replaced_; }
   bool Next(size_t max, std::vector<Address>& addresses, std::string& error) override;
+  // The next Next reads the file again from its first row, checked against the first read as before.
+  bool Rewind(std::string& error) override;
 
  private:
-  // Opens the file at its first row (after a byte-order mark); the line ends it uses.
-  Status Start();
+  // Opens the file at its first row (after a byte-order mark), its encoding and line ends decided;
+  // kFaulty with the message when the encoding cannot be read.
+  Status Start(std::string& error);
   std::string path_;
   settings::RegularFileStream stream_;
   std::unique_ptr<CsvAddressReader> reader_;

@@ -1,6 +1,10 @@
 #include "store/address_store.h"
 
+#include "text/cp1252_literal.h"
+
 namespace store {
+
+using namespace text::literals;
 
 ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
   std::vector<Address> records, part;
@@ -12,6 +16,17 @@ ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
     records.insert(records.end(), part.begin(), part.end());
   }
   return Import(records);
+}
+
+bool AddressSource::Rewind(std::string& error) {
+  error = "Die Adressen können nicht ein zweites Mal gelesen werden."_cp;
+  return false;
+}
+
+ImportOutcome AddressStore::ImportUpdating(AddressSource&) {
+  ImportOutcome outcome;
+  outcome.error = "Diese Adressablage kann Adressen nicht nach ihrer Nummer ändern."_cp;
+  return outcome;
 }
 
 }  // namespace store

@@ -25,6 +25,9 @@ namespace store {
 // asked for); error then says so and how to check.
 struct ImportOutcome {
   size_t written = 0;
+  // An import by number: of the written, how many changed a stored address, were stored new, and
+  // were found as they are stored (not written again).
+  size_t updated = 0, added = 0, unchanged = 0;
   std::string error;
   bool unknown = false;
 };
@@ -57,6 +60,9 @@ class AddressSource {
   // The next addresses (replacing those in `addresses`): at most max, fewer only at the end, none
   // after it. False with the German reason when they cannot be given.
   virtual bool Next(size_t max, std::vector<Address>& addresses, std::string& error) = 0;
+  // Starts the addresses again from the first, for a store that needs to read them twice. False
+  // with the German reason when they cannot be given again.
+  virtual bool Rewind(std::string& error);
 };
 
 class AddressStore {
@@ -99,6 +105,11 @@ class AddressStore {
   // Import of every address of the source, all or none. This one collects them and calls Import;
   // a store that can take them a part at a time does so.
   virtual ImportOutcome ImportFrom(AddressSource& source);
+  // Import of every address of the source, all or none, by number: an address whose Nummer the
+  // store holds replaces that one's texts and dates (its numbers stay), or is counted unchanged
+  // when they are the same; one with Nummer 0, or with a Nummer the store does not hold, is stored
+  // new with a number of the store. The same held Nummer twice in the source is refused.
+  virtual ImportOutcome ImportUpdating(AddressSource& source);
   // Takes addresses over with their own Nummer, Extern and dates, into a store that holds none.
   // highestGiven: the highest Nummer the source has ever given, which the numbering continues from.
   virtual ImportOutcome TakeOver(const std::vector<Address>& addresses, int32_t highestGiven) = 0;

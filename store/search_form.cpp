@@ -8,10 +8,12 @@ std::string SearchForm(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size() + 4);
   for (const char c : cp1252) {
-    if (c == '\xDF') {
-      out += "ss";
+    const char lowered = text::ToLower(c);
+    const std::string_view spelled = SpelledOut(static_cast<unsigned char>(lowered));
+    if (spelled.empty()) {
+      out += lowered;
     } else {
-      out += text::ToLower(c);
+      out += spelled;
     }
   }
   return out;

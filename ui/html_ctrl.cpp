@@ -104,6 +104,12 @@ int CHtmlCtrl::MeasureContentHeight(int clientWidth) const {
   return static_cast<int>(std::clamp<int64_t>(bottom, 0, kMaxContentHeight));
 }
 
+void CHtmlCtrl::SetShrinkToFit(int minPoints) {
+  minPoints_ = minPoints;
+  contentValid_ = false;
+  update();
+}
+
 void CHtmlCtrl::Render(const QRect& client, const std::string& text) {
   ++layoutCount_;
   scrollPosition_ = 0;
@@ -112,14 +118,20 @@ void CHtmlCtrl::Render(const QRect& client, const std::string& text) {
   const int dpiY = logicalDpiY();
 
   int contentHeight = clientHeight;
+  int points = kMarkupPoints;
   {
     QImage scratch = MemoryImage(client.width(), clientHeight, dpiY);
     platform::Canvas canvas(scratch);
     CanvasMarkupSurface surface(canvas, &imageList_, &headerBitmap_);
-    const int64_t bottom = LayoutMarkup(surface, rect, text, true, kMarkupPoints, state_);
+    int64_t bottom = LayoutMarkup(surface, rect, text, true, points, state_);
+    while (bottom - rect.top > clientHeight && points > minPoints_ && minPoints_ > 0) {
+      --points;
+      bottom = LayoutMarkup(surface, rect, text, true, points, state_);
+    }
     contentHeight = static_cast<int>(std::clamp<int64_t>(bottom - rect.top, clientHeight,
                                                          std::max(kMaxContentHeight, clientHeight)));
   }
+  layoutPoints_ = points;
   content_ = MemoryImage(client.width(), contentHeight, dpiY);
   if (content_.isNull()) {
     // Out of memory: show what fits into the control.
@@ -129,8 +141,7 @@ void CHtmlCtrl::Render(const QRect& client, const std::string& text) {
   {
     platform::Canvas canvas(content_);
     CanvasMarkupSurface surface(canvas, &imageList_, &headerBitmap_);
-    LayoutMarkup(surface, {rect.left, rect.top, rect.right, rect.top + contentHeight}, text, false, kMarkupPoints,
-                 state_);
+    LayoutMarkup(surface, {rect.left, rect.top, rect.right, rect.top + contentHeight}, text, false, points, state_);
   }
   contentRect_ = {rect.left, rect.top, rect.right, rect.top + contentHeight};
   contentValid_ = true;

@@ -38,6 +38,12 @@ class CHtmlCtrl : public platform::OwnerDrawButton {
 
   // Takes effect at the next repaint, which lays the text out again.
   void SetBackgroundColor(platform::ColorRef color);
+  // A text taller than the control is laid out in smaller print, down to `minPoints`, before a
+  // scroll bar is shown (0: always the normal size). For short summaries in a window that a large
+  // screen scale leaves little room.
+  void SetShrinkToFit(int minPoints);
+  // The size in points of the last layout.
+  int LayoutPoints() const { return layoutPoints_; }
 
   // Slot of the click region hit by the last left click, -1 if none.
   int GetClickedRegion() const { return clickedRegion_; }
@@ -97,6 +103,8 @@ class CHtmlCtrl : public platform::OwnerDrawButton {
   bool scrollBarShown_ = false;
   QSize lastSize_;
   int layoutCount_ = 0;
+  int minPoints_ = 0;
+  int layoutPoints_ = 0;
 };
 
 }  // namespace ui

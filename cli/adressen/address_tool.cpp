@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <iostream>
@@ -30,6 +31,7 @@ struct Call {
   const std::vector<std::string>& args;
   std::ostream& out;
   std::ostream& err;
+  std::string_view option = {};  // the command's option as given (its words joined by blanks), or empty
 };
 
 // Every message goes through here: names from the arguments and texts from the files are shown,
@@ -61,29 +63,44 @@ bool Opened(AddressStore& addresses, AddressStore::Access access, const Call& ca
   return false;
 }
 
-// Every address the walk hands on, as CSV with header; false when it could not be read to the end.
-bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls, std::string& csv,
-              size_t& count) {
-  csv = std::string(store::kCsvHeader) + "\n";
+// Every address the walk hands on, as CSV with header, handed to `sink` a block at a time, so
+// that a book of any size is written in flat memory; false when it could not be read to the end.
+bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls,
+              const std::function<void(std::string_view)>& sink, size_t& count,
+              store::CsvEncoding encoding = store::CsvEncoding::kUtf8, bool mark = false) {
+  constexpr size_t kBlock = 64 * 1024;
+  std::string block = std::string(mark ? store::kUtf8Mark : "") + store::kCsvHeader + "\n";
+  block.reserve(kBlock + 4096);
   count = 0;
-  return walk([&](const store::Address& address) {
-    csv += store::AddressCsvRow(address, replaceControls);
+  const bool read = walk([&](const store::Address& address) {
+    block += store::AddressCsvRow(address, replaceControls, encoding);
     ++count;
+    if (block.size() >= kBlock) {
+      sink(block);
+      block.clear();
+    }
     return true;
   });
+  if (read) sink(block);
+  return read;
+}
+
+// Rows on the standard output as they come; one that fails halfway says so and exits with 1.
+bool WriteCsvTo(std::ostream& out, const std::function<bool(const store::AddressVisitor&)>& walk) {
+  size_t count = 0;
+  return WriteCsv(walk, IsTerminal(out), [&](std::string_view block) { out.write(block.data(), block.size()); },
+                  count);
 }
 
 int List(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  std::string csv;
-  size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, IsTerminal(call.out), csv, count)) {
+  if (!WriteCsvTo(call.out, [&](const store::AddressVisitor& v) { return addresses.List(v); })) {
+    call.out.flush();
     Say(call.err, kIncompleteRead);
     return 1;
   }
-  call.out << csv;
   return 0;
 }
 
@@ -96,14 +113,11 @@ int Search(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  std::string csv;
-  size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.Search(term, v); }, IsTerminal(call.out), csv,
-                count)) {
+  if (!WriteCsvTo(call.out, [&](const store::AddressVisitor& v) { return addresses.Search(term, v); })) {
+    call.out.flush();
     Say(call.err, kIncompleteRead);
     return 1;
   }
-  call.out << csv;
   return 0;
 }
 
@@ -169,17 +183,21 @@ int Export(const Call& call) {
   }
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kRead, call, code)) return code;
-  std::string csv;
-  size_t count = 0;
-  if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false, csv, count)) {
-    Say(call.err, kIncompleteRead);
-    return 1;
-  }
-  // Whole or not at all: a full disk never destroys an older export.
+  // UTF-8 with its byte-order mark unless code page 1252 is asked for.
+  const auto encoding = call.option == "--kodierung cp1252" ? store::CsvEncoding::kCp1252 : store::CsvEncoding::kUtf8;
+  // Whole or not at all: written into a temporary that replaces the target only once complete, so
+  // neither a full disk nor a failed read destroys an older export.
   settings::OutputFile file;
   settings::OutputStatus status = file.Create(path);
+  size_t count = 0;
   if (status == settings::OutputStatus::kOk) {
-    file.Write(csv.data(), csv.size());
+    if (!WriteCsv([&](const store::AddressVisitor& v) { return addresses.List(v); }, false,
+                  [&](std::string_view block) { file.Write(block.data(), block.size()); }, count, encoding,
+                  encoding == store::CsvEncoding::kUtf8)) {
+      file.Discard();
+      Say(call.err, kIncompleteRead);
+      return 1;
+    }
     status = file.Commit();
   }
   if (status != settings::OutputStatus::kOk) {
@@ -212,13 +230,20 @@ int Import(const Call& call) {
   AddressStore& addresses = store::GetAddressStore();
   int code = 0;
   if (!Opened(addresses, AddressStore::Access::kCreate, call, code)) return code;
-  const store::ImportOutcome outcome = addresses.ImportFrom(csv);
+  // By number unless every row is to be new.
+  const bool allNew = call.option == "--neu";
+  const store::ImportOutcome outcome = allNew ? addresses.ImportFrom(csv) : addresses.ImportUpdating(csv);
   if (outcome.written != csv.Count()) {
     // Whether anything was kept may not be known; the message then says how to look.
     Say(call.err, outcome.unknown ? outcome.error : outcome.error + " Es wurde nichts importiert.");
     return 1;
   }
-  Say(call.out, Addresses(outcome.written) + " importiert.");
+  if (allNew) {
+    Say(call.out, Addresses(outcome.written) + " importiert.");
+  } else {
+    Say(call.out, Addresses(outcome.written) + " importiert: " + std::to_string(outcome.updated) + Str(" geändert, "_cp) +
+                      std::to_string(outcome.added) + " neu, " + std::to_string(outcome.unchanged) + Str(" unverändert."_cp));
+  }
   if (!csv.Replaced().Empty()) call.out << text::ReplacementMessage(csv.Replaced()) << '\n';
   return 0;
 }
@@ -269,6 +294,8 @@ struct Command {
   bool fixedWord;             // the argument must be exactly `argument`
   std::string_view help;      // code page 1252
   int (*run)(const Call&);
+  // What may follow the argument, each its words joined by blanks; shown in the usage as "[a|b]".
+  std::array<std::string_view, 2> options = {};
 };
 
 constexpr Command kCommands[] = {
@@ -276,8 +303,13 @@ constexpr Command kCommands[] = {
     {"search", "BEGRIFF", false, "die Adressen ausgeben, die den Begriff enthalten"_cp, Search},
     {"show", "NUMMER", false, "die Adresse mit dieser Nummer ausgeben"_cp, Show},
     {"delete", "NUMMER", false, "die Adresse mit dieser Nummer löschen"_cp, Delete},
-    {"export", "DATEI", false, "alle Adressen als CSV in die Datei schreiben"_cp, Export},
-    {"import", "DATEI", false, "jede Zeile einer CSV-Datei als neue Adresse speichern (alle oder keine)"_cp, Import},
+    {"export", "DATEI", false,
+     "alle Adressen als CSV in die Datei schreiben (UTF-8 mit Kennung BOM, oder Codepage 1252)"_cp, Export,
+     {"--kodierung utf8", "--kodierung cp1252"}},
+    {"import", "DATEI", false,
+     "die Zeilen einer CSV-Datei (UTF-8 oder Codepage 1252) speichern, alle oder keine: eine Nummer, die das "
+     "Adressbuch hat, ändert diese Adresse, jede andere Zeile kommt neu dazu; mit --neu kommen alle neu dazu"_cp,
+     Import, {"--neu"}},
     {"migrate", "", false, "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
     {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
     {"check", "--repair", true, "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp,
@@ -296,7 +328,12 @@ constexpr std::string_view kJournalHelp[][2] = {
 constexpr std::string_view kHelpHint = " (die Befehle nennt borvenda-adressen --help)"_cp;
 
 std::string CommandLine(const Command& command) {
-  return std::string(command.name) + (command.argument.empty() ? "" : " " + std::string(command.argument));
+  std::string line = std::string(command.name) + (command.argument.empty() ? "" : " " + std::string(command.argument));
+  std::string options;
+  for (std::string_view option : command.options) {
+    if (!option.empty()) options += (options.empty() ? "" : "|") + std::string(option);
+  }
+  return options.empty() ? line : line + " [" + options + "]";
 }
 
 std::string UsageText() {
@@ -329,12 +366,17 @@ int RunAddressTool(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   if (args[0] == "journal") return RunJournalCommand(args, out, err);
-  const Call call{args, out, err};
   std::string forms;  // of the named command, when only its argument is wrong
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
     const size_t wanted = command.argument.empty() ? 1 : 2;
-    if (args.size() == wanted && (!command.fixedWord || args[1] == command.argument)) return command.run(call);
+    if (args.size() >= wanted && (!command.fixedWord || args[1] == command.argument)) {
+      std::string given;
+      for (size_t i = wanted; i < args.size(); ++i) given += (i > wanted ? " " : "") + args[i];
+      const auto option = std::find(command.options.begin(), command.options.end(), given);
+      if (args.size() == wanted) return command.run({args, out, err});
+      if (option != command.options.end() && !option->empty()) return command.run({args, out, err, *option});
+    }
     forms += (forms.empty() ? "" : " oder ") + ("borvenda-adressen " + CommandLine(command));
   }
   if (!forms.empty()) {

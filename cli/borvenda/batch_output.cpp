@@ -12,6 +12,7 @@
 #include "cli/journal/print_record.h"
 #include "form/entry_file.h"
 #include "form/order_list.h"
+#include "form/order_profile_file.h"
 #include "output/calibration_sheet.h"
 #include "output/form_checks.h"
 #include "output/form_page_writer.h"
@@ -24,6 +25,7 @@
 #include "platform/printer.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
+#include "settings/folders.h"
 #include "time/date.h"
 #include "text/cp1252.h"
 #include "text/nearest_letter.h"
@@ -107,11 +109,13 @@ int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::st
   return kHeadlessNotPrinted;
 }
 
-// The forms of an order list into the journal, each with the job its paper went out in.
-void RecordList(const std::string& path, FormKind kind, const std::map<FormKind, PrintTarget>& targets,
-                std::vector<std::string>* warnings) {
+// The forms of an order list into the journal, each with the job its paper went out in: the rows
+// of the same reading that output them, without those left out.
+void RecordList(const std::string& path, const output::OrderListRead& read, const output::OrderListCheck& check,
+                const std::map<FormKind, PrintTarget>& targets, std::vector<std::string>* warnings) {
   std::string failure;
-  const bool recorded = RecordOrderList(path, kind, [&](FormKind paper) -> const PrintTarget* {
+  const OrderListRows rows{read.profile, check.badLines};
+  const bool recorded = RecordOrderList(path, read.defaultKind, rows, [&](FormKind paper) -> const PrintTarget* {
     const auto found = targets.find(paper);
     return found == targets.end() ? nullptr : &found->second;
   }, failure);
@@ -126,10 +130,10 @@ void RecordOne(const FormEntry& entry, const PrintTarget& target, std::vector<st
 
 // One job per paper kind. Every job is rendered whole into its spool file before the first is
 // sent, so a list that fails halfway (changed, a full temporary folder) sends nothing at all.
-bool PrintOrderList(const BatchRequest& req, const std::string& queue, const OrderListCount& count,
-                    std::vector<std::string>* report, std::string& message, std::vector<SentJob>& sentJobs,
-                    std::vector<std::string>* warnings) {
-  const FormKind kind = static_cast<FormKind>(req.form);
+bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, const output::OrderListCheck& check,
+                    const std::string& queue, std::vector<std::string>* report, std::string& message,
+                    std::vector<SentJob>& sentJobs, std::vector<std::string>* warnings) {
+  const OrderListCount& count = check.count;
   std::vector<std::unique_ptr<output::CPrintJob>> jobs;
   std::vector<FormKind> papers;
   for (const FormKind paper : output::kPaperOrder) {
@@ -140,7 +144,7 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
     auto job = std::make_unique<output::CPrintJob>();
     output::FailureMessage failure;
     if (!job->BeginDocumentOn(std::move(dc), output::PaperJobTitle(paper, forms)) ||
-        !output::WriteOrderListPaper(*req.batchPath, kind, paper, forms, *job, failure) || !job->Complete()) {
+        !output::WriteOrderListPaper(*req.batchPath, read, check, paper, *job, failure) || !job->Complete()) {
       message = failure.empty() ? text::ToUtf8(job->LastError()) : failure.Utf8();
       return false;
     }
@@ -151,7 +155,7 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
   std::map<FormKind, PrintTarget> accepted;
   // What the spooler took is on its way to paper: recorded even when a later job fails.
   const auto record = [&] {
-    RecordList(*req.batchPath, kind, accepted, warnings);
+    RecordList(*req.batchPath, read, check, accepted, warnings);
   };
   for (size_t i = 0; i < jobs.size(); ++i) {
     const std::string what = text::ToUtf8(output::PaperCount(papers[i], count.formsOfKind[papers[i]]));
@@ -170,6 +174,82 @@ bool PrintOrderList(const BatchRequest& req, const std::string& queue, const Ord
   return true;
 }
 
+// The check of a list, as the command line asks for it: refused while a row is bad unless
+// --skip-bad.
+bool CheckList(const BatchRequest& req, const output::OrderListRead& read, output::OrderListCheck& check,
+               std::string& message) {
+  output::FailureMessage failure;
+  if (!output::CheckOrderListRows(*req.batchPath, read, check, failure)) {
+    message = failure.Utf8();
+    return false;
+  }
+  if (check.badRows > 0 && (!req.skipBad || !check.readToEnd || check.count.rows == 0)) {
+    message = text::ToUtf8(output::BadRowsMessage(check));
+    if (check.badRows > 1 && check.readToEnd && check.count.rows > 0)
+      message += "\nEs wurde nichts ausgegeben; mit --skip-bad werden die " + std::to_string(check.count.rows) +
+                 (check.count.rows == 1 ? " fehlerfreie Zeile" : " fehlerfreien Zeilen") + " ausgegeben.";
+    return false;
+  }
+  return true;
+}
+
+// With --nur-formular: the counts of the other papers set to none.
+bool NarrowToPaper(const BatchRequest& req, output::OrderListCheck& check, std::string& message) {
+  if (req.onlyPaper) {
+    const FormKind paper = static_cast<FormKind>(*req.onlyPaper);
+    OrderListCount& count = check.count;
+    for (const FormKind other : output::kPaperOrder)
+      if (other != paper) count.formsOfKind[other] = 0;
+    count.forms = count.formsOfKind[paper];
+    if (count.forms == 0) {
+      message = "Die Auftragsliste enthält keine Formulare der Art \u201E" + text::ToUtf8(output::PaperName(paper)) +
+                "\u201C (--nur-formular " + std::to_string(paper) + ").";
+      return false;
+    }
+  }
+  return true;
+}
+
+void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
+                   const output::OrderListCheck& sent, std::vector<std::string>* report,
+                   std::vector<std::string>* warnings);
+
+// The end of a list's run: what was left out, and the bad rows that --skip-bad passed over.
+int Finished(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
+             const output::OrderListCheck& sent, std::string& message, std::vector<std::string>* report,
+             std::vector<std::string>* warnings) {
+  ReportLeftOut(req, profile, full, sent, report, warnings);
+  if (full.badRows == 0) return 0;
+  message = full.badRows == 1 ? std::string("1 fehlerhafte Zeile wurde ausgelassen:")
+                              : std::to_string(full.badRows) + " fehlerhafte Zeilen wurden ausgelassen:";
+  for (const std::string& line : full.listed) message += "\n" + text::ToUtf8(line);
+  const int64_t rest = full.badRows - static_cast<int64_t>(full.listed.size());
+  if (rest > 0) message += "\n… und " + std::to_string(rest) + " weitere.";
+  return kHeadlessRowsLeftOut;
+}
+
+// What the run left out, for the report.
+void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
+                   const output::OrderListCheck& sent, std::vector<std::string>* report,
+                   std::vector<std::string>* warnings) {
+  if (report && full.count.filtered > 0)
+    report->push_back("Vom Filter des Profils \u201E" + text::ToUtf8(profile.name) + "\u201C ausgelassen: " +
+                      std::to_string(full.count.filtered) + (full.count.filtered == 1 ? " Zeile" : " Zeilen"));
+  if (report && req.onlyPaper) {
+    std::string rest;
+    for (const FormKind paper : output::kPaperOrder) {
+      const int64_t forms = full.count.formsOfKind[paper];
+      if (forms == 0 || sent.count.formsOfKind[paper] > 0) continue;
+      rest += (rest.empty() ? "" : ", ") + text::ToUtf8(output::PaperCount(paper, forms));
+    }
+    if (!rest.empty()) report->push_back("Nicht ausgegeben (--nur-formular " + std::to_string(*req.onlyPaper) + "): " + rest);
+  }
+  if (warnings && req.profile && profile.addressBook)
+    warnings->push_back("Das Profil \u201E" + text::ToUtf8(profile.name) +
+                        "\u201C verlangt adressbuch=ja; das Übernehmen der Empfänger ins Adressbuch gibt es noch "
+                        "nicht, es wurde keine Adresse gespeichert.");
+}
+
 }  // namespace
 
 int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report,
@@ -185,12 +265,26 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (!output::CheckOutputFile(*req.pdfPath, inputs, message)) return kHeadlessBadInput;
   }
   output::FailureMessage failure;
-  OrderListCount count;
+  output::OrderListRead read;
+  read.defaultKind = kind;
+  read.allowCut = req.allowCut;
+  OrderProfile profile;
+  output::OrderListCheck full, check;
+  const OrderListCount& count = check.count;
   FormEntry single;
   single.formKind = kind;
   if (req.batchPath) {
-    if (!output::CheckOrderListFile(*req.batchPath, kind, count, failure, req.allowCut))
-      return Refused(failure, message);
+    if (req.profile) {
+      std::string problem;
+      if (!LoadOrderProfile(GetDataFilePath(kOrderProfileFileName), *req.profile, profile, problem)) {
+        message = text::ToUtf8(problem);
+        return kHeadlessBadInput;
+      }
+      read.profile = &profile;
+    }
+    if (!CheckList(req, read, check, message)) return kHeadlessBadInput;
+    full = check;
+    if (!NarrowToPaper(req, check, message)) return kHeadlessBadInput;
     std::vector<FormKind> kinds;
     for (const FormKind paper : output::kPaperOrder)
       if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
@@ -228,9 +322,17 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (queue.empty()) return kHeadlessBadInput;
     if (req.batchPath) {
       std::vector<SentJob> sent;
-      if (!PrintOrderList(req, queue, count, report, message, sent, warnings)) return kHeadlessBadInput;
+      if (!PrintOrderList(req, read, check, queue, report, message, sent, warnings)) return kHeadlessBadInput;
       if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
-      return req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
+      const int waited = req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
+      const std::string jobStates = waited != 0 ? message : std::string();
+      const int finished = Finished(req, profile, full, check, message, report, warnings);
+      // Both can hold back part of the run: the printer's word first, then the rows left out.
+      if (waited != 0) {
+        message = jobStates + (finished != 0 ? "\n" + message : std::string());
+        return waited;
+      }
+      return finished;
     }
   }
 
@@ -249,7 +351,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
       ok = job.NewPage();
       if (ok) output::PrintCalibrationSheet(job, kind, offsetX, offsetY);
     } else if (req.batchPath) {
-      ok = output::WriteOrderListPages(*req.batchPath, kind, count, job, &pages, failure);
+      ok = output::WriteOrderListPages(*req.batchPath, read, check, job, &pages, failure);
       if (!ok) message = failure.Utf8();
     } else {
       output::FormPageWriter writer(job);
@@ -269,8 +371,9 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
                                            : PrintTarget{false, job.QueueName(), job.JobId()};
     if (req.batchPath) {
       std::map<FormKind, PrintTarget> all;
-      for (const FormKind paper : output::kPaperOrder) all[paper] = target;
-      RecordList(*req.batchPath, kind, all, warnings);
+      for (const FormKind paper : output::kPaperOrder)
+        if (count.formsOfKind[paper] > 0) all[paper] = target;
+      RecordList(*req.batchPath, read, check, all, warnings);
     } else {
       RecordOne(single, target, warnings);
     }
@@ -282,7 +385,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }
   if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
-  return 0;
+  return req.batchPath ? Finished(req, profile, full, check, message, report, warnings) : 0;
 }
 
 }  // namespace cli

@@ -9,7 +9,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<OptionSpec, 14> kOptions = {{
+constexpr std::array<OptionSpec, 17> kOptions = {{
     {"--pdf", true, "DATEI", "in diese PDF-Datei ausgeben"},
     {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
     {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
@@ -19,6 +19,9 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
     {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
     {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
+    {"--profil", true, "NAME", "mit --batch: die Spalten der Liste nach diesem Profil aus daten/profile.ini lesen"},
+    {"--nur-formular", true, "N", "mit --batch: nur die Formulare dieser Papierart (0 bis 4) ausgeben"},
+    {"--skip-bad", false, "", "mit --batch: fehlerhafte Zeilen auslassen und nennen, die übrigen ausgeben (Exit-Code 3)"},
     {"--width", true, "PIXEL", "mit --png: die Breite des Bildes (ohne --width 800)"},
     {"--allow-cut", false, "", "auch ausgeben, wenn ein Text nicht ganz in sein Feld passt"},
     {"--bank-ungeprueft", false, "", "auch ausgeben, wenn IBAN oder BIC des Absenders fehlen oder die Prüfung nicht bestehen"},
@@ -70,6 +73,33 @@ bool ToSingle(const ParsedOptions& options, HeadlessRequest& req, std::string& m
   return true;
 }
 
+// The options that only an order list takes.
+bool ToBatchList(const ParsedOptions& options, BatchRequest& req, std::string& message) {
+  for (const char* listOnly : {"--profil", "--nur-formular", "--skip-bad"}) {
+    if (options.Has(listOnly) && !req.batchPath) {
+      message = std::string("Die Option ") + listOnly + " gilt nur mit --batch.";
+      return false;
+    }
+  }
+  if (const std::string* profile = options.Value("--profil")) {
+    if (profile->empty()) {
+      message = "Der Name des Profils fehlt.";
+      return false;
+    }
+    req.profile = *profile;
+  }
+  if (const std::string* paper = options.Value("--nur-formular")) {
+    int value = 0;
+    if (!ParseBoundedNumber(*paper, 0, 4, value)) {
+      message = "Die Formularart von --nur-formular muss eine Zahl von 0 bis 4 sein, nicht \"" + *paper + "\".";
+      return false;
+    }
+    req.onlyPaper = value;
+  }
+  req.skipBad = options.Has("--skip-bad");
+  return true;
+}
+
 bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& message) {
   for (const char* single : {"--png", "--width"}) {
     if (options.Has(single)) {
@@ -115,7 +145,7 @@ bool ToBatch(const ParsedOptions& options, BatchRequest& req, std::string& messa
     message = "Bitte nur eines angeben: --batch, --entry oder --calibration.";
     return false;
   }
-  return true;
+  return ToBatchList(options, req, message);
 }
 
 bool IsBatchMode(const std::vector<std::string>& args) {
@@ -171,6 +201,12 @@ bool ParseHeadlessCommand(const std::vector<std::string>& args, HeadlessCommand&
   for (const char* printOnly : {"--printer", "--warten"}) {
     if (options.Has(printOnly)) {
       message = std::string("Die Option ") + printOnly + " gilt nur mit --print.";
+      return false;
+    }
+  }
+  for (const char* listOnly : {"--profil", "--nur-formular", "--skip-bad"}) {
+    if (options.Has(listOnly)) {
+      message = std::string("Die Option ") + listOnly + " gilt nur mit --batch.";
       return false;
     }
   }

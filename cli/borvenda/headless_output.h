@@ -11,6 +11,9 @@
 namespace cli {
 
 inline constexpr int kHeadlessBadInput = 2;
+// Output was made, but not all of it counts: a job the printer reports not printed (--warten), or
+// bad rows of an order list left out (--skip-bad).
+inline constexpr int kHeadlessPartly = 3;
 // How a refusal of the sender's bank data is overruled on paper (ends its message).
 inline constexpr std::string_view kPrintBankAnyway = "mit --bank-ungeprueft wird trotzdem gedruckt";
 

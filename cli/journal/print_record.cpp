@@ -1,5 +1,6 @@
 #include "cli/journal/print_record.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -66,7 +67,7 @@ uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer
   return Record(entry, kind, nummer, ReadFee(CDataIni()).fee, target, origin, parcelLfd, message);
 }
 
-bool RecordOrderList(const std::string& path, FormKind defaultKind,
+bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderListRows& rows,
                      const std::function<const PrintTarget*(FormKind paper)>& targetOf, std::string& message) {
   message.clear();
   if (!store::journal::Kept()) return true;
@@ -79,7 +80,8 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind,
     message = std::string("Die Auftragsliste kann für das Journal nicht noch einmal gelesen werden: "_cp) + text::FromUtf8Lossy(path);
     return false;
   }
-  OrderList list(file, defaultKind, fee);
+  OrderList list(file, defaultKind, fee, rows.profile);
+  const auto leftOut = [&](int64_t line) { return std::binary_search(rows.leftOut.begin(), rows.leftOut.end(), line); };
   if (!list.Start(error)) {
     message = FormatOrderListError(error);
     return false;
@@ -90,6 +92,8 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind,
   for (;;) {
     const OrderList::Row next = list.Next(entry, error);
     if (next == OrderList::Row::kEnd) break;
+    if (next == OrderList::Row::kFiltered) continue;
+    if ((next == OrderList::Row::kEntry || IsRowError(error)) && leftOut(list.RowLine())) continue;
     if (next == OrderList::Row::kError) {
       message = FormatOrderListError(error);
       return false;

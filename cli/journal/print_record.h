@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "form/entry.h"
 #include "form/form_kind.h"
 #include "form/money.h"
+
+struct OrderProfile;
 
 namespace cli {
 
@@ -31,12 +34,18 @@ struct OrderOrigin {
 uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
                            const OrderOrigin* origin, uint32_t parcelLfd, std::string& message);
 
+// How the list was read for the output, so that the journal reads the same rows.
+struct OrderListRows {
+  const OrderProfile* profile = nullptr;  // the rows its filter left out were not output
+  std::vector<int64_t> leftOut;           // the lines of the bad rows left out, ascending
+};
+
 // Records every form of an order list that went out: each row's form with the target of its
 // paper kind, a parcel's voucher with that of the vouchers. `targetOf` gives null for a paper
 // that was not sent (its forms are not recorded). False when a row could not be recorded or the
 // list could not be read again: then `message` (code page 1252) says how many forms are missing
 // and why.
-bool RecordOrderList(const std::string& path, FormKind defaultKind,
+bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderListRows& rows,
                      const std::function<const PrintTarget*(FormKind paper)>& targetOf, std::string& message);
 
 }  // namespace cli

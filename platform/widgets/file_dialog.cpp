@@ -12,14 +12,36 @@ OpenFileNameHook& Hook() {
   return hook;
 }
 
+std::string& LastFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The next dialog opens where the user found the last file, not in the program folder.
+void Remember(const std::optional<std::string>& chosen) {
+  if (!chosen || chosen->empty()) return;
+  const size_t slash = chosen->find_last_of('/');
+  if (slash != std::string::npos) LastFolder() = chosen->substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace
 
+std::string OpenFileStartFolder() { return LastFolder(); }
+
 std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view caption, std::string_view filter) {
-  if (Hook()) return Hook()(caption, filter);
-  const QString chosen = QFileDialog::getOpenFileName(parent, ToQString(caption), QString(), ToQString(filter));
-  if (chosen.isEmpty()) return std::nullopt;
-  const QByteArray bytes = QFile::encodeName(chosen);
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  std::optional<std::string> result;
+  if (Hook()) {
+    result = Hook()(caption, filter);
+  } else {
+    const QString chosen = QFileDialog::getOpenFileName(parent, ToQString(caption), QFile::decodeName(LastFolder().c_str()),
+                                                        ToQString(filter));
+    if (!chosen.isEmpty()) {
+      const QByteArray bytes = QFile::encodeName(chosen);
+      result = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+  }
+  Remember(result);
+  return result;
 }
 
 void SetOpenFileNameHookForTesting(OpenFileNameHook hook) { Hook() = std::move(hook); }

@@ -26,7 +26,6 @@ const LowerTable& Table() {
   return table;
 }
 
-constexpr uint8_t kSharpS = 0xDF;  // ß, which the search form writes as ss
 
 // Marks (high bit) every byte of the word that is zero; exact, no false marks.
 inline uint64_t ZeroBytes(uint64_t word) {
@@ -199,16 +198,25 @@ CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
   // The longest text, each of its characters a ß.
   if (term_.size() > 2 * (CNamedRecord::kNameWidth - 1)) loadNone_ = true;
   if (!term_.empty()) {
-    // A match may start at a ß (ss), or in its middle.
+    // A match may start at a character the search form spells out (ß as ss, ä as ae, ...), or in
+    // its middle; it may end in its middle too. The masks take in every byte that can stand there.
     const auto first = static_cast<unsigned char>(term_.front());
-    firstMask_ = static_cast<uint8_t>(CaseMask(first) | (first == 's' ? 's' ^ 0xDF : 0));
+    const auto last = static_cast<unsigned char>(term_.back());
+    firstMask_ = CaseMask(first);
+    lastMask_ = CaseMask(last);
+    const LowerTable& table = Table();
+    for (int b = 0x80; b < 256; ++b) {
+      const std::string_view spelled = store::SpelledOut(static_cast<unsigned char>(table.lower[b]));
+      if (spelled.empty()) continue;
+      if (spelled.find(static_cast<char>(first)) != std::string_view::npos) firstMask_ |= static_cast<uint8_t>(b ^ first);
+      if (spelled.front() == static_cast<char>(last)) lastMask_ |= static_cast<uint8_t>(b ^ last);
+    }
     firstValue_ = static_cast<uint8_t>(first | firstMask_);
-    if (term_.find('s') == std::string::npos) {
-      lastMask_ = CaseMask(static_cast<unsigned char>(term_.back()));
-      lastValue_ = static_cast<uint8_t>(static_cast<uint8_t>(term_.back()) | lastMask_);
-    } else {
-      // With a ß in the text the match is shorter than the term: where it ends is not known.
-      lastMask_ = lastValue_ = 0xFF;
+    lastValue_ = static_cast<uint8_t>(last | lastMask_);
+    // With a character spelled out whole inside, the match is shorter than the term: where it
+    // ends is not known.
+    for (const std::string_view pair : {"ss", "ae", "oe", "ue"}) {
+      if (term_.find(pair) != std::string::npos) lastMask_ = lastValue_ = 0xFF;
     }
   }
 }
@@ -265,22 +273,25 @@ bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {
   const size_t end = layout.start[t] + layout.width[t];
   const LowerTable& table = Table();
   // Compares the folded text from offset with the term; `half`: the match starts with the
-  // second s of a ß.
+  // second letter of a character the search form spells out.
   const auto matchFrom = [&](bool half) {
     size_t j = 0;
     for (size_t i = offset; j < term_.size(); ++i) {
       if (i >= end || record[i] == 0) return false;
-      if (record[i] == kSharpS) {
-        for (int k = i == offset && half ? 1 : 0; k < 2 && j < term_.size(); ++k, ++j) {
-          if (term_[j] != 's') return false;
+      const unsigned char lowered = static_cast<unsigned char>(table.lower[record[i]]);
+      const std::string_view spelled = store::SpelledOut(lowered);
+      if (!spelled.empty()) {
+        for (size_t k = i == offset && half ? 1 : 0; k < 2 && j < term_.size(); ++k, ++j) {
+          if (term_[j] != spelled[k]) return false;
         }
-      } else if (table.lower[record[i]] != term_[j++]) {
+      } else if (static_cast<char>(lowered) != term_[j++]) {
         return false;
       }
     }
     return true;
   };
-  return matchFrom(false) || (record[offset] == kSharpS && matchFrom(true));
+  return matchFrom(false) ||
+         (!store::SpelledOut(static_cast<unsigned char>(table.lower[record[offset]])).empty() && matchFrom(true));
 }
 
 void CAddressSearch::MarkHits(const uint8_t* records, uint32_t count, uint8_t* load) const {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +26,9 @@ using namespace text::literals;
 
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 
+constexpr std::string_view kChangedMeanwhile =
+    "Eine der Adressen, die der Import ändern sollte, wurde inzwischen von einem anderen Programm gelöscht oder "
+    "ersetzt."_cp;
 constexpr std::string_view kLocked =
     "Die Adressdatei ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in einigen Sekunden "
     "noch einmal."_cp;
@@ -300,6 +305,7 @@ namespace {
 CAddressRecord AsNewRecord(const Address& address) {
   CAddressRecord record;
   FromAddress(address, record);
+  record.Nummer = 0;  // the file numbers it
   return record;
 }
 
@@ -374,6 +380,160 @@ ImportOutcome FileAddressStore::ImportFrom(AddressSource& source) {
   AddressParts parts(source);
   const CRecordFile::AppendAllResult result = GetAddressFile().AppendAll(parts);
   return Imported(result, source.Count(), parts.Error());
+}
+
+namespace {
+
+// Where each held Nummer stands in the file, sorted by Nummer.
+using Places = std::vector<std::pair<int32_t, uint32_t>>;
+
+const std::pair<int32_t, uint32_t>* PlaceOf(const Places& places, int32_t nummer) {
+  if (nummer <= 0) return nullptr;
+  const auto it = std::lower_bound(places.begin(), places.end(), std::pair<int32_t, uint32_t>(nummer, 0));
+  return it != places.end() && it->first == nummer ? &*it : nullptr;
+}
+
+// The rows of an import by number as the record file takes them: a row whose Nummer the file
+// holds with other texts or dates replaces that record, one as it is stored is left out, any
+// other is new.
+class UpdatingParts : public CRecordFile::RecordSource {
+ public:
+  UpdatingParts(AddressSource& source, CRecordFile& file, const Places& places, std::vector<uint32_t> replaced,
+                size_t unchanged)
+      : source_(source), file_(file), places_(places), replaced_(std::move(replaced)), unchanged_(unchanged) {
+    std::sort(replaced_.begin(), replaced_.end());
+  }
+  size_t Count() const override { return source_.Count() - unchanged_; }
+  const std::vector<uint32_t>& Replaced() const override { return replaced_; }
+  bool Replaces(size_t i) const override { return replaces_[i]; }
+  bool Next(size_t max, std::vector<CRecord*>& records) override {
+    records.clear();
+    part_.clear();
+    replaces_.clear();
+    while (part_.size() < max) {
+      if (at_ == addresses_.size()) {
+        at_ = 0;
+        if (!source_.Next(max, addresses_, error_)) return false;
+        if (addresses_.empty()) break;
+      }
+      const Address& row = addresses_[at_++];
+      const auto* place = PlaceOf(places_, row.Nummer);
+      CAddressRecord& record = part_.emplace_back();
+      if (place && std::binary_search(replaced_.begin(), replaced_.end(), place->second)) {
+        // The stored record keeps its numbers and every byte beyond the address.
+        if (!file_.Read(place->second, record)) {
+          error_ = Str("Die Adressdatei konnte nicht gelesen werden."_cp);
+          return false;
+        }
+        Address stored;
+        ToAddress(record, stored);
+        TakeTextsAndDates(row, stored);
+        FromAddress(stored, record);
+        replaces_.push_back(true);
+      } else if (place) {
+        part_.pop_back();  // found unchanged before
+        continue;
+      } else {
+        record = AsNewRecord(row);
+        replaces_.push_back(false);
+      }
+    }
+    for (CAddressRecord& record : part_) records.push_back(&record);
+    return true;
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  AddressSource& source_;
+  CRecordFile& file_;
+  const Places& places_;
+  std::vector<uint32_t> replaced_;
+  size_t unchanged_;
+  std::vector<Address> addresses_;
+  size_t at_ = 0;
+  std::deque<CAddressRecord> part_;  // stable while records point into it
+  std::vector<bool> replaces_;
+  std::string error_;
+};
+
+}  // namespace
+
+ImportOutcome FileAddressStore::ImportUpdating(AddressSource& source) {
+  ImportOutcome outcome;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  if (source.Count() == 0 || !ReadyForImport(outcome)) return outcome;
+  // Where every held Nummer stands (8 bytes an address), then which rows change a stored one.
+  Places places;
+  {
+    if (!file.Open()) {
+      outcome.error = Str("Die Adressdatei kann nicht geöffnet werden."_cp);
+      return outcome;
+    }
+    CAddressRecord record;
+    while (file.Iterate(record, false)) places.emplace_back(record.Nummer, record.Dnr);
+    file.Close();
+    if (file.LastIterationFailed()) {
+      outcome.error = Str("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+      return outcome;
+    }
+    std::sort(places.begin(), places.end());
+  }
+  std::vector<uint32_t> replaced;
+  std::vector<int32_t> seen;
+  std::vector<Address> part;
+  for (;;) {
+    if (!source.Next(CRecordFile::kImportPartRecords, part, outcome.error)) return outcome;
+    if (part.empty()) break;
+    for (const Address& row : part) {
+      const auto* place = PlaceOf(places, row.Nummer);
+      if (!place) continue;
+      seen.push_back(row.Nummer);
+      CAddressRecord record;
+      Address stored;
+      if (!file.Read(place->second, record)) {
+        outcome.error = Str("Die Adressdatei konnte nicht gelesen werden."_cp);
+        return outcome;
+      }
+      ToAddress(record, stored);
+      Address taken = stored;
+      TakeTextsAndDates(row, taken);
+      // Compared as the record would store them.
+      FromAddress(taken, record);
+      ToAddress(record, taken);
+      if (SameTextsAndDates(taken, stored)) {
+        ++outcome.unchanged;
+      } else {
+        replaced.push_back(place->second);
+      }
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  const auto twice = std::adjacent_find(seen.begin(), seen.end());
+  if (twice != seen.end()) {
+    outcome.error = "Die Nummer " + std::to_string(*twice) +
+                    Str(" steht mehrmals in der Datei; welche Zeile gilt, lässt sich nicht sagen."_cp);
+    outcome.unchanged = 0;
+    return outcome;
+  }
+  if (!source.Rewind(outcome.error)) {
+    outcome.unchanged = 0;
+    return outcome;
+  }
+  const size_t updated = replaced.size(), unchanged = outcome.unchanged;
+  UpdatingParts parts(source, file, places, std::move(replaced), unchanged);
+  outcome = ImportOutcome();
+  if (parts.Count() > 0) {
+    const CRecordFile::AppendAllResult result = file.AppendAll(parts);
+    outcome = Imported(result, parts.Count(), parts.Error());
+    if (result.gone) outcome.error = Str(kChangedMeanwhile);
+    if (outcome.written != parts.Count()) return outcome;
+  }
+  outcome.written = source.Count();
+  outcome.updated = updated;
+  outcome.unchanged = unchanged;
+  outcome.added = source.Count() - updated - unchanged;
+  return outcome;
 }
 
 ImportOutcome FileAddressStore::TakeOver(const std::vector<Address>&, int32_t) {

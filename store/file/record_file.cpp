@@ -661,12 +661,19 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
   // Places and numbers as one Append per record would choose them, a part at a time: the rule
   // goes on from the part before, and a pass it needs again sees the parts already written.
   const uint32_t count = GetCount();
-  store::NumberingRule rule(count, uint64_t{total}, keepNumbers_);
+  const std::vector<uint32_t>& replaced = source.Replaced();
+  if (replaced.size() > total) {
+    result.sourceFailed = true;
+    return finish();
+  }
+  store::NumberingRule rule(count, uint64_t{total - replaced.size()}, keepNumbers_);
   std::vector<uint32_t> reused;
   if (!appendOnly_) {
     if (!NumberingPass(rule)) return passFailed();
     reused = rule.FreePlaces();
   }
+  // Records replaced in place go back as they were when the import fails, like the free places.
+  reused.insert(reused.end(), replaced.begin(), replaced.end());
 
   // The marker holds what the rows will overwrite; until it is gone they are not committed.
   const uint64_t length = FileLength();
@@ -711,6 +718,32 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
       break;
     }
     if (part.empty()) break;
+    // Records that replace stored ones are written at their places; the others are placed as new.
+    size_t kept = 0;
+    for (size_t i = 0; i < part.size() && !failed; ++i) {
+      if (!source.Replaces(i)) {
+        part[kept++] = part[i];
+        continue;
+      }
+      const auto* numbered = dynamic_cast<const CNumberedRecord*>(part[i]);
+      switch (numbered ? WriteIfNummer(*part[i], numbered->Nummer) : HeldResult::kGone) {
+        case HeldResult::kDone:
+          ++written;
+          break;
+        case HeldResult::kGone:
+          result.gone = true;
+          failed = true;
+          break;
+        case HeldResult::kFailed:
+          result.lockTimedOut = lastFailure_ == Failure::kLockTimedOut;
+          result.cause = result.lockTimedOut ? kLockViolation : kGenericError;
+          failed = true;
+          break;
+      }
+    }
+    if (failed) break;
+    part.resize(kept);
+    if (part.empty()) continue;
     if (appendOnly_) {
       placements.clear();
       for (CRecord* record : part) {

@@ -85,6 +85,7 @@ class CRecordFile {
     bool lockTimedOut = false;  // another program held the file for longer than the retries
     int cause = kNoErrorInfo;   // a file failure (already shown through the message output)
     bool sourceFailed = false;  // the source could not give its records (it says why)
+    bool gone = false;          // a record to replace no longer held its Nummer
   };
   AppendAllResult AppendAll(const std::vector<CRecord*>& records);
 
@@ -98,6 +99,15 @@ class CRecordFile {
     // The next records (at most max; fewer only at the end, none after it), valid until the next
     // call. False when the source cannot give them.
     virtual bool Next(size_t max, std::vector<CRecord*>& records) = 0;
+    // The places of stored records that records of the source replace (each once, known before
+    // the first Next); the rest of Count() are new records.
+    virtual const std::vector<uint32_t>& Replaced() const { return none_; }
+    // Whether record i of the last part replaces the stored record at its Dnr (which must then
+    // still hold its Nummer) instead of being a new one.
+    virtual bool Replaces(size_t) const { return false; }
+
+   private:
+    std::vector<uint32_t> none_;
   };
   // AppendAll for the records of a source: the same numbers, the same all or nothing.
   AppendAllResult AppendAll(RecordSource& source);

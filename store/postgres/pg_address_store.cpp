@@ -1,6 +1,7 @@
 #include "store/postgres/pg_address_store.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "store/feedback.h"
@@ -23,6 +24,18 @@ std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Num(int64_t n) { return std::to_string(n); }
 
 std::string SelectRows() { return "SELECT " + pg::Columns() + " FROM adressen"; }
+
+// The names of a column list "a, b, c".
+std::vector<std::string> Split(const std::string& columns) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= columns.size();) {
+    const size_t comma = std::min(columns.find(',', start), columns.size());
+    const size_t first = columns.find_first_not_of(' ', start);
+    if (first < comma) names.push_back(columns.substr(first, columns.find_last_not_of(' ', comma - 1) + 1 - first));
+    start = comma + 1;
+  }
+  return names;
+}
 
 // A term inside a LIKE pattern stands for itself.
 std::string LikeEscaped(const std::string& utf8) {
@@ -489,6 +502,117 @@ ImportOutcome PgAddressStore::Import(std::vector<Address>& records) {
   } else if (done == pg::Outcome::kUnknown) {
     outcome.unknown = true;
     outcome.error = UnknownOutcome(records.size(), "importiert", outcome.error);
+  }
+  return outcome;
+}
+
+ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
+  ImportOutcome outcome;
+  std::vector<Address> rows, part;
+  rows.reserve(source.Count());
+  for (;;) {
+    if (!source.Next(4096, part, outcome.error)) return outcome;
+    if (part.empty()) break;
+    rows.insert(rows.end(), part.begin(), part.end());
+  }
+  if (rows.empty()) return outcome;
+  std::string named;  // the held numbers the rows may name, as an array literal
+  for (const Address& row : rows) {
+    if (row.Nummer > 0) named += (named.empty() ? "{" : ",") + Num(row.Nummer);
+  }
+  named = named.empty() ? "{}" : named + "}";
+  size_t updated = 0, unchanged = 0;
+  const std::string token = pg::NewToken();
+  const pg::Outcome done = Run(
+      [&](Connection& c, Failure& f) {
+        Stand stand;
+        Kept kept;
+        Result r;
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) return c.Exec("ROLLBACK", f);  // the counts are those of the attempt that was kept
+        if (c.Checking()) {
+          f = Failure();  // asked: not kept
+          return false;
+        }
+        // Locked until the commit, so no change by another program is overwritten unseen.
+        if (!c.Exec(SelectRows() + " WHERE nummer = ANY($1::integer[]) ORDER BY nummer FOR UPDATE", {named}, r, f)) {
+          return false;
+        }
+        std::map<int32_t, Address> held;
+        for (int i = 0; i < r.Rows(); ++i) {
+          Address stored;
+          pg::AddressFromRow(r, i, stored);
+          if (!held.emplace(stored.Nummer, stored).second) {
+            f.reason = Str("Die Nummer "_cp) + Num(stored.Nummer) +
+                       Str(" steht mehrmals in der Adressdatenbank; es wurde nichts importiert. \"borvenda-adressen "
+                           "check --repair\" gibt den anderen neue Nummern."_cp);
+            return false;
+          }
+        }
+        updated = unchanged = 0;
+        std::string changes;
+        std::vector<Address> fresh;
+        std::set<int32_t> seen;
+        for (const Address& row : rows) {
+          const auto stored = held.find(row.Nummer);
+          if (stored == held.end()) {
+            fresh.push_back(row);
+            continue;
+          }
+          if (!seen.insert(row.Nummer).second) {
+            f.reason = "Die Nummer " + Num(row.Nummer) +
+                       Str(" steht mehrmals in der Datei; welche Zeile gilt, lässt sich nicht sagen."_cp);
+            return false;
+          }
+          Address taken = stored->second;
+          TakeTextsAndDates(row, taken);
+          if (SameTextsAndDates(taken, stored->second)) {
+            ++unchanged;
+            continue;
+          }
+          ++updated;
+          changes += pg::CopyLine(taken);
+        }
+        if (!c.Exec("SET LOCAL statement_timeout = 0", f)) return false;
+        if (updated > 0) {
+          std::string targets;
+          for (const std::string& column : Split(pg::InsertColumns())) {
+            targets += (targets.empty() ? "" : ", ") + column + " = t." + column;
+          }
+          if (!c.Exec("CREATE TEMP TABLE borvenda_import ON COMMIT DROP AS SELECT " + pg::InsertColumns() +
+                          " FROM adressen WITH NO DATA",
+                      f) ||
+              !c.CopyIn("COPY borvenda_import (" + pg::InsertColumns() + ") FROM STDIN", changes, f) ||
+              !c.Exec("UPDATE adressen a SET " + targets + " FROM borvenda_import t WHERE a.nummer = t.nummer", {}, r,
+                      f)) {
+            return false;
+          }
+        }
+        if (fresh.empty()) return KeepToken(c, f, token, 0, rows.size()) && c.Commit(f);
+        std::vector<Address*> pointers;
+        for (Address& a : fresh) pointers.push_back(&a);
+        if (!ChooseNumbers(c, f, stand, pointers)) return false;
+        std::string data;
+        for (const Address& a : fresh) data += pg::CopyLine(a);
+        if (!CopyAndCommit(c, f, data, stand, token, fresh.front().Nummer, rows.size())) {
+          if (KeyConflict(f)) {
+            f.reason = Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
+                           "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
+          }
+          return false;
+        }
+        return true;
+      },
+      &outcome.error, pg::Retry::kAskAfterCommit);
+  if (done == pg::Outcome::kDone) {
+    outcome.written = rows.size();
+    outcome.updated = updated;
+    outcome.unchanged = unchanged;
+    outcome.added = rows.size() - updated - unchanged;
+    outcome.error.clear();
+  } else if (done == pg::Outcome::kUnknown) {
+    outcome.unknown = true;
+    outcome.error = UnknownOutcome(rows.size(), "importiert", outcome.error);
   }
   return outcome;
 }

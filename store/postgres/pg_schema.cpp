@@ -21,8 +21,14 @@ constexpr const char* kCreateDone[] = {
     "CREATE INDEX borvenda_erledigt_zeit ON borvenda_erledigt (zeit)",
 };
 
+// Version 4: "suche" spells ä, ö, ü out as ae, oe, ue, as ß was already spelled ss; the texts
+// were lower-cased before, so replacing the three letters gives exactly the new form.
+constexpr const char* kSpellOutUmlauts =
+    "UPDATE adressen SET suche = replace(replace(replace(suche, 'ä', 'ae'), 'ö', 'oe'), 'ü', 'ue') "
+    "WHERE suche ~ '[äöü]'";
+
 // Widths are those of the file's fields less their terminating byte. "suche" holds the eight
-// texts lower-cased with ß as ss, for the trigram index of the search.
+// texts in search form (store/search_form.h), for the trigram index of the search.
 constexpr const char* kCreate[] = {
     "CREATE EXTENSION IF NOT EXISTS pg_trgm",
     "CREATE TABLE adressen ("
@@ -69,7 +75,10 @@ bool Upgrade(Connection& c, Failure& failure) {
   if (version < 1 || version >= kSchemaVersion) return c.Exec("COMMIT", failure);
   if (version < 2 && !c.Exec(kCreateFreedExterns, failure)) return false;
   for (const char* sql : kCreateDone) {
-    if (!c.Exec(sql, failure)) return false;
+    if (version < 3 && !c.Exec(sql, failure)) return false;
+  }
+  if (version < 4 && (!c.Exec("SET LOCAL statement_timeout = 0", failure) || !c.Exec(kSpellOutUmlauts, failure))) {
+    return false;
   }
   return c.Exec("UPDATE borvenda_version SET version = $1", {std::to_string(kSchemaVersion)}, result, failure) &&
          c.Exec("COMMIT", failure);

@@ -90,7 +90,8 @@ poll window_count_is 1 || fail "the menu did not close"
 xdotool windowfocus --sync "$main"
 expect_field "consignment name" "Otto Kurz"
 shot paste_consignment
-xdotool key Tab Tab Tab Tab Tab Tab Tab
+# The letter form does not print the second purpose line: its edit is passed over.
+xdotool key Tab Tab Tab Tab Tab Tab
 expect_field "consignment amount" "15,00 €"
 
 # The search: an empty term lists both addresses; Escape closes the list.
@@ -111,7 +112,7 @@ wait_for_close Suchen || fail "the search dialog did not close"
 xdotool windowfocus --sync "$main"
 expect_field "amount after the search" "0,00 €"
 shot search_loaded
-xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 expect_field "found name" "Hans Quittenbaum"
 
 # The sender dialog opens with the stored sender; Escape changes nothing.

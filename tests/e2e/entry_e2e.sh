@@ -50,7 +50,8 @@ xdotool key Tab
 LC_ALL=C.UTF-8 xdotool type --delay 40 "Hauptstraße 1"
 xdotool key Tab
 xdotool type --delay 40 "12345 Ort"
-xdotool key Tab Tab Tab Tab
+# Land, Verwendung, then the date: the letter form does not print Verwendung2.
+xdotool key Tab Tab Tab
 xdotool type --delay 40 "15.12.26"
 xdotool key Tab
 before=$(jobs_now)

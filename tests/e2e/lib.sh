@@ -153,7 +153,9 @@ type_recipient() {  # NAME NAME2 STRASSE STADT AMOUNT
   LC_ALL=C.UTF-8 xdotool type --delay 40 "$3"
   xdotool key Tab
   LC_ALL=C.UTF-8 xdotool type --delay 40 "$4"
-  xdotool key Tab Tab Tab Tab Tab
+  # Land, the first purpose line, then the second purpose line or the date (each form with an
+  # amount prints one of them, the other edit is disabled), then the amount.
+  xdotool key Tab Tab Tab Tab
   xdotool type --delay 40 "$5"
   xdotool key Tab
 }

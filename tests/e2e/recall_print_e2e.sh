@@ -120,14 +120,14 @@ type_amount
 print_form recalled
 same_boxes_as_reference recalled
 
-# The options sheet: four steps down in the vertical offset (up the page), 7 typed into the
+# The options sheet: four steps down in the vertical offset (up the page), 5 typed into the
 # horizontal one (its edit takes digits only), OK.
 xdotool windowfocus --sync "$main"
 xdotool key alt+p e
 sheet=$(wait_for_window Programmoptionen) || fail "no options sheet"
 xdotool windowfocus --sync "$sheet"
 shot options
-xdotool key Down Down Down Down Tab ctrl+a 7
+xdotool key Down Down Down Down Tab ctrl+a 5
 shot options-changed
 xdotool key Return
 wait_for_close Programmoptionen || fail "the options sheet did not close"
@@ -143,12 +143,13 @@ poll window_count_is 1 || fail "a window stays open after the search"
 type_amount
 print_form moved
 
-# Every word of the print before the change, in the same order, 7 mm further right and 4 mm higher.
+# Every word of the print before the change, in the same order, 5 mm further right and 4 mm higher
+# (the recipient lines then end at the sheet's edge: more would be asked about).
 paste -d ' ' <(words "$out/recalled.pdf") <(words "$out/moved.pdf") > "$out/moved-words.txt"
 [ -s "$out/moved-words.txt" ] || fail "no words in the prints"
 awk 'BEGIN { mm = 72 / 25.4; bad = 0 }
      { dx = ($4 - $1) / mm; dy = ($5 - $2) / mm
-       if (NF != 6 || $3 != $6 || (dx - 7) ^ 2 > 0.09 || (dy + 4) ^ 2 > 0.09) {
+       if (NF != 6 || $3 != $6 || (dx - 5) ^ 2 > 0.09 || (dy + 4) ^ 2 > 0.09) {
          printf "%s moved %.2f mm right, %.2f mm down\n", $3, dx, dy; bad = 1 } }
      END { printf "%d words compared\n", NR; exit bad }' "$out/moved-words.txt" > "$out/moved.log" ||
   fail "the print did not move by the offsets: $(head -n 5 "$out/moved.log")"
@@ -159,6 +160,6 @@ xdotool key alt+p
 poll window_count_is 2 || fail "Alt+P opened no menu"
 xdotool key Up Return
 wait_for_exit || fail "Beenden did not end the program"
-grep -q 'JUSTIFY_X=7' "$prog/daten/data.ini" || fail "JUSTIFY_X not stored"
+grep -q 'JUSTIFY_X=5' "$prog/daten/data.ini" || fail "JUSTIFY_X not stored"
 grep -q 'JUSTIFY_Y=-4' "$prog/daten/data.ini" || fail "JUSTIFY_Y not stored"
 echo PASS

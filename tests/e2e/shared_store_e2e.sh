@@ -74,7 +74,8 @@ find_and_read_name() {  # WINDOW PID TERM
   wait_for_close Suchen || fail "the search for $3 did not close"
   xdotool windowfocus --sync "$1"
   settle
-  xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+  # From the amount back to the name: one of the second purpose line and the date is disabled.
+  xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
   field_text
 }
 

@@ -261,7 +261,8 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
       {"os", {3}},
       {"s", {0, 3}},
       {"strae", {}},
-      {"mueller", {}},  // umlauts stay as they are
+      {"mueller", {0}},  // ü and ue find each other as ß and ss do
+      {"muler", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.term));

@@ -200,6 +200,8 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
       {"Schloss Allee", "", "", "Bonn", "", "Rechnung 100%", "", ""},
       {"MÜLLERSTR"_cp.data(), "", "", "", "Österreich"_cp.data(), "", "", "a_b"},
       {"Jörg"_cp.data(), "", "", "", "", "", "", ""},
+      {"Kühne"_cp.data(), "", "", "", "", "", "", ""},
+      {"KUEHNE", "", "", "Moenchengladbach", "", "", "", ""},
   };
   for (const AddressEntry& e : entries) ASSERT_TRUE(store::StorePrintedEntry(Store(), e, 0, {}).Stored());
   const struct {
@@ -214,7 +216,20 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
       {"schloß"_cp.data(), {2}},
       {"ß"_cp.data(), {1, 2}},
       {"s", {1, 2, 3}},
-      {"", {1, 2, 3, 4}},
+      {"", {1, 2, 3, 4, 5, 6}},
+      // Umlauts and their spellings with e find each other, as ß and ss do.
+      {"kuehne", {5, 6}},
+      {"Kühne"_cp.data(), {5, 6}},
+      {"mönchengladbach"_cp.data(), {6}},
+      {"muellerstr", {3}},
+      {"aerzen", {1}},
+      {"joerg", {4}},
+      {"ü"_cp.data(), {1, 3, 5, 6}},
+      {"ku", {5, 6}},      // ends inside ü
+      {"ehne", {5, 6}},    // starts inside ü
+      {"ehn", {5, 6}},
+      {"kühn"_cp.data(), {5, 6}},
+      {"kuhne", {}},
       {"%", {2}},
       {"_", {3}},
       {"gmbhhaupt", {}},  // never across two texts
@@ -317,6 +332,115 @@ TEST_P(AddressStoreTest, ImportFromASourceInPartsIsAllOrNothing) {
   EXPECT_EQ(r.Name, "Import 9999");
   EXPECT_EQ(r.Extern, 10002);  // the freed place's Extern 2 is given once the place is taken
   EXPECT_EQ(StoreNew("Nachher"), 10004);
+}
+
+// Rows given in parts of two; read number failRead (1 = the first) fails at row failAt.
+class RowsSource : public store::AddressSource {
+ public:
+  RowsSource(std::vector<store::Address> rows, size_t failAt, int failRead = 1)
+      : rows_(std::move(rows)), failAt_(failAt), failRead_(failRead) {}
+  size_t Count() const override { return rows_.size(); }
+  bool Next(size_t max, std::vector<store::Address>& addresses, std::string& error) override {
+    addresses.clear();
+    for (size_t n = std::min({max, size_t{2}, rows_.size() - given_}); n > 0; --n) {
+      if (read_ == failRead_ && given_ == failAt_) {
+        error = "Die Quelle ist kaputt.";
+        return false;
+      }
+      addresses.push_back(rows_[given_++]);
+    }
+    return true;
+  }
+  bool Rewind(std::string&) override {
+    given_ = 0;
+    ++read_;
+    return true;
+  }
+
+ private:
+  std::vector<store::Address> rows_;
+  size_t failAt_, given_ = 0;
+  int failRead_, read_ = 1;
+};
+
+TEST_P(AddressStoreTest, ImportByNumberUpdatesWhatTheBookHoldsAndAddsTheRest) {
+  for (const char* name : {"Anna", "Bernd", "Carl", "Dora"}) StoreNew(name, "Bonn");
+  std::vector<store::Address> stored;
+  ASSERT_TRUE(Store().List([&](const store::Address& r) {
+    stored.push_back(r);
+    return true;
+  }));
+  ASSERT_EQ(stored.size(), 4u);
+  const auto row = [&](int32_t nummer, const std::string& name, const std::string& stadt) {
+    store::Address a = stored[0];
+    a.Nummer = nummer;
+    a.Extern = 0;
+    a.Name = name;
+    a.Stadt = stadt;
+    return a;
+  };
+  store::Address dated = stored[3];
+  dated.Extern = 0;
+  CDate printed;
+  ASSERT_TRUE(printed.Set(3, 4, 2021));
+  dated.Gedruckt = printed;
+  const std::vector<store::Address> rows = {
+      row(1, "Anna", "Bonn"),             // as stored
+      row(2, "Bernd", "K\xF6ln"),        // a text changed
+      row(3, "Carl", "Bonn"),             // as stored
+      dated,                              // a date changed
+      row(0, "Neu", ""),                  // no number
+      row(77, "Fremd", ""),               // a number the book does not hold
+  };
+  const std::string before = ListCsv();
+  const std::string bytesBefore = GetParam() == "file" ? folder.ReadDataFile("formadr.dat") : "";
+
+  // All or nothing: a source failing after the first part was stored leaves everything as it was.
+  // The file reads the rows twice (first to see which change) and stores on the second read, in
+  // parts of 4096: the changes of the first part are on disk when the second fails.
+  std::vector<store::Address> many = rows;
+  for (int i = 0; i < 5000; ++i) many.push_back(row(0, "Viele " + std::to_string(i), ""));
+  RowsSource failing(many, 4500, GetParam() == "file" ? 2 : 1);
+  const store::ImportOutcome failed = Store().ImportUpdating(failing);
+  EXPECT_EQ(failed.written, 0u);
+  EXPECT_EQ(failed.error, "Die Quelle ist kaputt.");
+  EXPECT_EQ(ListCsv(), before);
+  if (GetParam() == "file") {
+    EXPECT_EQ(folder.ReadDataFile("formadr.dat"), bytesBefore);
+  }
+  // The same held number twice cannot be decided.
+  RowsSource twice({row(2, "Bernd", "Bonn"), row(2, "Berndt", "Bonn")}, SIZE_MAX);
+  const store::ImportOutcome refused = Store().ImportUpdating(twice);
+  EXPECT_EQ(refused.written, 0u);
+  EXPECT_NE(refused.error.find("Die Nummer 2 steht mehrmals in der Datei"), std::string::npos) << refused.error;
+  EXPECT_EQ(ListCsv(), before);
+
+  RowsSource source(rows, SIZE_MAX);
+  const store::ImportOutcome outcome = Store().ImportUpdating(source);
+  ASSERT_EQ(outcome.written, 6u) << outcome.error;
+  EXPECT_EQ(outcome.updated, 2u);
+  EXPECT_EQ(outcome.added, 2u);
+  EXPECT_EQ(outcome.unchanged, 2u);
+  std::vector<std::string> seen;
+  ASSERT_TRUE(Store().List([&](const store::Address& r) {
+    seen.push_back(std::to_string(r.Nummer) + " " + std::to_string(r.Extern) + " " + r.Name + " " + r.Stadt + " " +
+                   r.Gedruckt.Format());
+    return true;
+  }));
+  const std::string today = stored[0].Gedruckt.Format();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 1 Anna Bonn " + today, "2 2 Bernd K\xF6ln " + today,
+                                            "3 3 Carl Bonn " + today, "4 4 Dora Bonn 03.04.2021", "5 5 Neu  " + today,
+                                            "6 6 Fremd  " + today}));
+  store::Address r;
+  EXPECT_EQ(Store().Find(77, r), Lookup::kMissing);
+
+  // Forced new: every row gets a number of its own.
+  RowsSource again(rows, SIZE_MAX);
+  ASSERT_EQ(Store().ImportFrom(again).written, 6u);
+  uint64_t count = 0;
+  std::string error;
+  ASSERT_TRUE(Store().Count(count, error)) << error;
+  EXPECT_EQ(count, 12u);
 }
 
 TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {

@@ -166,8 +166,9 @@ TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
       {"str", true},         {"straub", true},        {"hauptstra\xDF" "e", true}, {"m\xFCller", true},
       {"\xE4rzen", true},    {"\xF6sterreich", true}, {"12.03", true},             {"  ", true},
       {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", true},
-      {"mueller", false},    {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
-      {"sse 5", true},       {"stra\xDF", true},     {"strae", false}};
+      {"mueller", true},     {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
+      {"sse 5", true},       {"stra\xDF", true},     {"strae", false},
+      {"aerzen", true},      {"oesterreich", true},   {"m\xFC" "el", false},     {"muler", false}};
   for (const auto& c : cases) EXPECT_EQ(store::AddressMatches(r, c.term), c.match) << c.term;
   // Leftover bytes behind a shorter text in the file's record are not part of the address; texts
   // filling the whole field are.

@@ -276,7 +276,8 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
       {{"import", Path("ordner")}, 2, "ist keine gew\xC3\xB6hnliche Datei. Es wurde nichts importiert."},
       {{"import", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei."},
       {{"import", "/dev/zero"}, 2, "ist keine gew\xC3\xB6hnliche Datei."},
-      {{"import", Path("riesig.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
+      // Nothing but zero bytes reads as UTF-32, as an order list would.
+      {{"import", Path("riesig.csv")}, 2, "gespeichert. Bitte als UTF-8 oder Codepage 1252 (ANSI) speichern."},
       {{"import", Path("lang.csv")}, 2, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
       {{"export", Path("fifo")}, 2, "ist keine gew\xC3\xB6hnliche Datei. Es wurde nichts exportiert."},
       {{"export", Path("ordner")}, 2, "ist keine gew\xC3\xB6hnliche Datei"},

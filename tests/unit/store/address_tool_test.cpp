@@ -47,7 +47,7 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
       ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.2016\r\n";
   const ToolRun import = Tool({"import", Write("in.csv", csv)});
   EXPECT_EQ(import.code, 0) << import.err;
-  EXPECT_EQ(import.out, "2 Adressen importiert.\n");
+  EXPECT_EQ(import.out, "2 Adressen importiert: 0 ge\xC3\xA4ndert, 2 neu, 0 unver\xC3\xA4ndert.\n");
   const std::string bytes = DataBytes();
   ASSERT_EQ(bytes.size(), 688u);
   EXPECT_EQ(Int32At(bytes, 1), 1);  // Nummer of the file ignored
@@ -69,7 +69,17 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
 
   const ToolRun exported = Tool({"export", (folder.Path() / "out.csv").string()});
   EXPECT_EQ(exported.code, 0);
-  EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), expected);
+  EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), "\xEF\xBB\xBF" + expected);
+  // In code page 1252 the same rows, byte for byte as the address file holds the texts.
+  const ToolRun ansi = Tool({"export", (folder.Path() / "ansi.csv").string(), "--kodierung", "cp1252"});
+  EXPECT_EQ(ansi.code, 0) << ansi.err;
+  const std::string ansiText = ReadFile(folder.Path() / "ansi.csv");
+  EXPECT_EQ(ansiText.substr(kHeader.size(), 14), "1;M\xFCller GmbH;");
+  TempProgramFolder fromAnsi;
+  const ToolRun ansiBack =
+      Finish(fromAnsi.Path(), Start(fromAnsi.Path(), {"import", (folder.Path() / "ansi.csv").string()}, ""), "");
+  EXPECT_EQ(ansiBack.code, 0) << ansiBack.err;
+  EXPECT_EQ(fromAnsi.ReadDataFile("formadr.dat"), bytes);
 
   // The export imports into another program folder as the same addresses.
   TempProgramFolder other;
@@ -89,7 +99,7 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
   }
   const ToolRun first = Tool({"import", Write("in.csv", csv)});
   ASSERT_EQ(first.code, 0) << first.err;
-  EXPECT_EQ(first.out, "30000 Adressen importiert.\n");
+  EXPECT_EQ(first.out, "30000 Adressen importiert: 0 ge\xC3\xA4ndert, 30000 neu, 0 unver\xC3\xA4ndert.\n");
   const std::string bytes = DataBytes();
   ASSERT_EQ(bytes.size(), 30000u * 344);
   EXPECT_EQ(Int32At(bytes, 29999 * 344 + 1), 30000);
@@ -99,9 +109,34 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
   TempProgramFolder other;
   const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(again.out, "30000 Adressen importiert.\n");
+  EXPECT_EQ(again.out, "30000 Adressen importiert: 0 ge\xC3\xA4ndert, 30000 neu, 0 unver\xC3\xA4ndert.\n");
   EXPECT_TRUE(other.ReadDataFile("formadr.dat") == bytes);
   settings::SetProgramFolder(folder.Path().string());
+}
+
+TEST_F(AddressToolTest, AnExportEditedAndImportedBackChangesOnlyTheEditedCell) {
+  std::string csv = kHeader;
+  for (int i = 1; i <= 300; ++i) csv += ";Firma " + std::to_string(i) + ";;Weg " + std::to_string(i) + ";Bonn;;;;;01.02.2020;\n";
+  ASSERT_EQ(Tool({"import", Write("in.csv", csv)}).code, 0);
+  const std::string out = (folder.Path() / "out.csv").string();
+  ASSERT_EQ(Tool({"export", out}).code, 0);
+  const std::string exported = ReadFile(out);
+  // A spreadsheet's edit: one town, written back with CR LF line ends and without the mark.
+  std::string edited = exported.substr(3);
+  const size_t cell = edited.find(";Weg 150;Bonn;");
+  ASSERT_NE(cell, std::string::npos);
+  edited.replace(cell, 14, ";Weg 150;K\xC3\xB6ln;");
+  for (size_t at = 0; (at = edited.find('\n', at)) != std::string::npos; at += 2) edited.insert(at, 1, '\r');
+  const ToolRun back = Tool({"import", Write("edited.csv", edited)});
+  EXPECT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(back.out, "300 Adressen importiert: 1 ge\xC3\xA4ndert, 0 neu, 299 unver\xC3\xA4ndert.\n");
+  std::string expected = exported.substr(3);
+  expected.replace(expected.find(";Weg 150;Bonn;"), 14, ";Weg 150;K\xC3\xB6ln;");
+  EXPECT_EQ(Tool({"list"}).out, expected);
+  // Forced new, the same file doubles the book.
+  const ToolRun doubled = Tool({"import", (folder.Path() / "edited.csv").string(), "--neu"});
+  EXPECT_EQ(doubled.out, "300 Adressen importiert.\n");
+  EXPECT_EQ(Tool({"show", "600"}).code, 0);
 }
 
 TEST_F(AddressToolTest, SearchShowAndDelete) {
@@ -201,7 +236,7 @@ TEST_F(AddressToolTest, ExportLeavesOtherFilesAloneAndNamesWhyANameCannotBeWritt
     std::error_code ec;
     EXPECT_EQ(c.code == 0, std::filesystem::exists(folder.Path() / c.name, ec));
     if (c.code == 0) {
-      EXPECT_EQ(kHeader, ReadFile(folder.Path() / c.name).substr(0, kHeader.size()));
+      EXPECT_EQ("\xEF\xBB\xBF" + kHeader, ReadFile(folder.Path() / c.name).substr(0, kHeader.size() + 3));
     }
   }
 }
@@ -219,7 +254,7 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
        "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 20 Zeichen."},
       {kHeader + good + good + "0;;;;\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0;;;;;;\n",  // Москва
        "Zeile 4, Feld Stadt: Das Zeichen U+041C kann nicht gespeichert werden (nicht in Codepage 1252)."},
-      {kHeader + "0;;;\xFF;;;;;;;\n", "Zeile 2, Feld Strasse: Der Text enth\xC3\xA4lt ein Zeichen"},
+      {kHeader + "0;;;\x81;;;;;;;\n", "Zeile 2, Feld Strasse: Das Byte 0x81 ist weder UTF-8 noch"},
       {kHeader + std::string("0;;a\0b;;;;;;;;\n", 15), "Zeile 2, Feld Name2: Der Text enth\xC3\xA4lt ein Zeichen"},
       {kHeader + good + "0;;;;;;;;;gestern;\n", "Zeile 3, Feld Angelegt: Das Datum kann nicht gelesen werden"},
       {kHeader + "0;;;;;;;;;;31.13.2015\n", "Zeile 2, Feld Gedruckt: Das Datum 31.13.2015 gibt es nicht."},
@@ -251,7 +286,7 @@ TEST_F(AddressToolTest, ImportReplacesLettersTheCodePageLacksAndSaysWhich) {
   const ToolRun run =
       Tool({"import", Write("polen.csv", kHeader + "0;\xC5\x81ukasz Wi\xC5\x9Bniewski;;;\xC5\x81\xC3\xB3" "d\xC5\xBA;;;;;;\n")});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find("1 Adresse importiert."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 Adresse importiert: 0 ge\xC3\xA4ndert, 1 neu, 0 unver\xC3\xA4ndert."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("ersetzt: \xC5\x81 \xE2\x86\x92 L, \xC5\x9B \xE2\x86\x92 s, \xC5\xBA \xE2\x86\x92 z."),
             std::string::npos)
       << run.out;
@@ -292,6 +327,44 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
     const auto status = file.Check(fileError);
     EXPECT_EQ(status == store::CsvAddressFile::Status::kChecked, c.message.empty()) << fileError;
     EXPECT_EQ(file.Count(), c.records);
+    EXPECT_EQ(fileError, error);
+  }
+}
+
+TEST(AddressCsvTest, EncodingsAreDecidedForTheWholeFile) {
+  const std::string row = "0;K\xC3\xBChne;;Schlo\xC3\x9F" "allee 3;;;;;;;\n";
+  const std::string ansiRow = "0;K\xFChne;;Schlo\xDF" "allee 3;;;;;;;\n";
+  const struct {
+    std::string content;
+    std::string message;  // empty: read, as "Kühne", "Schloßallee 3"
+  } cases[] = {
+      {kHeader + row, ""},
+      {"\xEF\xBB\xBF" + kHeader + row, ""},
+      {kHeader + ansiRow, ""},
+      {kHeader + ansiRow + ansiRow, ""},
+      {kHeader + ansiRow + row, "Zeile 3: Die Zeile ist in UTF-8 geschrieben, Zeile 2 aber in Codepage 1252 (ANSI)."},
+      {"\xEF\xBB\xBF" + kHeader + ansiRow, "Zeile 2: Die Zeile ist kein g\xFCltiges UTF-8, obwohl"},
+      {kHeader + "0;K\xFChne\x81;;;;;;;;;\n",
+       "Zeile 2, Feld Name: Das Byte 0x81 ist weder UTF-8 noch ein Zeichen der Codepage 1252 (ANSI)."},
+      {std::string("\xFF\xFEN\0u\0", 6), "Die Datei ist in UTF-16 gespeichert."},
+  };
+  TempProgramFolder folder;
+  const std::string path = (folder.Path() / "in.csv").string();
+  for (const auto& c : cases) {
+    std::vector<store::Address> records;
+    std::string error;
+    const bool read = store::AddressesFromCsv(c.content, records, error);
+    EXPECT_EQ(read, c.message.empty()) << c.content << ": " << error;
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.content;
+    if (read) {
+      ASSERT_GE(records.size(), 1u);
+      EXPECT_EQ(records[0].Name, "K\xFChne");
+      EXPECT_EQ(records[0].Strasse, "Schlo\xDF" "allee 3");
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    store::CsvAddressFile file(path);
+    std::string fileError;
+    EXPECT_EQ(file.Check(fileError) == store::CsvAddressFile::Status::kChecked, c.message.empty()) << fileError;
     EXPECT_EQ(fileError, error);
   }
 }
@@ -343,8 +416,11 @@ TEST_F(AddressToolTest, UsageErrorsNameTheCommandsFormOrPointToTheHelp) {
       {{"show"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
       {{"show", "1", "2"}, "Aufruf: borvenda-adressen show NUMMER" + hint},
       {{"delete"}, "Aufruf: borvenda-adressen delete NUMMER" + hint},
-      {{"export"}, "Aufruf: borvenda-adressen export DATEI" + hint},
-      {{"import"}, "Aufruf: borvenda-adressen import DATEI" + hint},
+      {{"export"}, "Aufruf: borvenda-adressen export DATEI [--kodierung utf8|--kodierung cp1252]" + hint},
+      {{"export", "a.csv", "--kodierung", "latin1"},
+       "Aufruf: borvenda-adressen export DATEI [--kodierung utf8|--kodierung cp1252]" + hint},
+      {{"import"}, "Aufruf: borvenda-adressen import DATEI [--neu]" + hint},
+      {{"import", "a.csv", "--alle"}, "Aufruf: borvenda-adressen import DATEI [--neu]" + hint},
       {{"list", "x"}, "Aufruf: borvenda-adressen list" + hint},
       {{"check", "--reapir"}, "Aufruf: borvenda-adressen check oder borvenda-adressen check --repair" + hint},
       {{"--help", "x"}, "Aufruf: borvenda-adressen --help" + hint},

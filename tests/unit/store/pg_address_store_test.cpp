@@ -82,7 +82,7 @@ class ServerStoreTest : public ::testing::Test {
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
   ASSERT_TRUE(store::StorePrintedEntry(Store(), {"Erste", "", "", "", "", "", "", ""}, 0, {}).Stored());
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "4");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
@@ -146,18 +146,22 @@ TEST_F(ServerStoreTest, ExternOfADeletedAddressIsGivenAgainSmallestFirst) {
 TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Tables as the first version left them: no table of freed Externs, and a delete that lowered
   // extern_frei to the Extern it gave up.
-  for (const char* name : {"Eins", "Zwei", "Drei"})
+  // Its search texts spelled ß as ss but kept ä, ö, ü.
+  for (const char* name : {"Eins", "Zwei", "Drei M\xFCller"})
     ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
   ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
-                "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2"),
+                "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2; "
+                "UPDATE adressen SET suche = replace(suche, 'mueller', 'müller')"),
             "");
+  ASSERT_EQ(Sql("SELECT count(*) FROM adressen WHERE suche LIKE 'drei müller%'"), "1");
   // Two workstations meeting it at once upgrade it once.
   const std::vector<int> codes = InProcesses(2, [](AddressStore& s, int) {
     store::Address r;
     return s.Find(1, r) == Lookup::kFound ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "3");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "4");
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE suche LIKE 'drei mueller%'"), "1");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "0");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_erledigt"), "0");
@@ -167,11 +171,11 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   EXPECT_EQ(store::StorePrintedEntry(*own, {"Fünf", "", "", "", "", "", "", ""}, 0, {}).nummer, 5);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
   // A database of a later version is left alone.
-  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 4"), "");
+  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 5"), "");
   std::string message;
   EXPECT_EQ(store::MakeAddressStore(conninfo)->Open(AddressStore::Access::kRead, message),
             AddressStore::OpenState::kUnreachable);
-  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 4)"), std::string::npos) << message;
+  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 5)"), std::string::npos) << message;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
@@ -453,7 +457,7 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
     EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 2);
     if (c.kept) {
       EXPECT_EQ(imported.code, 0) << imported.err;
-      EXPECT_EQ(imported.out, "3 Adressen importiert.\n") << imported.err;
+      EXPECT_EQ(imported.out, "3 Adressen importiert: 0 ge\xC3\xA4ndert, 3 neu, 0 unver\xC3\xA4ndert.\n") << imported.err;
       expected += 3;
     } else {
       EXPECT_EQ(imported.code, 1);

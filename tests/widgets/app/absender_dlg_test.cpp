@@ -261,3 +261,59 @@ TEST(SenderDialog, StoredDataShowsInTheEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every form kind is checked when the dialog is closed: a bank name of 27 letters fits the letter
+// form (131 mm) but never the parcel's 30 mm box, a name of 39 letters fits the parcel's joined
+// name line but not the 41 mm of the form for abroad. Nein goes back to the first such edit and
+// writes nothing; Ja keeps the texts.
+TEST(SenderDialog, OkNamesEveryTextThatWillNotFitSomeFormKind) {
+  testing_app::ModalStepsScope modalSteps;
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Eva\r\n");
+  MessageBoxAnswers boxes;
+  boxes.SetNextAnswer(platform::kIdNo);
+  boxes.SetNextAnswer(platform::kIdYes);
+  bool stayedOpen = false;
+  QWidget* focused = nullptr;
+  OnNextModal([&](QWidget* dialog) {
+    EditOf(dialog, 1016)->setFocus();
+    Type(EditOf(dialog, 1016), "Sparkasse Nordwestmecklenbg");  // 27
+    EditOf(dialog, 1008)->setFocus();
+    EditOf(dialog, 1008)->selectAll();
+    Type(EditOf(dialog, 1008), "Holzspielwaren und Drechslerei Gaertner");  // 39
+    Click(dialog, 1);
+    stayedOpen = dialog->isVisible();
+    focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, EditOf(dialog, 1016)) << "the first box named: the bank, on the parcel form";
+    Click(dialog, 1);
+  });
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  const std::string& said = boxes.shown[0];
+  for (const char* sentence : {"Der Text von „Bank“ (Meine Adresse) passt nicht in sein Feld auf dem Paketschein.",
+                               "Der Text von „Name (Zeile1)“ (Meine Adresse) passt nicht in sein Feld auf dem "
+                               "Auslandsbeleg."}) {
+    EXPECT_NE(said.find(text::FromUtf8Lossy(sentence)), std::string::npos) << text::ToUtf8(said);
+  }
+  EXPECT_EQ(said.find("Nachnahmeformular"), std::string::npos) << "the letter form takes both";
+  EXPECT_EQ(CDataIni().GetString("Bank", ""), "Sparkasse Nordwestmecklenbg");
+
+  // Texts that fit every form close the dialog without a word.
+  boxes.shown.clear();
+  OnNextModal([&](QWidget* dialog) {
+    EditOf(dialog, 1016)->setFocus();
+    EditOf(dialog, 1016)->selectAll();
+    Type(EditOf(dialog, 1016), "Sparkasse Nord");
+    EditOf(dialog, 1008)->setFocus();
+    EditOf(dialog, 1008)->selectAll();
+    Type(EditOf(dialog, 1008), "Versand Eva");
+    Click(dialog, 1);
+  });
+  EXPECT_TRUE(app::RunSenderDialog(nullptr));
+  EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : text::ToUtf8(boxes.shown[0]));
+}
+
+}  // namespace

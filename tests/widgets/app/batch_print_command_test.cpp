@@ -282,6 +282,11 @@ TEST_F(BatchPrintCommandTest, CancelledFileDialogAndDroppedPrinterChoicePrintNot
   EXPECT_EQ(PrintRequests(), 1);
   EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_TRUE(boxes.shown.empty());
+  // The next file dialog opens where this list was found; a cancelled one changes nothing.
+  EXPECT_EQ(platform::OpenFileStartFolder(), folder.Path().string());
+  chosen.reset();
+  RunCommand();
+  EXPECT_EQ(platform::OpenFileStartFolder(), folder.Path().string());
 }
 
 // The calibration sheet of a form kind, with offsets that need not be stored, on the printer the
@@ -300,7 +305,7 @@ TEST_F(BatchPrintCommandTest, CalibrationSheetUsesTheOffsetsGivenNotTheStoredOne
   EXPECT_NE(all.find("Kalibrierblatt Nachnahmepaket, Versatz X 7 mm, Y -3 mm"), std::string::npos) << all;
   // The sender box of the parcel form (67, 208) moved 7 mm right and 3 mm up.
   bool sender = false;
-  for (const auto& w : words) sender |= w.text == "ABSENDER" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
+  for (const auto& w : words) sender |= w.text == "Absender" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
   EXPECT_TRUE(sender) << all;
 
   // Cancelled: no sheet, no file.

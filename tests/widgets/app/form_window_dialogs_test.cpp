@@ -216,7 +216,7 @@ TEST_F(FormWindowDialogs, TestPageUsesTheUnsavedOffsetsOfThePage) {
   // The sender box of the parcel form (67, 208) where those offsets put it.
   bool sender = false;
   for (const auto& w : words)
-    sender |= w.text == "ABSENDER" && w.xMin >= 79 && w.xMin < 81 && w.yMin >= 204 && w.yMin < 207;
+    sender |= w.text == "Absender" && w.xMin >= 79 && w.xMin < 81 && w.yMin >= 204 && w.yMin < 207;
   EXPECT_TRUE(sender) << all;
   // Cancel: the stored offsets are as they were.
   const CDataIni ini;

@@ -25,6 +25,7 @@
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "ui/controls/label_ctrl.h"
+#include "ui/html_ctrl.h"
 #include "ui/skin_settings.h"
 
 namespace {
@@ -186,10 +187,39 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
   EXPECT_EQ(window->Preview().GetForm()->GetKind(), Nachnahmebrief);
 }
 
+// Each kind's edits: what its paper (a parcel with its collection voucher) does not print is
+// disabled and says so; the recipient's lines stay open for the address book.
+TEST_F(FormWindowTest, EditsTheShownFormDoesNotPrintAreDisabledWithAReason) {
+  Open();
+  struct Case {
+    int command;
+    const char* paper;
+    bool verwendung, verwendung2, betrag, datum;
+  } cases[] = {
+      {32784, "auf dem Nachnahmeformular für Briefe", true, false, true, true},
+      {32785, "auf dem Paketschein", true, true, true, false},
+      {32794, "auf dem Inkassobeleg", true, true, true, false},
+      {32799, "auf dem Paketschein", false, false, false, false},
+      {32801, "auf dem Auslandsbeleg", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Command(c.command);
+    const std::pair<int, bool> edits[] = {
+        {kVerwendung, c.verwendung}, {kVerwendung2, c.verwendung2}, {kBetrag, c.betrag}, {kDatum, c.datum}};
+    for (const auto& [id, printed] : edits) {
+      EXPECT_EQ(Enabled(id), printed) << c.command << " " << id;
+      EXPECT_EQ(EditOf(id)->toolTip().toStdString(), printed ? "" : "Wird " + std::string(c.paper) + " nicht gedruckt.")
+          << c.command << " " << id;
+    }
+    for (int id : {kName, kName2, kStrasse, kStadt, kLand}) EXPECT_TRUE(Enabled(id)) << c.command << " " << id;
+  }
+}
+
 // What an edit takes is what the stored address and every print keep: nothing more can be put in,
 // and what is refused is said beside the edit.
 TEST_F(FormWindowTest, EditsTakeNoMoreThanTheAddressKeepsAndSaySo) {
   Open();
+  Command(32785);  // the parcel form, which prints Verwendung2
   const std::string company = "Musterhandel Kühn & Söhne GmbH und Co. KG";  // 41 letters
   for (const auto& [id, limit] : {std::pair{kName, 39}, {kStrasse, 39}, {kLand, 29}, {kVerwendung2, 27}}) {
     SCOPED_TRACE(id);
@@ -441,7 +471,8 @@ TEST_F(FormWindowTest, EnterAndEscapeLeaveTheWindowOpenAndTheEntryAsItWas) {
   TypeAndLeave(kName, QStringLiteral("Anna"));
   TypeAndLeave(kBetrag, QStringLiteral("4"));
   const FormEntry before = window->Entry();
-  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum, kBetrag}) {
+  // Verwendung2 is not printed on the letter form and takes no focus there.
+  for (int id : {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kDatum, kBetrag}) {
     EditOf(id)->setFocus();
     QTest::keyClick(EditOf(id), Qt::Key_Return);
     QTest::keyClick(EditOf(id), Qt::Key_Enter, Qt::KeypadModifier);
@@ -521,7 +552,8 @@ TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
   const ui::SkinSettings skinBefore = ui::GetSkinSettings();
   std::filesystem::copy_file(std::filesystem::path(BORVENDA_PROGRAM_DIR) / "bg0.jpg", folder.Path() / "bg0.jpg");
   ui::GetSkinSettings().ApplyStartup(platform::Rgb(255, 240, 192), (folder.Path() / "bg0.jpg").string(), 132, 131);
-  for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080)}) {
+  // 960 x 540: 1920 x 1080 at a screen scale of 2.
+  for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080), QSize(960, 540)}) {
     SCOPED_TRACE(screen.width());
     Open(screen.width(), screen.height() - 110);
     TypeAndLeave(kName, QStringLiteral("Müller GmbH"));
@@ -537,6 +569,14 @@ TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
       shown.push_back(control);
     }
     EXPECT_EQ(shown.size(), window->GetControls().size() - 1);  // all but the panel placeholder
+    // The summaries show every line without a scroll bar.
+    for (int id : {kSenderSummary, kBankSummary}) {
+      auto* summary = dynamic_cast<ui::CHtmlCtrl*>(window->GetDlgItem(id));
+      ASSERT_NE(summary, nullptr);
+      summary->grab();  // laid out when painted
+      EXPECT_FALSE(summary->IsScrollBarShown()) << id;
+      EXPECT_LE(summary->ContentHeight(), summary->ClientRect().height()) << id;
+    }
     for (size_t i = 0; i < shown.size(); ++i) {
       for (size_t j = i + 1; j < shown.size(); ++j) {
         EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -22,10 +24,12 @@
 #include "tests/unit/settings/temp_program_folder.h"
 #include "tests/widgets/platform_widgets/message_box_answers.h"
 #include "text/cp1252.h"
+#include "text/cp1252_literal.h"
 #include "ui/controls/bg_tab_ctrl.h"
 
 namespace {
 
+using namespace text::literals;
 using testing_app::OnNextModal;
 using testing_app::Type;
 
@@ -165,6 +169,36 @@ TEST_F(OptionsSheet, TypedOffsetIsNotLimitedAndAFeeOfThreeFiftyTakesEffectAtOnce
   const ComposedForm form = ComposeForm(entry, ini, Nachnahmepaket);
   EXPECT_EQ(form.GetOffsets(), (PrintOffsets{35, -25}));
   EXPECT_EQ(form.ValueOf("BETRAG_PLUS_GEBUEHR"), "13,50");
+}
+
+// Offsets are whole millimetres: "1,5" must not become 15 without a word.
+TEST_F(OptionsSheet, ACommaOrPointInAnOffsetIsRefusedWithAMessage) {
+  MessageBoxAnswers boxes;
+  OnNextModal([&](QWidget* window) {
+    platform::Edit* horizontal = EditOf(Page0(window), app::COptionPage0::kOffsetXEditId);
+    for (const char* typed : {"1,", "-2."}) {
+      boxes.shown.clear();
+      boxes.SetNextAnswer(platform::kIdOk);
+      horizontal->setFocus();
+      horizontal->selectAll();
+      Type(horizontal, typed);
+      EXPECT_EQ(horizontal->text().toStdString(), std::string(typed).substr(0, std::string(typed).size() - 1));
+      ASSERT_EQ(boxes.shown.size(), 1u) << typed;
+      EXPECT_NE(boxes.shown[0].find("ganzen Millimetern eingegeben: nur Ziffern"), std::string::npos);
+      EXPECT_NE(boxes.shown[0].find("Komma und Punkt sind nicht möglich"_cp), std::string::npos);
+    }
+    // Pasted: refused whole, with the same word.
+    boxes.shown.clear();
+    boxes.SetNextAnswer(platform::kIdOk);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+    QTest::keyClick(horizontal, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(horizontal->text(), "-2");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("ganzen Millimetern"), std::string::npos);
+    ClickButton(window, platform::kDialogOk);
+  });
+  EXPECT_TRUE(app::RunOptionsSheet(nullptr));
+  EXPECT_EQ(CDataIni().GetString("JUSTIFY_X", ""), "-2");
 }
 
 TEST_F(OptionsSheet, CancelAfterChangesLeavesTheSettings) {

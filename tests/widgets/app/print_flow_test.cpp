@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +40,21 @@ CDate Today() {
   CDate today;
   today.SetToday();
   return today;
+}
+
+// The document title of a PDF, as pdfinfo reads it (UTF-8).
+std::string PdfTitle(const std::string& pdf) {
+  FILE* p = ::popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  const size_t at = out.find("Title:");
+  if (at == std::string::npos) return {};
+  const size_t begin = out.find_first_not_of(' ', at + 6);
+  return out.substr(begin, out.find('\n', begin) - begin);
 }
 
 class PrintFlowTest : public FormWindowFixture {
@@ -201,6 +217,8 @@ TEST_F(PrintFlowTest, NormalParcelWithoutAmountAsksNothingAndStoresTheAddress) {
   EXPECT_TRUE(markup.shown.empty());
   EXPECT_EQ(PrintRequests(), 1);
   ExpectPrinted(PdfPath("paket.pdf"), expected);
+  // Named like the jobs of an order list.
+  EXPECT_EQ(PdfTitle(PdfPath("paket.pdf")), "Borvenda – Normales Paket");
 
   const int32_t nummer = window->Entry().lastNummer;
   EXPECT_EQ(nummer, 1);
@@ -396,8 +414,16 @@ TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway
     const int before = PrintRequests();
     if (answer == kOk) AnswerPrintDialog(pdf);
     markup.SetNextAnswer(answer);
+    // 39 letters need 6 points in the 55 mm name line: the second question names it.
+    if (answer == kOk) markup.SetNextAnswer(kOk);
     PressPrint();
-    ASSERT_EQ(markup.shown.size(), 1u);
+    ASSERT_EQ(markup.shown.size(), answer == kOk ? 2u : 1u);
+    if (answer == kOk) {
+      EXPECT_NE(markup.shown[1].text.find("Die Zeile „Firma oder Anrede“ passt auf dem Auslandsbeleg nur in eine "
+                                          "Schrift unter 8 Punkt"_cp),
+                std::string::npos)
+          << text::ToUtf8(markup.shown[1].text);
+    }
     EXPECT_NE(markup.shown[0].text.find("Die Texte von „Firma oder Anrede“ und „Name“ passen zusammen nicht in ihr "
                                         "Feld auf dem Auslandsbeleg."_cp),
               std::string::npos)
@@ -412,6 +438,54 @@ TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway
       EXPECT_TRUE(fs::exists(pdf));
       ExpectEmptiedEntry();
     }
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}
+
+// The normal parcel's recipient lines run to 205 mm; its sender lines start at 67 mm across and 16 mm down.
+TEST_F(PrintFlowTest, OffsetsThatPushABoxPastTheSheetAskBeforePrinting) {
+  struct Case {
+    int x, y;
+    int answer;        // to the question, when one comes
+    const char* named;  // a sentence of the question; nullptr: no question
+  } cases[] = {
+      {0, 0, kOk, nullptr},
+      {-40, 0, kOk, nullptr},
+      {0, -40, kCancel, "Mit der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) ragen diese Felder auf dem "
+                        "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
+                        "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“."},
+      {40, 0, kCancel, "Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem "
+                       "Paketschein über den Rand des Blattes: „Firma oder Anrede“, „Name“, „Straße und Nr.“, „PLZ "
+                       "Stadt“, „Empfänger“."},
+      {-100, 0, kOk, "Mit der Druckverschiebung (horizontal -100 mm, vertikal 0 mm) ragen diese Felder auf dem "
+                     "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
+                     "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“, „Absender (Meine Adresse)“."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    CDataIni().WriteInt("JUSTIFY_X", c.x);
+    CDataIni().WriteInt("JUSTIFY_Y", c.y);
+    Open();
+    Command(32799);
+    TypeRecipient();
+    const std::string pdf = PdfPath("versatz" + std::to_string(c.x) + "_" + std::to_string(c.y) + ".pdf");
+    const int before = PrintRequests();
+    if (c.answer == kOk) AnswerPrintDialog(pdf);
+    if (c.named) markup.SetNextAnswer(c.answer);
+    PressPrint();
+    if (!c.named) {
+      EXPECT_TRUE(markup.shown.empty());
+    } else {
+      ASSERT_EQ(markup.shown.size(), 1u);
+      const std::string& asked = markup.shown[0].text;
+      EXPECT_NE(asked.find("Druck über den Rand"_cp), std::string::npos) << text::ToUtf8(asked);
+      EXPECT_NE(asked.find(text::FromUtf8Lossy(c.named)), std::string::npos) << text::ToUtf8(asked);
+      EXPECT_NE(asked.find("„Einstellungen“"_cp), std::string::npos) << "says where the offsets are changed";
+      EXPECT_EQ(markup.shown[0].type, 0x31u);
+    }
+    EXPECT_EQ(PrintRequests() - before, c.answer == kOk ? 1 : 0);
+    EXPECT_EQ(fs::exists(pdf), c.answer == kOk);
     window->DestroyView();
     markup.shown.clear();
   }
@@ -435,7 +509,7 @@ TEST_F(PrintFlowTest, FailedPrintSaysWhyStoresNothingAndKeepsTheEntry) {
   EXPECT_EQ(markup.shown[0].text.rfind("<strong>Betrag manuell eintragen</strong>", 0), 0u);
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
-  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
 }
@@ -482,7 +556,7 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
   EXPECT_EQ(markup.shown.size(), 1u);
   EXPECT_EQ(window->Entry().name, "Müller GmbH"_cp);
   EXPECT_EQ(window->Entry().betrag, 900);
-  EXPECT_EQ(Text(kVerwendung2), "Kunde 4");
+  EXPECT_EQ(Text(kVerwendung), "Rechnung 17");
   EXPECT_FALSE(AddressFileHoldsRecords());
   EXPECT_EQ(LastNummerSetting(), "<none>");
 }

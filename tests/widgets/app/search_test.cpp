@@ -23,6 +23,7 @@
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/settings/temp_program_folder.h"
+#include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
 namespace {
@@ -144,8 +145,8 @@ TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
     ui::CSortListCtrl* list = d.GetList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Numbers(*list), std::vector<long long>(numbers.begin(), numbers.end()));
-    const char* titles[] = {"Firma/Anrede", "Name", "Strasse", "Stadt", "Verw.1", "Verw.2", "Notiz/Nummer"};
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(list->GetColumnTitle(c), titles[c]);
+    const char* titles[] = {"Firma/Anrede", "Name", "Straße", "Stadt", "Verw.1", "Verw.2", "Notiz/Nummer"};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(text::ToUtf8(list->GetColumnTitle(c)), titles[c]);
     EXPECT_EQ(list->GetCellText(1, 1), "Eva Müller"_cp);
     EXPECT_EQ(list->GetCellText(1, 3), "80331 München"_cp);
     EXPECT_EQ(list->GetCellText(1, 4), "Rechnung");

@@ -484,12 +484,12 @@ TEST_F(Batch, CalibrationSheetOutlinesEveryBoxShiftedByTheOffsets) {
   // Not at the unshifted place: the sender block (67, 208)-(130, 232) has nothing else near.
   EXPECT_FALSE(dark(67, 220)) << "unshifted left edge";
   EXPECT_FALSE(dark(98, 208)) << "unshifted top edge";
-  // The key names in small print inside their boxes.
+  // The boxes named in small print inside them, as the window names them.
   const auto words = ReadPdfWords(Path("kalibrier.pdf"));
   bool sender = false, recipient = false;
   for (const auto& w : words) {
-    sender |= w.text == "ABSENDER" && w.xMin >= 70 && w.xMin < 72 && w.yMin >= 206 && w.yMax < 230;
-    recipient |= w.text == "EMPFAENGER" && w.xMin >= 140 && w.xMin < 142 && w.yMin >= 262 && w.yMax < 282;
+    sender |= w.text == "Absender" && w.xMin >= 70 && w.xMin < 72 && w.yMin >= 206 && w.yMax < 230;
+    recipient |= w.text == "Empfänger" && w.xMin >= 140 && w.xMin < 142 && w.yMin >= 262 && w.yMax < 282;
   }
   EXPECT_TRUE(sender);
   EXPECT_TRUE(recipient);

@@ -275,7 +275,7 @@ TEST(LayoutDrawing, TextsWhollyInTheirBoxesAtAFixedResolution) {
     Canvas canvas(image);
     const auto fonts = output::CreatePrintFonts(canvas);
     output::TextFitter fitter;
-    output::FittedFonts fitted(fitter, fonts, 0, 0);
+    output::FittedFonts fitted(fitter, fonts, layout);
     output::DrawLayout(canvas, layout, map, fitted, output::LayoutStyle{});
   }
   for (int i = 0; i < layout.GetCount(); ++i) {

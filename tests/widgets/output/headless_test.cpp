@@ -209,10 +209,14 @@ TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
     std::string ini;    // empty: no data.ini; "FIFO": a FIFO in its place
     const char* warning;  // nullptr: no warning at all
     bool senderPrinted;
+    const char* args = "--pdf out.pdf";
   } cases[] = {
       {"\xEF\xBB\xBF[GLOBAL]\r\n" + sender, nullptr, true},
-      {"[GLOBAL]\r\n" + sender + "JUSTIFY_X=2147483647\r\n", "JUSTIFY_X=2147483647 liegt außerhalb", true},
-      {"[GLOBAL]\r\n" + sender + "JUSTIFY_X=99999\r\nJUSTIFY_Y=-99999\r\n", "gedruckt wird mit 100 mm", true},
+      // Such offsets push boxes off the sheet: printed only when that is allowed.
+      {"[GLOBAL]\r\n" + sender + "JUSTIFY_X=2147483647\r\n", "JUSTIFY_X=2147483647 liegt außerhalb", true,
+       "--pdf out.pdf --allow-cut"},
+      {"[GLOBAL]\r\n" + sender + "JUSTIFY_X=99999\r\nJUSTIFY_Y=-99999\r\n", "gedruckt wird mit 100 mm", true,
+       "--pdf out.pdf --allow-cut"},
       {"", "Es sind keine Absenderdaten gespeichert", false},
       {"FIFO", "data.ini ist keine gewöhnliche Datei und wird nicht gelesen.", false},
   };
@@ -225,8 +229,8 @@ TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
     }
     fs::remove(folder.Path() / "out.pdf");
     // Without settings the bank data is missing too; that refusal is another test's.
-    const RunResult run = RunBorvenda(folder.Path(), c.ini.empty() || c.ini == "FIFO" ? "--pdf out.pdf --bank-ungeprueft"
-                                                                                      : "--pdf out.pdf");
+    const RunResult run = RunBorvenda(
+        folder.Path(), std::string(c.args) + (c.ini.empty() || c.ini == "FIFO" ? " --bank-ungeprueft" : ""));
     EXPECT_EQ(0, run.exitCode) << c.ini << " -> " << run.err;
     if (c.warning) {
       EXPECT_NE(std::string::npos, run.err.find("borvenda: Warnung: ")) << c.ini << " -> " << run.err;

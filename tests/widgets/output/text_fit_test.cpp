@@ -78,7 +78,7 @@ TEST(TextFit, CutFieldsNamedAsTheWindowLabelsThem) {
   const auto cut = output::ListCutFields(layout);
   ASSERT_EQ(2u, cut.size());
   EXPECT_EQ("ABS_STRASSE", cut[0].key);
-  EXPECT_EQ("Der Text von „Strasse und Nr.“ (Meine Adresse) passt nicht in sein Feld auf dem Auslandsbeleg."_cp,
+  EXPECT_EQ("Der Text von „Straße und Nr.“ (Meine Adresse) passt nicht in sein Feld auf dem Auslandsbeleg."_cp,
             cut[0].sentence);
   EXPECT_EQ("NAME", cut[1].key);
   EXPECT_EQ("Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg."_cp, cut[1].sentence);
