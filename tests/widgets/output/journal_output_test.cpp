@@ -167,6 +167,81 @@ TEST_F(JournalOutput, PrintedBatchAndSingleFormCarryTheirJobNumbers) {
   EXPECT_EQ("job-" + std::to_string(rows[4].jobId) + ".pdf", fs::path(single).filename().string());
 }
 
+// A shop's export read through a profile: a bad row (line 3), a row its filter leaves out
+// (line 5), a parcel with its voucher (line 4) and a form for abroad (line 6).
+const char* const kProfiles = "[Eigen]\nname={Name}\nstadt={Ort}\nbetrag={Summe}\nformular={Art}\nnur.Zahlung=COD\n";
+const char* const kExport =
+    "Name;Ort;Summe;Art;Zahlung\n"
+    "Anna;04109 Leipzig;1;0;COD\n"
+    "Bernd;80331 M\xC3\xBCnchen;x;0;COD\n"
+    "Clara;01067 Dresden;2;1;COD\n"
+    "Dora;50667 K\xC3\xB6ln;3;0;Vorkasse\n"
+    "Emil;1010 Wien;4;4;COD\n";
+
+struct Recorded {
+  int kind;
+  std::string name;
+  uint32_t line;
+};
+
+// The rows a run added to the journal, in the order they were recorded.
+std::vector<Recorded> AddedSince(size_t before) {
+  std::vector<Recorded> added;
+  const std::vector<JournalRow> rows = Journal();
+  for (size_t i = before; i < rows.size(); ++i) added.push_back({rows[i].kind, rows[i].name, rows[i].batchLine});
+  return added;
+}
+
+// "kind/name/line" of each row: a difference shows which row.
+std::string Describe(const std::vector<Recorded>& rows) {
+  std::string text;
+  for (const Recorded& r : rows) text += std::to_string(r.kind) + "/" + r.name + "/" + std::to_string(r.line) + " ";
+  return text;
+}
+
+// Only the rows that went out are recorded: not those a profile's filter, --skip-bad or
+// --nur-formular left out, and the list is read through the same profile as for the output.
+TEST_F(JournalOutput, OnlyTheRowsOutputAreRecorded) {
+  folder_.WriteDataFile("profile.ini", kProfiles);
+  Write("shop.csv", kExport);
+  Write("eigen.csv", "name;stadt;betrag;formular\nAnna;04109 Leipzig;1;0\nBernd;04109 Leipzig;x;0\nClara;04109 Leipzig;2;1\n");
+  const struct {
+    const char* args;
+    std::vector<Recorded> recorded;
+  } runs[] = {
+      {"--pdf a.pdf --batch shop.csv --profil Eigen --skip-bad",
+       {{0, "Anna", 2}, {1, "Clara", 4}, {2, "Clara", 4}, {4, "Emil", 6}}},
+      {"--pdf b.pdf --batch shop.csv --profil Eigen --skip-bad --nur-formular 1", {{1, "Clara", 4}}},
+      {"--pdf c.pdf --batch shop.csv --profil Eigen --skip-bad --nur-formular 2", {{2, "Clara", 4}}},
+      {"--pdf d.pdf --batch eigen.csv --skip-bad", {{0, "Anna", 2}, {1, "Clara", 4}, {2, "Clara", 4}}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.args);
+    const size_t before = Journal().size();
+    const RunResult result = RunBorvenda(folder_.Path(), run.args);
+    ASSERT_EQ(3, result.exitCode) << result.err;
+    EXPECT_EQ(std::string::npos, result.err.find("Journal")) << result.err;
+    EXPECT_EQ(Describe(run.recorded), Describe(AddedSince(before)));
+  }
+}
+
+TEST_F(JournalOutput, PrintedThroughAProfileOnlyTheSentRowsAreRecorded) {
+  CupsQueue cups;
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  folder_.WriteDataFile("profile.ini", kProfiles);
+  Write("shop.csv", kExport);
+  const size_t before = cups.Jobs().size();
+  const RunResult run =
+      RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch shop.csv --profil Eigen --skip-bad");
+  ASSERT_EQ(3, run.exitCode) << run.err;
+  ASSERT_EQ(cups.WaitForJobs(before, 4).size(), 4u);
+  EXPECT_EQ(Describe({{0, "Anna", 2}, {1, "Clara", 4}, {2, "Clara", 4}, {4, "Emil", 6}}), Describe(AddedSince(0)));
+  for (const JournalRow& row : Journal()) {
+    EXPECT_EQ(row.output, cups.Queue());
+    EXPECT_GT(row.jobId, 0);
+  }
+}
+
 TEST_F(JournalOutput, FullDiskLeavesTheJournalAndTheReportSaysSo) {
   SmallTmpfs disk(folder_.Path() / "daten", 64 * 1024);
   if (!disk.Available()) GTEST_SKIP() << disk.WhyNot();
