@@ -8,8 +8,8 @@
 #include "form/compose.h"
 #include "form/field_captions.h"
 #include "output/text_fit.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/data_exchange.h"
+#include "platform/widgets/message_box.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "text/cp1252.h"
@@ -48,7 +48,8 @@ bool KeepDoubtfulBankText(const std::string& warning, QWidget* parent) {
 
 std::string IbanWarning(const std::string& iban) {
   return std::string("Die IBAN „"_cp) + iban + std::string("“ "_cp) + DescribeIbanFault(iban) +
-         std::string(" (Prüfung nach ISO 13616). So gedruckt, kann das Geld nicht ankommen.\n\nTrotzdem übernehmen?"_cp);
+         std::string(
+             " (Prüfung nach ISO 13616). So gedruckt, kann das Geld nicht ankommen.\n\nTrotzdem übernehmen?"_cp);
 }
 
 std::string BicWarning(const std::string& bic) {
@@ -74,13 +75,20 @@ class DialogSettings : public CDataIni {
 // The edit a sender box's text comes from.
 int EditOfKey(std::string_view key) {
   constexpr std::pair<const char*, int> kEdits[] = {
-      {"ABS_NAME1", CAbsenderDlg::kNameEditId},    {"ABS_NAME1UND2", CAbsenderDlg::kNameEditId},
-      {"ABSENDER", CAbsenderDlg::kNameEditId},     {"ABS_NAME2", CAbsenderDlg::kName2EditId},
-      {"ABS_STRASSE", CAbsenderDlg::kStrasseEditId}, {"ABS_STADT", CAbsenderDlg::kStadtEditId},
-      {"ABS_LAND", CAbsenderDlg::kLandEditId},     {"BANK", CAbsenderDlg::kBankEditId},
-      {"BLZ", CAbsenderDlg::kBlzEditId},           {"KTO", CAbsenderDlg::kKtoEditId},
-      {"INHABER", CAbsenderDlg::kInhaberEditId},   {"IBAN", CAbsenderDlg::kIbanEditId},
-      {"IBAN_BIC", CAbsenderDlg::kIbanEditId},     {"BIC", CAbsenderDlg::kBicEditId},
+      {"ABS_NAME1", CAbsenderDlg::kNameEditId},
+      {"ABS_NAME1UND2", CAbsenderDlg::kNameEditId},
+      {"ABSENDER", CAbsenderDlg::kNameEditId},
+      {"ABS_NAME2", CAbsenderDlg::kName2EditId},
+      {"ABS_STRASSE", CAbsenderDlg::kStrasseEditId},
+      {"ABS_STADT", CAbsenderDlg::kStadtEditId},
+      {"ABS_LAND", CAbsenderDlg::kLandEditId},
+      {"BANK", CAbsenderDlg::kBankEditId},
+      {"BLZ", CAbsenderDlg::kBlzEditId},
+      {"KTO", CAbsenderDlg::kKtoEditId},
+      {"INHABER", CAbsenderDlg::kInhaberEditId},
+      {"IBAN", CAbsenderDlg::kIbanEditId},
+      {"IBAN_BIC", CAbsenderDlg::kIbanEditId},
+      {"BIC", CAbsenderDlg::kBicEditId},
   };
   for (const auto& [k, id] : kEdits) {
     if (text::EqualsNoCase(key, k)) return id;
@@ -113,8 +121,7 @@ void CAbsenderDlg::DoDataExchange(platform::DataExchange& dx) {
   DDV_MaxChars(dx, inhaber, kInhaberLimit);
   DDX_Text(dx, kLandEditId, land);
   DDX_Text(dx, kIbanEditId, iban);
-  if (dx.IsSaving() && !iban.empty() && !IsValidIban(iban) && !KeepDoubtfulBankText(IbanWarning(iban), this))
-    dx.Fail();
+  if (dx.IsSaving() && !iban.empty() && !IsValidIban(iban) && !KeepDoubtfulBankText(IbanWarning(iban), this)) dx.Fail();
   DDX_Text(dx, kBicEditId, bic);
   if (dx.IsSaving() && !bic.empty() && !IsValidBic(bic) && !KeepDoubtfulBankText(BicWarning(bic), this)) dx.Fail();
 }

@@ -28,7 +28,7 @@ class CAbsenderDlg : public ui::CBgDlg {
   static constexpr int kInhaberEditId = 1019;
   static constexpr int kIbanEditId = 1024;
   static constexpr int kBicEditId = 1025;
-  static constexpr int kBankHeadingId = 1020;    // "Ihre Bankverbindung"
+  static constexpr int kBankHeadingId = 1020;     // "Ihre Bankverbindung"
   static constexpr int kAddressHeadingId = 1021;  // "Ihre Absenderadresse"
 
   explicit CAbsenderDlg(QWidget* parent = nullptr);

@@ -24,8 +24,9 @@ bool BankDataAccepted(const std::vector<FormKind>& kinds, QWidget* parent) {
   if (faults.empty() || faults == acceptedFaults) return true;
   const std::string text =
       std::string("Die Bankverbindung des Absenders ist nicht in Ordnung:\n\n"_cp) + faults +
-      std::string("\nSo gedruckt, kann das Geld nicht ankommen. Bitte unter „Meine Adresse“ korrigieren.\n\n"
-                  "Mit OK wird trotzdem gedruckt, und bis zum Programmende wird danach nicht mehr gefragt."_cp);
+      std::string(
+          "\nSo gedruckt, kann das Geld nicht ankommen. Bitte unter „Meine Adresse“ korrigieren.\n\n"
+          "Mit OK wird trotzdem gedruckt, und bis zum Programmende wird danach nicht mehr gefragt."_cp);
   if (platform::MessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation, parent) != platform::kIdOk)
     return false;
   acceptedFaults = faults;

@@ -12,8 +12,8 @@
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "platform/printer.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/message_box.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "text/nearest_letter.h"
@@ -49,8 +49,9 @@ std::string BatchPrintQuestion(const std::string& fileName, const OrderListCount
     if (count.formsOfKind[kind] == 0) continue;
     text += "<br>" + output::PaperCount(kind, count.formsOfKind[kind]);
   }
-  text += "<br>Jede Formularart ist ein eigenes Papier und kommt als eigener Druckauftrag; vor jeder werden Sie "
-          "gebeten, die Formulare einzulegen. Mit [OK] wählen Sie den Drucker."_cp;
+  text +=
+      "<br>Jede Formularart ist ein eigenes Papier und kommt als eigener Druckauftrag; vor jeder werden Sie "
+      "gebeten, die Formulare einzulegen. Mit [OK] wählen Sie den Drucker."_cp;
   return text;
 }
 
@@ -73,10 +74,13 @@ namespace {
 void RecordInJournal(const std::string& path, FormKind defaultKind, const std::map<FormKind, cli::PrintTarget>& jobs) {
   if (jobs.empty()) return;
   std::string failure;
-  const bool recorded = cli::RecordOrderList(path, defaultKind, {}, [&](FormKind paper) -> const cli::PrintTarget* {
-    const auto found = jobs.find(paper);
-    return found == jobs.end() ? nullptr : &found->second;
-  }, failure);
+  const bool recorded = cli::RecordOrderList(
+      path, defaultKind, {},
+      [&](FormKind paper) -> const cli::PrintTarget* {
+        const auto found = jobs.find(paper);
+        return found == jobs.end() ? nullptr : &found->second;
+      },
+      failure);
   if (!recorded) platform::MessageBox(failure, platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
@@ -93,8 +97,8 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
     return false;
   }
   if (!count.replaced.Empty())
-    platform::MessageBoxUtf8(text::ReplacementMessage(count.replaced), platform::mb::kOk | platform::mb::kIconInformation,
-                             parent);
+    platform::MessageBoxUtf8(text::ReplacementMessage(count.replaced),
+                             platform::mb::kOk | platform::mb::kIconInformation, parent);
   std::vector<FormKind> kinds;
   for (const FormKind paper : output::kPaperOrder)
     if (count.formsOfKind[paper] > 0) kinds.push_back(paper);
@@ -146,11 +150,12 @@ bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
     if (!job.BeginDocumentOn(device->CloneSetup(), output::PaperJobTitle(paper, forms)) ||
         !output::WriteOrderListPaper(*path, defaultKind, paper, forms, job, message) || !job.Finish()) {
       std::string error = message.empty() ? job.LastError() : message.Cp1252();
-      if (!printed.empty()) error += std::string(" Bereits gedruckt: "_cp) + [&] {
-        std::string joined;
-        for (const std::string& item : printed) joined += (joined.empty() ? "" : ", ") + item;
-        return joined;
-      }() + ".";
+      if (!printed.empty())
+        error += std::string(" Bereits gedruckt: "_cp) + [&] {
+          std::string joined;
+          for (const std::string& item : printed) joined += (joined.empty() ? "" : ", ") + item;
+          return joined;
+        }() + ".";
       platform::MessageBox(error, platform::mb::kOk | platform::mb::kIconExclamation);
       RecordInJournal(*path, defaultKind, accepted);
       return false;

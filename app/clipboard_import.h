@@ -8,10 +8,10 @@ class QWidget;
 namespace app {
 
 enum class PasteOutcome {
-  kNoText,         // message 142; the entry is unchanged
-  kAddressBlock,   // the caller shows the entry and recomposes
-  kConsignment,    // the caller shows the entry and selects entry.formKind, which recomposes
-  kInvalidFormat,  // "Format ungültig"; the entry is unchanged, like the window
+  kNoText,            // message 142; the entry is unchanged
+  kAddressBlock,      // the caller shows the entry and recomposes
+  kConsignment,       // the caller shows the entry and selects entry.formKind, which recomposes
+  kInvalidFormat,     // "Format ungültig"; the entry is unchanged, like the window
   kRefusedCharacter,  // a character that cannot be printed, named to the user; the entry is unchanged
   kAmountBelowFee,    // a consignment whose amount is less than the fee taken off, named to the user;
                       // the entry is unchanged

@@ -37,9 +37,7 @@ CommandLine::CommandLine(std::string line) : line_(std::move(line)) {
   lower_ = text::Lower(line_);
 }
 
-bool CommandLine::Has(std::string_view lowerSwitch) const {
-  return lower_.find(lowerSwitch) != std::string::npos;
-}
+bool CommandLine::Has(std::string_view lowerSwitch) const { return lower_.find(lowerSwitch) != std::string::npos; }
 
 std::string CommandLine::Value(std::string_view lowerSwitch) const {
   const size_t at = lower_.find(lowerSwitch);

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-
 namespace app {
 
 CFormCtrl::CFormCtrl(QWidget* parent, int controlId) : platform::OwnerDrawButton(parent, controlId) {

@@ -8,36 +8,36 @@
 #include "app/batch_print_command.h"
 #include "app/clipboard_import.h"
 #include "app/command_strings.h"
-#include "app/options_sheet.h"
 #include "app/message_text.h"
 #include "app/new_entry.h"
 #include "app/open_manual.h"
+#include "app/options_sheet.h"
 #include "app/print_flow.h"
 #include "app/progress_status_bar.h"
-#include "app/store_call.h"
 #include "app/search_flow.h"
+#include "app/store_call.h"
 #include "form/compose.h"
-#include "form/field_captions.h"
 #include "form/entry_file.h"
+#include "form/field_captions.h"
 #include "form/layout.h"
 #include "form/money.h"
 #include "form/money_fee.h"
-#include "platform/widgets/message_box.h"
 #include "platform/picture.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/data_exchange.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "res/strings.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
-#include "ui/html_ctrl.h"
+#include "text/cp1252_literal.h"
 #include "time/date.h"
 #include "ui/controls/label_ctrl.h"
+#include "ui/html_ctrl.h"
 #include "ui/markup.h"
 #include "ui/skin/ddx.h"
 #include "ui/skin_settings.h"
-#include "text/cp1252_literal.h"
 
 namespace app {
 namespace {
@@ -50,10 +50,11 @@ using namespace form_ids;
 constexpr int kEntryEdits[] = {kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kBetrag, kDatum};
 
 // Controls that move and widen with the window but keep their height.
-constexpr int kKeepHeight[] = {
-    kName, kName2, kStrasse, kStadt, kLand, kVerwendung, kVerwendung2, kDatum, kBetrag,
-    kNameLabel, kName2Label, kStrasseLabel, kStadtLabel, kVerwendungLabel, kVerwendung2Label, kDatumLabel,
-    kBetragLabel, kLandLabel, kSearchButton, kPrintButton, kNewButton, kLastButton};
+constexpr int kKeepHeight[] = {kName,       kName2,        kStrasse,    kStadt,           kLand,
+                               kVerwendung, kVerwendung2,  kDatum,      kBetrag,          kNameLabel,
+                               kName2Label, kStrasseLabel, kStadtLabel, kVerwendungLabel, kVerwendung2Label,
+                               kDatumLabel, kBetragLabel,  kLandLabel,  kSearchButton,    kPrintButton,
+                               kNewButton,  kLastButton};
 
 bool IsEntryEdit(int id) {
   for (int edit : kEntryEdits) {
@@ -83,7 +84,7 @@ constexpr int kSummaryMinPoints = 6;
 constexpr int kSenderStringId = 130;           // name, street, town
 constexpr int kSenderWithName2StringId = 131;  // name, second name line, street, town
 constexpr int kNoBankStringId = 132;
-constexpr int kBankStringId = 133;             // bank, bank code, account number, holder
+constexpr int kBankStringId = 133;  // bank, bank code, account number, holder
 
 std::string EntryFileRefusal(const std::string& path, settings::ReadStatus status) {
   std::string text = std::string("Die Sendung aus „"_cp) + path + std::string("“ wurde nicht übernommen: "_cp);
@@ -295,9 +296,9 @@ void CFormularDlg::ShowBackground(FormKind kind) {
   auto* statusBar = window()->findChild<CProgressStatusBar*>();
   if (!statusBar) return;
   if (missing) {
-    statusBar->MessagePane()->setText(platform::ToQString(
-        std::string("Das Bild des Formulars fehlt oder ist beschädigt: "_cp) + path +
-        std::string(" – die Felder stehen auf weißem Grund."_cp)));
+    statusBar->MessagePane()->setText(
+        platform::ToQString(std::string("Das Bild des Formulars fehlt oder ist beschädigt: "_cp) + path +
+                            std::string(" – die Felder stehen auf weißem Grund."_cp)));
     pictureNoteShown_ = true;
   } else if (pictureNoteShown_) {
     statusBar->MessagePane()->setText(platform::ToQString(res::LoadString(kIdleTextId).value_or("")));
@@ -320,9 +321,8 @@ void CFormularDlg::ApplyEnableRules() {
     const bool printed = KindPrintsEntryField(kind, entryKey);
     enable(id, printed);
     if (QWidget* control = GetDlgItem(id)) {
-      control->setToolTip(printed ? QString()
-                                  : platform::ToQString(std::string("Wird ") + FormPaperName(kind) +
-                                                        " nicht gedruckt."));
+      control->setToolTip(
+          printed ? QString() : platform::ToQString(std::string("Wird ") + FormPaperName(kind) + " nicht gedruckt."));
     }
   }
 }
@@ -384,8 +384,8 @@ void CFormularDlg::ImportEntryFile(const std::string& path) {
   UpdateData(false);
   ComposeFields();
   if (!read.replaced.Empty())
-    platform::MessageBoxUtf8(text::ReplacementMessage(read.replaced), platform::mb::kOk | platform::mb::kIconInformation,
-                             this);
+    platform::MessageBoxUtf8(text::ReplacementMessage(read.replaced),
+                             platform::mb::kOk | platform::mb::kIconInformation, this);
 }
 
 void CFormularDlg::RefreshSenderSummary() {

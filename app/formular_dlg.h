@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "app/form_ctrl.h"
 #include "form/entry.h"
 #include "form/form_kind.h"
-#include "app/form_ctrl.h"
 #include "ui/skin/bg_dlg.h"
 
 class CDataIni;

@@ -5,9 +5,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "platform/qt_text.h"
+#include "platform/widgets/message_box.h"
 #include "settings/folders.h"
 #include "text/cp1252_literal.h"
 
@@ -32,8 +32,9 @@ void ShowManual(QWidget* parent) {
   std::error_code error;
   const std::string text =
       std::filesystem::is_regular_file(page, error)
-          ? std::string("Das Handbuch ließ sich nicht öffnen: Es ist kein Webbrowser eingerichtet, der es anzeigen "
-                        "kann.\n\nSie finden das Handbuch in der Datei „"_cp) +
+          ? std::string(
+                "Das Handbuch ließ sich nicht öffnen: Es ist kein Webbrowser eingerichtet, der es anzeigen "
+                "kann.\n\nSie finden das Handbuch in der Datei „"_cp) +
                 page + std::string("“."_cp)
           : std::string("Das Handbuch fehlt: Die Datei „"_cp) + page +
                 std::string("“ gibt es nicht. Bitte installieren Sie das Programm neu."_cp);

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "output/calibration_sheet.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/up_down.h"
 #include "res/strings.h"
 #include "text/cp1252_literal.h"

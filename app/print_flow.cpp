@@ -134,8 +134,9 @@ void PrintVoucher(CFormularDlg& window, int32_t nummer, uint32_t parcelLfd) {
     while (!(printed = window.Preview().PrintForm(&failure, &accepted)) && !failure.empty()) {
       const std::string question =
           std::string("Der Inkassobeleg wurde nicht gedruckt. "_cp) + failure +
-          std::string("\n\nDer Paketschein ist gedruckt und die Adresse gespeichert. Mit OK drucken Sie "
-                      "den Inkassobeleg noch einmal."_cp);
+          std::string(
+              "\n\nDer Paketschein ist gedruckt und die Adresse gespeichert. Mit OK drucken Sie "
+              "den Inkassobeleg noch einmal."_cp);
       if (platform::MessageBox(question, platform::mb::kOkCancel | platform::mb::kIconExclamation, &window) !=
           platform::kIdOk) {
         break;
@@ -199,10 +200,11 @@ void RunPrintFlow(CFormularDlg& window) {
   // An address that was not stored leaves "LastNummer" pointing at the last one that was.
   if (keep && nummer != 0) {
     e.lastNummer = nummer;
-    const settings::WriteResult written = CDataIni().Write(settings::Changes().Set(settings::keys::kLastNummer, nummer));
+    const settings::WriteResult written =
+        CDataIni().Write(settings::Changes().Set(settings::keys::kLastNummer, nummer));
     if (!written) {
-      platform::MessageBox(LastNummerWriteErrorText(nummer, written), platform::mb::kOk | platform::mb::kIconExclamation,
-                           &window);
+      platform::MessageBox(LastNummerWriteErrorText(nummer, written),
+                           platform::mb::kOk | platform::mb::kIconExclamation, &window);
     }
   }
 

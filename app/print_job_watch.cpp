@@ -45,7 +45,8 @@ void CPrintJobWatch::Report(const std::string& queue, int jobId, const std::stri
   const std::string text = platform::JobStatusText(queue, jobId, title, status, static_cast<int>(kWatchTime.count()));
   const bool notPrinted = platform::JobNotPrinted(status.state);
   // Back on the window's thread; dropped when the watch is gone by then.
-  QMetaObject::invokeMethod(this, [this, text, notPrinted] { Show(text, notPrinted); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, text, notPrinted] { Show(text, notPrinted); }, Qt::QueuedConnection);
 }
 
 void CPrintJobWatch::Show(const std::string& text, bool notPrinted) {

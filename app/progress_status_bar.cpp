@@ -99,10 +99,14 @@ void CProgressStatusBar::SetLockKeys(bool capsLock, bool numLock, bool scrollLoc
 
 QLabel* CProgressStatusBar::Indicator(int id) const {
   switch (id) {
-    case kCapsLockId: return capsLock_;
-    case kNumLockId: return numLock_;
-    case kScrollLockId: return scrollLock_;
-    default: return nullptr;
+    case kCapsLockId:
+      return capsLock_;
+    case kNumLockId:
+      return numLock_;
+    case kScrollLockId:
+      return scrollLock_;
+    default:
+      return nullptr;
   }
 }
 

@@ -25,9 +25,9 @@ std::string NothingFoundText(const std::string& term) {
 
 // The address's texts in the order of the entry's (kEntryTextFields).
 using store::AddressEntry;
-constexpr std::string AddressEntry::* kEntryTexts[] = {
-    &AddressEntry::name,  &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
-    &AddressEntry::land,  &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
+constexpr std::string AddressEntry::*kEntryTexts[] = {
+    &AddressEntry::name, &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
+    &AddressEntry::land, &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
 };
 static_assert(std::size(kEntryTexts) == kEntryTextFields.size());
 
@@ -40,7 +40,8 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
   choice.term = termDialog.term;
   if (choice.DoModal() != platform::kDialogOk) {
     if (choice.NothingFound()) {
-      platform::MessageBox(NothingFoundText(termDialog.term), platform::mb::kOk | platform::mb::kIconInformation, parent);
+      platform::MessageBox(NothingFoundText(termDialog.term), platform::mb::kOk | platform::mb::kIconInformation,
+                           parent);
     }
     return false;
   }
@@ -53,8 +54,8 @@ bool RunAddressSearch(QWidget* parent, FormEntry& entry) {
 }
 
 void LoadAddressIntoEntry(const store::Address& address, FormEntry& entry) {
-  const AddressEntry texts{address.Name,  address.Name2,      address.Strasse,     address.Stadt,
-                           address.Land,  address.Verwendung, address.Verwendung2, address.Einlieferungsdatum};
+  const AddressEntry texts{address.Name, address.Name2,      address.Strasse,     address.Stadt,
+                           address.Land, address.Verwendung, address.Verwendung2, address.Einlieferungsdatum};
   for (size_t i = 0; i < kEntryTextFields.size(); ++i) entry.*kEntryTextFields[i].member = texts.*kEntryTexts[i];
   // The consignment about to be printed is posted today, not on the day of the last one.
   entry.datum = TodaysPostingDate();

@@ -47,14 +47,16 @@ std::string FileAndReason(const settings::WriteResult& result) {
 
 std::string SettingsWriteErrorText(const settings::WriteResult& result) {
   return "Die Einstellungen konnten nicht gespeichert werden.\n\n" + FileAndReason(result) +
-         std::string("\n\nIhre Eingaben bleiben im Fenster. Beheben Sie die Ursache und klicken Sie erneut auf OK, "
-                     "oder verwerfen Sie die Eingaben mit Abbrechen."_cp);
+         std::string(
+             "\n\nIhre Eingaben bleiben im Fenster. Beheben Sie die Ursache und klicken Sie erneut auf OK, "
+             "oder verwerfen Sie die Eingaben mit Abbrechen."_cp);
 }
 
 std::string LastNummerWriteErrorText(int32_t nummer, const settings::WriteResult& result) {
   return "Die Adresse ist unter der Nummer " + std::to_string(nummer) +
-         std::string(" gespeichert, aber die Einstellungsdatei konnte nicht geschrieben werden: „Letzter“ holt "
-                     "deshalb noch die vorige Adresse; die Suche findet die neue.\n\n"_cp) +
+         std::string(
+             " gespeichert, aber die Einstellungsdatei konnte nicht geschrieben werden: „Letzter“ holt "
+             "deshalb noch die vorige Adresse; die Suche findet die neue.\n\n"_cp) +
          FileAndReason(result);
 }
 

@@ -32,9 +32,7 @@ void ConnectStoreToWindows() {
   }
 }
 
-void DisconnectStoreFromWindows() {
-  store::SetMessageOutput(nullptr);
-}
+void DisconnectStoreFromWindows() { store::SetMessageOutput(nullptr); }
 
 store::ChangeQuestion SaveChangesQuestion() {
   return [] {

@@ -5,8 +5,8 @@
 
 #include "app/store_call.h"
 #include "app/vimbrel_client.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/command_event.h"
+#include "platform/widgets/message_box.h"
 #include "res/resources.h"
 #include "store/address_store.h"
 #include "text/cp1252.h"
@@ -15,7 +15,7 @@ namespace app {
 namespace {
 
 constexpr int kColumns = 7;
-constexpr unsigned kStyleInformation = 64;  // information icon, OK
+constexpr unsigned kStyleInformation = 64;        // information icon, OK
 constexpr unsigned kStyleDeleteQuestion = 0x121;  // OK and Cancel, question icon, Cancel default
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "app/command_strings.h"
-#include "platform/widgets/message_box.h"
 #include "platform/qt_text.h"
+#include "platform/widgets/message_box.h"
 #include "res/menus.h"
 #include "res/resources.h"
 #include "res/strings.h"
@@ -88,7 +88,8 @@ bool CViewToolBar::Build(const res::ToolbarTemplate& toolbar, int pictureId, int
   // One width for all buttons: the widest label within the allowed range.
   int width = kMinButtonWidth;
   for (const auto& [command, action] : items_) {
-    if (QToolButton* button = command ? ButtonFor(command) : nullptr) width = std::max(width, button->sizeHint().width());
+    if (QToolButton* button = command ? ButtonFor(command) : nullptr)
+      width = std::max(width, button->sizeHint().width());
   }
   width = std::min(width, maxWidth);
   for (const auto& [command, action] : items_) {

@@ -47,7 +47,7 @@ class CViewToolBar : public QToolBar {
   void OpenDropDown(int command);
 
   std::function<void(int)> commandHandler_;
-  std::vector<std::pair<int, QAction*>> items_;  // command (0: separator) and its action
+  std::vector<std::pair<int, QAction*>> items_;              // command (0: separator) and its action
   std::array<std::pair<int, int>, kDropDowns> dropDowns_{};  // command, menu number
 };
 

@@ -69,8 +69,7 @@ void ShowAboutBox(QWidget* owner) {
   std::snprintf(digits, sizeof digits, "%03d", s.version);
   const std::string all(digits);
   const std::string version = all.substr(0, all.size() - 2) + "." + all.substr(all.size() - 2);
-  const std::string text =
-      "<hbmp><tab40><strong>" + s.programName + "</strong><br><tab40>Version " + version + "<br>";
+  const std::string text = "<hbmp><tab40><strong>" + s.programName + "</strong><br><tab40>Version " + version + "<br>";
   const QImage bitmap = res::LoadBitmap(res::kIdbAbout);
   fn(s.colour, s.picture.c_str(), text.c_str(), bitmap.isNull() ? nullptr : &bitmap, 0, owner);
 }

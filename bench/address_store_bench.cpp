@@ -12,10 +12,10 @@
 
 #include "settings/folders.h"
 #include "store/address_store.h"
-#include "store/printed_entry.h"
-#include "text/cp1252_literal.h"
 #include "store/file/address_record.h"
+#include "store/printed_entry.h"
 #include "tests/support/pg_test_server.h"
+#include "text/cp1252_literal.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 #include "bench/process_usage.h"
 #include "settings/folders.h"
-#include "store/file/address_record.h"
 #include "store/file/address_file.h"
+#include "store/file/address_record.h"
 
 namespace {
 
@@ -118,7 +118,8 @@ Result RunChild(const std::string& which, const std::string& folder, int runs) {
   int status = 0;
   waitpid(pid, &status, 0);
   Result result;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf %ld", &result.cpu, &result.peakKb) != 2) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(text, "%lf %ld", &result.cpu, &result.peakKb) != 2) {
     std::fprintf(stderr, "case %s failed\n", which.c_str());
     std::exit(1);
   }

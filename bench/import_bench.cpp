@@ -27,9 +27,9 @@
 #include "bench/process_usage.h"
 #include "cli/adressen/address_tool.h"
 #include "settings/folders.h"
-#include "store/file/address_record.h"
-#include "store/file/address_file.h"
 #include "store/address_store.h"
+#include "store/file/address_file.h"
+#include "store/file/address_record.h"
 #include "store/migration.h"
 
 namespace {
@@ -164,7 +164,8 @@ Result RunChild(const std::string& which, const std::string& folder, const std::
   int status = 0;
   waitpid(pid, &status, 0);
   Result result;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf %ld", &result.cpu, &result.peakKb) != 2) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(text, "%lf %ld", &result.cpu, &result.peakKb) != 2) {
     std::fprintf(stderr, "case %s %s failed\n", which.c_str(), folder.c_str());
     std::exit(1);
   }

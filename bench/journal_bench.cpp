@@ -44,8 +44,8 @@ store::JournalRow SampleRow(uint32_t i) {
 
 // A journal of `rows` whole rows in a fresh program folder; its path.
 std::string MakeJournal(uint32_t rows) {
-  const fs::path folder = fs::temp_directory_path() / ("borvenda_journal_bench_" + std::to_string(::getpid()) + "_" +
-                                                       std::to_string(rows));
+  const fs::path folder =
+      fs::temp_directory_path() / ("borvenda_journal_bench_" + std::to_string(::getpid()) + "_" + std::to_string(rows));
   fs::remove_all(folder);
   fs::create_directories(folder / "daten");
   settings::SetProgramFolder(folder.string());

@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "app/form_ctrl.h"
 #include "form/compose.h"
 #include "form/layout.h"
-#include "app/form_ctrl.h"
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/print_job.h"

@@ -30,9 +30,23 @@ struct StoredAddresses {
     std::filesystem::create_directories(folder / "daten");
     settings::SetProgramFolder(folder.string());
     const char* first[] = {"Erika", "Max", "J\xFCrgen", "\xC4nne", "Zora", "Paul", "Ida", "Ole", "Grete", "Bruno"};
-    const char* last[] = {"Mustermann", "M\xFCller", "Schulze", "Zander", "\xD6zdemir", "Becker", "Wagner",
-                          "Hoffmann", "Sch\xE4" "fer", "Koch", "Richter", "Klein"};
-    const char* streets[] = {"Hauptstr.", "Bahnhofstra\xDF" "e", "Gartenweg", "Am Markt", "Lindenallee"};
+    const char* last[] = {"Mustermann",
+                          "M\xFCller",
+                          "Schulze",
+                          "Zander",
+                          "\xD6zdemir",
+                          "Becker",
+                          "Wagner",
+                          "Hoffmann",
+                          "Sch\xE4"
+                          "fer",
+                          "Koch",
+                          "Richter",
+                          "Klein"};
+    const char* streets[] = {"Hauptstr.",
+                             "Bahnhofstra\xDF"
+                             "e",
+                             "Gartenweg", "Am Markt", "Lindenallee"};
     const char* towns[] = {"Berlin", "M\xFCnchen", "K\xF6ln", "Hamburg", "Dresden", "Essen", "Ulm"};
     std::mt19937 random(4711);
     const auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };

@@ -47,10 +47,7 @@ void BM_ServerImport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK(BM_ServerImport)
-    ->ArgsProduct({{10000, 100000}, {0, 100000}})
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerImport)->ArgsProduct({{10000, 100000}, {0, 100000}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

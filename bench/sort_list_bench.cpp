@@ -29,9 +29,9 @@ struct Address {
 const std::vector<Address>& Addresses() {
   static const std::vector<Address> rows = [] {
     const std::string_view first[] = {"Erika", "Max", "Jürgen"_cp, "Änne"_cp, "Zora",
-                                      "Paul",  "Ida", "Ole",        "Grete",   "Bruno"};
-    const std::string_view last[] = {"Mustermann", "Müller"_cp, "Schulze", "Zander", "Özdemir"_cp, "Becker",
-                                     "Wagner",     "Hoffmann",  "Schäfer"_cp, "Koch", "Richter",   "Klein"};
+                                      "Paul",  "Ida", "Ole",       "Grete",   "Bruno"};
+    const std::string_view last[] = {"Mustermann", "Müller"_cp, "Schulze",    "Zander", "Özdemir"_cp, "Becker",
+                                     "Wagner",     "Hoffmann",  "Schäfer"_cp, "Koch",   "Richter",    "Klein"};
     const std::string_view streets[] = {"Hauptstr.", "Bahnhofstraße"_cp, "Gartenweg", "Am Markt", "Lindenallee"};
     const std::string_view towns[] = {"Berlin", "München"_cp, "Köln"_cp, "Hamburg", "Dresden", "Essen", "Ulm"};
     std::mt19937 random(4711);

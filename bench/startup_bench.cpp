@@ -59,8 +59,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
       break;
     }
   }
-  state.counters["program_cpu_ms"] =
-      benchmark::Counter(childCpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["program_cpu_ms"] = benchmark::Counter(childCpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

@@ -7,18 +7,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "settings/folders.h"
-#include "store/file/address_record.h"
-#include "store/search_form.h"
-#include "store/file/address_file.h"
-#include "store/file/address_search.h"
 #include "cli/adressen/address_tool.h"
+#include "settings/folders.h"
+#include "store/file/address_file.h"
+#include "store/file/address_record.h"
+#include "store/file/address_search.h"
+#include "store/search_form.h"
 
 namespace {
 
@@ -210,7 +210,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
   }
   std::map<std::string, double> times;
@@ -228,7 +229,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_SearchAllAddresses", "BM_SearchTermInEveryAddress", "BM_SearchAllAddressesByIterate",
                              "BM_IterateAllAddresses"}) {
       const auto it = reporter.times.find(name);
-      if (it != reporter.times.end()) std::printf("%s / BM_ReadFileSequentially = %.2f\n", name, it->second / read->second);
+      if (it != reporter.times.end())
+        std::printf("%s / BM_ReadFileSequentially = %.2f\n", name, it->second / read->second);
     }
   }
   benchmark::Shutdown();

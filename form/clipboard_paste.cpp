@@ -13,8 +13,8 @@ namespace {
 using namespace text::literals;
 
 // What each line of a consignment holds, for the message about a missing one.
-constexpr std::string_view kLineNames[] = {"[travenko_insert]", "Name", "Straße"_cp, "Ort",
-                                           "Land", "Verwendung 1", "Verwendung 2", "Betrag in Cent"};
+constexpr std::string_view kLineNames[] = {"[travenko_insert]", "Name",         "Straße"_cp,     "Ort", "Land",
+                                           "Verwendung 1",      "Verwendung 2", "Betrag in Cent"};
 
 // Guards against a huge clipboard: an address has a handful of lines.
 constexpr size_t kMaxLines = 100;
@@ -115,8 +115,9 @@ ClipboardPaste PasteClipboardText(std::string_view text, FormEntry& entry, std::
     if (problem) {
       *problem = std::string("Die Sendung wurde nicht eingefügt: Der Betrag "_cp) + FormatMoney(cents) +
                  std::string(" in Zeile 8 ist kleiner als die Gebühr von "_cp) + FormatMoney(kConsignmentGermanFee) +
-                 std::string(", die bei einer Sendung nach Deutschland davon abgezogen wird. Bitte prüfen Sie den "
-                             "Betrag in der Anwendung, aus der Sie kopiert haben."_cp);
+                 std::string(
+                     ", die bei einer Sendung nach Deutschland davon abgezogen wird. Bitte prüfen Sie den "
+                     "Betrag in der Anwendung, aus der Sie kopiert haben."_cp);
     }
     return ClipboardPaste::kAmountBelowFee;
   }

@@ -8,9 +8,9 @@
 #include "form/entry.h"
 
 enum class ClipboardPaste {
-  kAddressBlock,   // name to country from the lines; purpose lines, date and amount emptied
-  kConsignment,    // recipient, purpose lines, amount and form kind from the eight lines
-  kInvalidFormat,  // marker line but not a valid consignment: the entry is left as it was
+  kAddressBlock,    // name to country from the lines; purpose lines, date and amount emptied
+  kConsignment,     // recipient, purpose lines, amount and form kind from the eight lines
+  kInvalidFormat,   // marker line but not a valid consignment: the entry is left as it was
   kAmountBelowFee,  // a consignment for Germany whose amount is less than the fee taken off it:
                     // the entry is left as it was
 };

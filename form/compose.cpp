@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "form/money.h"
 #include "form/field_text.h"
+#include "form/money.h"
 #include "form/money_fee.h"
 #include "text/cp1252.h"
 

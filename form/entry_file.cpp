@@ -63,8 +63,8 @@ bool ToCp1252Content(const std::string& content, std::string& out, EntryFileRead
     case Enc::kUtf8:
       break;
     case Enc::kBadUtf8:
-      read.problem = LineText(encoding.line) +
-                     " ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) beginnt.";
+      read.problem =
+          LineText(encoding.line) + " ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) beginnt.";
       return false;
     case Enc::kMixed:
       read.problem = LineText(encoding.line) + " ist in " + (encoding.firstIsUtf8 ? "Codepage 1252 (ANSI)" : "UTF-8") +

@@ -64,9 +64,9 @@ constexpr Source kSources[] = {
     {"IBAN_BIC", kIbanBic, true, ""},
 };
 
-constexpr std::string_view kPaper[kFormKindCount] = {
-    "auf dem Nachnahmeformular für Briefe"_cp, "auf dem Paketschein"_cp, "auf dem Inkassobeleg"_cp,
-    "auf dem Paketschein"_cp, "auf dem Auslandsbeleg"_cp};
+constexpr std::string_view kPaper[kFormKindCount] = {"auf dem Nachnahmeformular für Briefe"_cp,
+                                                     "auf dem Paketschein"_cp, "auf dem Inkassobeleg"_cp,
+                                                     "auf dem Paketschein"_cp, "auf dem Auslandsbeleg"_cp};
 constexpr std::string_view kOpen = "„"_cp;
 constexpr std::string_view kClose = "“"_cp;
 
@@ -99,7 +99,8 @@ std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t of
   s += std::string(kOpen) + source.caption + std::string(kClose);
   if (source.sender) s += " (Meine Adresse)";
   s += " " + FormPaperName(kind) + (several ? " ragen" : " ragt") + " mit der Druckverschiebung (horizontal " +
-       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) + std::string(" mm) über den Rand des Blattes."_cp);
+       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) +
+       std::string(" mm) über den Rand des Blattes."_cp);
   return s;
 }
 
@@ -130,8 +131,9 @@ std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars)
   s += std::string(kOpen) + source.caption + std::string(kClose);
   if (source.sender) s += " (Meine Adresse)";
   s += " passt " + FormPaperName(kind) +
-       std::string(" nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein gedruckt. Bitte "
-                   "kürzen Sie "_cp) +
+       std::string(
+           " nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein gedruckt. Bitte "
+           "kürzen Sie "_cp) +
        (several ? "die Texte zusammen" : "sie") + " auf höchstens " + std::to_string(maxChars) + " Zeichen.";
   return s;
 }
@@ -161,7 +163,8 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
   return false;
 }
 
-std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY) {
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX,
+                                  int32_t offsetY) {
   std::string s = "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) + " mm, vertikal " +
                   std::to_string(offsetY) + " mm) " + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") +
                   FormPaperName(kind) + std::string(" über den Rand des Blattes: "_cp);

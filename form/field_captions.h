@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "form/form_kind.h"
 
@@ -46,4 +46,5 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey);
 // Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem
 // Nachnahmeformular für Briefe über den Rand des Blattes: „Kontoinhaber (Meine Adresse)“, „Nachnahmebetrag“.
 // The keys' BoxLabel, each once.
-std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY);
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX,
+                                  int32_t offsetY);

@@ -5,16 +5,11 @@
 namespace {
 
 constexpr LayoutRow kNachnahmebriefRows[] = {
-    {"INHABER", 41, 119, 172, 124, 0, 0},
-    {"ABS_STRASSE", 41, 128, 172, 133, 0, 0},
-    {"ABS_STADT", 41, 137, 172, 142, 0, 0},
-    {"IBAN", 41, 146, 172, 151, 0, 0},
-    {"BIC", 41, 154, 172, 159, 0, 0},
-    {"BANK", 41, 163, 172, 168, 0, 0},
-    {"VERW1", 41, 180, 172, 185, 0, 0},
-    {"NOTIZ", 105, 249, 152, 255, 0, 0},
-    {"BETRAG", 166, 249, 205, 255, 0, 0},
-    {"VERW1", 105, 274, 205, 280, 0, 0},
+    {"INHABER", 41, 119, 172, 124, 0, 0},   {"ABS_STRASSE", 41, 128, 172, 133, 0, 0},
+    {"ABS_STADT", 41, 137, 172, 142, 0, 0}, {"IBAN", 41, 146, 172, 151, 0, 0},
+    {"BIC", 41, 154, 172, 159, 0, 0},       {"BANK", 41, 163, 172, 168, 0, 0},
+    {"VERW1", 41, 180, 172, 185, 0, 0},     {"NOTIZ", 105, 249, 152, 255, 0, 0},
+    {"BETRAG", 166, 249, 205, 255, 0, 0},   {"VERW1", 105, 274, 205, 280, 0, 0},
 };
 
 constexpr LayoutRow kNachnahmepaketRows[] = {
@@ -40,25 +35,16 @@ constexpr LayoutRow kNachnahmepaketRows[] = {
 };
 
 constexpr LayoutRow kInkassobelegRows[] = {
-    {"INHABER", 20, 21, 148, 26, 0, 0},
-    {"KTO", 20, 30, 65, 35, 0, 0},
-    {"BLZ", 113, 30, 148, 35, 0, 0},
-    {"BANK", 20, 38, 148, 44, 0, 0},
-    {"BETRAG", 94, 46, 148, 52, 1, 0},
-    {"VERW1", 20, 55, 148, 60, 0, 0},
-    {"VERW2", 20, 64, 148, 69, 0, 0},
-    {"BLACKRECT", 47, 77, 77, 88, 0, 1},
+    {"INHABER", 20, 21, 148, 26, 0, 0}, {"KTO", 20, 30, 65, 35, 0, 0},       {"BLZ", 113, 30, 148, 35, 0, 0},
+    {"BANK", 20, 38, 148, 44, 0, 0},    {"BETRAG", 94, 46, 148, 52, 1, 0},   {"VERW1", 20, 55, 148, 60, 0, 0},
+    {"VERW2", 20, 64, 148, 69, 0, 0},   {"BLACKRECT", 47, 77, 77, 88, 0, 1},
 };
 
 constexpr LayoutRow kNormalesPaketRows[] = {
-    {"ABS_NAME1UND2", 67, 16, 130, 21, 0, 0},
-    {"ABS_STRASSE", 67, 22, 130, 28, 0, 0},
-    {"ABS_STADT", 67, 30, 130, 35, 0, 0},
-    {"NAME", 137, 69, 205, 76, 0, 0},
-    {"NAME2", 137, 77, 205, 83, 0, 0},
-    {"STRASSE", 137, 84, 205, 90, 0, 0},
-    {"STADT", 137, 94, 205, 100, 0, 0},
-    {"ABSENDER", 67, 208, 130, 232, 0, 0},
+    {"ABS_NAME1UND2", 67, 16, 130, 21, 0, 0}, {"ABS_STRASSE", 67, 22, 130, 28, 0, 0},
+    {"ABS_STADT", 67, 30, 130, 35, 0, 0},     {"NAME", 137, 69, 205, 76, 0, 0},
+    {"NAME2", 137, 77, 205, 83, 0, 0},        {"STRASSE", 137, 84, 205, 90, 0, 0},
+    {"STADT", 137, 94, 205, 100, 0, 0},       {"ABSENDER", 67, 208, 130, 232, 0, 0},
     {"EMPFAENGER", 137, 264, 205, 284, 0, 0},
 };
 
@@ -119,10 +105,8 @@ const LayoutRow& FormLayout::GetRow(int32_t index) const {
 
 const FormLayout& GetFormLayout(FormKind kind) {
   static constexpr FormLayout layouts[kFormKindCount] = {
-      {kNachnahmebriefRows, CountOf(kNachnahmebriefRows)},
-      {kNachnahmepaketRows, CountOf(kNachnahmepaketRows)},
-      {kInkassobelegRows, CountOf(kInkassobelegRows)},
-      {kNormalesPaketRows, CountOf(kNormalesPaketRows)},
+      {kNachnahmebriefRows, CountOf(kNachnahmebriefRows)}, {kNachnahmepaketRows, CountOf(kNachnahmepaketRows)},
+      {kInkassobelegRows, CountOf(kInkassobelegRows)},     {kNormalesPaketRows, CountOf(kNormalesPaketRows)},
       {kAuslandsbelegRows, CountOf(kAuslandsbelegRows)},
   };
   return layouts[IsValidFormKind(kind) ? kind : 0];

@@ -14,8 +14,8 @@ using namespace text::literals;
 
 // Code page 1252 words.
 constexpr std::string_view kUnitWords[21] = {
-    "",         "eins",       "zwei",     "drei",     "vier",     "fünf"_cp,   "sechs",
-    "sieben",   "acht",       "neun",     "zehn",     "elf",      "zwölf"_cp,  "dreizehn",
+    "",         "eins",        "zwei",     "drei",     "vier",     "fünf"_cp,  "sechs",
+    "sieben",   "acht",        "neun",     "zehn",     "elf",      "zwölf"_cp, "dreizehn",
     "vierzehn", "fünfzehn"_cp, "sechzehn", "siebzehn", "achtzehn", "neunzehn", "zwanzig",
 };
 // "dreissig" with a double s, as printed on the forms.

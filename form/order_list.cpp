@@ -207,9 +207,15 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
     std::string* texts[kColumnCount] = {&entry.name,        &entry.name2, &entry.strasse,
                                         &entry.stadt,       &entry.land,  &entry.verwendung,
                                         &entry.verwendung2, nullptr,      nullptr};
-    constexpr int kMaxChars[kColumnCount] = {kAddressLineChars, kAddressLineChars, kAddressLineChars,
-                                             kAddressLineChars, kLandChars,        kPurposeChars,
-                                             kPurposeChars,     0,                 0};
+    constexpr int kMaxChars[kColumnCount] = {kAddressLineChars,
+                                             kAddressLineChars,
+                                             kAddressLineChars,
+                                             kAddressLineChars,
+                                             kLandChars,
+                                             kPurposeChars,
+                                             kPurposeChars,
+                                             0,
+                                             0};
     for (int c = 0; c < kColumnCount; ++c)
       if (texts[c]) texts[c]->clear();
     entry.betrag = 0;
@@ -391,7 +397,8 @@ OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& e
   if (profile.Maps(ProfileField::kFormular)) {
     profile.Expand(ProfileField::kFormular, row, value);
     if (!value.empty()) {
-      if (value.size() != 1 || !IsValidFormKind(value[0] - '0')) return fail(Kind::kFormKind, ProfileField::kFormular, value);
+      if (value.size() != 1 || !IsValidFormKind(value[0] - '0'))
+        return fail(Kind::kFormKind, ProfileField::kFormular, value);
       entry.formKind = static_cast<FormKind>(value[0] - '0');
     }
   } else if (profile.Profile().inland || profile.Profile().abroad) {
@@ -425,8 +432,7 @@ OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& e
   return Row::kEntry;
 }
 
-bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error,
-                    Cents fee) {
+bool CheckOrderList(std::istream& in, FormKind defaultKind, OrderListCount& count, OrderListError& error, Cents fee) {
   count = OrderListCount{};
   OrderList list(in, defaultKind, fee);
   if (!list.Start(error)) return false;
@@ -503,8 +509,7 @@ constexpr std::string_view kBadUtf8 =
     "Die Zeile ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) beginnt."_cp;
 constexpr std::string_view kMixedCp1252 = "Die Zeile ist in Codepage 1252 (ANSI) geschrieben, Zeile "_cp;
 constexpr std::string_view kMixedUtf8 = "Die Zeile ist in UTF-8 geschrieben, Zeile "_cp;
-constexpr std::string_view kMixedTailUtf8 =
-    " aber in UTF-8. Bitte die ganze Datei in einer Kodierung speichern."_cp;
+constexpr std::string_view kMixedTailUtf8 = " aber in UTF-8. Bitte die ganze Datei in einer Kodierung speichern."_cp;
 constexpr std::string_view kMixedTailCp1252 =
     " aber in Codepage 1252 (ANSI). Bitte die ganze Datei in einer Kodierung speichern."_cp;
 constexpr std::string_view kUtf16 =
@@ -594,8 +599,8 @@ std::string FormatOrderListError(const OrderListError& error) {
       // A whole over-long field would drown the message: its start names it well enough.
       return where + std::string(kOpenQuote) + Shown(error.value.substr(0, 50)) +
              (error.value.size() > 50 ? std::string("…"_cp) : std::string()) + std::string(kCloseQuote) + " hat " +
-             std::to_string(error.value.size()) +
-             std::string(" Zeichen; in diese Spalte passen höchstens "_cp) + std::to_string(error.maxChars) +
+             std::to_string(error.value.size()) + std::string(" Zeichen; in diese Spalte passen höchstens "_cp) +
+             std::to_string(error.maxChars) +
              std::string(", so viele, wie das Feld im Programmfenster und die gespeicherte Adresse fassen."_cp);
     case Kind::kProfileUnknownColumn:
     case Kind::kProfileDuplicateColumn:

@@ -42,9 +42,9 @@ struct OrderListError {
     kMixedEncoding,  // UTF-8 and code page 1252 lines in one file; `otherLine` is the first of the other
     kUtf16,
     kUtf32,
-    kAmountMissing,  // a cash-on-delivery form without an amount (or 0)
-    kAmountBeyondBoxes,  // amount (plus the fee where the form prints it) beyond the amount boxes
-    kTextTooLong,        // a text longer than the window's edit and the stored address take
+    kAmountMissing,           // a cash-on-delivery form without an amount (or 0)
+    kAmountBeyondBoxes,       // amount (plus the fee where the form prints it) beyond the amount boxes
+    kTextTooLong,             // a text longer than the window's edit and the stored address take
     kProfileUnknownColumn,    // a profile names a column the header lacks; `key` is its key
     kProfileDuplicateColumn,  // a profile names a column the header has twice
   };

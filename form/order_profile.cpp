@@ -9,7 +9,7 @@ using namespace text::literals;
 namespace {
 
 constexpr std::string_view kFieldKeys[kProfileFieldCount] = {"name",       "name2",       "strasse", "stadt",   "land",
-                                                              "verwendung", "verwendung2", "betrag",  "formular"};
+                                                             "verwendung", "verwendung2", "betrag",  "formular"};
 constexpr std::string_view kInland = "formular.inland";
 constexpr std::string_view kAbroad = "formular.ausland";
 constexpr std::string_view kFilterPrefix = "nur.";

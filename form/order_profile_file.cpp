@@ -51,8 +51,8 @@ bool Decode(const std::string& path, const std::string& raw, Decoded& out, std::
   if (!text::ConvertToCp1252(body, out.text, nullptr, refused)) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
-    message = "Die Profildatei " + text::FromUtf8Lossy(path) + std::string(kCharacter) + code +
-              std::string(kCharacterEnd);
+    message =
+        "Die Profildatei " + text::FromUtf8Lossy(path) + std::string(kCharacter) + code + std::string(kCharacterEnd);
     return false;
   }
   return true;
@@ -107,7 +107,8 @@ bool SaveOrderProfile(const std::string& path, const OrderProfile& profile, std:
   if (decoded.utf8) content = (decoded.bom ? "\xEF\xBB\xBF" : "") + text::ToUtf8(content);
   int error = 0;
   if (!settings::WriteWholeFileAtomic(path, content, &error)) {
-    message = std::string(kCannotWrite) + text::FromUtf8Lossy(path) + " (" + text::FromUtf8Lossy(settings::ErrnoText(error)) + ")";
+    message = std::string(kCannotWrite) + text::FromUtf8Lossy(path) + " (" +
+              text::FromUtf8Lossy(settings::ErrnoText(error)) + ")";
     return false;
   }
   return true;

@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CClockTime time;
   const bool ok = time.Parse(text);
   if (!ok && !time.IsEmpty()) __builtin_trap();
-  if (ok && !time.IsEmpty() &&
-      (time.Hour() < 0 || time.Hour() > 23 || time.Minute() < 0 || time.Minute() > 59))
+  if (ok && !time.IsEmpty() && (time.Hour() < 0 || time.Hour() > 23 || time.Minute() < 0 || time.Minute() > 59))
     __builtin_trap();
   return 0;
 }

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ApplyEntryText(content, entry);
   if (!entry.imported || entry.land != "Polen") __builtin_trap();
   // A value ends at the line end, at a NUL and before the next "=".
-  for (const std::string* value : {&entry.name, &entry.name2, &entry.strasse, &entry.stadt, &entry.verwendung,
-                                   &entry.verwendung2}) {
+  for (const std::string* value :
+       {&entry.name, &entry.name2, &entry.strasse, &entry.stadt, &entry.verwendung, &entry.verwendung2}) {
     if (value->find_first_of(std::string_view("\n=\0", 3)) != std::string::npos) __builtin_trap();
   }
   return 0;

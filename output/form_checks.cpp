@@ -53,8 +53,7 @@ bool CheckBankData(const std::vector<FormKind>& kinds, FailureMessage& message, 
 std::vector<CutField> CutFieldsOfEntry(FormEntry entry, const CDataIni& ini, TextFitter& fitter) {
   std::vector<CutField> cut;
   for (;;) {
-    for (CutField& c : ListCutFields(ComposeForm(entry, ini, entry.formKind), fitter))
-      cut.push_back(std::move(c));
+    for (CutField& c : ListCutFields(ComposeForm(entry, ini, entry.formKind), fitter)) cut.push_back(std::move(c));
     if (entry.formKind != Nachnahmepaket) return cut;
     entry.formKind = Inkassobeleg;
   }

@@ -51,7 +51,8 @@ void DrawDigitBoxes(platform::Canvas& canvas, const platform::Rect& box, const s
 std::vector<platform::Font> CreatePrintFonts(const platform::Canvas& canvas) {
   std::vector<platform::Font> fonts;
   for (int32_t tenths : kPrintFontTenths)
-    fonts.push_back(platform::Font::CreatePointFont(tenths, kPrintFontFace, canvas).WithWeight(platform::kFontWeightBold));
+    fonts.push_back(
+        platform::Font::CreatePointFont(tenths, kPrintFontFace, canvas).WithWeight(platform::kFontWeightBold));
   return fonts;
 }
 

@@ -95,9 +95,9 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form);
 void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<platform::Font>& fonts,
                  TextFitter& fitter);
 // One page with the form through the printer the user chooses (the printer-selection library
-// or the print dialog), its job titled like the batch jobs ("Borvenda – Nachnahmepaket"). False when no printer was chosen or the job failed;
-// then `failure` (when given) gets the reason, empty for a cancelled choice.
-// `accepted` (when given) gets where the job went.
+// or the print dialog), its job titled like the batch jobs ("Borvenda – Nachnahmepaket"). False when no printer was
+// chosen or the job failed; then `failure` (when given) gets the reason, empty for a cancelled choice. `accepted` (when
+// given) gets where the job went.
 struct AcceptedJob {
   std::string queue;  // empty for a PDF file
   std::string file;   // the PDF file

@@ -78,8 +78,9 @@ void FormPreview::DrawItem(platform::Canvas& canvas) {
   // Without the picture, the boxes it would have shown.
   if (pictureMissing_) style.boxOutline = platform::Rgb(160, 160, 160);
   canvas.Save();
-  DrawLayout(canvas, *form_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); },
-             fonts, style);
+  DrawLayout(
+      canvas, *form_, [this](const LayoutRow& r) { return MapToPreview(r.left, r.top, r.right, r.bottom); }, fonts,
+      style);
   canvas.Restore();
 }
 

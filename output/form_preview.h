@@ -72,7 +72,6 @@ class FormPreview {
   bool IsPictureMissing() const { return pictureMissing_; }
 
  private:
-
   bool rendered_ = false;
   bool pictureMissing_ = false;
   std::string backgroundPath_;

@@ -33,15 +33,15 @@ struct LayoutStyle {
     kOutlines,  // every row's box outlined in the current pen, its label in the top-left corner
   };
   Rows rows = Rows::kTexts;
-  bool skipEmpty = false;   // kTexts: an empty text is not drawn at all
+  bool skipEmpty = false;  // kTexts: an empty text is not drawn at all
   // kTexts: a text that fits is drawn unclipped, since the fit was judged at print resolution and
   // a coarser device may round it a pixel wider; a cut one is clipped as paper clips it and its
   // box is outlined in red.
   bool showCut = false;
   // kTexts: every text box outlined in this colour before its text.
   std::optional<platform::ColorRef> boxOutline;
-  int labelInsetX = 0;      // kOutlines: distance of the label from the box's left edge
-  int labelInsetY = 0;      // kOutlines: and from its top edge
+  int labelInsetX = 0;  // kOutlines: distance of the label from the box's left edge
+  int labelInsetY = 0;  // kOutlines: and from its top edge
   // kOutlines: the label of a box (code page 1252); without it, the row's key.
   std::function<std::string(const LayoutRow& row)> labelOf;
   // kOutlines: boxes outlined in kCutOutline instead of the current pen.

@@ -12,9 +12,9 @@
 #include "output/print_job.h"
 #include "output/text_fit.h"
 #include "settings/cached_data_ini.h"
-#include "time/date.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "time/date.h"
 
 using namespace text::literals;
 
@@ -38,8 +38,9 @@ bool OpenList(const std::string& path, settings::RegularFileStream& file, Failur
       message = {std::string("Die Auftragsliste ist keine gewöhnliche Datei: "_cp), path};
       return false;
     case OrderFile::kTooLarge:
-      message = {std::string("Die Auftragsliste ist größer als "_cp) + std::to_string(kMaxOrderListBytes >> 20) + " MB: ",
-                 path};
+      message = {
+          std::string("Die Auftragsliste ist größer als "_cp) + std::to_string(kMaxOrderListBytes >> 20) + " MB: ",
+          path};
       return false;
   }
   return false;
@@ -125,8 +126,9 @@ std::string BadRowsMessage(const OrderListCheck& check) {
   std::string text = "Die Auftragsliste hat " + std::to_string(check.badRows) + std::string(kBadRows);
   for (const std::string& line : check.listed) text += "\n" + line;
   const int64_t rest = check.badRows - static_cast<int64_t>(check.listed.size());
-  if (rest > 0) text += "\n" + std::string(kAndMore) + std::to_string(rest) + " weitere fehlerhafte " +
-                        (rest == 1 ? "Zeile." : "Zeilen.");
+  if (rest > 0)
+    text += "\n" + std::string(kAndMore) + std::to_string(rest) + " weitere fehlerhafte " +
+            (rest == 1 ? "Zeile." : "Zeilen.");
   return text;
 }
 
@@ -257,8 +259,8 @@ OrderListCheck CheckOfCount(const OrderListCount& count) {
 
 }  // namespace
 
-bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                         CPrintJob& job, FailureMessage& message) {
+bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms, CPrintJob& job,
+                         FailureMessage& message) {
   OrderListRead read;
   read.defaultKind = defaultKind;
   OrderListCheck check;

@@ -48,8 +48,8 @@ std::string BadRowsMessage(const OrderListCheck& check);
 
 // Opens the file and reads every row. False with the message of a bad or empty list, or of a row
 // with a text that would be cut on paper unless `allowCut`.
-bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count,
-                        FailureMessage& message, bool allowCut = false);
+bool CheckOrderListFile(const std::string& path, FormKind defaultKind, OrderListCount& count, FailureMessage& message,
+                        bool allowCut = false);
 // Pages of one paper kind in a document.
 struct PaperPages {
   FormKind paper;
@@ -64,8 +64,8 @@ struct PaperPages {
 bool WriteOrderListPages(const std::string& path, FormKind defaultKind, const OrderListCount& count, CPrintJob& job,
                          std::vector<PaperPages>* pages, FailureMessage& message);
 // Only the `forms` pages on paper of kind `paper` (a job of its own for the printer).
-bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms,
-                         CPrintJob& job, FailureMessage& message);
+bool WriteOrderListPaper(const std::string& path, FormKind defaultKind, FormKind paper, int64_t forms, CPrintJob& job,
+                         FailureMessage& message);
 // The same for a list read as `read` that CheckOrderListRows checked: the rows of its bad lines
 // and the rows the profile's filter leaves out are passed over; the papers are those `check.count`
 // holds forms of.

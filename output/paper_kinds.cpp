@@ -13,9 +13,8 @@ struct Names {
 };
 
 constexpr Names kNames[kFormKindCount] = {
-    {"Nachnahmebrief", "Nachnahmebriefe"}, {"Nachnahmepaket", "Nachnahmepakete"},
-    {"Inkassobeleg", "Inkassobelege"},     {"normales Paket", "normale Pakete"},
-    {"Auslandsbeleg", "Auslandsbelege"},
+    {"Nachnahmebrief", "Nachnahmebriefe"}, {"Nachnahmepaket", "Nachnahmepakete"}, {"Inkassobeleg", "Inkassobelege"},
+    {"normales Paket", "normale Pakete"},  {"Auslandsbeleg", "Auslandsbelege"},
 };
 
 constexpr std::string_view kTitleHead = "Borvenda – "_cp;

@@ -112,7 +112,8 @@ bool CPrintJob::Complete() {
   if (!dc_) return Fail(lastError_.empty() ? "Der Druck wurde nicht begonnen." : text::ToUtf8(lastError_));
   if (completed_) return true;
   if ((pageCount_ >= 0 && !dc_->EndPage()) || !dc_->CompleteDoc()) {
-    const std::string error = dc_->LastError().empty() ? "Das Dokument kann nicht abgeschlossen werden." : dc_->LastError();
+    const std::string error =
+        dc_->LastError().empty() ? "Das Dokument kann nicht abgeschlossen werden." : dc_->LastError();
     dc_->Abort();
     dc_.reset();
     return Fail(error);

@@ -22,8 +22,8 @@ bool WidthFits(int textWidth, int boxWidth) { return int64_t{textWidth} * 50 <= 
 }  // namespace
 
 bool IsNeverCutKey(std::string_view key) {
-  for (const char* k : {"BETRAG", "BETRAG_PLUS_GEBUEHR", "INWORTEN", "IBAN", "BIC", "IBAN_BIC", "KTO", "BLZ", "K_E",
-                        "K_U", "K_R"}) {
+  for (const char* k :
+       {"BETRAG", "BETRAG_PLUS_GEBUEHR", "INWORTEN", "IBAN", "BIC", "IBAN_BIC", "KTO", "BLZ", "K_E", "K_U", "K_R"}) {
     if (text::EqualsNoCase(key, k)) return true;
   }
   return IsDigitBoxKey(key);
@@ -100,10 +100,12 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
 }
 
 int TextFitter::CharsThatFit(const LayoutRow& row, size_t size) {
-  const platform::Rect box = CPrintJob::MapMillimetres(row.left, row.top, row.right, row.bottom, kFitDpi, kFitDpi, 0, 0);
+  const platform::Rect box =
+      CPrintJob::MapMillimetres(row.left, row.top, row.right, row.bottom, kFitDpi, kFitDpi, 0, 0);
   canvas_->SetFont(fonts_[std::min(size, fonts_.size() - 1)]);
   int n = 0;
-  while (n < 1000 && WidthFits(canvas_->GetTextExtent(std::string(static_cast<size_t>(n + 1), 'W')).cx, box.Width())) ++n;
+  while (n < 1000 && WidthFits(canvas_->GetTextExtent(std::string(static_cast<size_t>(n + 1), 'W')).cx, box.Width()))
+    ++n;
   return n;
 }
 
@@ -243,8 +245,10 @@ std::string RefuseCutMessage(const std::vector<CutField>& cut, int64_t line) {
         const bool several = columns.find(',') != std::string::npos;
         message += several ? std::string(", Spalten „"_cp) : std::string(", Spalte „"_cp);
         for (char ch : columns) {
-          if (ch == ',') message += "“, „"_cp;
-          else if (ch != ' ') message += ch;
+          if (ch == ',')
+            message += "“, „"_cp;
+          else if (ch != ' ')
+            message += ch;
         }
         message += "“"_cp;
       }

@@ -1,9 +1,9 @@
 #pragma once
 // The print size of a box's text, chosen once for every place the form is drawn: the largest of
 // 12, 10, 9, 8 and 6 points (bold, monospaced) at which the text fits the box in height and in
-// width. The lines of one address share one size, the largest at which all of them fit. The measure is taken with the print fonts at kFitDpi, the resolution of the PDF output,
-// so the preview shows the choice the paper gets. Boxes of money and bank numbers are never cut:
-// when even 6 points are too wide, their text is narrowed to the box's width.
+// width. The lines of one address share one size, the largest at which all of them fit. The measure is taken with the
+// print fonts at kFitDpi, the resolution of the PDF output, so the preview shows the choice the paper gets. Boxes of
+// money and bank numbers are never cut: when even 6 points are too wide, their text is narrowed to the box's width.
 
 #include <QImage>
 

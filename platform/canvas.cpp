@@ -90,8 +90,7 @@ Font Font::WithUnderline(bool underline) const {
 
 Canvas::Canvas(QPainter& painter) : painter_(&painter) {}
 
-Canvas::Canvas(QPaintDevice& device)
-    : ownPainter_(std::make_unique<QPainter>(&device)), painter_(ownPainter_.get()) {}
+Canvas::Canvas(QPaintDevice& device) : ownPainter_(std::make_unique<QPainter>(&device)), painter_(ownPainter_.get()) {}
 
 Canvas::~Canvas() = default;
 

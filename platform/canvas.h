@@ -32,8 +32,8 @@ inline constexpr unsigned kBottom = 0x8;   // only with kSingleLine
 inline constexpr unsigned kWordBreak = 0x10;
 inline constexpr unsigned kSingleLine = 0x20;
 inline constexpr unsigned kNoClip = 0x100;
-inline constexpr unsigned kCalcRect = 0x400;  // measure only: the rectangle gets the text's extent
-inline constexpr unsigned kNoPrefix = 0x800;  // '&' drawn as it stands instead of underlining
+inline constexpr unsigned kCalcRect = 0x400;         // measure only: the rectangle gets the text's extent
+inline constexpr unsigned kNoPrefix = 0x800;         // '&' drawn as it stands instead of underlining
 inline constexpr unsigned kBreakAnywhere = 0x10000;  // with kWordBreak: a word wider than the line breaks too
 }  // namespace dt
 

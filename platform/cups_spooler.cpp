@@ -103,8 +103,8 @@ QueueStatus GetQueueStatus(const std::string& queue) {
   const QueueName name = SplitQueueName(queue);
   std::vector<std::pair<std::string, std::string>> unused;
   if (!name.instance.empty() && !InstanceOptions(name, unused)) {
-    status.state = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? QueueState::kUnreachable
-                                                                           : QueueState::kUnknown;
+    status.state =
+        cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? QueueState::kUnreachable : QueueState::kUnknown;
     return status;
   }
   char uri[HTTP_MAX_URI];
@@ -195,8 +195,10 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) status.state = JobState::kForgotten;
-    else status.reason = Printable(cupsLastErrorString());
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+      status.state = JobState::kForgotten;
+    else
+      status.reason = Printable(cupsLastErrorString());
     ippDelete(response);
     return status;
   }

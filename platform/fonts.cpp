@@ -15,11 +15,15 @@ struct FaceMapping {
 
 // Liberation fonts are metric twins of the first two; the dialog faces only need a clear sans.
 constexpr FaceMapping kFaceMappings[] = {
-    {"Courier New", "Liberation Mono"},  {"Courier", "Liberation Mono"},
-    {"Arial", "Liberation Sans"},        {"Helvetica", "Liberation Sans"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
-    {"Small Fonts", "Liberation Sans"},  {"MS Sans Serif", "Liberation Sans"},
-    {"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"},
+    {"Small Fonts", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"MS Shell Dlg 2", "Liberation Sans"},
     {"System", "Liberation Sans"},
 };
 

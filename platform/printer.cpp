@@ -114,13 +114,11 @@ bool PrinterDC::StartDoc(const std::string& docName) {
     if (status.state != QueueState::kReady) return Fail(QueueRefusalText(queue_, status));
     const std::string folder = settings::TemporaryFolder();
     if (file_->CreateTemporary(folder) != settings::OutputStatus::kOk) {
-      return Fail("Die Druckdatei kann nicht angelegt werden (" + folder + "): " +
-                  settings::ErrnoText(file_->Error()));
+      return Fail("Die Druckdatei kann nicht angelegt werden (" + folder + "): " + settings::ErrnoText(file_->Error()));
     }
   } else {
     const settings::OutputStatus status = file_->Create(target_);
-    if (status != settings::OutputStatus::kOk)
-      return Fail(settings::OutputStatusText(status, target_, file_->Error()));
+    if (status != settings::OutputStatus::kOk) return Fail(settings::OutputStatusText(status, target_, file_->Error()));
   }
   io_ = std::make_unique<OutputDevice>(*file_);
   device_ = std::make_unique<QPdfWriter>(io_.get());
@@ -146,8 +144,7 @@ bool PrinterDC::StartPage() {
   if (file_->Failed()) {
     const int error = file_->Error();
     Abort();
-    return Fail(queue_.empty() ? settings::OutputStatusText(settings::OutputStatus::kWriteFailed,
-                                                                         target_, error)
+    return Fail(queue_.empty() ? settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error)
                                : "Die Druckdatei kann nicht geschrieben werden (" + settings::TemporaryFolder() +
                                      "): " + settings::ErrnoText(error));
   }
@@ -168,8 +165,7 @@ bool PrinterDC::CompleteDoc() {
   const int error = file_->Error();
   if (!ended || !file_->Close()) {
     file_.reset();
-    if (queue_.empty())
-      return Fail(settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error));
+    if (queue_.empty()) return Fail(settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error));
     return Fail("Die Druckdatei kann nicht geschrieben werden (" + settings::TemporaryFolder() +
                 "): " + settings::ErrnoText(error));
   }
@@ -183,8 +179,7 @@ bool PrinterDC::Submit() {
     const settings::OutputStatus status = file_->Commit();
     const int error = file_->Error();
     file_.reset();
-    if (status != settings::OutputStatus::kOk)
-      return Fail(settings::OutputStatusText(status, target_, error));
+    if (status != settings::OutputStatus::kOk) return Fail(settings::OutputStatusText(status, target_, error));
     return true;
   }
   std::vector<std::pair<std::string, std::string>> options{{"media", "A4"}};

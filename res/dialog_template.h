@@ -33,13 +33,13 @@ inline constexpr unsigned kDisabled = 0x10;
 inline constexpr unsigned kHidden = 0x20;
 inline constexpr unsigned kVScroll = 0x40;
 inline constexpr unsigned kNoTabStop = 0x80;
-inline constexpr unsigned kReportView = 0x100;    // list view: rows and columns
-inline constexpr unsigned kSingleSelect = 0x200;  // list view: one row at a time
-inline constexpr unsigned kAlignRight = 0x400;    // up-down: sits at its buddy's right edge
-inline constexpr unsigned kAutoBuddy = 0x800;     // up-down: the control before it is its buddy
-inline constexpr unsigned kArrowKeys = 0x1000;    // up-down: arrow keys step it
-inline constexpr unsigned kNoThousands = 0x2000;  // up-down: no thousands separator
-inline constexpr unsigned kDropDownList = 0x4000; // combo box: choice only, no typing
+inline constexpr unsigned kReportView = 0x100;     // list view: rows and columns
+inline constexpr unsigned kSingleSelect = 0x200;   // list view: one row at a time
+inline constexpr unsigned kAlignRight = 0x400;     // up-down: sits at its buddy's right edge
+inline constexpr unsigned kAutoBuddy = 0x800;      // up-down: the control before it is its buddy
+inline constexpr unsigned kArrowKeys = 0x1000;     // up-down: arrow keys step it
+inline constexpr unsigned kNoThousands = 0x2000;   // up-down: no thousands separator
+inline constexpr unsigned kDropDownList = 0x4000;  // combo box: choice only, no typing
 }  // namespace style
 
 struct ControlTemplate {

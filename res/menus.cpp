@@ -9,16 +9,11 @@ using namespace text::literals;
 
 // Menu 128, the main frame's menu while the form window is shown.
 constexpr MenuItem kProgramm[] = {
-    {32784, "Nac&hnahmebrief"},
-    {32785, "&Nachnahmepaket"},
-    {32794, "&Inkassobeleg"},
-    {32799, "Normales &Paket"},
-    {32801, "&Auslandsbeleg"},
-    {},
-    {32797, "&Einstellungen"},
-    {32774, "Formular &drucken", "Ctrl+P"},
-    {32810, "&Sammeldruck…"_cp},
-    {},
+    {32784, "Nac&hnahmebrief"},  {32785, "&Nachnahmepaket"},
+    {32794, "&Inkassobeleg"},    {32799, "Normales &Paket"},
+    {32801, "&Auslandsbeleg"},   {},
+    {32797, "&Einstellungen"},   {32774, "Formular &drucken", "Ctrl+P"},
+    {32810, "&Sammeldruck…"_cp}, {},
     {57665, "&Beenden"},
 };
 constexpr MenuItem kAdressen[] = {

@@ -17,29 +17,17 @@ struct CursorTable {
 };
 
 constexpr CursorTable kCursors[] = {
-    {kIdcLinkHand, 5, 0,
+    {kIdcLinkHand,
+     5,
+     0,
      {
-         "     XX                         ",
-         "    X..X                        ",
-         "    X..X                        ",
-         "    X..X                        ",
-         "    X..X                        ",
-         "    X..XXX                      ",
-         "    X..X..XXX                   ",
-         "    X..X..X..XX                 ",
-         "    X..X..X..X.X                ",
-         "XXX X..X..X..X..X               ",
-         "X..XX..........X.X              ",
-         "X...X............X              ",
-         " X...............X              ",
-         "  X..............X              ",
-         "  X..............X              ",
-         "   X.............X              ",
-         "   X............X               ",
-         "    X...........X               ",
-         "    X..........X                ",
-         "     X.........X                ",
-         "     X.........X                ",
+         "     XX                         ", "    X..X                        ", "    X..X                        ",
+         "    X..X                        ", "    X..X                        ", "    X..XXX                      ",
+         "    X..X..XXX                   ", "    X..X..X..XX                 ", "    X..X..X..X.X                ",
+         "XXX X..X..X..X..X               ", "X..XX..........X.X              ", "X...X............X              ",
+         " X...............X              ", "  X..............X              ", "  X..............X              ",
+         "   X.............X              ", "   X............X               ", "    X...........X               ",
+         "    X..........X                ", "     X.........X                ", "     X.........X                ",
          "     XXXXXXXXXXX                ",
      }},
 };
@@ -96,11 +84,16 @@ QImage AboutBitmap();          // about_bitmap.cpp
 
 QImage LoadBitmap(int id) {
   switch (id) {
-    case kIdbCheckMarks: return CheckMarks();
-    case kIdbRowPictures: return RowPictures();
-    case kIdbMainToolbar: return MainToolbarPictures();
-    case kIdbAbout: return AboutBitmap();
-    default: return {};
+    case kIdbCheckMarks:
+      return CheckMarks();
+    case kIdbRowPictures:
+      return RowPictures();
+    case kIdbMainToolbar:
+      return MainToolbarPictures();
+    case kIdbAbout:
+      return AboutBitmap();
+    default:
+      return {};
   }
 }
 

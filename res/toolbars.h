@@ -8,7 +8,7 @@ namespace res {
 
 struct ToolbarTemplate {
   int id = 0;
-  int bitmapId = 0;     // one picture per button, side by side, in button order
+  int bitmapId = 0;  // one picture per button, side by side, in button order
   int pictureWidth = 0;
   int pictureHeight = 0;
   std::span<const int> items;  // command numbers; 0 is a separator

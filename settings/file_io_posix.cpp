@@ -86,7 +86,8 @@ PathKind Examine(const std::string& path, unsigned* mode, int* error) {
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -126,9 +127,7 @@ char PathSeparator() { return '/'; }
 
 long ProcessId() { return static_cast<long>(::getpid()); }
 
-bool ProcessRuns(long pid) {
-  return pid == ProcessId() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
+bool ProcessRuns(long pid) { return pid == ProcessId() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
 std::string CurrentFolder() {
   std::vector<char> buffer(4096);

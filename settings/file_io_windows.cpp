@@ -117,11 +117,11 @@ OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t /*mode*/) 
   const std::wstring wide = Wide(path);
   if (wide.empty()) return failed(ENOENT);
   const int access = flags & (_O_RDONLY | _O_WRONLY | _O_RDWR);
-  const DWORD desired = access == _O_RDONLY ? GENERIC_READ
+  const DWORD desired = access == _O_RDONLY   ? GENERIC_READ
                         : access == _O_WRONLY ? GENERIC_WRITE
                                               : GENERIC_READ | GENERIC_WRITE;
-  const DWORD disposition = (flags & _O_CREAT) != 0 ? ((flags & _O_EXCL) != 0 ? CREATE_NEW : OPEN_ALWAYS)
-                                                     : OPEN_EXISTING;
+  const DWORD disposition =
+      (flags & _O_CREAT) != 0 ? ((flags & _O_EXCL) != 0 ? CREATE_NEW : OPEN_ALWAYS) : OPEN_EXISTING;
   const HANDLE handle =
       CreateFileW(wide.c_str(), desired, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

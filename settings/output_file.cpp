@@ -74,8 +74,8 @@ bool IsInDataFolder(const std::string& path) {
   return file_io::IsSameFile(FolderOf(path), GetDataFilePath(""));
 }
 
-OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
-                               std::string* clash, int* error) {
+OutputStatus CheckOutputTarget(const std::string& target, const std::vector<std::string>& inputs, std::string* clash,
+                               int* error) {
   int failure = 0;
   const file_io::PathKind kind = file_io::Examine(target, nullptr, &failure);
   if (kind == file_io::PathKind::kOther) return OutputStatus::kNotRegular;
@@ -99,8 +99,8 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
   for (const std::string& entry : file_io::FolderEntries(folder)) {
     const std::string_view name = entry;
     const long pid = TempNamePid(name);
-    const bool old = name.size() > kOldTempSuffix.size() &&
-                     name.substr(name.size() - kOldTempSuffix.size()) == kOldTempSuffix;
+    const bool old =
+        name.size() > kOldTempSuffix.size() && name.substr(name.size() - kOldTempSuffix.size()) == kOldTempSuffix;
     if (pid == 0 && !old) continue;
     if (pid != 0 && file_io::ProcessRuns(pid)) continue;
     // Only our own files and links; a folder of that name is not ours to remove.
@@ -303,8 +303,8 @@ std::string OutputStatusText(OutputStatus status, const std::string& target, int
       return std::string("Die Ausgabedatei ") + target + std::string(" wird nicht geschrieben: der Datenordner ") +
              GetDataFilePath("") + std::string(" ist den Adressen und Einstellungen des Programms vorbehalten.");
     case OutputStatus::kSameAsInput:
-      return std::string("Die Ausgabedatei ") + target + std::string(" ist dieselbe Datei wie die Eingabe ") +
-             clash + std::string(" und wird nicht überschrieben.");
+      return std::string("Die Ausgabedatei ") + target + std::string(" ist dieselbe Datei wie die Eingabe ") + clash +
+             std::string(" und wird nicht überschrieben.");
     case OutputStatus::kCannotCreate:
       return std::string("Die Ausgabedatei kann nicht geschrieben werden: ") + target + "." + reason;
     case OutputStatus::kWriteFailed:

@@ -103,7 +103,6 @@ std::string TemporaryFolder();
 std::string ErrnoText(int error);
 
 // German sentence (UTF-8) for a failed output to `target`.
-std::string OutputStatusText(OutputStatus status, const std::string& target, int error,
-                             const std::string& clash = {});
+std::string OutputStatusText(OutputStatus status, const std::string& target, int error, const std::string& clash = {});
 
 }  // namespace settings

@@ -55,8 +55,8 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
 struct Location {
   bool sectionFound = false;
   bool keyFound = false;
-  Line keyLine;          // when keyFound
-  size_t insertAt = 0;   // where a new key of the section goes (after its last non-blank line)
+  Line keyLine;         // when keyFound
+  size_t insertAt = 0;  // where a new key of the section goes (after its last non-blank line)
 };
 
 Location Locate(std::string_view content, std::string_view section, std::string_view key) {
@@ -103,8 +103,7 @@ std::string CleanValue(std::string_view value) {
 
 }  // namespace
 
-std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
-                                            std::string_view key) {
+std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section, std::string_view key) {
   const Location loc = Locate(content, section, key);
   if (!loc.keyFound) return std::nullopt;
   const auto kl = ParseKeyLine(content.substr(loc.keyLine.begin, loc.keyLine.end - loc.keyLine.begin));

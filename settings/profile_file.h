@@ -13,8 +13,7 @@
 namespace settings {
 
 // The value of the first matching key in the first matching section; nullopt when either is missing.
-std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
-                                            std::string_view key);
+std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section, std::string_view key);
 
 // The content with the key set: replaced in place, else added at the end of the section, else a
 // new section is appended. New lines use the line end the content already uses (CRLF for an
@@ -26,8 +25,7 @@ std::string SetProfileValue(std::string_view content, std::string_view section, 
 // The names of the sections, in file order, each once (the first spelling).
 std::vector<std::string> ProfileSectionNames(std::string_view content);
 // Every key line of the first matching section, in file order, keys and values trimmed.
-std::vector<std::pair<std::string, std::string>> ProfileSectionKeys(std::string_view content,
-                                                                    std::string_view section);
+std::vector<std::pair<std::string, std::string>> ProfileSectionKeys(std::string_view content, std::string_view section);
 // The content with the first matching section (header and lines up to the next section) replaced
 // by one holding `keys`, or a new section appended; every other line stays byte for byte. Values
 // are cleaned as SetProfileValue cleans them.

@@ -23,8 +23,9 @@ struct OpenedFile {
 };
 
 // `flags`: O_RDONLY or O_RDWR, with O_CREAT (then `mode`) as needed; O_NOCTTY and O_CLOEXEC are
-// added (on Windows: the handle is not inherited, and other handles may read, write, rename it). Opened without blocking, then checked with fstat; anything but a regular file is closed
-// again. A missing path (or folder on the way) is kMissing.
+// added (on Windows: the handle is not inherited, and other handles may read, write, rename it). Opened without
+// blocking, then checked with fstat; anything but a regular file is closed again. A missing path (or folder on the way)
+// is kMissing.
 OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 
 enum class ReadStatus { kRead, kMissing, kNotRegular, kTooLarge, kFailed };

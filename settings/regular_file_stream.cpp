@@ -42,7 +42,7 @@ RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
 }
 
 RegularFileStream::Buffer::pos_type RegularFileStream::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
-                                                                        std::ios_base::openmode which) {
+                                                                       std::ios_base::openmode which) {
   if (fd < 0 || !(which & std::ios_base::in)) return pos_type(off_type(-1));
   int64_t target = off;
   int whence = SEEK_SET;

@@ -49,7 +49,7 @@ inline constexpr IntKey kAdressdatenbankWartezeit{"AdressdatenbankWartezeit", 10
 inline constexpr std::array<TextKey, 11> kSender{kName, kName2, kStrasse, kStadt, kLand, kBank,
                                                  kBlz,  kKto,   kInhaber, kIban,  kBic};
 inline constexpr std::array<IntKey, 5> kIntegers{kJustifyX, kJustifyY, kGebuehr, kLastNummer,
-                                                kAdressdatenbankWartezeit};
+                                                 kAdressdatenbankWartezeit};
 }  // namespace keys
 
 }  // namespace settings

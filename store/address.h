@@ -39,7 +39,7 @@ struct Address {
 // call it), where it lives and its width.
 struct AddressText {
   const char* name;
-  std::string Address::* member;
+  std::string Address::*member;
   size_t width;
 };
 // In the order of the CSV columns and of the file's search.

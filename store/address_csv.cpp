@@ -90,8 +90,9 @@ std::string CsvEncodingFault(const text::FileEncoding& encoding) {
       return {};
     case Kind::kBadUtf8:
       return Line(static_cast<size_t>(encoding.line)) +
-             std::string(": Die Zeile ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) "
-                         "beginnt."_cp);
+             std::string(
+                 ": Die Zeile ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung (BOM) "
+                 "beginnt."_cp);
     case Kind::kMixed:
       return Line(static_cast<size_t>(encoding.line)) + ": Die Zeile ist in " +
              (encoding.firstIsUtf8 ? "Codepage 1252 (ANSI)" : "UTF-8") + " geschrieben, Zeile " +
@@ -135,9 +136,11 @@ CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds, bool utf
 }
 
 CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& error,
-                                                 text::LetterReplacements* replaced) {
+                                                text::LetterReplacements* replaced) {
   text::CsvReader& reader = reader_;
-  const auto headerError = [] { return "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader); };
+  const auto headerError = [] {
+    return "Zeile 1: Die erste Zeile muss die Kopfzeile sein: " + std::string(kCsvHeader);
+  };
   for (;;) {
     const text::CsvReader::Result result = reader.Next();
     if (result == text::CsvReader::Result::kEnd) {
@@ -156,8 +159,9 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
                   std::string(": Nach einem schließenden Anführungszeichen muss \";\" oder das Zeilenende folgen."_cp);
           break;
         case text::CsvReader::Error::kBareCr:
-          error = line + std::string(": Die Zeile enthält ein einzelnes Wagenrücklaufzeichen (CR) außerhalb von "
-                                     "Anführungszeichen; die übrigen Zeilen enden mit LF."_cp);
+          error = line + std::string(
+                             ": Die Zeile enthält ein einzelnes Wagenrücklaufzeichen (CR) außerhalb von "
+                             "Anführungszeichen; die übrigen Zeilen enden mit LF."_cp);
           break;
         case text::CsvReader::Error::kRecordTooLong:
         case text::CsvReader::Error::kNone:
@@ -182,8 +186,8 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
     }
     const size_t rowLine = static_cast<size_t>(reader.RecordLine());
     if (fieldCount != kCsvFieldCount) {
-      error = Line(rowLine) + ": " + std::to_string(fieldCount) + " Felder statt " + std::to_string(kCsvFieldCount) +
-              ".";
+      error =
+          Line(rowLine) + ": " + std::to_string(fieldCount) + " Felder statt " + std::to_string(kCsvFieldCount) + ".";
       return Result::kFault;
     }
     const auto field = [&reader](size_t f) -> const std::string& { return reader.Field(f); };
@@ -239,8 +243,10 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
         return Result::kFault;
       }
     }
-    const struct { const char* name; CDate* date; } dates[] = {{"Angelegt", &record.Angelegt},
-                                                               {"Gedruckt", &record.Gedruckt}};
+    const struct {
+      const char* name;
+      CDate* date;
+    } dates[] = {{"Angelegt", &record.Angelegt}, {"Gedruckt", &record.Gedruckt}};
     for (size_t d = 0; d < 2; ++d) {
       const std::string& value = field(9 + d);
       if (value.empty()) continue;  // Angelegt stays today, Gedruckt stays empty
@@ -347,7 +353,8 @@ bool CsvAddressFile::Next(size_t max, std::vector<Address>& addresses, std::stri
     given_ = 0;
     std::string fault;
     if (Start(fault) != Status::kChecked) {
-      error = fault.empty() ? "Die Datei " + text::FromUtf8Lossy(path_) + " kann nicht gelesen werden." : changed + " " + fault;
+      error = fault.empty() ? "Die Datei " + text::FromUtf8Lossy(path_) + " kann nicht gelesen werden."
+                            : changed + " " + fault;
       return false;
     }
     started_ = true;

@@ -42,10 +42,9 @@ std::string CsvEncodingFault(const text::FileEncoding& encoding);
 
 // Checks the header and every row and builds one address per row (Nummer must be a number or
 // empty, 0 for empty or one below 1; empty "Angelegt" meaning today). The text is UTF-8 (with or without the
-// byte-order mark) or code page 1252, decided for the whole text as for the order lists. Returns false with a German message
-// naming the line and the field for the first fault found; nothing is built then. A letter that
-// code page 1252 lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any
-// other such character is a fault.
+// byte-order mark) or code page 1252, decided for the whole text as for the order lists. Returns false with a German
+// message naming the line and the field for the first fault found; nothing is built then. A letter that code page 1252
+// lacks becomes its nearest letter (text/nearest_letter), added to `replaced`; any other such character is a fault.
 bool AddressesFromCsv(std::string_view content, std::vector<Address>& addresses, std::string& error,
                       text::LetterReplacements* replaced = nullptr);
 

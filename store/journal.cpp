@@ -55,10 +55,14 @@ bool Read(const std::function<void(const JournalRow&)>& visit, std::string& mess
 
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message) {
   switch (TheFile().SetState(lfd, state, date, message)) {
-    case JournalFile::StateResult::kDone: return StateResult::kDone;
-    case JournalFile::StateResult::kNoSuchRow: return StateResult::kNoSuchRow;
-    case JournalFile::StateResult::kNoPayment: return StateResult::kNoPayment;
-    case JournalFile::StateResult::kFailed: break;
+    case JournalFile::StateResult::kDone:
+      return StateResult::kDone;
+    case JournalFile::StateResult::kNoSuchRow:
+      return StateResult::kNoSuchRow;
+    case JournalFile::StateResult::kNoPayment:
+      return StateResult::kNoPayment;
+    case JournalFile::StateResult::kFailed:
+      break;
   }
   return StateResult::kFailed;
 }

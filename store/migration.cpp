@@ -1,7 +1,7 @@
 #include "store/migration.h"
 
-#include "store/file/file_address_store.h"
 #include "store/file/address_file.h"
+#include "store/file/file_address_store.h"
 #include "store/file/record_file.h"
 #include "text/cp1252_literal.h"
 
@@ -46,12 +46,10 @@ Migration MigrateAddressFile(AddressStore& target) {
   std::vector<Address> records;
   int32_t highest = 0;
   const bool aborted = file.HasImportMarker();
-  const bool read = !aborted &&
-                    source.List([&records](const Address& r) {
-                      records.push_back(r);
-                      return true;
-                    }) &&
-                    source.HighestGiven(highest, message);
+  const bool read = !aborted && source.List([&records](const Address& r) {
+    records.push_back(r);
+    return true;
+  }) && source.HighestGiven(highest, message);
   file.UnlockAppend();
   file.Close();
   if (aborted) {

@@ -6,9 +6,9 @@ namespace store {
 namespace {
 
 // The entry's texts in the order of kAddressTexts.
-constexpr std::string AddressEntry::* kEntryTexts[] = {
-    &AddressEntry::name,  &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
-    &AddressEntry::land,  &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
+constexpr std::string AddressEntry::*kEntryTexts[] = {
+    &AddressEntry::name, &AddressEntry::name2,      &AddressEntry::strasse,     &AddressEntry::stadt,
+    &AddressEntry::land, &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
 };
 static_assert(std::size(kEntryTexts) == kAddressTexts.size());
 

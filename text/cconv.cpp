@@ -55,7 +55,8 @@ double Atof(std::string_view s) {
     // Too large gives infinity, too small gives 0, as strtod does.
     size_t k = 0;
     while (k < rest.size() && (IsDigit(rest[k]) || rest[k] == '.')) ++k;
-    const bool tiny = k < rest.size() && (rest[k] == 'e' || rest[k] == 'E') && k + 1 < rest.size() && rest[k + 1] == '-';
+    const bool tiny =
+        k < rest.size() && (rest[k] == 'e' || rest[k] == 'E') && k + 1 < rest.size() && rest[k + 1] == '-';
     value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
   } else if (res.ec != std::errc()) {
     return 0.0;

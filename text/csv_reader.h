@@ -2,8 +2,9 @@
 // Records of a CSV file as RFC 4180 writes them: fields separated by one character; a field in
 // double quotes may hold the separator, line breaks and doubled quotes. Records end at CR LF, LF
 // or a lone CR; a reader told that its file ends lines with LF treats a lone CR inside quotes as
-// text and refuses one outside quotes (it would split a row where the file's writer saw none). Bytes pass through unchanged (the encoding is the caller's business). One record
-// is held at a time, so a file of any length is read in flat memory.
+// text and refuses one outside quotes (it would split a row where the file's writer saw none). Bytes pass through
+// unchanged (the encoding is the caller's business). One record is held at a time, so a file of any length is read in
+// flat memory.
 
 #include <cstddef>
 #include <cstdint>

@@ -37,8 +37,8 @@ class LetterReplacements {
 
 struct Cp1252Conversion {
   bool ok = false;
-  std::string text;        // code page 1252; only meaningful when ok
-  char32_t refused = 0;    // !ok: the first character neither held nor replaceable
+  std::string text;          // code page 1252; only meaningful when ok
+  char32_t refused = 0;      // !ok: the first character neither held nor replaceable
   bool invalidUtf8 = false;  // !ok: the text is not valid UTF-8 (`refused` is 0)
 };
 

@@ -35,14 +35,14 @@ size_t SequenceLength(std::string_view s) {
 std::string TerminalSafe(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  const auto hex = [&out](std::string_view bytes) {
-    out += ShowBytesAsHex(bytes, [](unsigned char) { return true; });
-  };
+  const auto hex = [&out](std::string_view bytes) { out += ShowBytesAsHex(bytes, [](unsigned char) { return true; }); };
   for (size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
-      if (IsControl(c)) hex(utf8.substr(i, 1));
-      else out += static_cast<char>(c);
+      if (IsControl(c))
+        hex(utf8.substr(i, 1));
+      else
+        out += static_cast<char>(c);
       ++i;
       continue;
     }
@@ -54,8 +54,10 @@ std::string TerminalSafe(std::string_view utf8) {
     }
     // U+0080 to U+009F: C2 80 to C2 9F.
     const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
-    if (c1) hex(utf8.substr(i, 2));
-    else out.append(utf8.substr(i, length));
+    if (c1)
+      hex(utf8.substr(i, 2));
+    else
+      out.append(utf8.substr(i, length));
     i += length;
   }
   return out;

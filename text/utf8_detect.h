@@ -12,18 +12,18 @@ namespace text {
 
 struct FileEncoding {
   enum class Kind {
-    kUtf8,           // valid UTF-8 (or plain ASCII)
-    kCp1252,         // every line beyond ASCII is not UTF-8
-    kBadUtf8,        // byte-order mark, but `line` is not valid UTF-8
-    kMixed,          // `line` contradicts the encoding of `firstLine`
-    kUtf16,          // byte-order mark or zero bytes of UTF-16 / UTF-32
+    kUtf8,     // valid UTF-8 (or plain ASCII)
+    kCp1252,   // every line beyond ASCII is not UTF-8
+    kBadUtf8,  // byte-order mark, but `line` is not valid UTF-8
+    kMixed,    // `line` contradicts the encoding of `firstLine`
+    kUtf16,    // byte-order mark or zero bytes of UTF-16 / UTF-32
     kUtf32,
   };
   Kind kind = Kind::kUtf8;
-  bool bom = false;        // the UTF-8 byte-order mark (3 bytes) opens the file
-  bool lfLines = true;     // lines end with LF; false when the file has only lone CRs
-  int64_t line = 0;        // kBadUtf8, kMixed: the line (1-based) that is wrong
-  int64_t firstLine = 0;   // kMixed: the first line of the encoding that the file started with
+  bool bom = false;          // the UTF-8 byte-order mark (3 bytes) opens the file
+  bool lfLines = true;       // lines end with LF; false when the file has only lone CRs
+  int64_t line = 0;          // kBadUtf8, kMixed: the line (1-based) that is wrong
+  int64_t firstLine = 0;     // kMixed: the first line of the encoding that the file started with
   bool firstIsUtf8 = false;  // kMixed: which one that was
 };
 

@@ -117,14 +117,13 @@ bool CDate::Parse(std::string_view text) {
 std::string CDate::Format() const {
   if (IsEmpty()) return {};
   char out[40];
-  std::snprintf(out, sizeof out, "%02d.%02d.%04d", static_cast<int>(EffectiveDay()),
-                static_cast<int>(month_ & 0xFF), static_cast<int>(year_));
+  std::snprintf(out, sizeof out, "%02d.%02d.%04d", static_cast<int>(EffectiveDay()), static_cast<int>(month_ & 0xFF),
+                static_cast<int>(year_));
   return out;
 }
 
 bool CDate::Equals(const CDate& other) const {
-  return EffectiveDay() == other.EffectiveDay() && (month_ & 0xFF) == (other.month_ & 0xFF) &&
-         year_ == other.year_;
+  return EffectiveDay() == other.EffectiveDay() && (month_ & 0xFF) == (other.month_ & 0xFF) && year_ == other.year_;
 }
 
 bool CDate::IsEarlier(const CDate& other) const {
@@ -184,9 +183,7 @@ bool CClockTime::Parse(std::string_view text) {
   return true;
 }
 
-bool CClockTime::Equals(const CClockTime& other) const {
-  return hour_ == other.hour_ && minute_ == other.minute_;
-}
+bool CClockTime::Equals(const CClockTime& other) const { return hour_ == other.hour_ && minute_ == other.minute_; }
 
 bool CClockTime::IsEarlier(const CClockTime& other) const {
   return hour_ < other.hour_ || (hour_ == other.hour_ && minute_ < other.minute_);

@@ -58,8 +58,9 @@ std::string Svg() {
     switch (s.kind) {
       case Shape::kRoundRect:
       case Shape::kRect:
-        std::snprintf(buf, sizeof buf, "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"%s/>\n",
-                      s.x, s.y, s.w, s.h, s.radius, s.fill, stroke.c_str());
+        std::snprintf(buf, sizeof buf,
+                      "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"%s/>\n", s.x, s.y, s.w,
+                      s.h, s.radius, s.fill, stroke.c_str());
         break;
       case Shape::kCircle:
         std::snprintf(buf, sizeof buf, "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"%s/>\n", s.x + s.w / 2,

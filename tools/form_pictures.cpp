@@ -89,8 +89,8 @@ constexpr FormPicture kPictures[] = {
     {"post_iban.gif", Nachnahmebrief, "Nachnahme · Brief und Postkarte"_cp,
      "Zahlschein für den Nachnahmebetrag mit IBAN und BIC"_cp, Rgb(255, 250, 226), Rgb(196, 140, 20)},
     {"paket800.gif", Nachnahmepaket, "Paketschein",
-     "Absender, Empfänger und Nachnahmeangaben · oben Paketaufkleber, unten Einlieferungsbeleg"_cp,
-     Rgb(250, 250, 244), Rgb(60, 110, 170)},
+     "Absender, Empfänger und Nachnahmeangaben · oben Paketaufkleber, unten Einlieferungsbeleg"_cp, Rgb(250, 250, 244),
+     Rgb(60, 110, 170)},
     {"inkasso800.gif", Inkassobeleg, "Inkassobeleg Nachnahmepaket",
      "Überweisung des eingezogenen Betrags an den Absender"_cp, Rgb(240, 248, 240), Rgb(40, 130, 80)},
     {"ausland800.gif", Auslandsbeleg, "Nachnahme Ausland",
@@ -204,9 +204,9 @@ bool WriteGif(const QImage& source, const std::string& path) {
   if (!gif) return false;
   std::vector<GifColorType> colors(256);
   for (int i = 0; i < 256; ++i) {
-    colors[static_cast<size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(table[i])),
-                                                  static_cast<GifByteType>(qGreen(table[i])),
-                                                  static_cast<GifByteType>(qBlue(table[i]))};
+    colors[static_cast<size_t>(i)] =
+        GifColorType{static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
+                     static_cast<GifByteType>(qBlue(table[i]))};
   }
   ColorMapObject* map = GifMakeMapObject(256, colors.data());
   bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
@@ -218,8 +218,9 @@ bool WriteGif(const QImage& source, const std::string& path) {
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   // giflib creates the file readable by its owner only.
   std::error_code ec;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                         std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                ec);
   return ok && !ec;
 }

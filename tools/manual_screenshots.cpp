@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,23 +15,24 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "app/absender_dlg.h"
 #include "app/batch_print_command.h"
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/main_frame.h"
-#include "app/absender_dlg.h"
 #include "app/options_sheet.h"
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "app/vimbrel_client.h"
 #include "output/order_list_pages.h"
-#include "platform/widgets/message_box.h"
 #include "platform/fonts.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/property_sheet.h"
 #include "settings/folders.h"
 #include "store/address_store.h"
@@ -107,10 +107,10 @@ void StoreSampleAddresses() {
        std::string("80331 München"_cp), "Deutschland", "Rechnung 2026-118", "Kundennummer 4711", "03.03.2026"},
       {"Buchhandlung Seitenweise", "Frau Lange", "Lindenweg 3", std::string("50667 Köln"_cp), "Deutschland",
        "Rechnung 2026-119", "", "05.03.2026"},
-      {std::string("Boutique Lumière"_cp), "Mme Durand", "Rue Neuve 3", "69001 Lyon", "Frankreich", "Rechnung 2026-120", "",
-       "06.03.2026"},
-      {"Herr", std::string("Otto Großmann"_cp), "Am Hang 7", "01067 Dresden", "Deutschland", "Rechnung 2026-121",
-       "", "09.03.2026"},
+      {std::string("Boutique Lumière"_cp), "Mme Durand", "Rue Neuve 3", "69001 Lyon", "Frankreich", "Rechnung 2026-120",
+       "", "06.03.2026"},
+      {"Herr", std::string("Otto Großmann"_cp), "Am Hang 7", "01067 Dresden", "Deutschland", "Rechnung 2026-121", "",
+       "09.03.2026"},
   };
   for (const store::AddressEntry& sample : samples)
     store::StorePrintedEntry(store::GetFileAddressStore(), sample, 0, {});
@@ -211,7 +211,8 @@ int main(int argc, char* argv[]) {
   }
   const std::string question = app::BatchPrintQuestion(orderList.filename().string(), count);
   ok = Save(GrabMarkupBox(question, platform::mb::kOkCancel | platform::mb::kIconQuestion),
-            out / "sammeldruck-frage.png") && ok;
+            out / "sammeldruck-frage.png") &&
+       ok;
   app::ExitVimbrel();
   return ok ? 0 : 1;
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
-#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
 #include "platform/qt_text.h"
+#include "platform/widgets/message_box.h"
 #include "res/resources.h"
 #include "text/cp1252_literal.h"
 #include "ui/canvas_markup_surface.h"
@@ -128,8 +128,8 @@ void CHtmlCtrl::Render(const QRect& client, const std::string& text) {
       --points;
       bottom = LayoutMarkup(surface, rect, text, true, points, state_);
     }
-    contentHeight = static_cast<int>(std::clamp<int64_t>(bottom - rect.top, clientHeight,
-                                                         std::max(kMaxContentHeight, clientHeight)));
+    contentHeight = static_cast<int>(
+        std::clamp<int64_t>(bottom - rect.top, clientHeight, std::max(kMaxContentHeight, clientHeight)));
   }
   layoutPoints_ = points;
   content_ = MemoryImage(client.width(), contentHeight, dpiY);
@@ -210,12 +210,23 @@ void CHtmlCtrl::VScroll(int code, int position) {
 
 void CHtmlCtrl::OnScrollAction(int action) {
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: VScroll(kSbLineUp, 0); break;
-    case QAbstractSlider::SliderSingleStepAdd: VScroll(kSbLineDown, 0); break;
-    case QAbstractSlider::SliderPageStepSub: VScroll(kSbPageUp, 0); break;
-    case QAbstractSlider::SliderPageStepAdd: VScroll(kSbPageDown, 0); break;
-    case QAbstractSlider::SliderMove: VScroll(kSbThumbTrack, scrollBar_->sliderPosition()); break;
-    default: break;
+    case QAbstractSlider::SliderSingleStepSub:
+      VScroll(kSbLineUp, 0);
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      VScroll(kSbLineDown, 0);
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      VScroll(kSbPageUp, 0);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      VScroll(kSbPageDown, 0);
+      break;
+    case QAbstractSlider::SliderMove:
+      VScroll(kSbThumbTrack, scrollBar_->sliderPosition());
+      break;
+    default:
+      break;
   }
   // The bar shows our position, not the step it would have taken by itself.
   scrollBar_->setSliderPosition(scrollPosition_);

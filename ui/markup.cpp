@@ -13,9 +13,9 @@ namespace {
 // The position in this table is the tag kind. Entries with "x" match only when written
 // literally, and then with the number 0.
 constexpr std::string_view kTagTable[] = {
-    "<br>",     "<strong>", "</strong>",   "<red>",  "</red>",   "<hr>",     "<yellowline>",
-    "<tabx>",   "<imgx>",   "<bmpx>",      "<h1>",   "</h1>",    "<rtabx>",  "<smallhr>",
-    "<newlinex>", "<hbmp>", "<button>",    "</button>", "<lt>",
+    "<br>",       "<strong>", "</strong>", "<red>",     "</red>", "<hr>",    "<yellowline>",
+    "<tabx>",     "<imgx>",   "<bmpx>",    "<h1>",      "</h1>",  "<rtabx>", "<smallhr>",
+    "<newlinex>", "<hbmp>",   "<button>",  "</button>", "<lt>",
 };
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -33,7 +33,8 @@ bool DigitOrMinusAfter(std::string_view tag, std::string_view prefix) {
 using Pos = int64_t;
 
 int32_t ToPixel(Pos v) {
-  return static_cast<int32_t>(std::clamp<Pos>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<Pos>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 MarkupRect ToRect(Pos left, Pos top, Pos right, Pos bottom) {
@@ -174,7 +175,8 @@ int32_t LayoutMarkup(MarkupSurface& surface, const MarkupRect& rect, std::string
           }
           break;
         case kTagYellowLine:
-          surface.FillRect(ToRect(left - 1, lineTop - 1, right + 1, lineTop + lineHeight + 1), kMarkupYellowBand, false);
+          surface.FillRect(ToRect(left - 1, lineTop - 1, right + 1, lineTop + lineHeight + 1), kMarkupYellowBand,
+                           false);
           break;
         case kTagTab:
           if (penX < left + tag.number) penX = left + tag.number;

@@ -22,18 +22,14 @@ struct SkinFamily {
 
 struct SkinSettings {
   SkinFamily dialog{platform::Rgb(255, 255, 255), platform::Rgb(255, 255, 255), {},
-                    platform::Rgb(0, 64, 164), platform::Rgb(255, 255, 255),
-                    platform::Rgb(255, 255, 255)};
+                    platform::Rgb(0, 64, 164),    platform::Rgb(255, 255, 255), platform::Rgb(255, 255, 255)};
   SkinFamily childDialog{platform::Rgb(255, 255, 255), platform::Rgb(255, 255, 255), {},
-                         platform::Rgb(0, 64, 164), platform::Rgb(255, 255, 255),
-                         platform::Rgb(255, 255, 255)};
+                         platform::Rgb(0, 64, 164),    platform::Rgb(255, 255, 255), platform::Rgb(255, 255, 255)};
   // The sheet has no headings or buttons of its own; only its colours and picture are used.
   SkinFamily sheet{platform::Rgb(211, 217, 230), platform::Rgb(211, 217, 230), {},
-                   platform::Rgb(0, 64, 164), platform::Rgb(255, 255, 255),
-                   platform::Rgb(211, 217, 230)};
+                   platform::Rgb(0, 64, 164),    platform::Rgb(255, 255, 255), platform::Rgb(211, 217, 230)};
   SkinFamily page{platform::Rgb(192, 192, 192), platform::Rgb(192, 192, 192), {},
-                  platform::Rgb(0, 64, 164), platform::Rgb(255, 255, 255),
-                  platform::Rgb(192, 192, 192)};
+                  platform::Rgb(0, 64, 164),    platform::Rgb(255, 255, 255), platform::Rgb(192, 192, 192)};
 
   int linkCursorId = 0;       // cursor over links of the markup view; 132 after start-up
   int checkMarkBitmapId = 0;  // check box pictures; 131 after start-up
@@ -42,8 +38,8 @@ struct SkinSettings {
 
   // What start-up sets: the program colour for every family (the child dialog keeps its white
   // outer fill and button face; pages get no picture), the picture and the two numbers.
-  void ApplyStartup(platform::ColorRef programColor, const std::string& picturePath,
-                    int linkCursor, int checkMarkBitmap) {
+  void ApplyStartup(platform::ColorRef programColor, const std::string& picturePath, int linkCursor,
+                    int checkMarkBitmap) {
     for (SkinFamily* f : {&dialog, &sheet, &page}) {
       f->familyColor = programColor;
       f->outerFillColor = programColor;

@@ -36,11 +36,20 @@ BoxType DecodeBoxType(unsigned type) {
       break;
   }
   switch (type & 0xF0u) {
-    case 0x10: t.icon = BoxIcon::kStop; break;
-    case 0x20: t.icon = BoxIcon::kQuestion; break;
-    case 0x30: t.icon = BoxIcon::kExclamation; break;
-    case 0x40: t.icon = BoxIcon::kInformation; break;
-    default: break;
+    case 0x10:
+      t.icon = BoxIcon::kStop;
+      break;
+    case 0x20:
+      t.icon = BoxIcon::kQuestion;
+      break;
+    case 0x30:
+      t.icon = BoxIcon::kExclamation;
+      break;
+    case 0x40:
+      t.icon = BoxIcon::kInformation;
+      break;
+    default:
+      break;
   }
   const unsigned wanted = (type & 0xF00u) == 0x100 ? 1 : (type & 0xF00u) == 0x200 ? 2 : 0;
   t.defaultIndex = wanted < t.buttons.size() ? static_cast<int>(wanted) : 0;

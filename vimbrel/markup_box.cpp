@@ -18,17 +18,21 @@
 namespace vimbrel {
 namespace {
 
-constexpr int kMargin = 14;     // between the picture's edge and the panel, and around the buttons
-constexpr int kPadding = 8;     // inside the panel, around icon and text
+constexpr int kMargin = 14;  // between the picture's edge and the panel, and around the buttons
+constexpr int kPadding = 8;  // inside the panel, around icon and text
 constexpr int kIconSize = 32;
 constexpr int kMinButtonWidth = 88;
 
 QStyle::StandardPixmap IconPixmap(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::kStop: return QStyle::SP_MessageBoxCritical;
-    case BoxIcon::kQuestion: return QStyle::SP_MessageBoxQuestion;
-    case BoxIcon::kExclamation: return QStyle::SP_MessageBoxWarning;
-    default: return QStyle::SP_MessageBoxInformation;
+    case BoxIcon::kStop:
+      return QStyle::SP_MessageBoxCritical;
+    case BoxIcon::kQuestion:
+      return QStyle::SP_MessageBoxQuestion;
+    case BoxIcon::kExclamation:
+      return QStyle::SP_MessageBoxWarning;
+    default:
+      return QStyle::SP_MessageBoxInformation;
   }
 }
 
@@ -117,8 +121,9 @@ MarkupBox::MarkupBox(QWidget* owner, const QString& title, std::string_view mark
 // The narrowest width that needs no more lines than the widest allowed, so a short message gets
 // a small box and a long one wraps at the limit; the height follows, up to its own limit.
 QSize MarkupBox::TextSize() const {
-  const QRect screen = (parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QApplication::primaryScreen())
-                           ->availableGeometry();
+  const QRect screen =
+      (parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QApplication::primaryScreen())
+          ->availableGeometry();
   const int maxWidth = std::clamp(screen.width() * 2 / 3, kMinTextWidth, kMaxTextWidth);
   const int maxHeight = std::clamp(screen.height() / 2, 60, kMaxTextHeight);
   const int widest = text_->MeasureContentHeight(maxWidth);

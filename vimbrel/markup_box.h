@@ -22,8 +22,8 @@ class MarkupBox : public QDialog {
  public:
   // `markup` is code page 1252; `headerBitmap` is what "<hbmp>" draws (may be null);
   // `picturePath` may be empty or name a missing file: the box then shows only the colour.
-  MarkupBox(QWidget* owner, const QString& title, std::string_view markup, const BoxType& type,
-            unsigned colour, const std::string& picturePath, const QImage& headerBitmap = QImage());
+  MarkupBox(QWidget* owner, const QString& title, std::string_view markup, const BoxType& type, unsigned colour,
+            const std::string& picturePath, const QImage& headerBitmap = QImage());
 
   // Shows the box modally; the number of the button pressed, the Escape answer when closed.
   int Run();

@@ -8,12 +8,11 @@ extern "C" {
 
 // A markup message box. `type` holds the classic message-box flags (buttons in the low nibble,
 // icon in the next); the result is the button pressed (1 OK, 2 Abbrechen, 6 Ja, 7 Nein).
-typedef int (*VimbrelHtmlMessageBoxFn)(const char* text, unsigned type, unsigned colour,
-                                       const char* picture);
+typedef int (*VimbrelHtmlMessageBoxFn)(const char* text, unsigned type, unsigned colour, const char* picture);
 
 // The about box. `bitmap` is a `const QImage*` (may be null), `owner` a `QWidget*` (may be null).
-typedef int (*VimbrelInfoFn)(unsigned colour, const char* picture, const char* text, const void* bitmap,
-                             int reserved, void* owner);
+typedef int (*VimbrelInfoFn)(unsigned colour, const char* picture, const char* text, const void* bitmap, int reserved,
+                             void* owner);
 
 #ifdef __cplusplus
 }

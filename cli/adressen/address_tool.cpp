@@ -88,8 +88,8 @@ bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, boo
 // Rows on the standard output as they come; one that fails halfway says so and exits with 1.
 bool WriteCsvTo(std::ostream& out, const std::function<bool(const store::AddressVisitor&)>& walk) {
   size_t count = 0;
-  return WriteCsv(walk, IsTerminal(out), [&](std::string_view block) { out.write(block.data(), block.size()); },
-                  count);
+  return WriteCsv(
+      walk, IsTerminal(out), [&](std::string_view block) { out.write(block.data(), block.size()); }, count);
 }
 
 int List(const Call& call) {
@@ -241,8 +241,9 @@ int Import(const Call& call) {
   if (allNew) {
     Say(call.out, Addresses(outcome.written) + " importiert.");
   } else {
-    Say(call.out, Addresses(outcome.written) + " importiert: " + std::to_string(outcome.updated) + Str(" geändert, "_cp) +
-                      std::to_string(outcome.added) + " neu, " + std::to_string(outcome.unchanged) + Str(" unverändert."_cp));
+    Say(call.out, Addresses(outcome.written) + " importiert: " + std::to_string(outcome.updated) +
+                      Str(" geändert, "_cp) + std::to_string(outcome.added) + " neu, " +
+                      std::to_string(outcome.unchanged) + Str(" unverändert."_cp));
   }
   if (!csv.Replaced().Empty()) call.out << text::ReplacementMessage(csv.Replaced()) << '\n';
   return 0;
@@ -263,7 +264,8 @@ int Migrate(const Call& call) {
                                             : migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
     return 1;
   }
-  Say(call.out, Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + Str(" übernommen."_cp));
+  Say(call.out,
+      Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + Str(" übernommen."_cp));
   return 0;
 }
 
@@ -303,17 +305,24 @@ constexpr Command kCommands[] = {
     {"search", "BEGRIFF", false, "die Adressen ausgeben, die den Begriff enthalten"_cp, Search},
     {"show", "NUMMER", false, "die Adresse mit dieser Nummer ausgeben"_cp, Show},
     {"delete", "NUMMER", false, "die Adresse mit dieser Nummer löschen"_cp, Delete},
-    {"export", "DATEI", false,
-     "alle Adressen als CSV in die Datei schreiben (UTF-8 mit Kennung BOM, oder Codepage 1252)"_cp, Export,
+    {"export",
+     "DATEI",
+     false,
+     "alle Adressen als CSV in die Datei schreiben (UTF-8 mit Kennung BOM, oder Codepage 1252)"_cp,
+     Export,
      {"--kodierung utf8", "--kodierung cp1252"}},
-    {"import", "DATEI", false,
+    {"import",
+     "DATEI",
+     false,
      "die Zeilen einer CSV-Datei (UTF-8 oder Codepage 1252) speichern, alle oder keine: eine Nummer, die das "
      "Adressbuch hat, ändert diese Adresse, jede andere Zeile kommt neu dazu; mit --neu kommen alle neu dazu"_cp,
-     Import, {"--neu"}},
-    {"migrate", "", false, "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
+     Import,
+     {"--neu"}},
+    {"migrate", "", false,
+     "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
     {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
-    {"check", "--repair", true, "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp,
-     CheckAndRepair},
+    {"check", "--repair", true,
+     "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp, CheckAndRepair},
     {"--help", "", false, "diese Übersicht ausgeben"_cp, Help},
 };
 
@@ -338,17 +347,18 @@ std::string CommandLine(const Command& command) {
 
 std::string UsageText() {
   constexpr size_t kHelpColumn = 19;
-  std::string usage = Str(
-      "Aufruf: borvenda-adressen BEFEHL [ARGUMENT]\n"
-      "Arbeitet auf den Adressen des Programmordners im aktuellen Verzeichnis: der Adressdatei\n"
-      "daten/formadr.dat, oder der Adressdatenbank, die der Schlüssel Adressdatenbank in\n"
-      "daten/data.ini nennt.\n\n"_cp);
+  std::string usage =
+      Str("Aufruf: borvenda-adressen BEFEHL [ARGUMENT]\n"
+          "Arbeitet auf den Adressen des Programmordners im aktuellen Verzeichnis: der Adressdatei\n"
+          "daten/formadr.dat, oder der Adressdatenbank, die der Schlüssel Adressdatenbank in\n"
+          "daten/data.ini nennt.\n\n"_cp);
   for (const Command& command : kCommands) {
     std::string line = "  " + CommandLine(command);
     line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
     usage += line + std::string(command.help) + "\n";
   }
-  for (const auto& [line, help] : kJournalHelp) usage += "  " + std::string(line) + "\n" + std::string(kHelpColumn, ' ') + std::string(help) + "\n";
+  for (const auto& [line, help] : kJournalHelp)
+    usage += "  " + std::string(line) + "\n" + std::string(kHelpColumn, ' ') + std::string(help) + "\n";
   return usage;
 }
 

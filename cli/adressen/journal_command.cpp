@@ -49,7 +49,7 @@ bool ParseDay(const std::string& arg, int32_t& day) {
 }
 
 struct LocalTime {
-  int32_t day = 0;  // YYYYMMDD
+  int32_t day = 0;   // YYYYMMDD
   std::string text;  // "TT.MM.JJJJ HH:MM:SS"
 };
 LocalTime LocalOf(int64_t seconds) {
@@ -80,8 +80,8 @@ std::string CsvRow(const JournalRow& row) {
   using text::CsvTextField;
   std::string line = std::to_string(row.lfd) + ";" + LocalOf(row.time).text + ";" + CsvTextField(row.workstation) +
                      ";" + std::to_string(row.kind);
-  for (const std::string* t : {&row.name, &row.name2, &row.strasse, &row.stadt, &row.land, &row.verwendung,
-                               &row.verwendung2, &row.datum})
+  for (const std::string* t :
+       {&row.name, &row.name2, &row.strasse, &row.stadt, &row.land, &row.verwendung, &row.verwendung2, &row.datum})
     line += ";" + CsvTextField(*t);
   line += ";" + Money(row.amountCents) + ";" + Money(row.feeCents) + ";" + Money(row.totalCents);
   line += ";" + (row.nummer > 0 ? std::to_string(row.nummer) : std::string());

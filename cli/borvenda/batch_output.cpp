@@ -26,9 +26,9 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "settings/folders.h"
-#include "time/date.h"
 #include "text/cp1252.h"
 #include "text/nearest_letter.h"
+#include "time/date.h"
 
 namespace cli {
 namespace {
@@ -94,7 +94,8 @@ int AwaitJobs(const std::vector<SentJob>& jobs, int seconds, std::vector<std::st
   std::vector<std::string> texts;
   bool notPrinted = false;
   for (const SentJob& job : jobs) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const platform::JobStatus status =
         platform::WaitForJob(job.queue, job.id, std::max(left, std::chrono::milliseconds(0)));
     notPrinted = notPrinted || platform::JobNotPrinted(status.state);
@@ -115,10 +116,13 @@ void RecordList(const std::string& path, const output::OrderListRead& read, cons
                 const std::map<FormKind, PrintTarget>& targets, std::vector<std::string>* warnings) {
   std::string failure;
   const OrderListRows rows{read.profile, check.badLines};
-  const bool recorded = RecordOrderList(path, read.defaultKind, rows, [&](FormKind paper) -> const PrintTarget* {
-    const auto found = targets.find(paper);
-    return found == targets.end() ? nullptr : &found->second;
-  }, failure);
+  const bool recorded = RecordOrderList(
+      path, read.defaultKind, rows,
+      [&](FormKind paper) -> const PrintTarget* {
+        const auto found = targets.find(paper);
+        return found == targets.end() ? nullptr : &found->second;
+      },
+      failure);
   if (!recorded && warnings) warnings->push_back(text::ToUtf8(failure));
 }
 
@@ -154,9 +158,7 @@ bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, 
   std::string sent;
   std::map<FormKind, PrintTarget> accepted;
   // What the spooler took is on its way to paper: recorded even when a later job fails.
-  const auto record = [&] {
-    RecordList(*req.batchPath, read, check, accepted, warnings);
-  };
+  const auto record = [&] { RecordList(*req.batchPath, read, check, accepted, warnings); };
   for (size_t i = 0; i < jobs.size(); ++i) {
     const std::string what = text::ToUtf8(output::PaperCount(papers[i], count.formsOfKind[papers[i]]));
     if (!jobs[i]->Finish()) {
@@ -168,7 +170,9 @@ bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, 
     accepted[papers[i]] = {false, queue, jobs[i]->JobId()};
     sent += (sent.empty() ? "" : ", ") + what;
     sentJobs.push_back(SentJobOf(*jobs[i]));
-    if (report) report->push_back("Druckauftrag an \u201E" + queue + "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
+    if (report)
+      report->push_back("Druckauftrag an \u201E" + queue +
+                        "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
   record();
   return true;
@@ -242,7 +246,8 @@ void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const o
       if (forms == 0 || sent.count.formsOfKind[paper] > 0) continue;
       rest += (rest.empty() ? "" : ", ") + text::ToUtf8(output::PaperCount(paper, forms));
     }
-    if (!rest.empty()) report->push_back("Nicht ausgegeben (--nur-formular " + std::to_string(*req.onlyPaper) + "): " + rest);
+    if (!rest.empty())
+      report->push_back("Nicht ausgegeben (--nur-formular " + std::to_string(*req.onlyPaper) + "): " + rest);
   }
   if (warnings && req.profile && profile.addressBook)
     warnings->push_back("Das Profil \u201E" + text::ToUtf8(profile.name) +
@@ -362,8 +367,9 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   }
   if (!ok) {
     if (message.empty()) message = text::ToUtf8(job.LastError());
-    if (message.empty()) message = req.pdfPath ? "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath
-                                               : std::string("Der Druck ist fehlgeschlagen.");
+    if (message.empty())
+      message = req.pdfPath ? "Die Ausgabedatei kann nicht geschrieben werden: " + *req.pdfPath
+                            : std::string("Der Druck ist fehlgeschlagen.");
     return kHeadlessBadInput;
   }
   if (!req.calibration) {
@@ -380,7 +386,8 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   }
   if (report) {
     for (const output::PaperPages& p : pages)
-      report->push_back(PageRange(p.first, p.last) + ": " + text::ToUtf8(output::PaperCount(p.paper, p.last - p.first + 1)));
+      report->push_back(PageRange(p.first, p.last) + ": " +
+                        text::ToUtf8(output::PaperCount(p.paper, p.last - p.first + 1)));
     if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
     if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }

@@ -33,7 +33,7 @@ struct BatchRequest {
   std::optional<std::string> batchPath;
   std::optional<std::string> entryPath;
   bool calibration = false;
-  bool allowCut = false;  // forms whose text would be cut in its box are printed anyway
+  bool allowCut = false;       // forms whose text would be cut in its box are printed anyway
   bool bankUnchecked = false;  // IBAN and BIC are printed even when they fail their check or are empty
   int form = 0;
   std::optional<std::string> profile;  // the name of a profile in daten/profile.ini
@@ -53,10 +53,10 @@ inline constexpr int kHeadlessRowsLeftOut = kHeadlessPartly;
 // in `message` after the good ones were output. A print counts when the spooler accepted every job;
 // with `waitSeconds` the program then waits up to that long for the printer: what it reports goes
 // to `report`, and a job it reports not printed (aborted, cancelled, stopped) gives
-// kHeadlessNotPrinted with every job's state in `message`. A progress line goes to standard error when more than 100 forms are
-// written and standard error is a terminal. What was written or sent, one line each (UTF-8),
-// goes to `report`. Things the user should know beside the output go to `warnings`. Every form that went out is recorded in the journal; a form that could not be
-// recorded is said in `warnings` (UTF-8) and still counts as printed.
+// kHeadlessNotPrinted with every job's state in `message`. A progress line goes to standard error when more than 100
+// forms are written and standard error is a terminal. What was written or sent, one line each (UTF-8), goes to
+// `report`. Things the user should know beside the output go to `warnings`. Every form that went out is recorded in the
+// journal; a form that could not be recorded is said in `warnings` (UTF-8) and still counts as printed.
 int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report = nullptr,
                    std::vector<std::string>* warnings = nullptr);
 

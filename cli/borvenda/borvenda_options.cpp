@@ -14,17 +14,20 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
     {"--png", true, "DATEI", "die Vorschau des Formulars als PNG-Bild in diese Datei schreiben"},
     {"--print", false, "", "ohne Dialog drucken, ohne --printer auf dem Standarddrucker"},
     {"--printer", true, "WARTESCHLANGE", "mit --print: auf dieser Druckerwarteschlange drucken"},
-    {"--warten", true, "SEKUNDEN", "mit --print: bis zu so viele Sekunden auf das Wort des Druckers warten (1 bis 3600)"},
+    {"--warten", true, "SEKUNDEN",
+     "mit --print: bis zu so viele Sekunden auf das Wort des Druckers warten (1 bis 3600)"},
     {"--batch", true, "DATEI", "jede Zeile dieser Auftragsliste (CSV) als ein Formular ausgeben"},
     {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
     {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
     {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
     {"--profil", true, "NAME", "mit --batch: die Spalten der Liste nach diesem Profil aus daten/profile.ini lesen"},
     {"--nur-formular", true, "N", "mit --batch: nur die Formulare dieser Papierart (0 bis 4) ausgeben"},
-    {"--skip-bad", false, "", "mit --batch: fehlerhafte Zeilen auslassen und nennen, die übrigen ausgeben (Exit-Code 3)"},
+    {"--skip-bad", false, "",
+     "mit --batch: fehlerhafte Zeilen auslassen und nennen, die übrigen ausgeben (Exit-Code 3)"},
     {"--width", true, "PIXEL", "mit --png: die Breite des Bildes (ohne --width 800)"},
     {"--allow-cut", false, "", "auch ausgeben, wenn ein Text nicht ganz in sein Feld passt"},
-    {"--bank-ungeprueft", false, "", "auch ausgeben, wenn IBAN oder BIC des Absenders fehlen oder die Prüfung nicht bestehen"},
+    {"--bank-ungeprueft", false, "",
+     "auch ausgeben, wenn IBAN oder BIC des Absenders fehlen oder die Prüfung nicht bestehen"},
     {"--help", false, "", "diese Hilfe ausgeben"},
     {"--version", false, "", "die Version ausgeben"},
 }};
@@ -220,8 +223,7 @@ int RunHeadlessCommand(const std::vector<std::string>& args, std::string& messag
                        std::vector<std::string>* report) {
   HeadlessCommand command;
   if (!ParseHeadlessCommand(args, command, message)) return kHeadlessBadInput;
-  if (const auto* batch = std::get_if<BatchRequest>(&command))
-    return RunBatchOutput(*batch, message, report, warnings);
+  if (const auto* batch = std::get_if<BatchRequest>(&command)) return RunBatchOutput(*batch, message, report, warnings);
   return RunHeadlessOutput(std::get<HeadlessRequest>(command), message, warnings);
 }
 

@@ -78,8 +78,9 @@ bool WritePng(const std::string& out, const std::string& picture, const Composed
 void WarnAboutOffset(const char* key, int32_t value, std::vector<std::string>* warnings) {
   if (warnings && output::ClampPrintOffset(value) != value) {
     warnings->push_back(std::string(key) + "=" + std::to_string(value) + " liegt außerhalb von -" +
-                        std::to_string(output::kMaxPrintOffsetMm) + " bis " + std::to_string(output::kMaxPrintOffsetMm) +
-                        " mm; gedruckt wird mit " + std::to_string(output::ClampPrintOffset(value)) + " mm.");
+                        std::to_string(output::kMaxPrintOffsetMm) + " bis " +
+                        std::to_string(output::kMaxPrintOffsetMm) + " mm; gedruckt wird mit " +
+                        std::to_string(output::ClampPrintOffset(value)) + " mm.");
   }
 }
 

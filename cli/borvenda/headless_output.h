@@ -24,7 +24,7 @@ struct HeadlessRequest {
   int form = 0;
   std::optional<std::string> entryPath;
   int width = 800;
-  bool allowCut = false;  // a PDF whose text would be cut in its box is written anyway
+  bool allowCut = false;       // a PDF whose text would be cut in its box is written anyway
   bool bankUnchecked = false;  // a PDF with an IBAN or BIC that fails its check is written anyway
 };
 

@@ -22,7 +22,7 @@ using namespace text::literals;
 // Forms of the cash-on-delivery kinds wait for their money; a voucher goes with its parcel's row.
 store::PaymentState FirstState(FormKind kind) {
   return (kind == Nachnahmebrief || kind == Nachnahmepaket || kind == Auslandsbeleg) ? store::PaymentState::kOpen
-                                                                                    : store::PaymentState::kNone;
+                                                                                     : store::PaymentState::kNone;
 }
 
 uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
@@ -77,7 +77,8 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
   std::string firstFailure;
   int64_t missing = 0;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = std::string("Die Auftragsliste kann für das Journal nicht noch einmal gelesen werden: "_cp) + text::FromUtf8Lossy(path);
+    message = std::string("Die Auftragsliste kann für das Journal nicht noch einmal gelesen werden: "_cp) +
+              text::FromUtf8Lossy(path);
     return false;
   }
   OrderList list(file, defaultKind, fee, rows.profile);

@@ -19,8 +19,7 @@ inline constexpr int kDoubleClicked = 5;
 class CommandEvent : public QEvent {
  public:
   // control is null for a menu command or a command posted without a control.
-  CommandEvent(int id, int code, QObject* control)
-      : QEvent(Type()), id_(id), code_(code), control_(control) {}
+  CommandEvent(int id, int code, QObject* control) : QEvent(Type()), id_(id), code_(code), control_(control) {}
 
   static QEvent::Type Type() {
     static const int type = QEvent::registerEventType();

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 
 namespace platform {
 

@@ -6,13 +6,13 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTreeView>
-#include <QGuiApplication>
 
 #include "platform/canvas.h"
 #include "platform/fonts.h"

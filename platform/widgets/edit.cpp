@@ -65,7 +65,8 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
   };
   validator_.onTooLong = [this](qsizetype length) { TellTooLong(length); };
   setValidator(&validator_);
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { validator_.SetCommittedLength(text.size()); });
+  connect(this, &QLineEdit::textChanged, this,
+          [this](const QString& text) { validator_.SetCommittedLength(text.size()); });
 }
 
 void Edit::SetProgramText(const QString& text) {
@@ -92,9 +93,7 @@ void Edit::TellTooLong(qsizetype length) {
   ShowHint();
 }
 
-void Edit::ShowHint() {
-  QToolTip::showText(mapToGlobal(QPoint(0, height())), QString::fromStdString(hint_), this);
-}
+void Edit::ShowHint() { QToolTip::showText(mapToGlobal(QPoint(0, height())), QString::fromStdString(hint_), this); }
 
 std::string Edit::LimitText() const {
   const int limit = validator_.Limit();

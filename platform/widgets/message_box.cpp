@@ -35,7 +35,6 @@ int MessageBoxUtf8(std::string_view utf8, unsigned type, QWidget* parent) {
 namespace {
 
 int Show(const QString& text, unsigned type, QWidget* parent) {
-
   QMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setWindowTitle(QApplication::applicationDisplayName());
   // Messages carry names and texts from files and fields: "<b>" there is text, not formatting.
@@ -43,14 +42,22 @@ int Show(const QString& text, unsigned type, QWidget* parent) {
   box.setText(text);
   // Ctrl+C copies the message, so that it can be passed on word for word (Qt does so only on Windows).
   auto* copy = new QShortcut(QKeySequence::Copy, &box);
-  QObject::connect(copy, &QShortcut::activated, &box,
-                   [&box] { QApplication::clipboard()->setText(box.text()); });
+  QObject::connect(copy, &QShortcut::activated, &box, [&box] { QApplication::clipboard()->setText(box.text()); });
   switch (type & 0xF0) {
-    case mb::kIconStop: box.setIcon(QMessageBox::Critical); break;
-    case mb::kIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case mb::kIconExclamation: box.setIcon(QMessageBox::Warning); break;
-    case mb::kIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case mb::kIconStop:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case mb::kIconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case mb::kIconExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case mb::kIconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   struct Choice {
     QPushButton* button;

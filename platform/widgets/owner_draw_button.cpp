@@ -7,8 +7,7 @@
 
 namespace platform {
 
-OwnerDrawButton::OwnerDrawButton(QWidget* parent, int controlId)
-    : QAbstractButton(parent), controlId_(controlId) {
+OwnerDrawButton::OwnerDrawButton(QWidget* parent, int controlId) : QAbstractButton(parent), controlId_(controlId) {
   connect(this, &QAbstractButton::clicked, this, [this] { HandleClick(); });
 }
 

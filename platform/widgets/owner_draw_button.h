@@ -13,7 +13,7 @@
 namespace platform {
 
 struct DrawItemState {
-  bool pressed = false;   // mouse button held down over the button
+  bool pressed = false;  // mouse button held down over the button
   bool disabled = false;
   bool focus = false;
   bool checked = false;

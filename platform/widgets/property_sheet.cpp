@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <algorithm>
 

@@ -66,8 +66,8 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
   if (check.importMarker) {
     ImportJournal journal(file.GetFilePath());
     const ImportJournal::State state = journal.Read();
-    check.foreignMarker =
-        state == ImportJournal::State::kDamaged || (state == ImportJournal::State::kFound && journal.RecordSize() != size);
+    check.foreignMarker = state == ImportJournal::State::kDamaged ||
+                          (state == ImportJournal::State::kFound && journal.RecordSize() != size);
   }
   struct Pending {
     CAddressRecord record;
@@ -101,8 +101,10 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
         // What follows matters only for records that a reader shows.
         const bool shown = r.Belegt != 0;
         if (shown) {
-          const struct { const char* name; size_t offset; } dates[] = {{"Angelegt", kAngelegtOffset},
-                                                                       {"Gedruckt", kGedrucktOffset}};
+          const struct {
+            const char* name;
+            size_t offset;
+          } dates[] = {{"Angelegt", kAngelegtOffset}, {"Gedruckt", kGedrucktOffset}};
           for (const auto& d : dates) {
             const uint32_t packed = StoredU32(raw + d.offset);
             if (!IsBadPackedDate(packed)) continue;

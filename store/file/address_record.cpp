@@ -34,7 +34,7 @@ void CAddressRecord::Exchange(CRecordBuffer& buffer) {
 namespace {
 
 struct RecordText {
-  std::string store::Address::* text;
+  std::string store::Address::*text;
   char* (*field)(CAddressRecord&);
 };
 

@@ -26,7 +26,6 @@ const LowerTable& Table() {
   return table;
 }
 
-
 // Marks (high bit) every byte of the word that is zero; exact, no false marks.
 inline uint64_t ZeroBytes(uint64_t word) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
@@ -47,11 +46,11 @@ struct StoredLayout {
     r.Clear();
     r.Angelegt.Clear();
     r.Symbol = 0;
-    char* texts[kTexts] = {r.Name, r.Name2, r.Strasse, r.Stadt, r.Land, r.Verwendung, r.Verwendung2,
-                           r.Einlieferungsdatum};
-    const size_t widths[kTexts] = {CNamedRecord::kNameWidth, CAddressRecord::kName2Width,
-                                   CAddressRecord::kStrasseWidth, CAddressRecord::kStadtWidth,
-                                   CAddressRecord::kLandWidth, CAddressRecord::kVerwendungWidth,
+    char* texts[kTexts] = {r.Name, r.Name2,      r.Strasse,     r.Stadt,
+                           r.Land, r.Verwendung, r.Verwendung2, r.Einlieferungsdatum};
+    const size_t widths[kTexts] = {CNamedRecord::kNameWidth,         CAddressRecord::kName2Width,
+                                   CAddressRecord::kStrasseWidth,    CAddressRecord::kStadtWidth,
+                                   CAddressRecord::kLandWidth,       CAddressRecord::kVerwendungWidth,
                                    CAddressRecord::kVerwendungWidth, CAddressRecord::kEinlieferungsdatumWidth};
     for (int t = 0; t < kTexts; ++t) std::memset(texts[t], 0xE0 + t, widths[t]);
     CRecordBuffer buffer(CAddressRecord::kRecordSize, CRecordBuffer::Direction::kStore);
@@ -139,7 +138,8 @@ size_t ScanSse2(const uint8_t* bytes, size_t positions, size_t last, uint8_t fir
   for (; p + 16 <= positions; p += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + last));
-    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fm), fv), _mm_cmpeq_epi8(_mm_or_si128(b, lm), lv));
+    const __m128i both =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fm), fv), _mm_cmpeq_epi8(_mm_or_si128(b, lm), lv));
     unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(both));
     while (bits) {
       check(p + static_cast<size_t>(std::countr_zero(bits)));
@@ -150,9 +150,9 @@ size_t ScanSse2(const uint8_t* bytes, size_t positions, size_t last, uint8_t fir
 }
 
 template <typename Check>
-__attribute__((target("avx2"))) size_t ScanAvx2(const uint8_t* bytes, size_t positions, size_t last,
-                                                uint8_t firstMask, uint8_t firstValue, uint8_t lastMask,
-                                                uint8_t lastValue, const Check& check) {
+__attribute__((target("avx2"))) size_t ScanAvx2(const uint8_t* bytes, size_t positions, size_t last, uint8_t firstMask,
+                                                uint8_t firstValue, uint8_t lastMask, uint8_t lastValue,
+                                                const Check& check) {
   const __m256i fm = _mm256_set1_epi8(static_cast<char>(firstMask));
   const __m256i fv = _mm256_set1_epi8(static_cast<char>(firstValue));
   const __m256i lm = _mm256_set1_epi8(static_cast<char>(lastMask));
@@ -188,8 +188,7 @@ bool HasAvx2() {
 
 }  // namespace
 
-CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
-    : term_(store::SearchForm(term)), file_(file) {
+CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(store::SearchForm(term)), file_(file) {
   loadAll_ = term_.empty();
   // A zero byte ends every text, and a byte nothing lower-cases to is in no lowered text.
   for (const char c : term_) {
@@ -208,7 +207,8 @@ CAddressSearch::CAddressSearch(std::string term, CRecordFile& file)
     for (int b = 0x80; b < 256; ++b) {
       const std::string_view spelled = store::SpelledOut(static_cast<unsigned char>(table.lower[b]));
       if (spelled.empty()) continue;
-      if (spelled.find(static_cast<char>(first)) != std::string_view::npos) firstMask_ |= static_cast<uint8_t>(b ^ first);
+      if (spelled.find(static_cast<char>(first)) != std::string_view::npos)
+        firstMask_ |= static_cast<uint8_t>(b ^ first);
       if (spelled.front() == static_cast<char>(last)) lastMask_ |= static_cast<uint8_t>(b ^ last);
     }
     firstValue_ = static_cast<uint8_t>(first | firstMask_);
@@ -255,8 +255,7 @@ void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t rec
     const int32_t symbol = StoredInt16(r + name + CNamedRecord::kNameWidth + 2);
     // The checks of IsValid: a record failing one is loaded to be repaired.
     const bool valid = nummer >= 0 && externNr >= -1 && externNr <= CNumberedRecord::kExternMax &&
-                       HasZeroByte(r + name, CNamedRecord::kNameWidth) && typ >= 0 && symbol >= -1 &&
-                       symbol <= 999;
+                       HasZeroByte(r + name, CNamedRecord::kNameWidth) && typ >= 0 && symbol >= -1 && symbol <= 999;
     if (!valid) load[i] = 1;
     index[i] = nummer;
   }

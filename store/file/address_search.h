@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "store/file/address_record.h"
 #include "store/file/address_file.h"
+#include "store/file/address_record.h"
 #include "store/file/record_file.h"
 
 // The addresses that contain a term, in file order: the same records and the same side effects
@@ -29,7 +29,7 @@ class CAddressSearch : private CRecordFile::Selector {
   std::string term_;
   store::Address candidate_;  // the record the scan selected, as the comparison takes it
   CRecordFile& file_;
-  bool loadAll_ = false;     // empty term: every occupied address is a hit
-  bool loadNone_ = false;    // a term no text can contain
+  bool loadAll_ = false;   // empty term: every occupied address is a hit
+  bool loadNone_ = false;  // a term no text can contain
   uint8_t firstMask_ = 0, firstValue_ = 0, lastMask_ = 0, lastValue_ = 0;
 };

@@ -9,11 +9,11 @@
 
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
+#include "store/feedback.h"
 #include "store/file/address_check.h"
 #include "store/file/address_file.h"
 #include "store/file/address_record.h"
 #include "store/file/address_search.h"
-#include "store/feedback.h"
 #include "store/file/import_journal.h"
 #include "store/file/record_file.h"
 #include "text/cp1252.h"
@@ -54,8 +54,9 @@ void ReportFindings(const AddressFileCheck& check, uint32_t size, const std::str
                       " Bytes: der letzte Datensatz ist " + std::to_string(check.shortLastBytes) + " Bytes lang.");
   }
   if (check.foreignMarker) {
-    report(false, "Die Markierung " + path + Str(".import ist kein Importprotokoll (beschädigt oder eine fremde "
-                                                 "Datei); solange sie dort liegt, wird keine neue Adresse gespeichert."_cp));
+    report(false, "Die Markierung " + path +
+                      Str(".import ist kein Importprotokoll (beschädigt oder eine fremde "
+                          "Datei); solange sie dort liegt, wird keine neue Adresse gespeichert."_cp));
   } else if (check.importMarker) {
     report(false, Str("Ein Import läuft gerade oder wurde abgebrochen (Markierung "_cp) + path + ".import).");
   }
@@ -93,7 +94,8 @@ CheckState Repair(const AddressFileCheck& check, const CheckReport& report) {
   int copyError = 0;
   if (backup.empty() || !settings::CopyToNewFile(path, backup, copyError)) {
     report(true, "Die Kopie " + text::FromUtf8Lossy(backup) + Str(" kann nicht angelegt werden"_cp) +
-                     (copyError != 0 ? " (" + WithoutFullStop(text::FromUtf8Lossy(settings::ErrnoText(copyError))) + ")" : "") +
+                     (copyError != 0 ? " (" + WithoutFullStop(text::FromUtf8Lossy(settings::ErrnoText(copyError))) + ")"
+                                     : "") +
                      Str("; es wurde nichts repariert."_cp));
     return CheckState::kFailed;
   }
@@ -163,9 +165,10 @@ AddressStore::OpenState FileAddressStore::Open(Access access, std::string& messa
     return OpenState::kMissing;
   }
   if (access == Access::kRead && file.HasImportMarker()) {
-    message = Str("Warnung: Ein Import läuft gerade oder wurde abgebrochen; seine Adressen sind noch nicht "
-                  "gültig gespeichert. \"borvenda-adressen check --repair\" nimmt einen abgebrochenen Import "
-                  "zurück."_cp);
+    message =
+        Str("Warnung: Ein Import läuft gerade oder wurde abgebrochen; seine Adressen sind noch nicht "
+            "gültig gespeichert. \"borvenda-adressen check --repair\" nimmt einen abgebrochenen Import "
+            "zurück."_cp);
   }
   return OpenState::kReady;
 }
@@ -337,14 +340,15 @@ class AddressParts : public CRecordFile::RecordSource {
 bool ReadyForImport(ImportOutcome& outcome) {
   CRecordFile& file = GetAddressFile();
   if (!settings::IsNonRegularFile(file.GetFilePath())) return true;
-  outcome.error = "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
+  outcome.error =
+      "Die Adressdatei " + text::FromUtf8Lossy(file.GetFilePath()) + Str(" ist keine gewöhnliche Datei."_cp);
   return false;
 }
 
 ImportOutcome Imported(const CRecordFile::AppendAllResult& result, size_t count, const std::string& sourceError) {
   ImportOutcome outcome;
   if (result.written != count) {
-    outcome.error = result.sourceFailed ? sourceError
+    outcome.error = result.sourceFailed   ? sourceError
                     : result.lockTimedOut ? Str(kLocked)
                                           : Str("Die Adressen konnten nicht gespeichert werden."_cp);
     return outcome;

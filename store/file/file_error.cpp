@@ -34,21 +34,47 @@ const std::string_view kCauseTexts[] = {
 
 int ErrorCauseFromErrno(int error) {
   switch (error) {
-    case 0: return kNoErrorInfo;
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kBadPath;
-    case EMFILE: case ENFILE: return kTooManyOpenFiles;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return kAccessDenied;
-    case EBADF: return kInvalidFile;
-    case EBUSY: return kRemoveCurrentDir;
-    case EMLINK: return kDirectoryFull;
-    case ESPIPE: case EOVERFLOW: case EINVAL: return kBadSeek;
-    case EIO: return kHardIO;
-    case ETXTBSY: return kSharingViolation;
-    case EAGAIN: case EDEADLK: case ENOLCK: return kLockViolation;
-    case ENOSPC: case EDQUOT: return kDiskFull;
-    case EFBIG: return kEndOfFile;
-    default: return kGenericError;
+    case 0:
+      return kNoErrorInfo;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kBadPath;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidFile;
+    case EBUSY:
+      return kRemoveCurrentDir;
+    case EMLINK:
+      return kDirectoryFull;
+    case ESPIPE:
+    case EOVERFLOW:
+    case EINVAL:
+      return kBadSeek;
+    case EIO:
+      return kHardIO;
+    case ETXTBSY:
+      return kSharingViolation;
+    case EAGAIN:
+    case EDEADLK:
+    case ENOLCK:
+      return kLockViolation;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    case EFBIG:
+      return kEndOfFile;
+    default:
+      return kGenericError;
   }
 }
 
@@ -64,4 +90,3 @@ std::string FileErrorText(const std::string& path, int cause) {
   // Paths are the file system's UTF-8 bytes, messages are code page 1252 text.
   return text + "\n" + text::FromUtf8Lossy(path);
 }
-

@@ -45,7 +45,7 @@ T Get(const uint8_t* bytes, uint32_t offset) {
 
 template <typename Row>
 auto Texts(Row& row) {
-  return std::array{&row.workstation, &row.name,       &row.name2, &row.strasse, &row.stadt,    &row.land,
+  return std::array{&row.workstation, &row.name,        &row.name2, &row.strasse, &row.stadt,    &row.land,
                     &row.verwendung,  &row.verwendung2, &row.datum, &row.output,  &row.batchFile};
 }
 
@@ -53,10 +53,14 @@ auto Texts(Row& row) {
 
 const char* PaymentStateText(PaymentState state) {
   switch (state) {
-    case PaymentState::kOpen: return "offen";
-    case PaymentState::kPaid: return "bezahlt";
-    case PaymentState::kReturned: return "zurück";
-    case PaymentState::kNone: break;
+    case PaymentState::kOpen:
+      return "offen";
+    case PaymentState::kPaid:
+      return "bezahlt";
+    case PaymentState::kReturned:
+      return "zurück";
+    case PaymentState::kNone:
+      break;
   }
   return "—";
 }

@@ -9,8 +9,8 @@
 
 #include "settings/folders.h"
 #include "settings/regular_file.h"
-#include "store/file/range_io.h"
 #include "store/file/file_error.h"
+#include "store/file/range_io.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
@@ -54,8 +54,8 @@ int JournalFile::OpenFile(bool create, bool readOnly, std::string& error, bool* 
 }
 
 bool JournalFile::LockAppend(int fd) {
-  return range_io::RetryLock(
-      [&](int& e) { return range_io::TryLock(fd, kAppendLockOffset, 1, true, false, e); }, lockTimeoutMs_, kRetryMs);
+  return range_io::RetryLock([&](int& e) { return range_io::TryLock(fd, kAppendLockOffset, 1, true, false, e); },
+                             lockTimeoutMs_, kRetryMs);
 }
 
 uint64_t JournalFile::AppendOffset(int fd, uint64_t length) {
@@ -104,7 +104,8 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
       [&](int& le) { return range_io::TryLock(file.fd, offset, kJournalRowBytes, true, false, le); }, lockTimeoutMs_,
       kRetryMs);
   bool ok = locked && range_io::WriteAt(file.fd, offset, bytes, kJournalRowBytes, e);
-  if (ok && length > offset + kJournalRowBytes && ::ftruncate(file.fd, static_cast<off_t>(offset + kJournalRowBytes)) != 0) {
+  if (ok && length > offset + kJournalRowBytes &&
+      ::ftruncate(file.fd, static_cast<off_t>(offset + kJournalRowBytes)) != 0) {
     e = errno;
     ok = false;
   }

@@ -39,10 +39,10 @@ class JournalFile {
 
   struct CheckResult {
     bool missing = false;
-    uint64_t rows = 0;       // whole rows
+    uint64_t rows = 0;              // whole rows
     std::vector<uint32_t> damaged;  // places (Lfd) of rows that are not whole, the end aside
-    uint64_t tornBytes = 0;  // bytes of a torn row at the end
-    bool repaired = false;   // the torn end was cut
+    uint64_t tornBytes = 0;         // bytes of a torn row at the end
+    bool repaired = false;          // the torn end was cut
   };
   // Reads the whole file; with repair, cuts a torn row at the end. False with `error` when the file
   // cannot be read or cut.

@@ -232,8 +232,8 @@ void NumberingRule::Prepare() {
   for (size_t i = free_.size(); i-- > 0;) {
     nummern_.Hold(free_[i].nummer);
     externs_.Hold(free_[i].externNr);
-    freeHighest_[i] = free_[i].nummer < kNumberLimit ? std::max<int64_t>(freeHighest_[i + 1], free_[i].nummer)
-                                                      : freeHighest_[i + 1];
+    freeHighest_[i] =
+        free_[i].nummer < kNumberLimit ? std::max<int64_t>(freeHighest_[i + 1], free_[i].nummer) : freeHighest_[i + 1];
   }
   prepared_ = true;
 }
@@ -254,7 +254,8 @@ bool NumberingRule::Choose(std::span<const Request> requests, std::vector<Placem
     placement.dnr = reuses ? free_[placed].dnr : count;
 
     // The free places not taken yet still count with their numbers.
-    const int64_t highest = std::max({highestBelowLimit_, highestNew, freeHighest_[std::min<size_t>(placed, free_.size())]});
+    const int64_t highest =
+        std::max({highestBelowLimit_, highestNew, freeHighest_[std::min<size_t>(placed, free_.size())]});
     int64_t nummer = std::max<int64_t>(int64_t{count} + 1, highest == INT64_MIN ? 0 : highest + 1);
     // Below the limit every held number is at most `highest`; from the limit on the window tells.
     if (nummer >= kNumberLimit && !nummern_.SmallestFree(nummer, nummer)) {
@@ -279,8 +280,8 @@ bool NumberingRule::Choose(std::span<const Request> requests, std::vector<Placem
       ++appended;
     }
     ++placed;
-    const auto [storedNummer, storedExtern] = keepNumbers_ ? AsStored(request.nummer, request.externNr)
-                                                           : AsStored(placement.nummer, placement.externNr);
+    const auto [storedNummer, storedExtern] =
+        keepNumbers_ ? AsStored(request.nummer, request.externNr) : AsStored(placement.nummer, placement.externNr);
     nummern_.Take(storedNummer);
     externs_.Take(storedExtern);
     if (storedNummer < kNumberLimit) highestNew = std::max<int64_t>(highestNew, storedNummer);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-
 CRecordBuffer::CRecordBuffer(size_t capacity, Direction direction)
     : owned_(new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity]()),
       data_(owned_.get()),
@@ -90,8 +89,8 @@ void CNamedRecord::Exchange(CRecordBuffer& buffer) {
 }
 
 bool CNamedRecord::IsValid() const {
-  return CNumberedRecord::IsValid() && std::memchr(Name, 0, kNameWidth) != nullptr && Typ >= 0 &&
-         Symbol >= -1 && Symbol <= 999;
+  return CNumberedRecord::IsValid() && std::memchr(Name, 0, kNameWidth) != nullptr && Typ >= 0 && Symbol >= -1 &&
+         Symbol <= 999;
 }
 
 bool CNamedRecord::Repair() {

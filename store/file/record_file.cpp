@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,7 +26,9 @@
 
 using namespace text::literals;
 
-void ShowFileError(const std::string& path, int cause) { store::GetMessageOutput().ShowError(FileErrorText(path, cause)); }
+void ShowFileError(const std::string& path, int cause) {
+  store::GetMessageOutput().ShowError(FileErrorText(path, cause));
+}
 
 CRecordFile::~CRecordFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -964,7 +966,8 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
   const settings::OpenedFile opened = settings::OpenRegularFile(path, O_RDONLY);
   if (opened.status != settings::OpenStatus::kOpened) {
     result.missing = opened.error == ENOENT;
-    result.cause = opened.status == settings::OpenStatus::kNotRegular ? kAccessDenied : ErrorCauseFromErrno(opened.error);
+    result.cause =
+        opened.status == settings::OpenStatus::kNotRegular ? kAccessDenied : ErrorCauseFromErrno(opened.error);
     return false;
   }
   const int fd = opened.fd;

@@ -66,8 +66,7 @@ class CRecordFile {
     virtual ~Selector() = default;
     // load (count flags, all zero on entry): set for each record to load. A record left out must be
     // one that needs no repair and that the caller does not want; index gets its index entry.
-    virtual void Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load,
-                        int32_t* index) = 0;
+    virtual void Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load, int32_t* index) = 0;
   };
   // Iterate that loads and returns only the records the selector marks. Everything else an
   // iteration does (index, repair, progress) happens for every record all the same.
@@ -81,7 +80,7 @@ class CRecordFile {
   // puts the file back as it was; an import that died halfway is undone by the next append
   // (or by RollBackUnfinishedImport) before it writes anything.
   struct AppendAllResult {
-    size_t written = 0;        // records stored: all of them, or 0
+    size_t written = 0;         // records stored: all of them, or 0
     bool lockTimedOut = false;  // another program held the file for longer than the retries
     int cause = kNoErrorInfo;   // a file failure (already shown through the message output)
     bool sourceFailed = false;  // the source could not give its records (it says why)
@@ -167,9 +166,7 @@ class CRecordFile {
     int cause = kNoErrorInfo;
   };
   // visit gets the record as loaded and its stored bytes (GetRecordSize of them).
-  bool Inspect(CRecord& scratch, const std::function<void(const CRecord&, const uint8_t*)>& visit,
-               Inspection& result);
-
+  bool Inspect(CRecord& scratch, const std::function<void(const CRecord&, const uint8_t*)>& visit, Inspection& result);
 
   // Whether the last iteration ended early because a chunk could not be locked or read.
   bool LastIterationFailed() const { return iterationFailed_; }

@@ -49,8 +49,8 @@ std::string LikeEscaped(const std::string& utf8) {
 
 // Where the numbering stands, read and written under the numbering lock.
 struct Stand {
-  int32_t highest = 0;     // highest Nummer ever given below the limit
-  int32_t externFree = 1;  // every Extern below it is held, but those in borvenda_extern_frei
+  int32_t highest = 0;              // highest Nummer ever given below the limit
+  int32_t externFree = 1;           // every Extern below it is held, but those in borvenda_extern_frei
   std::vector<int32_t> freedTaken;  // Externs of borvenda_extern_frei given out again
 };
 
@@ -85,9 +85,10 @@ bool LockNumbering(Connection& c, Failure& f, Stand& stand, const std::string* t
 // Keeps the token of a change in its own transaction; tokens older than a day are dropped.
 bool KeepToken(Connection& c, Failure& f, const std::string& token, int32_t nummer, size_t anzahl) {
   Result r;
-  return c.Exec("WITH alt AS (DELETE FROM borvenda_erledigt WHERE zeit < now() - interval '1 day') "
-                "INSERT INTO borvenda_erledigt (token, nummer, anzahl) VALUES ($1, $2, $3)",
-                {token, Num(nummer), Num(static_cast<int64_t>(anzahl))}, r, f);
+  return c.Exec(
+      "WITH alt AS (DELETE FROM borvenda_erledigt WHERE zeit < now() - interval '1 day') "
+      "INSERT INTO borvenda_erledigt (token, nummer, anzahl) VALUES ($1, $2, $3)",
+      {token, Num(nummer), Num(static_cast<int64_t>(anzahl))}, r, f);
 }
 
 // The address as the user knows it, for messages: name and town.
@@ -188,8 +189,8 @@ bool KeyConflict(const Failure& f) { return f.state == "23505"; }
 bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Stand& stand, const std::string& token,
                    int32_t firstNummer, size_t count) {
   return c.Exec("SET LOCAL statement_timeout = 0", f) &&
-         c.CopyIn("COPY adressen (" + pg::InsertColumns() + ") FROM STDIN", data, f) &&
-         SaveStand(c, f, stand) && KeepToken(c, f, token, firstNummer, count) && c.Commit(f);
+         c.CopyIn("COPY adressen (" + pg::InsertColumns() + ") FROM STDIN", data, f) && SaveStand(c, f, stand) &&
+         KeepToken(c, f, token, firstNummer, count) && c.Commit(f);
 }
 
 }  // namespace
@@ -363,17 +364,19 @@ bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor
            if (!c.Exec("SET statement_timeout = 0", f)) return false;
            pg::CopyRowReader reader;
            size_t seen = 0;
-           const bool done = c.CopyOut("COPY (" + SelectRows() + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
-                                       [&](std::string_view message) {
-                                         return reader.Read(message, [&](const Address& address) {
-                                           ++seen;
-                                           return visit(address);
-                                         });
-                                       },
-                                       f);
+           const bool done = c.CopyOut(
+               "COPY (" + SelectRows() + where + " ORDER BY nummer) TO STDOUT (FORMAT binary)",
+               [&](std::string_view message) {
+                 return reader.Read(message, [&](const Address& address) {
+                   ++seen;
+                   return visit(address);
+                 });
+               },
+               f);
            Failure reset;
-           const bool limited = c.Broken() || c.Exec("SET statement_timeout = " +
-                                                         Num(int64_t{connection_.StatementSeconds()} * 1000), reset);
+           const bool limited =
+               c.Broken() ||
+               c.Exec("SET statement_timeout = " + Num(int64_t{connection_.StatementSeconds()} * 1000), reset);
            if (!done) {
              // Rows already handed on must not come a second time from a retry.
              if (seen > 0) f.connectionLost = false;
@@ -441,8 +444,9 @@ Lookup PgAddressStore::Delete(int32_t nummer) {
       },
       &error);
   if (outcome == pg::Outcome::kUnknown) {
-    GetMessageOutput().ShowError(Str("Ob die Adresse "_cp) + Num(nummer) + Str(" gelöscht wurde, ist nicht bekannt. "_cp) +
-                                 error + Str("\nBitte prüfen Sie mit „borvenda-adressen show "_cp) + Num(nummer) +
+    GetMessageOutput().ShowError(Str("Ob die Adresse "_cp) + Num(nummer) +
+                                 Str(" gelöscht wurde, ist nicht bekannt. "_cp) + error +
+                                 Str("\nBitte prüfen Sie mit „borvenda-adressen show "_cp) + Num(nummer) +
                                  Str("“, ob sie noch gespeichert ist."_cp));
   } else if (outcome == pg::Outcome::kNotDone) {
     GetMessageOutput().ShowError(error);
@@ -487,8 +491,9 @@ ImportOutcome PgAddressStore::Import(std::vector<Address>& records) {
         for (const Address& r : numbered) data += pg::CopyLine(r);
         if (!CopyAndCommit(c, f, data, stand, token, numbered.front().Nummer, numbered.size())) {
           if (KeyConflict(f)) {
-            f.reason = Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
-                           "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
+            f.reason =
+                Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
+                    "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
           }
           return false;
         }
@@ -596,8 +601,9 @@ ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
         for (const Address& a : fresh) data += pg::CopyLine(a);
         if (!CopyAndCommit(c, f, data, stand, token, fresh.front().Nummer, rows.size())) {
           if (KeyConflict(f)) {
-            f.reason = Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
-                           "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
+            f.reason =
+                Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
+                    "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
           }
           return false;
         }
@@ -651,8 +657,9 @@ ImportOutcome PgAddressStore::TakeOver(const std::vector<Address>& records, int3
       },
       &outcome.error, pg::Retry::kAskAfterCommit);
   if (done == pg::Outcome::kDone && notEmpty) {
-    outcome.error = Str("Die Adressdatenbank enthält schon Adressen; übernommen wird nur in eine leere "
-                        "Adressdatenbank."_cp);
+    outcome.error =
+        Str("Die Adressdatenbank enthält schon Adressen; übernommen wird nur in eine leere "
+            "Adressdatenbank."_cp);
   } else if (done == pg::Outcome::kDone) {
     outcome.written = records.size();
     outcome.error.clear();

@@ -23,16 +23,21 @@ struct TextColumn {
   int width;
 };
 constexpr TextColumn kTexts[] = {
-    {"name", "Name", 39},           {"name2", "Name2", 39},          {"strasse", "Strasse", 39},
-    {"stadt", "Stadt", 39},         {"land", "Land", 29},            {"verwendung", "Verwendung", 27},
-    {"verwendung2", "Verwendung2", 27}, {"einlieferungsdatum", "Einlieferungsdatum", 19},
+    {"name", "Name", 39},
+    {"name2", "Name2", 39},
+    {"strasse", "Strasse", 39},
+    {"stadt", "Stadt", 39},
+    {"land", "Land", 29},
+    {"verwendung", "Verwendung", 27},
+    {"verwendung2", "Verwendung2", 27},
+    {"einlieferungsdatum", "Einlieferungsdatum", 19},
 };
 
 // A yyyymmdd number the program reads as a date, or 0 for none (the rule of CDate::Set).
 std::string BadDate(const char* column) {
   const std::string c = column;
-  return "(" + c + " <> 0 AND (" + c + " < 0 OR " + c + " / 10000 > 2100 OR " + c + " / 100 % 100 NOT BETWEEN 1 AND 12 OR " +
-         c + " % 100 NOT BETWEEN 1 AND 31))";
+  return "(" + c + " <> 0 AND (" + c + " < 0 OR " + c + " / 10000 > 2100 OR " + c +
+         " / 100 % 100 NOT BETWEEN 1 AND 12 OR " + c + " % 100 NOT BETWEEN 1 AND 31))";
 }
 
 }  // namespace
@@ -63,12 +68,13 @@ bool CheckTables(Connection& c, Failure& f, bool repair, CheckFindings& findings
     lengths += std::string(", length(") + t.column + ") > " + Num(t.width) + " AS " + t.column + "_zu_lang";
     where += std::string(" OR length(") + t.column + ") > " + Num(t.width);
   }
-  if (!c.Exec("SELECT zeile::text AS zeile, " + Columns() + ", nth > 1 AS mehrfach, " + BadDate("angelegt") +
-                  " AS angelegt_falsch, " + BadDate("gedruckt") + " AS gedruckt_falsch" + lengths +
-                  ", angelegt AS angelegt_wert, gedruckt AS gedruckt_wert FROM (SELECT *, row_number() OVER "
-                  "(PARTITION BY nummer ORDER BY ctid) AS nth, ctid AS zeile FROM adressen) a WHERE nth > 1 OR nummer < 1 OR " +
-                  BadDate("angelegt") + " OR " + BadDate("gedruckt") + where + " ORDER BY nummer, zeile",
-              {}, r, f)) {
+  if (!c.Exec(
+          "SELECT zeile::text AS zeile, " + Columns() + ", nth > 1 AS mehrfach, " + BadDate("angelegt") +
+              " AS angelegt_falsch, " + BadDate("gedruckt") + " AS gedruckt_falsch" + lengths +
+              ", angelegt AS angelegt_wert, gedruckt AS gedruckt_wert FROM (SELECT *, row_number() OVER "
+              "(PARTITION BY nummer ORDER BY ctid) AS nth, ctid AS zeile FROM adressen) a WHERE nth > 1 OR nummer < 1 OR " +
+              BadDate("angelegt") + " OR " + BadDate("gedruckt") + where + " ORDER BY nummer, zeile",
+          {}, r, f)) {
     return false;
   }
   const auto column = [&r](const std::string& name) { return PQfnumber(r.Get(), name.c_str()); };
@@ -104,10 +110,11 @@ bool CheckTables(Connection& c, Failure& f, bool repair, CheckFindings& findings
 
   // Every Extern below extern_frei must be held or listed as freed; else new ones would pass
   // Externs that are free, up to the end of the range.
-  if (!c.Exec("SELECT (SELECT count(DISTINCT extern) FROM adressen WHERE extern >= 1 AND extern < $1::integer) + "
-              "(SELECT count(*) FROM borvenda_extern_frei f WHERE f.extern >= 1 AND f.extern < $1::integer AND NOT EXISTS "
-              "(SELECT 1 FROM adressen a WHERE a.extern = f.extern)) = $1::integer - 1",
-              {Num(externFree)}, r, f)) {
+  if (!c.Exec(
+          "SELECT (SELECT count(DISTINCT extern) FROM adressen WHERE extern >= 1 AND extern < $1::integer) + "
+          "(SELECT count(*) FROM borvenda_extern_frei f WHERE f.extern >= 1 AND f.extern < $1::integer AND NOT EXISTS "
+          "(SELECT 1 FROM adressen a WHERE a.extern = f.extern)) = $1::integer - 1",
+          {Num(externFree)}, r, f)) {
     return false;
   }
   const bool externsSound = externFree >= 1 && r.Text(0, 0) == "t";
@@ -116,8 +123,8 @@ bool CheckTables(Connection& c, Failure& f, bool repair, CheckFindings& findings
                               Str(") überspringt Extern-Nummern, die keine Adresse trägt."_cp));
   }
   if (findings.highestGiven < highestHeld) {
-    findings.faults.push_back(Str("Der Zählerstand liegt unter der höchsten gespeicherten Nummer "_cp) + Num(highestHeld) +
-                              ".");
+    findings.faults.push_back(Str("Der Zählerstand liegt unter der höchsten gespeicherten Nummer "_cp) +
+                              Num(highestHeld) + ".");
   }
   if (!hasKey) findings.faults.push_back(Str("Der Primärschlüssel der Tabelle adressen (nummer) fehlt."_cp));
   if (!repair || findings.faults.empty()) return c.Exec("ROLLBACK", f);

@@ -21,7 +21,8 @@ std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 // a German message shows the reason alone.
 std::string WithoutSeverity(std::string s) {
   for (const char* severity : {"ERROR:  ", "FATAL:  ", "PANIC:  ", "WARNING:  ", "NOTICE:  "}) {
-    for (size_t at; (at = s.find(severity)) != std::string::npos;) s.erase(at, std::char_traits<char>::length(severity));
+    for (size_t at; (at = s.find(severity)) != std::string::npos;)
+      s.erase(at, std::char_traits<char>::length(severity));
   }
   return s;
 }
@@ -61,8 +62,9 @@ std::string ParseError(const char* message) {
     return Str("unbekannte Angabe „"_cp) + text::FromUtf8Lossy(s.substr(prefix.size(), end - prefix.size())) +
            Str("“"_cp);
   }
-  return Str("sie lässt sich nicht lesen (Schreibweise prüfen: Schlüssel=Wert, durch Leerzeichen getrennt, oder "
-             "eine postgresql://-Adresse)"_cp);
+  return Str(
+      "sie lässt sich nicht lesen (Schreibweise prüfen: Schlüssel=Wert, durch Leerzeichen getrennt, oder "
+      "eine postgresql://-Adresse)"_cp);
 }
 
 Options Parse(const std::string& conninfo) {
@@ -112,7 +114,9 @@ bool Result::Ok() const {
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN;
 }
 
-int64_t Result::Int(int row, int column) const { return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10); }
+int64_t Result::Int(int row, int column) const {
+  return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
+}
 
 std::string Result::State() const {
   const char* state = result_ ? PQresultErrorField(result_.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -155,25 +159,27 @@ bool Connection::Connect(std::string& error) {
   Drop();
   const Options options = Parse(conninfo_);
   if (!options.error.empty()) {
-    error = Str("Die Angabe „Adressdatenbank“ in data.ini ist keine gültige Verbindungsangabe: "_cp) + options.error +
-            ".";
+    error =
+        Str("Die Angabe „Adressdatenbank“ in data.ini ist keine gültige Verbindungsangabe: "_cp) + options.error + ".";
     return false;
   }
   if (options.password) {
     // A password in a plain settings file would be readable by anyone who can read the folder.
-    error = Str("Die Angabe „Adressdatenbank“ in data.ini enthält ein Kennwort. Das Kennwort gehört in die Datei "
-                "~/.pgpass (oder in PGPASSWORD), nicht in data.ini; es wurde keine Verbindung aufgebaut."_cp);
+    error =
+        Str("Die Angabe „Adressdatenbank“ in data.ini enthält ein Kennwort. Das Kennwort gehört in die Datei "
+            "~/.pgpass (oder in PGPASSWORD), nicht in data.ini; es wurde keine Verbindung aufgebaut."_cp);
     return false;
   }
   if (options.nested) {
-    error = Str("Die Angabe „Adressdatenbank“ in data.ini ist keine gültige Verbindungsangabe: der Name der "
-                "Datenbank (dbname) enthält eine weitere Verbindungsangabe."_cp);
+    error =
+        Str("Die Angabe „Adressdatenbank“ in data.ini ist keine gültige Verbindungsangabe: der Name der "
+            "Datenbank (dbname) enthält eine weitere Verbindungsangabe."_cp);
     return false;
   }
   // The time-out and the keepalives after the connection string, so that they always hold; a
   // server that vanished without a word is noticed within a minute or so.
-  const char* keys[] = {"dbname",         "client_encoding",     "application_name",  "connect_timeout",
-                        "keepalives_idle", "keepalives_interval", "keepalives_count",  nullptr};
+  const char* keys[] = {"dbname",          "client_encoding",     "application_name", "connect_timeout",
+                        "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
   const char* values[] = {conninfo_.c_str(), "UTF8", "borvenda", "5", "20", "5", "4", nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
@@ -202,7 +208,8 @@ bool Connection::Broken() const { return !conn_ || PQstatus(conn_) != CONNECTION
 Outcome Connection::Run(const std::function<bool(Connection&, Failure&)>& work, std::string& error, Retry retry,
                         Failure* last) {
   const auto failed = [&](const Failure& f) {
-    return Str("Die Adressdatenbank ("_cp) + Where() + (f.timedOut ? ") " : Str(") meldet einen Fehler: "_cp)) + f.reason;
+    return Str("Die Adressdatenbank ("_cp) + Where() + (f.timedOut ? ") " : Str(") meldet einen Fehler: "_cp)) +
+           f.reason;
   };
   const auto unknown = [&](const std::string& reason) {
     return Str("Die Verbindung zur Adressdatenbank ("_cp) + Where() +
@@ -244,7 +251,8 @@ Outcome Connection::Run(const std::function<bool(Connection&, Failure&)>& work, 
     error = failed(first);
     return Outcome::kNotDone;
   }
-  const bool open = (first.commitSent && (checked || second.connectionLost)) || (second.commitSent && second.connectionLost);
+  const bool open =
+      (first.commitSent && (checked || second.connectionLost)) || (second.commitSent && second.connectionLost);
   error = open ? unknown(second.reason) : failed(second);
   if (second.connectionLost) Drop();
   return open ? Outcome::kUnknown : Outcome::kNotDone;
@@ -254,8 +262,8 @@ Result Connection::Exec(const std::string& sql, const std::vector<std::optional<
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-  return Result(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0));
+  return Result(
+      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
 }
 
 Failure Connection::FailureOf(const Result& result) const {
@@ -332,8 +340,7 @@ bool Connection::CopyIn(const std::string& sql, const std::string& data, Failure
   return ok;
 }
 
-bool Connection::CopyOut(const std::string& sql, const std::function<bool(std::string_view)>& take,
-                         Failure& failure) {
+bool Connection::CopyOut(const std::string& sql, const std::function<bool(std::string_view)>& take, Failure& failure) {
   Result start(PQexec(conn_, sql.c_str()));
   if (PQresultStatus(start.Get()) != PGRES_COPY_OUT) {
     failure = FailureOf(start);
@@ -394,11 +401,20 @@ std::string CopyField(const std::string& utf8) {
   out.reserve(utf8.size());
   for (const char c : utf8) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

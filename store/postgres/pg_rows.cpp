@@ -14,17 +14,15 @@ enum class Kind { kNumber, kDate, kText };
 struct Column {
   std::string_view name;
   Kind kind;
-  int32_t Address::* number = nullptr;
-  CDate Address::* date = nullptr;
-  std::string Address::* text = nullptr;
+  int32_t Address::*number = nullptr;
+  CDate Address::*date = nullptr;
+  std::string Address::*text = nullptr;
   size_t width = 0;
 };
 
-constexpr Column Number(std::string_view name, int32_t Address::* member) { return {name, Kind::kNumber, member}; }
-constexpr Column Date(std::string_view name, CDate Address::* member) {
-  return {name, Kind::kDate, nullptr, member};
-}
-constexpr Column Text(std::string_view name, std::string Address::* member, size_t width) {
+constexpr Column Number(std::string_view name, int32_t Address::*member) { return {name, Kind::kNumber, member}; }
+constexpr Column Date(std::string_view name, CDate Address::*member) { return {name, Kind::kDate, nullptr, member}; }
+constexpr Column Text(std::string_view name, std::string Address::*member, size_t width) {
   return {name, Kind::kText, nullptr, nullptr, member, width};
 }
 

@@ -115,7 +115,8 @@ void CutProxy::Serve() {
           // COMMIT as the text of a query or of a prepared statement, with its terminating zero.
           const std::string_view chunk(buffer.data(), static_cast<size_t>(n));
           const Cut cut = armed_.load();
-          const bool commit = cut != Cut::kNone && chunk.find(std::string_view("COMMIT\0", 7)) != std::string_view::npos;
+          const bool commit =
+              cut != Cut::kNone && chunk.find(std::string_view("COMMIT\0", 7)) != std::string_view::npos;
           if (!commit || cut == Cut::kAfterForwarding) gone = !WriteAll(pairs[i].server, buffer.data(), chunk.size());
           if (commit) {
             armed_ = Cut::kNone;

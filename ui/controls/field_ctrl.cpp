@@ -171,8 +171,7 @@ void CFieldCtrl::DrawItem(platform::Canvas& canvas, const platform::DrawItemStat
     Rect inner{box.left + (2 * margin_) / 3, box.top, R - 2 * margin_, box.bottom};
     const int image = image_[k];
     if (image >= 0 && image < static_cast<int>(images_.size())) {
-      canvas.DrawImage(images_[static_cast<size_t>(image)], inner.left,
-                       inner.top + (inner.Height() - imageSize_) / 2);
+      canvas.DrawImage(images_[static_cast<size_t>(image)], inner.left, inner.top + (inner.Height() - imageSize_) / 2);
       inner.left += imageSize_ + 4;
     }
     canvas.SetFont(link_[k] > 0 ? link : bold_[k] ? bold : normal);
@@ -192,8 +191,10 @@ void CFieldCtrl::resizeEvent(QResizeEvent* event) {
 void CFieldCtrl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const int row = HitRow(p.x(), p.y());
-  if (row >= 0 && link_[static_cast<size_t>(row)] > 0 && fieldCursor_) setCursor(*fieldCursor_);
-  else unsetCursor();
+  if (row >= 0 && link_[static_cast<size_t>(row)] > 0 && fieldCursor_)
+    setCursor(*fieldCursor_);
+  else
+    unsetCursor();
   OwnerDrawButton::mouseMoveEvent(event);
 }
 

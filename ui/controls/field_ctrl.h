@@ -25,11 +25,17 @@ class CFieldCtrl : public platform::OwnerDrawButton {
   // Reads the window text into title, labels and bold flags.
   void PrepareCaption();
 
-  void SetBackgroundColor(platform::ColorRef c) { background_ = c; update(); }
+  void SetBackgroundColor(platform::ColorRef c) {
+    background_ = c;
+    update();
+  }
   void SetValue(int row, const std::string& text);
   void SetLink(int row, int link);
   void SetImage(int row, int image);
-  void SetImages(std::vector<QImage> images) { images_ = std::move(images); update(); }
+  void SetImages(std::vector<QImage> images) {
+    images_ = std::move(images);
+    update();
+  }
   void SetChildWindow(int place, QWidget* window, bool framed = true);
 
   bool GetShowTitle() const { return showTitle_; }

@@ -21,8 +21,14 @@ class CLabelCtrl : public platform::OwnerDrawButton {
  public:
   explicit CLabelCtrl(QWidget* parent = nullptr, int controlId = 0);
 
-  void SetBackgroundColor(platform::ColorRef c) { background_ = c; update(); }
-  void SetTextColor(platform::ColorRef c) { textColor_ = c; update(); }
+  void SetBackgroundColor(platform::ColorRef c) {
+    background_ = c;
+    update();
+  }
+  void SetTextColor(platform::ColorRef c) {
+    textColor_ = c;
+    update();
+  }
   platform::ColorRef GetBackgroundColor() const { return background_; }
   platform::ColorRef GetTextColor() const { return textColor_; }
 

@@ -10,8 +10,7 @@ namespace ui {
 
 platform::Font WidgetFont(const QWidget& widget) {
   const QFont f = widget.font();
-  return platform::Font::CreatePixelFont(QFontInfo(f).pixelSize(), platform::FromQString(f.family()),
-                                         f.weight());
+  return platform::Font::CreatePixelFont(QFontInfo(f).pixelSize(), platform::FromQString(f.family()), f.weight());
 }
 
 CNewButtonCtrl::CNewButtonCtrl(QWidget* parent, int controlId) : OwnerDrawButton(parent, controlId) {}

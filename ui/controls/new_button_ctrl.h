@@ -12,9 +12,18 @@ class CNewButtonCtrl : public platform::OwnerDrawButton {
  public:
   explicit CNewButtonCtrl(QWidget* parent = nullptr, int controlId = 0);
 
-  void SetFaceColor(platform::ColorRef c) { face_ = c; update(); }
-  void SetTextColor(platform::ColorRef c) { text_ = c; update(); }
-  void SetDisabledTextColor(platform::ColorRef c) { disabledText_ = c; update(); }
+  void SetFaceColor(platform::ColorRef c) {
+    face_ = c;
+    update();
+  }
+  void SetTextColor(platform::ColorRef c) {
+    text_ = c;
+    update();
+  }
+  void SetDisabledTextColor(platform::ColorRef c) {
+    disabledText_ = c;
+    update();
+  }
 
  protected:
   void DrawItem(platform::Canvas& canvas, const platform::DrawItemState& state) override;

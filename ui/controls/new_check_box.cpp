@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "platform/canvas.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/command_event.h"
+#include "platform/widgets/message_box.h"
 #include "res/resources.h"
 #include "ui/controls/new_button_ctrl.h"
 #include "ui/skin_settings.h"

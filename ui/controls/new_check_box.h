@@ -15,8 +15,14 @@ class CNewCheckBox : public platform::OwnerDrawButton {
   explicit CNewCheckBox(QWidget* parent = nullptr, int controlId = 0);
 
   int GetCheck() const { return checked_; }
-  void SetCheck(int checked) { checked_ = checked ? 1 : 0; update(); }
-  void SetTextColor(platform::ColorRef c) { textColor_ = c; update(); }
+  void SetCheck(int checked) {
+    checked_ = checked ? 1 : 0;
+    update();
+  }
+  void SetTextColor(platform::ColorRef c) {
+    textColor_ = c;
+    update();
+  }
   // Pictures taken from the bitmap; empty until the first drawing with a bitmap set.
   int GetImageCount() const { return static_cast<int>(images_.size()); }
 

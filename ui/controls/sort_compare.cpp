@@ -17,7 +17,9 @@ SortKey MakeSortKey(int kind, std::string_view cell) {
   k.upper = text::Upper(cell);
   switch (static_cast<ColumnKind>(kind)) {
     case ColumnKind::kNumber:
-    case ColumnKind::kNumberDescending: k.number = text::Atof(k.upper); break;
+    case ColumnKind::kNumberDescending:
+      k.number = text::Atof(k.upper);
+      break;
     case ColumnKind::kDate:
     case ColumnKind::kDayOfYear:
       k.date.Clear();
@@ -27,14 +29,16 @@ SortKey MakeSortKey(int kind, std::string_view cell) {
       k.time.Clear();
       if (!k.time.Parse(k.upper)) k.time.Clear();
       break;
-    default: break;
+    default:
+      break;
   }
   return k;
 }
 
 int CompareKeys(int kind, const SortKey& a, const SortKey& b) {
   switch (kind) {
-    case static_cast<int>(ColumnKind::kText): return Sign(text::Compare(a.upper, b.upper));
+    case static_cast<int>(ColumnKind::kText):
+      return Sign(text::Compare(a.upper, b.upper));
     case static_cast<int>(ColumnKind::kNumber):
       return a.number < b.number ? -1 : a.number == b.number ? 0 : 1;
     case static_cast<int>(ColumnKind::kDate):
@@ -50,7 +54,8 @@ int CompareKeys(int kind, const SortKey& a, const SortKey& b) {
       return Sign(a.date.EffectiveDay() - b.date.EffectiveDay());
     case static_cast<int>(ColumnKind::kNumberDescending):
       return a.number > b.number ? -1 : a.number == b.number ? 0 : 1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -69,7 +74,8 @@ bool SortsBefore(int kind, const SortKey& a, const SortKey& b) {
       if (nanA || nanB) return !nanA && nanB;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return CompareKeys(kind, a, b) < 0;
 }

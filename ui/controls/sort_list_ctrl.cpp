@@ -40,9 +40,12 @@ struct Column {
 
 Qt::Alignment ToQtAlign(int align) {
   switch (align) {
-    case CSortListCtrl::kAlignRight: return Qt::AlignRight | Qt::AlignVCenter;
-    case CSortListCtrl::kAlignCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case CSortListCtrl::kAlignRight:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case CSortListCtrl::kAlignCenter:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
 
@@ -76,13 +79,13 @@ class SortListModel : public QAbstractTableModel {
       }
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(ToQtAlign(columns[c].align));
-      default: return {};
+      default:
+        return {};
     }
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size()))
-      return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size())) return {};
     if (role == Qt::DisplayRole) return platform::ToQString(columns[static_cast<size_t>(section)].title);
     if (role == Qt::TextAlignmentRole)
       return QVariant::fromValue(ToQtAlign(columns[static_cast<size_t>(section)].align));
@@ -90,8 +93,7 @@ class SortListModel : public QAbstractTableModel {
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
-                           : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
   }
 
   void SetColumnCount(int n) {
@@ -155,8 +157,7 @@ class SortListModel : public QAbstractTableModel {
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& i : before)
-      after.push_back(index(newPos[static_cast<size_t>(i.row())], i.column()));
+    for (const QModelIndex& i : before) after.push_back(index(newPos[static_cast<size_t>(i.row())], i.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   }
@@ -165,8 +166,7 @@ class SortListModel : public QAbstractTableModel {
   const std::vector<QPixmap>& pictures_;
 };
 
-CSortListCtrl::CSortListCtrl(QWidget* parent)
-    : QTreeView(parent), model_(std::make_unique<SortListModel>(pictures_)) {
+CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeView(parent), model_(std::make_unique<SortListModel>(pictures_)) {
   setModel(model_.get());
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -199,8 +199,7 @@ void CSortListCtrl::ApplyListStyle() {
   // Keep the selection as visible without the focus as with it.
   QPalette p = palette();
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-  p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-             p.color(QPalette::Active, QPalette::HighlightedText));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
 }
 
@@ -231,8 +230,7 @@ int CSortListCtrl::GetColumnCount() const { return static_cast<int>(model_->colu
 
 void CSortListCtrl::LoadColumnTitles(int firstStringId) {
   for (int i = 0; i < GetColumnCount(); ++i) {
-    if (const auto title = res::LoadString(firstStringId + i))
-      SetColumn(i, *title, kAlignLeft, ColumnKind::kText);
+    if (const auto title = res::LoadString(firstStringId + i)) SetColumn(i, *title, kAlignLeft, ColumnKind::kText);
   }
 }
 
@@ -335,23 +333,22 @@ int CSortListCtrl::GetFirstSelected(int start) const {
 
 void CSortListCtrl::SetItemSelected(int row, bool selected) {
   if (row < 0 || row >= GetItemCount()) return;
-  selectionModel()->select(model_->index(row, 0), (selected ? QItemSelectionModel::Select
-                                                              : QItemSelectionModel::Deselect) |
-                                                       QItemSelectionModel::Rows);
+  selectionModel()->select(
+      model_->index(row, 0),
+      (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void CSortListCtrl::SelectOnly(int row) {
   if (row < 0 || row >= GetItemCount()) return;
   // Current and selected together, so the arrow keys move on from this row and Enter takes it.
-  selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CSortListCtrl::SortByColumn(int column) {
   sortColumn_ = column;
-  const int kind = column >= 0 && static_cast<size_t>(column) < kinds_.size()
-                       ? kinds_[static_cast<size_t>(column)]
-                       : static_cast<int>(ColumnKind::kText);
+  const int kind = column >= 0 && static_cast<size_t>(column) < kinds_.size() ? kinds_[static_cast<size_t>(column)]
+                                                                              : static_cast<int>(ColumnKind::kText);
   const int n = GetItemCount();
   // Each cell is prepared once; the comparisons then work on the prepared keys.
   std::vector<SortKey> keys;
@@ -469,8 +466,7 @@ void CSortListCtrl::FitColumns(int width, int height) {
 
 void CSortListCtrl::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
-  if (GetColumnCount() > 0 && !naturalWidths_.empty())
-    FitColumns(viewport()->width(), viewport()->height());
+  if (GetColumnCount() > 0 && !naturalWidths_.empty()) FitColumns(viewport()->width(), viewport()->height());
 }
 
 void CSortListCtrl::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {

@@ -185,8 +185,8 @@ bool CBgChildDlg::OnEraseBkgnd(platform::Canvas& canvas) {
     panel = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   }
   const platform::Rect client = GetClientRect();
-  const BackgroundKey key{client.Width(), client.Height(), panel, family.familyColor, family.outerFillColor,
-                          family.backgroundPicture};
+  const BackgroundKey key{client.Width(),     client.Height(),       panel,
+                          family.familyColor, family.outerFillColor, family.backgroundPicture};
   if (background_.isNull() || !(key == backgroundKey_)) {
     if (client.Width() <= 0 || client.Height() <= 0) return true;
     QImage image(client.Width(), client.Height(), QImage::Format_RGB32);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "form/written_amount.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "text/cconv.h"
 #include "text/cp1252_literal.h"
 
@@ -48,9 +48,10 @@ std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents 
   std::string text = std::string("„"_cp) + typed.substr(0, 60) + std::string("“"_cp);
   switch (result) {
     case WrittenAmount::kAmbiguous:
-      text += " ist nicht eindeutig: Punkt oder Komma vor genau drei Ziffern kann Tausender oder Cent "
-              "abtrennen.\n\nBitte geben Sie den Betrag mit höchstens zwei Stellen nach dem Komma ein, "
-              "zum Beispiel 1234 oder 1.234,00 für tausendzweihundertvierunddreißig Euro."_cp;
+      text +=
+          " ist nicht eindeutig: Punkt oder Komma vor genau drei Ziffern kann Tausender oder Cent "
+          "abtrennen.\n\nBitte geben Sie den Betrag mit höchstens zwei Stellen nach dem Komma ein, "
+          "zum Beispiel 1234 oder 1.234,00 für tausendzweihundertvierunddreißig Euro."_cp;
       return text;
     case WrittenAmount::kTooLarge:
     case WrittenAmount::kOk: {
@@ -70,8 +71,9 @@ std::string AmountRefusal(WrittenAmount result, const std::string& typed, Cents 
     case WrittenAmount::kInvalid:
       break;
   }
-  text += " ist kein gültiger Betrag.\n\nBitte geben Sie den Betrag in Euro mit Ziffern und höchstens "
-          "zwei Stellen nach dem Komma ein, zum Beispiel 12,50 oder 1.234,56."_cp;
+  text +=
+      " ist kein gültiger Betrag.\n\nBitte geben Sie den Betrag in Euro mit Ziffern und höchstens "
+      "zwei Stellen nach dem Komma ein, zum Beispiel 12,50 oder 1.234,56."_cp;
   return text;
 }
 

@@ -11,7 +11,10 @@
 namespace {
 
 TEST(GetCommandLineValue, Cases) {
-  const struct { const char* line; const char* value; } cases[] = {
+  const struct {
+    const char* line;
+    const char* value;
+  } cases[] = {
       {"/import:\"c:/daten/auftrag.txt\"", "c:/daten/auftrag.txt"},
       {"/import:   c:/a b/c.txt /version", "c:/a b/c.txt /version"},
       {"/import:c:/ordner\\", "c:/ordner"},
@@ -51,7 +54,10 @@ TEST(CommandLine, HostileInputIsReadWithoutHarm) {
   std::string junk;
   for (int i = 0; i < 100000; ++i) junk += static_cast<char>((i * 131) % 256);
   const std::string nul("/import:a\0b", 11);
-  const struct { std::string line; std::string value; } cases[] = {
+  const struct {
+    std::string line;
+    std::string value;
+  } cases[] = {
       {std::string(100000, 'x') + "/IMPORT:" + std::string(100000, 'y'), std::string(100000, 'y')},
       {nul, nul.substr(8)},
       {"/import:\\", ""},

@@ -61,29 +61,31 @@ TEST_P(AddressBlock, FillsTheRecipientAndEmptiesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, AddressBlock,
-    ::testing::Values(
-        BlockCase{"one line", "Muster GmbH", "Muster GmbH", "", "", "", ""},
-        BlockCase{"two lines", "Muster GmbH\nMax Muster", "Muster GmbH", "Max Muster", "", "", ""},
-        BlockCase{"three lines are name, street, town", "Max Muster\r\nHauptstr. 1\r\nMusterstadt", "Max Muster", "",
-                  "Hauptstr. 1", "Musterstadt", ""},
-        // Text copied from a mail or a web page: stray line breaks and blanks are not lines.
-        BlockCase{"three lines and a line feed are still three", "Max Muster\nHauptstr. 1\nMusterstadt\n",
-                  "Max Muster", "", "Hauptstr. 1", "Musterstadt", ""},
-        BlockCase{"blank lines before between and after", "\r\n\r\n  Max Muster\r\n\r\n\tHauptstr. 1 \r\n \r\nMusterstadt\r\n\r\n",
-                  "Max Muster", "", "Hauptstr. 1", "Musterstadt", ""},
-        BlockCase{"carriage returns alone end lines", "Firma\rEva\rWeg 2\r12345 Ort\r", "Firma", "Eva", "Weg 2",
-                  "12345 Ort", ""},
-        BlockCase{"six lines drop the last",
-                  std::string("Firma\nEva M\xFCller\nWeg 2\n12345 K\xF6ln\n\xD6sterreich\nzu viel"), "Firma",
-                  std::string("Eva M\xFCller"), "Weg 2", std::string("12345 K\xF6ln"), std::string("\xD6sterreich")},
-        BlockCase{"blanks and tabs around lines go", " a \n\tb\n c", "a", "", "b", "c", ""},
-        BlockCase{"a marker in capitals is an ordinary first line",
-                  "[Travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700", "[Travenko_insert]", "Eva",
-                  "Weg 2", "12345 Ort", "Deutschland"},
-        BlockCase{"only blank lines", "\n \n\t\n", "", "", "", "", ""}),
+    ::testing::Values(BlockCase{"one line", "Muster GmbH", "Muster GmbH", "", "", "", ""},
+                      BlockCase{"two lines", "Muster GmbH\nMax Muster", "Muster GmbH", "Max Muster", "", "", ""},
+                      BlockCase{"three lines are name, street, town", "Max Muster\r\nHauptstr. 1\r\nMusterstadt",
+                                "Max Muster", "", "Hauptstr. 1", "Musterstadt", ""},
+                      // Text copied from a mail or a web page: stray line breaks and blanks are not lines.
+                      BlockCase{"three lines and a line feed are still three", "Max Muster\nHauptstr. 1\nMusterstadt\n",
+                                "Max Muster", "", "Hauptstr. 1", "Musterstadt", ""},
+                      BlockCase{"blank lines before between and after",
+                                "\r\n\r\n  Max Muster\r\n\r\n\tHauptstr. 1 \r\n \r\nMusterstadt\r\n\r\n", "Max Muster",
+                                "", "Hauptstr. 1", "Musterstadt", ""},
+                      BlockCase{"carriage returns alone end lines", "Firma\rEva\rWeg 2\r12345 Ort\r", "Firma", "Eva",
+                                "Weg 2", "12345 Ort", ""},
+                      BlockCase{"six lines drop the last",
+                                std::string("Firma\nEva M\xFCller\nWeg 2\n12345 K\xF6ln\n\xD6sterreich\nzu viel"),
+                                "Firma", std::string("Eva M\xFCller"), "Weg 2", std::string("12345 K\xF6ln"),
+                                std::string("\xD6sterreich")},
+                      BlockCase{"blanks and tabs around lines go", " a \n\tb\n c", "a", "", "b", "c", ""},
+                      BlockCase{"a marker in capitals is an ordinary first line",
+                                "[Travenko_insert]\nEva\nWeg 2\n12345 Ort\nDeutschland\nV1\nV2\n1700",
+                                "[Travenko_insert]", "Eva", "Weg 2", "12345 Ort", "Deutschland"},
+                      BlockCase{"only blank lines", "\n \n\t\n", "", "", "", "", ""}),
     [](const auto& testInfo) {
       std::string name;
-      for (const char c : std::string(testInfo.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (const char c : std::string(testInfo.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 
@@ -99,8 +101,8 @@ class Consignment : public ::testing::TestWithParam<ConsignmentCase> {};
 TEST_P(Consignment, CarriesPurposeAmountAndFormKind) {
   const ConsignmentCase& c = GetParam();
   FormEntry entry = TypedEntry();
-  const std::string text = "[travenko_insert]\r\nEva Muster\r\nWeg 2\r\n12345 Ort\r\n" + c.land +
-                           "\r\nRechnung 7\r\nKunde 9\r\n" + c.amount;
+  const std::string text =
+      "[travenko_insert]\r\nEva Muster\r\nWeg 2\r\n12345 Ort\r\n" + c.land + "\r\nRechnung 7\r\nKunde 9\r\n" + c.amount;
   ASSERT_EQ(PasteClipboardText(text, entry), ClipboardPaste::kConsignment);
   EXPECT_EQ(entry.name, "");
   EXPECT_EQ(entry.name2, "Eva Muster");
@@ -115,17 +117,16 @@ TEST_P(Consignment, CarriesPurposeAmountAndFormKind) {
   EXPECT_EQ(entry.loadedNumber, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lands, Consignment,
-    ::testing::Values(ConsignmentCase{"Deutschland", "1700", 1500, Nachnahmebrief},
-                      ConsignmentCase{"deutschland", "1700", 1500, Nachnahmebrief},
-                      ConsignmentCase{"DEUTSCHLAND", "1700", 1500, Nachnahmebrief},
-                      ConsignmentCase{std::string("\xD6sterreich"), "1700", 1700, Auslandsbeleg},
-                      ConsignmentCase{"", "1700", 1700, Auslandsbeleg},
-                      // As much as the fee leaves nothing, which the print then asks about.
-                      ConsignmentCase{"Deutschland", "200", 0, Nachnahmebrief},
-                      // Abroad nothing is taken off, so a small amount stays.
-                      ConsignmentCase{"Schweiz", "150", 150, Auslandsbeleg}));
+INSTANTIATE_TEST_SUITE_P(Lands, Consignment,
+                         ::testing::Values(ConsignmentCase{"Deutschland", "1700", 1500, Nachnahmebrief},
+                                           ConsignmentCase{"deutschland", "1700", 1500, Nachnahmebrief},
+                                           ConsignmentCase{"DEUTSCHLAND", "1700", 1500, Nachnahmebrief},
+                                           ConsignmentCase{std::string("\xD6sterreich"), "1700", 1700, Auslandsbeleg},
+                                           ConsignmentCase{"", "1700", 1700, Auslandsbeleg},
+                                           // As much as the fee leaves nothing, which the print then asks about.
+                                           ConsignmentCase{"Deutschland", "200", 0, Nachnahmebrief},
+                                           // Abroad nothing is taken off, so a small amount stays.
+                                           ConsignmentCase{"Schweiz", "150", 150, Auslandsbeleg}));
 
 TEST(ClipboardPaste, ConsignmentForGermanyBelowTheFeeIsRefusedNamingAmountAndFee) {
   const struct {
@@ -140,7 +141,8 @@ TEST(ClipboardPaste, ConsignmentForGermanyBelowTheFeeIsRefusedNamingAmountAndFee
   for (const auto& c : cases) {
     FormEntry entry = TypedEntry();
     std::string problem;
-    const std::string text = std::string("[travenko_insert]\nEva\nWeg 2\n12345 Ort\n") + c.land + "\nV1\nV2\n" + c.amount;
+    const std::string text =
+        std::string("[travenko_insert]\nEva\nWeg 2\n12345 Ort\n") + c.land + "\nV1\nV2\n" + c.amount;
     EXPECT_EQ(PasteClipboardText(text, entry, &problem), ClipboardPaste::kAmountBelowFee) << text;
     EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
     EXPECT_EQ(entry.name2, "alt name2");

@@ -92,8 +92,9 @@ TEST_F(Compose, AmountFields) {
       {1, "Gebuehr=999999\r\n", "0,01", "/", "10000,00", "10000", "00"},
       {700, "Gebuehr=\r\n", "7,00", "sieben", "9,00", "   9", "00"},  // empty value: the default fee
       // The sum is held at the 32-bit limit rather than wrapping to a negative amount.
-      {kMax, nullptr, "21474836,47", "einundzwanzigmillionenvierhundertvierundsiebzigtausendachthundertsechsunddreissig",
-       "21474836,47", "21474836", "47"},
+      {kMax, nullptr, "21474836,47",
+       "einundzwanzigmillionenvierhundertvierundsiebzigtausendachthundertsechsunddreissig", "21474836,47", "21474836",
+       "47"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.betrag);
@@ -224,7 +225,8 @@ TEST_F(Compose, SenderAndBankFromTheSettings) {
 }
 
 TEST_F(Compose, LetterFormGetsOnlyItsOwnKeys) {
-  WriteSettings("Inhaber=Eva Beispiel\r\nStrasse=Weg 2\r\nStadt=54321 Dorf\r\nIban=DE02\r\nBic=BYLA\r\nBank=Sparkasse\r\n");
+  WriteSettings(
+      "Inhaber=Eva Beispiel\r\nStrasse=Weg 2\r\nStadt=54321 Dorf\r\nIban=DE02\r\nBic=BYLA\r\nBank=Sparkasse\r\n");
   FormEntry entry;
   entry.name = "Firma";
   entry.verwendung = "Rechnung 7";
@@ -232,8 +234,8 @@ TEST_F(Compose, LetterFormGetsOnlyItsOwnKeys) {
   entry.betrag = 1250;
   const ComposedForm layout = ComposeForm(entry, CDataIni(), Nachnahmebrief);
   EXPECT_EQ(layout.GetKind(), Nachnahmebrief);
-  const char* expected[] = {"Eva Beispiel", "Weg 2", "54321 Dorf", "DE02", "BYLA",
-                            "Sparkasse", "Rechnung 7", "05.03.2005", "12,50", "Rechnung 7"};
+  const char* expected[] = {"Eva Beispiel", "Weg 2",      "54321 Dorf", "DE02",  "BYLA",
+                            "Sparkasse",    "Rechnung 7", "05.03.2005", "12,50", "Rechnung 7"};
   ASSERT_EQ(layout.GetCount(), 10);
   for (int32_t i = 0; i < layout.GetCount(); ++i) EXPECT_EQ(layout.GetValue(i), expected[i]) << i;
 }
@@ -248,8 +250,8 @@ TEST_F(Compose, EveryCompositionIsAFormOfItsOwn) {
   const ComposedForm ausland = ComposeForm(first, CDataIni(), Auslandsbeleg);
   const ComposedForm brief = ComposeForm(second, CDataIni(), Nachnahmebrief);
   const ComposedForm again = ComposeForm(second, CDataIni(), Auslandsbeleg);
-  EXPECT_EQ(ausland.GetValue(6), "Erste Firma");   // NAME
-  EXPECT_EQ(ausland.GetValue(29), "zehn");         // INWORTEN
+  EXPECT_EQ(ausland.GetValue(6), "Erste Firma");  // NAME
+  EXPECT_EQ(ausland.GetValue(29), "zehn");        // INWORTEN
   EXPECT_EQ(brief.GetValue(8), "20,00");
   EXPECT_EQ(again.GetValue(6), "Zweite Firma");
   EXPECT_EQ(again.GetValue(14), "Zweite Firma");  // NAME1UND2

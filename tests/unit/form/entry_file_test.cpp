@@ -31,9 +31,10 @@ FormEntry TypedEntry() {
 
 TEST(EntryFile, KeysValuesAndWhatStaysUntouched) {
   FormEntry entry = TypedEntry();
-  ApplyEntryText("name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nverwendung=Rechnung=Nr\nland=Polen\n"
-                 "datum=24.12.2005\nformKind=3\nNaMe2=Eva\nstrasse=Weg 1\nVerwendung2=Kunde 9",
-                 entry);
+  ApplyEntryText(
+      "name=Muster GmbH\nbetrag=1500\nSTADT=Musterstadt\nverwendung=Rechnung=Nr\nland=Polen\n"
+      "datum=24.12.2005\nformKind=3\nNaMe2=Eva\nstrasse=Weg 1\nVerwendung2=Kunde 9",
+      entry);
   EXPECT_EQ(entry.name, "Muster GmbH");
   EXPECT_EQ(entry.name2, "Eva");
   EXPECT_EQ(entry.strasse, "Weg 1");
@@ -99,7 +100,9 @@ TEST(EntryFile, ReadsAFileWrittenOnWindows) {
   ASSERT_TRUE(ImportEntryFile(BORVENDA_TEST_DATA "/form/entry_windows_crlf.txt", entry));
   EXPECT_EQ(entry.name, "M\xFCller & S\xF6hne GmbH");
   EXPECT_EQ(entry.name2, "z. Hd. Frau Beispiel");
-  EXPECT_EQ(entry.strasse, "Hauptstra\xDF" "e 5");
+  EXPECT_EQ(entry.strasse,
+            "Hauptstra\xDF"
+            "e 5");
   EXPECT_EQ(entry.stadt, "12345 Musterstadt");
   EXPECT_EQ(entry.verwendung, "Rechnung 2005-17");
   EXPECT_EQ(entry.verwendung2, "Kunde 4711");
@@ -143,10 +146,12 @@ TEST(EntryFile, EncodingIsDecidedAsForOrderListsAndLettersAreReplaced) {
     const char* replacedOrProblem;
   } cases[] = {
       {"\xEF\xBB\xBFname=Łukasz Wiśniewski\r\nstadt=Łódź\r\n", "Lukasz Wisniewski", "Ł → L, ś → s, ź → z"},
-      {"name=Müller\n", "M\xFCller", ""},         // UTF-8 without a byte-order mark
-      {"name=M\xFCller\n", "M\xFCller", ""},     // code page 1252, as Windows wrote it
-      {"\xEF\xBB\xBFname=Gro\xDF\n", nullptr, "Zeile 1 ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung"},
-      {"name=Müller\nstadt=K\xF6ln\n", nullptr, "Zeile 2 ist in Codepage 1252 (ANSI) geschrieben, Zeile 1 aber in UTF-8."},
+      {"name=Müller\n", "M\xFCller", ""},     // UTF-8 without a byte-order mark
+      {"name=M\xFCller\n", "M\xFCller", ""},  // code page 1252, as Windows wrote it
+      {"\xEF\xBB\xBFname=Gro\xDF\n", nullptr,
+       "Zeile 1 ist kein gültiges UTF-8, obwohl die Datei mit der UTF-8-Kennung"},
+      {"name=Müller\nstadt=K\xF6ln\n", nullptr,
+       "Zeile 2 ist in Codepage 1252 (ANSI) geschrieben, Zeile 1 aber in UTF-8."},
       {"\xFF\xFEn\0a\0", nullptr, "Die Datei ist in UTF-16 gespeichert."},
       {"name=Anna\nstadt=Москва\n", nullptr, "Zeile 2: Das Zeichen „М“ (U+041C) lässt sich nicht drucken"},
   };

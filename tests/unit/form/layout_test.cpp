@@ -108,7 +108,8 @@ TEST(FormLayout, SelectedRowsAsTabled) {
   }
   // The letter form and the normal parcel share no key with the amount in words.
   std::set<std::string> keys;
-  for (int32_t i = 0; i < GetFormLayout(NormalesPaket).GetCount(); ++i) keys.insert(GetFormLayout(NormalesPaket).GetKey(i));
+  for (int32_t i = 0; i < GetFormLayout(NormalesPaket).GetCount(); ++i)
+    keys.insert(GetFormLayout(NormalesPaket).GetKey(i));
   EXPECT_EQ(keys, (std::set<std::string>{"ABS_NAME1UND2", "ABS_STRASSE", "ABS_STADT", "NAME", "NAME2", "STRASSE",
                                          "STADT", "ABSENDER", "EMPFAENGER"}));
 }

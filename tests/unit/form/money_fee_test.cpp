@@ -10,7 +10,7 @@ TEST(MoneyFee, StoredTextsAndWhatIsUsed) {
     bool valid;
     Cents fee;
   } cases[] = {
-      {"", true, 200},          // missing or empty: the default
+      {"", true, 200},  // missing or empty: the default
       {"  ", true, 200},
       {"150", true, 150},
       {" 0 ", true, 0},
@@ -38,9 +38,9 @@ TEST(MoneyFee, AmountFitsWithTheFeeOnlyWhereTheFormPrintsIt) {
     bool fits;
   };
   const Case cases[] = {
-      {Nachnahmepaket, 999799, true},  {Nachnahmepaket, 999800, false}, {Nachnahmebrief, 999800, true},
-      {Nachnahmebrief, 999999, true},  {Inkassobeleg, 999999, true},    {Auslandsbeleg, 999999, true},
-      {NormalesPaket, 999999, true},   {Nachnahmebrief, 1000000, false}, {Auslandsbeleg, -1, false},
+      {Nachnahmepaket, 999799, true}, {Nachnahmepaket, 999800, false},  {Nachnahmebrief, 999800, true},
+      {Nachnahmebrief, 999999, true}, {Inkassobeleg, 999999, true},     {Auslandsbeleg, 999999, true},
+      {NormalesPaket, 999999, true},  {Nachnahmebrief, 1000000, false}, {Auslandsbeleg, -1, false},
       {Nachnahmepaket, 0, true},
   };
   for (const Case& c : cases) {

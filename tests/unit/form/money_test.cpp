@@ -109,10 +109,17 @@ TEST(Money, MoneyAsPeopleReadIt) {
     Cents cents;
     const char* utf8;
   } cases[] = {
-      {0, "0,00 €"},          {5, "0,05 €"},          {1250, "12,50 €"},
-      {99999, "999,99 €"},    {100000, "1.000,00 €"}, {123456, "1.234,56 €"},
-      {123456789, "1.234.567,89 €"}, {-5, "-0,05 €"}, {-123456, "-1.234,56 €"},
-      {kMax, "21.474.836,47 €"}, {kMin, "-21.474.836,48 €"},
+      {0, "0,00 €"},
+      {5, "0,05 €"},
+      {1250, "12,50 €"},
+      {99999, "999,99 €"},
+      {100000, "1.000,00 €"},
+      {123456, "1.234,56 €"},
+      {123456789, "1.234.567,89 €"},
+      {-5, "-0,05 €"},
+      {-123456, "-1.234,56 €"},
+      {kMax, "21.474.836,47 €"},
+      {kMin, "-21.474.836,48 €"},
   };
   for (const auto& c : cases) EXPECT_EQ(text::ToUtf8(FormatMoney(c.cents)), c.utf8) << c.cents;
   // The euro sign is the code page's own character.
@@ -170,7 +177,7 @@ TEST(Money, ParseAmountSaturatesInsteadOfWrapping) {
       {"21474836,48", kMax},
       {"-21474836,48", kMin},
       {"-21474836,49", kMin},
-      {"21474837", kMax},         // 100 times the euros leaves 32 bits
+      {"21474837", kMax},  // 100 times the euros leaves 32 bits
       {"-21474837", kMin},
       {"99999999999999999999", kMax},
       {"-99999999999999999999,99", kMin},

@@ -156,7 +156,8 @@ TEST(OrderList, BadInputNamesLineAndColumn) {
       {"land;betrag\nÖsterreich mit sehr langem Zusatz dazu;1\n", OrderListError::Kind::kTextTooLong,
        "Spalte „land“: „Österreich mit sehr langem Zusatz dazu“ hat 38 Zeichen; in diese Spalte passen höchstens 29"},
       {"betrag;verwendung2\n1;" + std::string(27, 'v') + "\n1;Rechnung 2026-12-17 für Kundin 4711\n",
-       OrderListError::Kind::kTextTooLong, "Zeile 3, Spalte „verwendung2“: „Rechnung 2026-12-17 für Kundin 4711“ hat 35"},
+       OrderListError::Kind::kTextTooLong,
+       "Zeile 3, Spalte „verwendung2“: „Rechnung 2026-12-17 für Kundin 4711“ hat 35"},
       {"strasse;betrag\n" + std::string(200, 's') + ";1\n", OrderListError::Kind::kTextTooLong,
        "ssssss…“ hat 200 Zeichen; in diese Spalte passen höchstens 39"},
   };

@@ -128,7 +128,8 @@ Rows ReadThrough(const Keys& keys, const std::string& csv, FormKind defaultKind 
 }
 
 const char* const kExportHeader =
-    "\xEF\xBB\xBF" "Bestellnummer;Rechnung Vorname;Rechnung Nachname;Firma;Straße;Hausnummer;PLZ;Ort;Land;Zahlungsart;"
+    "\xEF\xBB\xBF"
+    "Bestellnummer;Rechnung Vorname;Rechnung Nachname;Firma;Straße;Hausnummer;PLZ;Ort;Land;Zahlungsart;"
     "Gesamtsumme\n";
 
 const Keys kShop = {{"name", "{Firma}"},
@@ -181,19 +182,22 @@ TEST(OrderProfile, FormKindFixedFromAColumnOrByCountryWithTheDefaultForTheRest) 
       {{{"land", "{Land}"}, {"betrag", "{Summe}"}, {"formular.inland", "1"}, {"formular.ausland", "4"}},
        {Nachnahmepaket, Auslandsbeleg, Nachnahmepaket}},
       // Only one side named: the other takes the list's default kind.
-      {{{"land", "{Land}"}, {"betrag", "{Summe}"}, {"formular.ausland", "4"}}, {Inkassobeleg, Auslandsbeleg, Inkassobeleg}},
+      {{{"land", "{Land}"}, {"betrag", "{Summe}"}, {"formular.ausland", "4"}},
+       {Inkassobeleg, Auslandsbeleg, Inkassobeleg}},
       {{{"betrag", "{Summe}"}}, {Inkassobeleg, Inkassobeleg, Inkassobeleg}},
   };
   for (const auto& c : cases) {
     const Rows rows = ReadThrough(c.keys, csv, Inkassobeleg);
     ASSERT_EQ("", rows.startError);
     ASSERT_EQ(c.kinds.size(), rows.entries.size()) << c.keys.back().first;
-    for (size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(c.kinds[i], rows.entries[i].formKind) << c.keys.back().first << i;
+    for (size_t i = 0; i < c.kinds.size(); ++i)
+      EXPECT_EQ(c.kinds[i], rows.entries[i].formKind) << c.keys.back().first << i;
   }
 }
 
 TEST(OrderProfile, FilterKeepsRowsOfAnyListedTextAndCountsTheOthers) {
-  const std::string csv = "Zahlung;Versand;Summe\nNachnahme;DHL;1\nnachnahme;dpd;2\nCOD;DHL;3\nVorkasse;DHL;x\n;DHL;4\n";
+  const std::string csv =
+      "Zahlung;Versand;Summe\nNachnahme;DHL;1\nnachnahme;dpd;2\nCOD;DHL;3\nVorkasse;DHL;x\n;DHL;4\n";
   const Rows one = ReadThrough({{"betrag", "{Summe}"}, {"nur.Zahlung", "Nachnahme;COD"}}, csv);
   EXPECT_EQ(3u, one.entries.size());
   // A filtered row is never checked: its bad amount is no error.
@@ -219,9 +223,10 @@ TEST(OrderProfile, LettersReplacedOnlyInRowsTheFilterKeeps) {
 }
 
 TEST(OrderProfile, UnknownOrDoubledColumnIsNamedWithTheKeyAndTheHeader) {
-  EXPECT_EQ("Zeile 1: Unbekannte Spalte „Firma“ (im Profil unter name). Die Kopfzeile hat die Spalten: Vorname, "
-            "Straße, Summe.",
-            ReadThrough({{"name", "{Firma} {Vorname}"}}, "Vorname;Straße;Summe\nA;B;1\n").startError);
+  EXPECT_EQ(
+      "Zeile 1: Unbekannte Spalte „Firma“ (im Profil unter name). Die Kopfzeile hat die Spalten: Vorname, "
+      "Straße, Summe.",
+      ReadThrough({{"name", "{Firma} {Vorname}"}}, "Vorname;Straße;Summe\nA;B;1\n").startError);
   EXPECT_NE(std::string::npos, ReadThrough({{"betrag", "{Summe}"}, {"nur.Zahlart", "COD"}}, "Summe\n1\n")
                                    .startError.find("Unbekannte Spalte „Zahlart“ (im Profil unter nur.Zahlart)"));
   EXPECT_NE(std::string::npos, ReadThrough({{"betrag", "{summe}"}}, "Summe;SUMME \n1;2\n")
@@ -249,8 +254,7 @@ TEST(OrderProfile, EveryBadRowIsReportedAndTheRowsAfterItStillRead) {
       "Zeile 8, Spalte 5: Die Zeile hat mehr Felder als die Kopfzeile.",
   };
   ASSERT_EQ(expected.size(), rows.errors.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(0u, rows.errors[i].find(expected[i])) << rows.errors[i];
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(0u, rows.errors[i].find(expected[i])) << rows.errors[i];
   // A composed amount is named by its field.
   const Rows composed = ReadThrough({{"betrag", "{Euro},{Cent}"}}, "Euro;Cent\n12;x\n");
   ASSERT_EQ(1u, composed.errors.size());
@@ -262,7 +266,8 @@ TEST(OrderProfile, AJoinedTemplateLongerThanItsFieldIsRefusedNeverCut) {
   // One column: named by its header; joined: named by the profile key.
   const Rows single = ReadThrough({{"name", "{Firma}"}, {"betrag", "{Summe}"}}, "Firma;Summe\n" + longName + ";1\n");
   ASSERT_EQ(1u, single.errors.size());
-  EXPECT_EQ(0u, single.errors[0].find("Zeile 2, Spalte „Firma“: „" + longName + "“ hat 40 Zeichen; in diese Spalte "
+  EXPECT_EQ(0u, single.errors[0].find("Zeile 2, Spalte „Firma“: „" + longName +
+                                      "“ hat 40 Zeichen; in diese Spalte "
                                       "passen höchstens 39"))
       << single.errors[0];
   const Rows joined = ReadThrough({{"name2", "{Vorname} {Nachname}"}, {"betrag", "{Summe}"}},
@@ -278,8 +283,9 @@ TEST(OrderProfile, ProfileFileRoundTripKeepsOtherSectionsAndEncoding) {
   TempProgramFolder folder;
   const std::string path = folder.DataFile("profile.ini").string();
   // A file a person wrote in UTF-8, with a comment and a second profile.
-  folder.WriteDataFile("profile.ini", "; von Hand\n[Alt]\nname={Name}\n\n[Shop]\nname={Veraltet}\nnur.X=1\n\n[Zweit]\n"
-                                      "strasse={Straße}\n");
+  folder.WriteDataFile("profile.ini",
+                       "; von Hand\n[Alt]\nname={Name}\n\n[Shop]\nname={Veraltet}\nnur.X=1\n\n[Zweit]\n"
+                       "strasse={Straße}\n");
   OrderProfile shop;
   std::vector<std::pair<std::string, std::string>> keys;
   for (const auto& [k, v] : kShop) keys.emplace_back(k, Cp(v));
@@ -303,7 +309,8 @@ TEST(OrderProfile, ProfileFileRoundTripKeepsOtherSectionsAndEncoding) {
   // A new file is code page 1252, as data.ini; it reads back the same.
   const std::string fresh = folder.DataFile("neu.ini").string();
   ASSERT_TRUE(SaveOrderProfile(fresh, shop, message));
-  EXPECT_NE(std::string::npos, folder.ReadDataFile("neu.ini").find("strasse={Stra\xDF" "e} {Hausnummer}\r\n"))
+  EXPECT_NE(std::string::npos, folder.ReadDataFile("neu.ini").find("strasse={Stra\xDF"
+                                                                   "e} {Hausnummer}\r\n"))
       << folder.ReadDataFile("neu.ini");
   ASSERT_TRUE(LoadOrderProfile(fresh, "Shop", back, message));
   EXPECT_EQ(OrderProfileKeys(shop), OrderProfileKeys(back));

@@ -55,8 +55,8 @@ TEST(DataIni, TypedKeysReadTheirDefaultsAndStoredValues) {
   EXPECT_EQ(ini.Get(keys::kLastNummer), 1);
 
   folder.WriteDataFile("data.ini", "[GLOBAL]\nbic=X1\nGebuehr=\nJUSTIFY_Y=-5\n");
-  EXPECT_EQ(ini.Get(keys::kBic), "X1");       // names match without regard to case
-  EXPECT_EQ(ini.Get(keys::kGebuehr), 200);    // empty: the default
+  EXPECT_EQ(ini.Get(keys::kBic), "X1");     // names match without regard to case
+  EXPECT_EQ(ini.Get(keys::kGebuehr), 200);  // empty: the default
   EXPECT_EQ(ini.Get(keys::kJustifyY), -5);
 }
 
@@ -160,11 +160,11 @@ TEST(DataIni, IntegerValues) {
   TempProgramFolder folder;
   folder.WriteDataFile("data.ini", "[GLOBAL]\nGebuehr=\nJUSTIFY_Y=-5\nJUSTIFY_X=abc\nLastNummer=150 Cent\nLand=\n");
   CDataIni ini;
-  EXPECT_EQ(ini.GetInt("Gebuehr", 200), 200);   // empty value: default
+  EXPECT_EQ(ini.GetInt("Gebuehr", 200), 200);  // empty value: default
   EXPECT_EQ(ini.GetInt("JUSTIFY_Y", 0), -5);
-  EXPECT_EQ(ini.GetInt("JUSTIFY_X", 7), 0);      // no digits: 0, not the default
+  EXPECT_EQ(ini.GetInt("JUSTIFY_X", 7), 0);  // no digits: 0, not the default
   EXPECT_EQ(ini.GetInt("LastNummer", 1), 150);
-  EXPECT_EQ(ini.GetLand(), "");                  // an empty stored country stays empty
+  EXPECT_EQ(ini.GetLand(), "");  // an empty stored country stays empty
   EXPECT_TRUE(ini.WriteInt("JUSTIFY_X", -3));
   EXPECT_EQ(ini.GetString("JUSTIFY_X", "?"), "-3");
 }
@@ -192,7 +192,7 @@ TEST(DataIni, WindowsFileIsReadAndKeptByteForByte) {
   EXPECT_EQ(ini.GetName(), "M\xFCller GmbH");
   EXPECT_EQ(ini.GetName2(), "");
   EXPECT_EQ(ini.GetInt("JUSTIFY_Y", 0), -5);
-  EXPECT_EQ(ini.GetInt("Gebuehr", 200), 150);  // the commented line does not count
+  EXPECT_EQ(ini.GetInt("Gebuehr", 200), 150);     // the commented line does not count
   EXPECT_EQ(ini.GetString("x", "none"), "none");  // other sections are not GLOBAL
 
   ASSERT_TRUE(ini.WriteInt("JUSTIFY_Y", 4));

@@ -34,7 +34,10 @@ TEST(FileIoWindows, Utf8NamesReachTheFileOfThatName) {
   std::filesystem::create_directory(dir);
   const std::filesystem::path file = dir / std::filesystem::path(u8"Grüße.ini");
   std::ofstream(file, std::ios::binary) << "12345";
-  const OpenCase cases[] = {{"Gr\xC3\xBC\xC3\x9F" "e.ini", OpenStatus::kOpened}};
+  const OpenCase cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e.ini",
+       OpenStatus::kOpened}};
   ExpectOpenStatus(dir, cases);
 
   ASSERT_TRUE(settings::WriteWholeFileAtomic(Utf8Path(file), "neu"));
@@ -45,13 +48,20 @@ TEST(FileIoWindows, Utf8NamesReachTheFileOfThatName) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 1);
   // Not UTF-8: names no file rather than some other one.
-  EXPECT_EQ(settings::OpenRegularFile(Utf8Path(dir) + "\\Gr\xFC\xDF" "e.ini", O_RDONLY).status, OpenStatus::kMissing);
+  EXPECT_EQ(settings::OpenRegularFile(Utf8Path(dir) + "\\Gr\xFC\xDF"
+                                                      "e.ini",
+                                      O_RDONLY)
+                .status,
+            OpenStatus::kMissing);
 }
 
 // Descriptors are binary: no CR is added before LF, and ^Z does not end a read.
 TEST(FileIoWindows, BytesAreWrittenAndReadUnchanged) {
   TempProgramFolder folder;
-  const std::string bytes("a\nb\r\nc\x1A" "d\r", 8);
+  const std::string bytes(
+      "a\nb\r\nc\x1A"
+      "d\r",
+      8);
   const std::string path = folder.DataFile("bytes.dat").string();
   ASSERT_TRUE(settings::WriteWholeFileAtomic(path, bytes));
   EXPECT_EQ(std::filesystem::file_size(path), bytes.size());

@@ -24,9 +24,9 @@ class FolderEvents {
 
   // What happened to `name` since the last call (each call reads all events so far).
   struct Counts {
-    int opened = 0;     // IN_OPEN
-    int created = 0;    // IN_CREATE
-    int movedTo = 0;    // IN_MOVED_TO: a file renamed into this name
+    int opened = 0;   // IN_OPEN
+    int created = 0;  // IN_CREATE
+    int movedTo = 0;  // IN_MOVED_TO: a file renamed into this name
     int closedWrite = 0;
   };
   Counts Take(const std::string& name) {

@@ -52,8 +52,7 @@ class Umask {
 // Whether user "nobody" can read the file; nullopt when this process cannot act as another user.
 std::optional<bool> NobodyCanRead(const std::string& path) {
   if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0) return std::nullopt;
-  const std::string cmd =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups cat '" + path + "' >/dev/null 2>&1";
+  const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups cat '" + path + "' >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -64,12 +63,11 @@ TEST(OutputFile, TheTemporaryHasTheTargetsModeFromItsCreationOn) {
     mode_t umask;
     mode_t expected;
   } cases[] = {
-      {0600, 022, 0600},   // a private file stays private while it is replaced
-      {0640, 022, 0640},
-      {0644, 077, 0644},   // the umask narrows the temporary; the replacement gets the old mode
-      {04755, 022, 0755},  // no set-user-id bit on a copy
-      {02770, 002, 0770},  // nor set-group-id
-      {0, 022, 0644},      // a new file: the umask's
+      {0600, 022, 0600},                      // a private file stays private while it is replaced
+      {0640, 022, 0640},  {0644, 077, 0644},  // the umask narrows the temporary; the replacement gets the old mode
+      {04755, 022, 0755},                     // no set-user-id bit on a copy
+      {02770, 002, 0770},                     // nor set-group-id
+      {0, 022, 0644},                         // a new file: the umask's
       {0, 027, 0640},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,10 @@ using settings::FindProfileValue;
 using settings::SetProfileValue;
 
 TEST(ProfileFile, Lookup) {
-  const struct { std::string content; std::optional<std::string> value; } cases[] = {
+  const struct {
+    std::string content;
+    std::optional<std::string> value;
+  } cases[] = {
       {"", std::nullopt},
       {"[GLOBAL]", std::nullopt},
       {"[GLOBAL]\nName=A", "A"},
@@ -39,7 +42,9 @@ TEST(ProfileFile, HostileContentNeverBreaksReading) {
 }
 
 TEST(ProfileFile, Writes) {
-  const struct { std::string content, expected; } cases[] = {
+  const struct {
+    std::string content, expected;
+  } cases[] = {
       {"", "[GLOBAL]\r\nName=v\r\n"},
       {"[OTHER]\nx=1", "[OTHER]\nx=1\n[GLOBAL]\nName=v\n"},
       {"[GLOBAL]\nStadt=s", "[GLOBAL]\nStadt=s\nName=v\n"},

@@ -90,8 +90,10 @@ TEST_F(AbortedImportTest, MigrateRefusesTheRowsOfAnAbortedImportUntilTheRepair) 
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "In der Adressdatei liegt ein abgebrochener Import; seine Adressen sind nicht g\xC3\xBCltig gespeichert. "
-            "Bitte zuerst \"borvenda-adressen check --repair\" ausf\xC3\xBChren, das ihn zur\xC3\xBC" "cknimmt. "
-            "Es wurde nichts \xC3\xBC" "bernommen.\n");
+            "Bitte zuerst \"borvenda-adressen check --repair\" ausf\xC3\xBChren, das ihn zur\xC3\xBC"
+            "cknimmt. "
+            "Es wurde nichts \xC3\xBC"
+            "bernommen.\n");
   EXPECT_EQ(server->Query(conninfo, "SELECT count(*) FROM adressen"), "0");
   EXPECT_TRUE(fs::exists(Marker()));
 
@@ -131,7 +133,8 @@ TEST_F(AbortedImportTest, RepairRemovesAMarkerThatIsNoJournalAndSaysSo) {
     const ToolRun check = Tool({"check"});
     EXPECT_EQ(check.code, 1) << check.out;
     EXPECT_NE(check.out.find("Die Markierung " + shown +
-                             " ist kein Importprotokoll (besch\xC3\xA4" "digt oder eine fremde Datei); solange sie "
+                             " ist kein Importprotokoll (besch\xC3\xA4"
+                             "digt oder eine fremde Datei); solange sie "
                              "dort liegt, wird keine neue Adresse gespeichert."),
               std::string::npos)
         << check.out;
@@ -139,8 +142,10 @@ TEST_F(AbortedImportTest, RepairRemovesAMarkerThatIsNoJournalAndSaysSo) {
     const ToolRun repaired = Tool({"check", "--repair"});
     EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
     EXPECT_NE(repaired.out.find("Die Markierung " + shown +
-                                " war kein Importprotokoll (besch\xC3\xA4" "digt oder eine fremde Datei) und wurde "
-                                "entfernt; zur\xC3\xBC" "ckgenommen wurde nichts."),
+                                " war kein Importprotokoll (besch\xC3\xA4"
+                                "digt oder eine fremde Datei) und wurde "
+                                "entfernt; zur\xC3\xBC"
+                                "ckgenommen wurde nichts."),
               std::string::npos)
         << repaired.out;
     EXPECT_FALSE(fs::exists(Marker()));

@@ -7,8 +7,8 @@
 
 #include "settings/folders.h"
 #include "store/file/address_record.h"
-#include "store/search_form.h"
 #include "store/file/address_search.h"
+#include "store/search_form.h"
 #include "tests/unit/store/store_test_util.h"
 #include "text/cp1252.h"
 
@@ -150,15 +150,32 @@ std::string RandomFile(std::mt19937& random, int records) {
     FillWithLeftovers(random, r.Einlieferungsdatum);
     FillWithLeftovers(random, r.Reserve);
     switch (random() % 16) {
-      case 0: r.Belegt = 0; break;  // deleted: its texts stay in the file
-      case 1: r.Belegt = 2; break;
-      case 2: r.Nummer = -7; break;
-      case 3: r.Extern = 1000000; break;
-      case 4: std::memset(r.Name, 'K', sizeof r.Name); break;
-      case 5: r.Typ = -1; break;
-      case 6: r.Symbol = 1000; break;
-      case 7: r.Belegt = -1; break;
-      default: break;
+      case 0:
+        r.Belegt = 0;
+        break;  // deleted: its texts stay in the file
+      case 1:
+        r.Belegt = 2;
+        break;
+      case 2:
+        r.Nummer = -7;
+        break;
+      case 3:
+        r.Extern = 1000000;
+        break;
+      case 4:
+        std::memset(r.Name, 'K', sizeof r.Name);
+        break;
+      case 5:
+        r.Typ = -1;
+        break;
+      case 6:
+        r.Symbol = 1000;
+        break;
+      case 7:
+        r.Belegt = -1;
+        break;
+      default:
+        break;
     }
     bytes += StoredBytes(r);
   }
@@ -205,7 +222,9 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
   CAddressRecord a;
   a.Belegt = 1;
   a.Nummer = 1;
-  a.SetName("M\xDCLLER Stra\xDF" "e");
+  a.SetName(
+      "M\xDCLLER Stra\xDF"
+      "e");
   a.SetName2("Kunde");
   a.SetLand(std::string(29, 'x'));
   std::memcpy(a.Strasse, "alt und lang", 13);
@@ -216,7 +235,10 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
   CAddressRecord b;
   b.Belegt = 1;
   b.Nummer = 2;
-  b.SetName("\x8A" "koda \x9F" "lva");
+  b.SetName(
+      "\x8A"
+      "koda \x9F"
+      "lva");
   b.SetEinlieferungsdatum("01.02.2015");
   CAddressRecord deleted;
   deleted.Belegt = 0;
@@ -225,7 +247,9 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
   CAddressRecord sharpS;
   sharpS.Belegt = 1;
   sharpS.Nummer = 4;
-  sharpS.SetName("Schlo\xDF" "hotel");
+  sharpS.SetName(
+      "Schlo\xDF"
+      "hotel");
   sharpS.SetStrasse("GROSSE STRASSE 1");
   std::string bytes = StoredBytes(a) + StoredBytes(b) + StoredBytes(deleted) + StoredBytes(sharpS);
   WriteFile(bytes);
@@ -234,16 +258,18 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
     std::string term;
     std::vector<uint32_t> dnrs;
   } cases[] = {
-      {"m\xFCller", {0}},           // umlaut in either case, deleted record left out
-      {"stra\xDF" "e", {0, 3}},     // at the text's end, and as ss
-      {"kunde", {0}},               // a whole text
+      {"m\xFCller", {0}},  // umlaut in either case, deleted record left out
+      {"stra\xDF"
+       "e",
+       {0, 3}},        // at the text's end, and as ss
+      {"kunde", {0}},  // a whole text
       {"neu", {0}},
-      {"lang", {}},                 // behind the zero byte
-      {"neukunde", {}},             // across two texts
+      {"lang", {}},      // behind the zero byte
+      {"neukunde", {}},  // across two texts
       {"wv", {}},
       {std::string(28, 'v'), {0}},  // a text without zero byte
       {std::string(29, 'v'), {}},
-      {"\x9Akoda", {1}},            // capitals outside the usual distance
+      {"\x9Akoda", {1}},  // capitals outside the usual distance
       {"\xFFlva", {1}},
       {"2015", {1}},
       {"", {0, 1, 3}},
@@ -252,7 +278,9 @@ TEST_F(AddressSearchTest, FindsTermsOnlyWithinOneText) {
       {"schloss", {3}},
       {"SCHLOSSHOTEL", {3}},
       {"strasse", {0, 3}},
-      {"stra\xDF" "e 1", {3}},
+      {"stra\xDF"
+       "e 1",
+       {3}},
       {"gro\xDF", {3}},
       {"sse", {0, 3}},
       {"stras", {0, 3}},

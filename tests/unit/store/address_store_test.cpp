@@ -164,10 +164,10 @@ TEST_P(AddressStoreTest, RecalledAddressIsUpdatedWhileItHoldsItsNumber) {
   EXPECT_EQ(r.Name, "Anna Neu");
   // Letter case alone is no change, nor are the purpose lines and the date of the consignment:
   // no question, and those go in.
-  EXPECT_EQ(store::StorePrintedEntry(Store(), {"ANNA NEU", "", "", "BONN", "", "Rechnung 2", "Kunde 7", "18.12.2026"},
-                                     1, ask)
-                .nummer,
-            1);
+  EXPECT_EQ(
+      store::StorePrintedEntry(Store(), {"ANNA NEU", "", "", "BONN", "", "Rechnung 2", "Kunde 7", "18.12.2026"}, 1, ask)
+          .nummer,
+      1);
   EXPECT_EQ(questions, 2);
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
   EXPECT_EQ(r.Name, "Anna Neu");
@@ -176,10 +176,10 @@ TEST_P(AddressStoreTest, RecalledAddressIsUpdatedWhileItHoldsItsNumber) {
   EXPECT_EQ(r.Einlieferungsdatum, "18.12.2026");
   // No to a changed address still takes the consignment's purpose.
   answer = false;
-  EXPECT_EQ(store::StorePrintedEntry(Store(), {"Anna Neu", "", "Weg 3", "Bonn", "", "Rechnung 3", "", "19.12.2026"},
-                                     1, ask)
-                .nummer,
-            1);
+  EXPECT_EQ(
+      store::StorePrintedEntry(Store(), {"Anna Neu", "", "Weg 3", "Bonn", "", "Rechnung 3", "", "19.12.2026"}, 1, ask)
+          .nummer,
+      1);
   EXPECT_EQ(questions, 3);
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);
   EXPECT_EQ(r.Strasse, "");
@@ -225,8 +225,8 @@ TEST_P(AddressStoreTest, SearchComparesAsTheWindowDoes) {
       {"aerzen", {1}},
       {"joerg", {4}},
       {"ü"_cp.data(), {1, 3, 5, 6}},
-      {"ku", {5, 6}},      // ends inside ü
-      {"ehne", {5, 6}},    // starts inside ü
+      {"ku", {5, 6}},    // ends inside ü
+      {"ehne", {5, 6}},  // starts inside ü
       {"ehn", {5, 6}},
       {"kühn"_cp.data(), {5, 6}},
       {"kuhne", {}},
@@ -385,12 +385,12 @@ TEST_P(AddressStoreTest, ImportByNumberUpdatesWhatTheBookHoldsAndAddsTheRest) {
   ASSERT_TRUE(printed.Set(3, 4, 2021));
   dated.Gedruckt = printed;
   const std::vector<store::Address> rows = {
-      row(1, "Anna", "Bonn"),             // as stored
-      row(2, "Bernd", "K\xF6ln"),        // a text changed
-      row(3, "Carl", "Bonn"),             // as stored
-      dated,                              // a date changed
-      row(0, "Neu", ""),                  // no number
-      row(77, "Fremd", ""),               // a number the book does not hold
+      row(1, "Anna", "Bonn"),      // as stored
+      row(2, "Bernd", "K\xF6ln"),  // a text changed
+      row(3, "Carl", "Bonn"),      // as stored
+      dated,                       // a date changed
+      row(0, "Neu", ""),           // no number
+      row(77, "Fremd", ""),        // a number the book does not hold
   };
   const std::string before = ListCsv();
   const std::string bytesBefore = GetParam() == "file" ? folder.ReadDataFile("formadr.dat") : "";
@@ -428,9 +428,9 @@ TEST_P(AddressStoreTest, ImportByNumberUpdatesWhatTheBookHoldsAndAddsTheRest) {
     return true;
   }));
   const std::string today = stored[0].Gedruckt.Format();
-  EXPECT_EQ(seen, (std::vector<std::string>{"1 1 Anna Bonn " + today, "2 2 Bernd K\xF6ln " + today,
-                                            "3 3 Carl Bonn " + today, "4 4 Dora Bonn 03.04.2021", "5 5 Neu  " + today,
-                                            "6 6 Fremd  " + today}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"1 1 Anna Bonn " + today, "2 2 Bernd K\xF6ln " + today, "3 3 Carl Bonn " + today,
+                                      "4 4 Dora Bonn 03.04.2021", "5 5 Neu  " + today, "6 6 Fremd  " + today}));
   store::Address r;
   EXPECT_EQ(Store().Find(77, r), Lookup::kMissing);
 
@@ -448,8 +448,14 @@ TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
   const std::string name = std::string(36, 'x') + "äöüßÄÖ"_cp.data();
   std::string odd;  // every byte from 0x80 on, the five unused ones included
   for (int c = 0x80; c < 0x80 + 39; ++c) odd += static_cast<char>(c);
-  AddressEntry e{name, odd, std::string(50, 's'), "Stadt\tmit Tab", std::string(40, 'l'), std::string(30, 'v'),
-                 "\\N; \"x\"", std::string(25, 'd')};
+  AddressEntry e{name,
+                 odd,
+                 std::string(50, 's'),
+                 "Stadt\tmit Tab",
+                 std::string(40, 'l'),
+                 std::string(30, 'v'),
+                 "\\N; \"x\"",
+                 std::string(25, 'd')};
   ASSERT_EQ(store::StorePrintedEntry(Store(), e, 0, {}).nummer, 1);
   store::Address r;
   ASSERT_EQ(Store().Find(1, r), Lookup::kFound);

@@ -42,7 +42,11 @@ class AddressTest : public ::testing::Test {
 };
 
 TEST_F(AddressTest, FirstPrintStoresANewRecord) {
-  EXPECT_EQ(Store(Entry("Firma", "Hauptstra\xDF" "e 5"), 0), 1);
+  EXPECT_EQ(Store(Entry("Firma",
+                        "Hauptstra\xDF"
+                        "e 5"),
+                  0),
+            1);
   const CAddressRecord r = Load(1);
   CDate today;
   today.SetToday();
@@ -50,7 +54,9 @@ TEST_F(AddressTest, FirstPrintStoresANewRecord) {
   EXPECT_EQ(r.Extern, 1);
   EXPECT_TRUE(r.Angelegt.Equals(today));
   EXPECT_TRUE(r.Gedruckt.Equals(today));
-  EXPECT_EQ(r.GetStrasse(), "Hauptstra\xDF" "e 5");
+  EXPECT_EQ(r.GetStrasse(),
+            "Hauptstra\xDF"
+            "e 5");
   EXPECT_EQ(r.GetLand(), "Deutschland");
   EXPECT_EQ(r.GetEinlieferungsdatum(), "12.03.2015");
   EXPECT_EQ(questions, 0);
@@ -121,7 +127,7 @@ TEST_F(AddressTest, ChangedEntryAsksAndStoresOnlyOnYes) {
 TEST_F(AddressTest, RecalledAddressPrintedUnchangedKeepsEveryByteButItsPrintDate) {
   CAddressRecord r;
   r.SetName("Alte lange Firmenbezeichnung");
-  r.SetName("Firma");  // leftovers behind the terminator
+  r.SetName("Firma");                         // leftovers behind the terminator
   std::memset(r.Name2, 'x', sizeof r.Name2);  // fills its field: no terminator
   r.Typ = 3;
   r.Symbol = 5;
@@ -156,19 +162,44 @@ TEST(AddressMatches, TermInAnyOfTheEightTextsWithoutRegardToCaseAndSharpS) {
   store::Address r;
   r.Name = "STRAUB GmbH";
   r.Name2 = "Frau M\xFCller";
-  r.Strasse = "Hauptstra\xDF" "e 5";
+  r.Strasse =
+      "Hauptstra\xDF"
+      "e 5";
   r.Stadt = "12345 \xC4rzen";
   r.Land = "\xD6sterreich";
   r.Verwendung = "Rechnung  42";
   r.Verwendung2 = "Kunde 7";
   r.Einlieferungsdatum = "12.03.2015";
-  const struct { const char* term; bool match; } cases[] = {
-      {"str", true},         {"straub", true},        {"hauptstra\xDF" "e", true}, {"m\xFCller", true},
-      {"\xE4rzen", true},    {"\xF6sterreich", true}, {"12.03", true},             {"  ", true},
-      {"   ", false},        {"kunde 7", true},       {"", true},                  {"STR", true},
-      {"mueller", true},     {"gmbh frau", false},    {"hauptstrasse 5", true},    {"STRASSE", true},
-      {"sse 5", true},       {"stra\xDF", true},     {"strae", false},
-      {"aerzen", true},      {"oesterreich", true},   {"m\xFC" "el", false},     {"muler", false}};
+  const struct {
+    const char* term;
+    bool match;
+  } cases[] = {{"str", true},
+               {"straub", true},
+               {"hauptstra\xDF"
+                "e",
+                true},
+               {"m\xFCller", true},
+               {"\xE4rzen", true},
+               {"\xF6sterreich", true},
+               {"12.03", true},
+               {"  ", true},
+               {"   ", false},
+               {"kunde 7", true},
+               {"", true},
+               {"STR", true},
+               {"mueller", true},
+               {"gmbh frau", false},
+               {"hauptstrasse 5", true},
+               {"STRASSE", true},
+               {"sse 5", true},
+               {"stra\xDF", true},
+               {"strae", false},
+               {"aerzen", true},
+               {"oesterreich", true},
+               {"m\xFC"
+                "el",
+                false},
+               {"muler", false}};
   for (const auto& c : cases) EXPECT_EQ(store::AddressMatches(r, c.term), c.match) << c.term;
   // Leftover bytes behind a shorter text in the file's record are not part of the address; texts
   // filling the whole field are.

@@ -111,8 +111,8 @@ TEST_F(AddressToolHardeningTest, NumbersHeldByARecordAreNeverGivenOutAgain) {
   const auto occupied = Occupied(DataBytes());
   std::set<int32_t> nummern;
   for (const auto& [nummer, name] : occupied) nummern.insert(nummer);
-  EXPECT_EQ(nummern.size(), 4u);                  // every address its own number
-  EXPECT_EQ(nummern.count(40000000), 0u);         // not even one of a deleted record
+  EXPECT_EQ(nummern.size(), 4u);           // every address its own number
+  EXPECT_EQ(nummern.count(40000000), 0u);  // not even one of a deleted record
   for (int32_t nummer : nummern) {
     const ToolRun show = Tool({"show", std::to_string(nummer)});
     EXPECT_EQ(show.code, 0) << nummer;
@@ -133,8 +133,8 @@ TEST_F(AddressToolHardeningTest, EachRecordIsReadOnItsOwnAndReadingChangesNothin
   folder.WriteDataFile("formadr.dat", bytes);
   const ToolRun list = Tool({"list"});
   EXPECT_EQ(list.code, 0) << list.err;
-  EXPECT_EQ(list.out, kHeader + "1;gut;;;;;;;;01.02.2015;03.04.2016\n2;kaputt;;;;;;;;;\n3;ohne;;;;;;;;;\n" +
-                          "4;" + std::string(39, 'y') + ";;;;;;;;;\n");
+  EXPECT_EQ(list.out, kHeader + "1;gut;;;;;;;;01.02.2015;03.04.2016\n2;kaputt;;;;;;;;;\n3;ohne;;;;;;;;;\n" + "4;" +
+                          std::string(39, 'y') + ";;;;;;;;;\n");
   EXPECT_EQ(Tool({"show", "2"}).out, kHeader + "2;kaputt;;;;;;;;;\n");
   EXPECT_EQ(Tool({"search", "ohne"}).code, 0);
   EXPECT_EQ(Tool({"export", Path("a.csv")}).code, 0);
@@ -142,9 +142,8 @@ TEST_F(AddressToolHardeningTest, EachRecordIsReadOnItsOwnAndReadingChangesNothin
 }
 
 TEST_F(AddressToolHardeningTest, ReadingCommandsNeedNoWriteAccessAndSayWhenThereIsNoFile) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"list"}, {"search", "x"}, {"show", "1"}, {"export", Path("a.csv")},
-                                             {"delete", "1"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"list"}, {"search", "x"}, {"show", "1"}, {"export", Path("a.csv")}, {"delete", "1"}}) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.code, 1) << args[0];
     EXPECT_NE(run.err.find("Es gibt keine Adressdatei"), std::string::npos) << args[0] << ": " << run.err;
@@ -161,8 +160,8 @@ TEST_F(AddressToolHardeningTest, ReadingCommandsNeedNoWriteAccessAndSayWhenThere
   const fs::path daten = folder.Path() / "daten";
   ASSERT_EQ(mount(daten.c_str(), daten.c_str(), nullptr, MS_BIND, nullptr), 0);
   const bool readOnly = mount(nullptr, daten.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"list"}, {"search", "ei"}, {"show", "2"}, {"export", Path("a.csv")}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"list"}, {"search", "ei"}, {"show", "2"}, {"export", Path("a.csv")}}) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.code, 0) << args[0] << ": " << run.err;
     EXPECT_EQ(run.err, "") << args[0];
@@ -224,11 +223,11 @@ TEST_F(AddressToolHardeningTest, FullDiskLeavesTheAddressFileAndAnOldExportAsThe
 
 TEST_F(AddressToolHardeningTest, ExportCountsAddressesAndTheRoundTripIsExact) {
   std::string a = Address(5, "=SUMME(A1)", Packed(1, 2, 2015), Packed(29, 2, 2016));
-  Put(a, 57, std::string(40, 'N'));              // Name2 fills its field: no terminator
-  Put(a, 97, std::string("+49 30 1234\0", 12));  // Strasse
+  Put(a, 57, std::string(40, 'N'));                // Name2 fills its field: no terminator
+  Put(a, 97, std::string("+49 30 1234\0", 12));    // Strasse
   Put(a, 137, std::string("zwei\nZeilen\0", 12));  // Stadt
-  Put(a, 177, std::string(28, 'V'));              // Verwendung, no terminator
-  Put(a, 237, std::string("'=schon\0", 8));       // Einlieferungsdatum
+  Put(a, 177, std::string(28, 'V'));               // Verwendung, no terminator
+  Put(a, 237, std::string("'=schon\0", 8));        // Einlieferungsdatum
   Put(a, 257, std::string("-Land\0", 6));
   std::string b = Address(9, "@firma", Packed(7, 1, 2009), 0);
   Put(b, 57, std::string("\tTab\0", 5));
@@ -295,9 +294,14 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
   // The address file itself replaced by a FIFO.
   fs::remove(folder.DataFile("formadr.dat"));
   ASSERT_EQ(mkfifo(folder.DataFile("formadr.dat").c_str(), 0644), 0);
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"list"}, {"search", "x"}, {"show", "1"}, {"delete", "1"}, {"check"}, {"import", Write("ok.csv", Csv("a", 1))},
-           {"export", Path("b.csv")}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"list"},
+                                             {"search", "x"},
+                                             {"show", "1"},
+                                             {"delete", "1"},
+                                             {"check"},
+                                             {"import", Write("ok.csv", Csv("a", 1))},
+                                             {"export", Path("b.csv")}}) {
     const ToolRun run = Tool(args, 30s);
     EXPECT_FALSE(run.hung) << args[0];
     EXPECT_EQ(run.code, 1) << args[0] << ": " << run.err;
@@ -307,7 +311,10 @@ TEST_F(AddressToolHardeningTest, HostileFilesGetAGermanMessageAndNeverHang) {
 
 TEST_F(AddressToolHardeningTest, EscapeCharactersFromTheArgumentsAreShownNotSentToTheTerminal) {
   folder.WriteDataFile("formadr.dat", Address(1, "Meier"));
-  ::mkfifo(Path("fi\x1b]0;titel\x07" "fo").c_str(), 0600);
+  ::mkfifo(Path("fi\x1b]0;titel\x07"
+                "fo")
+               .c_str(),
+           0600);
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -315,11 +322,17 @@ TEST_F(AddressToolHardeningTest, EscapeCharactersFromTheArgumentsAreShownNotSent
       {{"show", "1\x1b[2J"}, "Ung\xC3\xBCltige Nummer: 1\\x1B[2J\n"},
       {{"delete", "\x1b[31m7"}, "Ung\xC3\xBCltige Nummer: \\x1B[31m7\n"},
       {{"import", "neu\x1b[31m.csv"}, "Die Datei neu\\x1B[31m.csv kann nicht gelesen werden.\n"},
-      {{"export", "fi\x1b]0;titel\x07" "fo"},
-       "Die Ausgabedatei kann nicht geschrieben werden: fi\\x1B]0;titel\\x07" "fo ist keine gew\xC3\xB6hnliche "
+      {{"export",
+        "fi\x1b]0;titel\x07"
+        "fo"},
+       "Die Ausgabedatei kann nicht geschrieben werden: fi\\x1B]0;titel\\x07"
+       "fo ist keine gew\xC3\xB6hnliche "
        "Datei. Es wurde nichts exportiert.\n"},
-      {{"export", "kein\x9b" "2J/a.csv"}, "Die Ausgabedatei kann nicht geschrieben werden: kein\\x9B2J/a.csv. "
-                                            "Der Ordner existiert nicht. Es wurde nichts exportiert.\n"},
+      {{"export",
+        "kein\x9b"
+        "2J/a.csv"},
+       "Die Ausgabedatei kann nicht geschrieben werden: kein\\x9B2J/a.csv. "
+       "Der Ordner existiert nicht. Es wurde nichts exportiert.\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args);
@@ -382,7 +395,9 @@ std::string OnATerminal(const fs::path& folder, const std::vector<std::string>& 
 }
 
 TEST_F(AddressToolHardeningTest, ListAndShowOnATerminalShowControlCharactersAsQuestionMarks) {
-  std::string a = Address(1, "A\x1B]0;titel\x07" "B");
+  std::string a = Address(1,
+                          "A\x1B]0;titel\x07"
+                          "B");
   Put(a, 97, std::string("x\x1B[2Jy\x7F\x9D\0", 8));
   folder.WriteDataFile("formadr.dat", a);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"list"}, {"show", "1"}}) {
@@ -392,7 +407,9 @@ TEST_F(AddressToolHardeningTest, ListAndShowOnATerminalShowControlCharactersAsQu
     EXPECT_NE(screen.find("1;\"A?]0;titel?B\";;x?[2Jy??;"), std::string::npos) << args[0] << ": " << screen;
   }
   // Into a pipe or file the CSV stays exact.
-  EXPECT_NE(Tool({"list"}).out.find("1;\"A\x1B]0;titel\x07" "B\";;x\x1B[2Jy\x7F\xC2\x9D;"), std::string::npos);
+  EXPECT_NE(Tool({"list"}).out.find("1;\"A\x1B]0;titel\x07"
+                                    "B\";;x\x1B[2Jy\x7F\xC2\x9D;"),
+            std::string::npos);
 }
 
 TEST_F(AddressToolHardeningTest, CheckFindsFaultsAndRepairMendsThemAfterACopy) {
@@ -426,8 +443,8 @@ TEST_F(AddressToolHardeningTest, CheckFindsFaultsAndRepairMendsThemAfterACopy) {
   EXPECT_EQ(folder.ReadDataFile("formadr.dat.bak"), bytes);
   const std::string repaired = DataBytes();
   ASSERT_EQ(repaired.size(), 7u * 344);
-  EXPECT_NE(Int32At(repaired, 344 + 1), 1);          // a number of its own
-  EXPECT_EQ(Int32At(repaired, 2 * 344 + 53), 0);     // no date rather than a bad one
+  EXPECT_NE(Int32At(repaired, 344 + 1), 1);       // a number of its own
+  EXPECT_EQ(Int32At(repaired, 2 * 344 + 53), 0);  // no date rather than a bad one
   EXPECT_EQ(repaired[3 * 344 + 57 + 39], '\0');
   EXPECT_EQ(repaired[3 * 344 + 205 + 27], '\0');
   EXPECT_EQ(repaired[4 * 344], 1);
@@ -451,9 +468,10 @@ TEST_F(AddressToolHardeningTest, TheCopyBeforeARepairIsPrivateLikeTheFileAndNeve
     folder.WriteDataFile("formadr.dat", bytes);
     const ToolRun repair = Tool({"check", "--repair"});
     EXPECT_EQ(repair.code, 1);
-    EXPECT_NE(repair.err.find("Die Kopie " + (daten / "formadr.dat.bak").string() +
-                              " kann nicht angelegt werden (Der Datentr\xC3\xA4ger ist voll); es wurde nichts repariert."),
-              std::string::npos)
+    EXPECT_NE(
+        repair.err.find("Die Kopie " + (daten / "formadr.dat.bak").string() +
+                        " kann nicht angelegt werden (Der Datentr\xC3\xA4ger ist voll); es wurde nichts repariert."),
+        std::string::npos)
         << repair.err;
     EXPECT_EQ(DataBytes(), bytes);
     EXPECT_EQ((std::vector<fs::path>{daten / "formadr.dat"}),
@@ -568,7 +586,8 @@ TEST_P(ImportKilledTest, WhileWritingLeavesNothingOnceUndone) {
   const bool byImport = GetParam() % 2 == 1;
   std::string original;
   for (uint32_t i = 1; i <= kOriginalRecords; ++i)
-    original += RawAddress(i % 3 == 0 ? 0 : 1, static_cast<int32_t>(i), static_cast<int32_t>(i), "alt" + std::to_string(i));
+    original +=
+        RawAddress(i % 3 == 0 ? 0 : 1, static_cast<int32_t>(i), static_cast<int32_t>(i), "alt" + std::to_string(i));
   const size_t originalOccupied = Occupied(original).size();
   const std::string csv = Write("viel.csv", Csv("neu", kRows));
   const fs::path data = folder.DataFile("formadr.dat");

@@ -30,7 +30,9 @@ class AddressToolTest : public ::testing::Test {
  protected:
   TempProgramFolder folder;
 
-  ToolRun Tool(const std::vector<std::string>& args) { return Finish(folder.Path(), Start(folder.Path(), args, ""), ""); }
+  ToolRun Tool(const std::vector<std::string>& args) {
+    return Finish(folder.Path(), Start(folder.Path(), args, ""), "");
+  }
   std::string Write(const std::string& name, const std::string& content) {
     std::ofstream(folder.Path() / name, std::ios::binary) << content;
     return (folder.Path() / name).string();
@@ -39,12 +41,12 @@ class AddressToolTest : public ::testing::Test {
 };
 
 TEST_F(AddressToolTest, ImportListExportRoundTrip) {
-  const std::string csv =
-      "\xEF\xBB\xBF" + kHeader.substr(0, kHeader.size() - 1) + "\r\n" +
-      "77;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F" "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
-      "\"zwei\r\nZeilen\";12.03.2015;1.2.2015;\r\n"
-      "\r\n"
-      ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.2016\r\n";
+  const std::string csv = "\xEF\xBB\xBF" + kHeader.substr(0, kHeader.size() - 1) + "\r\n" +
+                          "77;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F"
+                          "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
+                          "\"zwei\r\nZeilen\";12.03.2015;1.2.2015;\r\n"
+                          "\r\n"
+                          ";Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;3.4.2016\r\n";
   const ToolRun import = Tool({"import", Write("in.csv", csv)});
   EXPECT_EQ(import.code, 0) << import.err;
   EXPECT_EQ(import.out, "2 Adressen importiert: 0 ge\xC3\xA4ndert, 2 neu, 0 unver\xC3\xA4ndert.\n");
@@ -59,9 +61,10 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
   EXPECT_EQ(Int32At(bytes, 344 + 233), 2016 << 16 | 4 << 8 | 3);
 
   const std::string expected = kHeader +
-      "1;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F" "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
-      "\"zwei\r\nZeilen\";12.03.2015;01.02.2015;\n"
-      "2;Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;03.04.2016\n";
+                               "1;M\xC3\xBCller GmbH;\"Frau \"\"Eva\"\" Schulz\";Hauptstra\xC3\x9F"
+                               "e 5;12345 \xC3\x84rzen;;\"Rech;nung\";"
+                               "\"zwei\r\nZeilen\";12.03.2015;01.02.2015;\n"
+                               "2;Zweite;;;;\xC3\x96sterreich;;;;07.01.2009;03.04.2016\n";
   const ToolRun list = Tool({"list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.out, expected);
@@ -83,7 +86,8 @@ TEST_F(AddressToolTest, ImportListExportRoundTrip) {
 
   // The export imports into another program folder as the same addresses.
   TempProgramFolder other;
-  const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
+  const ToolRun again =
+      Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(other.ReadDataFile("formadr.dat"), bytes);
   settings::SetProgramFolder(folder.Path().string());
@@ -94,8 +98,8 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
   std::string csv = kHeader;
   for (int i = 0; i < 30000; ++i) {
     const std::string n = std::to_string(i);
-    csv += ";Firma " + n + ";\"Frau \"\"" + n + "\"\"\";Weg " + std::to_string(i % 211) + ";\"" + n + "\nStadt\";;\"R;" + n +
-           "\";;;01.02.2020;" + (i % 7 == 0 ? "3.4.2021" : "") + "\n";
+    csv += ";Firma " + n + ";\"Frau \"\"" + n + "\"\"\";Weg " + std::to_string(i % 211) + ";\"" + n +
+           "\nStadt\";;\"R;" + n + "\";;;01.02.2020;" + (i % 7 == 0 ? "3.4.2021" : "") + "\n";
   }
   const ToolRun first = Tool({"import", Write("in.csv", csv)});
   ASSERT_EQ(first.code, 0) << first.err;
@@ -107,7 +111,8 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
 
   ASSERT_EQ(Tool({"export", (folder.Path() / "out.csv").string()}).code, 0);
   TempProgramFolder other;
-  const ToolRun again = Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
+  const ToolRun again =
+      Finish(other.Path(), Start(other.Path(), {"import", (folder.Path() / "out.csv").string()}, ""), "");
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(again.out, "30000 Adressen importiert: 0 ge\xC3\xA4ndert, 30000 neu, 0 unver\xC3\xA4ndert.\n");
   EXPECT_TRUE(other.ReadDataFile("formadr.dat") == bytes);
@@ -116,7 +121,8 @@ TEST_F(AddressToolTest, ALargeExportImportsBackWhole) {
 
 TEST_F(AddressToolTest, AnExportEditedAndImportedBackChangesOnlyTheEditedCell) {
   std::string csv = kHeader;
-  for (int i = 1; i <= 300; ++i) csv += ";Firma " + std::to_string(i) + ";;Weg " + std::to_string(i) + ";Bonn;;;;;01.02.2020;\n";
+  for (int i = 1; i <= 300; ++i)
+    csv += ";Firma " + std::to_string(i) + ";;Weg " + std::to_string(i) + ";Bonn;;;;;01.02.2020;\n";
   ASSERT_EQ(Tool({"import", Write("in.csv", csv)}).code, 0);
   const std::string out = (folder.Path() / "out.csv").string();
   ASSERT_EQ(Tool({"export", out}).code, 0);
@@ -152,7 +158,10 @@ TEST_F(AddressToolTest, SearchShowAndDelete) {
   EXPECT_NE(notStorable.err.find("Suchbegriff"), std::string::npos);
 
   EXPECT_EQ(Tool({"show", "3"}).out, kHeader + "3;Meier;;;;;;;;;\n");
-  const struct { const char* arg; int code; } shows[] = {{"4", 1}, {"0", 1}, {"-1", 1}, {"abc", 2}, {"3x", 2}, {"", 2}};
+  const struct {
+    const char* arg;
+    int code;
+  } shows[] = {{"4", 1}, {"0", 1}, {"-1", 1}, {"abc", 2}, {"3x", 2}, {"", 2}};
   for (const auto& s : shows) {
     const ToolRun run = Tool({"show", s.arg});
     EXPECT_EQ(run.code, s.code) << s.arg;
@@ -190,7 +199,8 @@ TEST_F(AddressToolTest, ExportNeverOverwritesAFileItReads) {
   EXPECT_EQ(folder.ReadDataFile("data.ini"), ini);
   EXPECT_EQ(std::set<std::string>({"data.ini", "formadr.dat"}), [&] {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "daten")) names.insert(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "daten"))
+      names.insert(e.path().filename());
     return names;
   }());
   EXPECT_EQ(Tool({"list"}).code, 0);
@@ -210,15 +220,18 @@ TEST_F(AddressToolTest, ExportLeavesOtherFilesAloneAndNamesWhyANameCannotBeWritt
   } cases[] = {
       {"ausgabe.csv", 0, "1 Adresse nach ausgabe.csv exportiert.\n"},
       {longest, 0, "1 Adresse nach " + longest + " exportiert.\n"},
-      {tooLong, 1, "Die Ausgabedatei kann nicht geschrieben werden: " + tooLong +
-                       ". Der Name ist zu lang. Es wurde nichts exportiert.\n"},
+      {tooLong, 1,
+       "Die Ausgabedatei kann nicht geschrieben werden: " + tooLong +
+           ". Der Name ist zu lang. Es wurde nichts exportiert.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 20));
     // The tool runs under the shell's process number (exec), so the file planted beside the
     // target has the name an export of that process once used for its temporary.
-    const std::string cmd = "cd '" + folder.Path().string() + "' && sh -c 'printf fremd 2>/dev/null >\"$0.tmp$$\"; exec \"$1\" export \"$0\" >out 2>err' '" +
-                            c.name + "' '" + kToolPath + "'";
+    const std::string cmd =
+        "cd '" + folder.Path().string() +
+        "' && sh -c 'printf fremd 2>/dev/null >\"$0.tmp$$\"; exec \"$1\" export \"$0\" >out 2>err' '" + c.name + "' '" +
+        kToolPath + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(c.code, WEXITSTATUS(status));
@@ -245,11 +258,15 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "vorher"));
   const std::string before = DataBytes();
   const std::string good = "0;Gut;;;;;;;;;\n";
-  const struct { std::string content, message; } cases[] = {
+  const struct {
+    std::string content, message;
+  } cases[] = {
       {kHeader + good + "0;Zu;wenig\n", "Zeile 3: 3 Felder statt 11."},
       {kHeader + good + "0;a;b;c;d;e;f;g;h;i;j;k\n", "Zeile 3: 12 Felder statt 11."},
-      {kHeader + "0;" + std::string(40, 'x') + ";;;;;;;;;\n", "Zeile 2, Feld Name: Der Text ist l\xC3\xA4nger als 39 Zeichen."},
-      {kHeader + "0;;;;;" + std::string(31, 'x') + ";;;;;\n", "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 30 Zeichen."},
+      {kHeader + "0;" + std::string(40, 'x') + ";;;;;;;;;\n",
+       "Zeile 2, Feld Name: Der Text ist l\xC3\xA4nger als 39 Zeichen."},
+      {kHeader + "0;;;;;" + std::string(31, 'x') + ";;;;;\n",
+       "Zeile 2, Feld Land: Der Text ist l\xC3\xA4nger als 30 Zeichen."},
       {kHeader + "0;;;;;;;;" + std::string(21, '1') + ";;\n",
        "Zeile 2, Feld Einlieferungsdatum: Der Text ist l\xC3\xA4nger als 20 Zeichen."},
       {kHeader + good + good + "0;;;;\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0;;;;;;\n",  // Москва
@@ -260,7 +277,9 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
       {kHeader + "0;;;;;;;;;;31.13.2015\n", "Zeile 2, Feld Gedruckt: Das Datum 31.13.2015 gibt es nicht."},
       {kHeader + "0;\"a\nb\";;;;;;;;;\n0;;;;;;;;;;x\n", "Zeile 4, Feld Gedruckt:"},
       {kHeader + "0;\"offen;;;;;;;;;\n", "Zeile 2: Ein Anf\xC3\xBChrungszeichen wird nicht geschlossen."},
-      {kHeader + "0;\"a\"b;;;;;;;;;\n", "Zeile 2: Nach einem schlie\xC3\x9F" "enden Anf\xC3\xBChrungszeichen"},
+      {kHeader + "0;\"a\"b;;;;;;;;;\n",
+       "Zeile 2: Nach einem schlie\xC3\x9F"
+       "enden Anf\xC3\xBChrungszeichen"},
       {"Nummer;Name\n" + good, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
       {good, "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
       {"", "Zeile 1: Die erste Zeile muss die Kopfzeile sein"},
@@ -284,15 +303,20 @@ TEST_F(AddressToolTest, BadImportStopsBeforeAnythingIsWritten) {
 
 TEST_F(AddressToolTest, ImportReplacesLettersTheCodePageLacksAndSaysWhich) {
   const ToolRun run =
-      Tool({"import", Write("polen.csv", kHeader + "0;\xC5\x81ukasz Wi\xC5\x9Bniewski;;;\xC5\x81\xC3\xB3" "d\xC5\xBA;;;;;;\n")});
+      Tool({"import", Write("polen.csv", kHeader + "0;\xC5\x81ukasz Wi\xC5\x9Bniewski;;;\xC5\x81\xC3\xB3"
+                                                   "d\xC5\xBA;;;;;;\n")});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find("1 Adresse importiert: 0 ge\xC3\xA4ndert, 1 neu, 0 unver\xC3\xA4ndert."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 Adresse importiert: 0 ge\xC3\xA4ndert, 1 neu, 0 unver\xC3\xA4ndert."), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("ersetzt: \xC5\x81 \xE2\x86\x92 L, \xC5\x9B \xE2\x86\x92 s, \xC5\xBA \xE2\x86\x92 z."),
             std::string::npos)
       << run.out;
   const ToolRun list = Tool({"list"});
   EXPECT_NE(list.out.find("Lukasz Wisniewski"), std::string::npos) << list.out;
-  EXPECT_NE(list.out.find("L\xC3\xB3" "dz"), std::string::npos) << list.out;  // ó is in the code page
+  EXPECT_NE(list.out.find("L\xC3\xB3"
+                          "dz"),
+            std::string::npos)
+      << list.out;  // ó is in the code page
 }
 
 // How the import reads line ends: a file with LF lines never splits a row at a lone CR, a file of
@@ -304,7 +328,9 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
     size_t records;
     std::string message;  // the start of the message (code page 1252) when refused
   } cases[] = {
-      {kHeader + "0;a\rb;;;;;;;;;\n", 0, "Zeile 2: Die Zeile enth\xE4lt ein einzelnes Wagenr\xFC" "cklaufzeichen (CR)"},
+      {kHeader + "0;a\rb;;;;;;;;;\n", 0,
+       "Zeile 2: Die Zeile enth\xE4lt ein einzelnes Wagenr\xFC"
+       "cklaufzeichen (CR)"},
       {kHeader + "0;\"a\rb\";;;;;;;;;\n0;;;;;;;;;;x\n", 0, "Zeile 3, Feld Gedruckt:"},
       {kHeader + "0;\"a\rb\";;;;;;;;;\r\n", 1, ""},
       {header + "\r0;a;;;;;;;;;\r\r0;b;;;;;;;;;\r", 2, ""},
@@ -332,8 +358,12 @@ TEST(AddressCsvTest, LineEndsAndOverlongRows) {
 }
 
 TEST(AddressCsvTest, EncodingsAreDecidedForTheWholeFile) {
-  const std::string row = "0;K\xC3\xBChne;;Schlo\xC3\x9F" "allee 3;;;;;;;\n";
-  const std::string ansiRow = "0;K\xFChne;;Schlo\xDF" "allee 3;;;;;;;\n";
+  const std::string row =
+      "0;K\xC3\xBChne;;Schlo\xC3\x9F"
+      "allee 3;;;;;;;\n";
+  const std::string ansiRow =
+      "0;K\xFChne;;Schlo\xDF"
+      "allee 3;;;;;;;\n";
   const struct {
     std::string content;
     std::string message;  // empty: read, as "Kühne", "Schloßallee 3"
@@ -359,7 +389,9 @@ TEST(AddressCsvTest, EncodingsAreDecidedForTheWholeFile) {
     if (read) {
       ASSERT_GE(records.size(), 1u);
       EXPECT_EQ(records[0].Name, "K\xFChne");
-      EXPECT_EQ(records[0].Strasse, "Schlo\xDF" "allee 3");
+      EXPECT_EQ(records[0].Strasse,
+                "Schlo\xDF"
+                "allee 3");
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
     store::CsvAddressFile file(path);
@@ -466,17 +498,21 @@ TEST_F(AddressToolTest, CheckReportsWithoutChangingAnything) {
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1) + RawAddress(0, 2, 2));
   run = Tool({"check"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.out.find("Datens\xC3\xA4tze: 2\nBelegt: 1\nFrei: 1\nAu\xC3\x9F" "erhalb des Wertebereichs: 0\n"),
-            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Datens\xC3\xA4tze: 2\nBelegt: 1\nFrei: 1\nAu\xC3\x9F"
+                         "erhalb des Wertebereichs: 0\n"),
+            std::string::npos)
+      << run.out;
 
   const std::string broken = RawAddress(1, 1, 1) + RawAddress(2, 2, 2) + RawAddress(1, 3, 5000000) + "\x01";
   folder.WriteDataFile("formadr.dat", broken);
   run = Tool({"check"});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.out.find("L\xC3\xA4nge: 1033 Bytes\nDatens\xC3\xA4tze: 4\nBelegt: 3\nFrei: 1\n"
-                         "Au\xC3\x9F" "erhalb des Wertebereichs: 2\n"
+                         "Au\xC3\x9F"
+                         "erhalb des Wertebereichs: 2\n"
                          "  Datensatz 1 (Nummer 2, Belegt 2)\n  Datensatz 2 (Nummer 3, Belegt 1)\n"),
-            std::string::npos) << run.out;
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("kein Vielfaches von 344 Bytes: der letzte Datensatz ist 1 Bytes lang."), std::string::npos);
   EXPECT_EQ(DataBytes(), broken);
 }

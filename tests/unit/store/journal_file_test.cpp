@@ -31,7 +31,9 @@ JournalRow SampleRow(const std::string& name, uint32_t line = 0) {
   row.kind = 3;
   row.name = name;
   row.name2 = "z. Hd. M\xFCller";  // code page 1252
-  row.strasse = "Hauptstra\xDF" "e 1";
+  row.strasse =
+      "Hauptstra\xDF"
+      "e 1";
   row.stadt = "12345 Musterstadt";
   row.land = "DE";
   row.verwendung = "Bestellung 4711";
@@ -91,7 +93,9 @@ TEST(JournalFile, AppendsAndReadsEveryField) {
   EXPECT_EQ(a.workstation, "kasse-2");
   EXPECT_EQ(a.kind, 3);
   EXPECT_EQ(a.name2, "z. Hd. M\xFCller");
-  EXPECT_EQ(a.strasse, "Hauptstra\xDF" "e 1");
+  EXPECT_EQ(a.strasse,
+            "Hauptstra\xDF"
+            "e 1");
   EXPECT_EQ(a.verwendung2, "Kunde 17");
   EXPECT_EQ(a.datum, "17.12.2026");
   EXPECT_EQ(a.amountCents, 123456);
@@ -157,7 +161,7 @@ TEST(JournalFile, PaymentStateIsTheOnlyChange) {
 TEST(JournalFile, TornAndDamagedRows) {
   struct Case {
     const char* what;
-    size_t tornBytes;      // bytes of a row left at the end
+    size_t tornBytes;       // bytes of a row left at the end
     bool corruptLastWhole;  // the last whole-sized row has a wrong byte
     bool corruptMiddle;     // the first row has a wrong byte
   };
@@ -195,8 +199,7 @@ TEST(JournalFile, TornAndDamagedRows) {
     ASSERT_TRUE(journal.Check(true, check, error)) << error;
     EXPECT_EQ(check.repaired, check.tornBytes > 0);
     const uint32_t expectedNext = c.corruptLastWhole ? 3 : 4;
-    EXPECT_EQ(std::filesystem::file_size(folder.DataFile("journal.dat")),
-              (expectedNext - 1) * store::kJournalRowBytes);
+    EXPECT_EQ(std::filesystem::file_size(folder.DataFile("journal.dat")), (expectedNext - 1) * store::kJournalRowBytes);
 
     // Put the torn end back: the next append writes over it all the same.
     folder.WriteDataFile("journal.dat", bytes);

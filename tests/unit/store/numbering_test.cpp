@@ -73,8 +73,8 @@ std::vector<NumberingRule::Placement> OneAppendAfterAnother(std::vector<Stored> 
 }
 
 std::vector<NumberingRule::Placement> ByTheRule(const std::vector<Stored>& file,
-                                                const std::vector<NumberingRule::Request>& requests,
-                                                bool keepNumbers, uint64_t width, int& passes) {
+                                                const std::vector<NumberingRule::Request>& requests, bool keepNumbers,
+                                                uint64_t width, int& passes) {
   NumberingRule rule(static_cast<uint32_t>(file.size()), requests, keepNumbers, width);
   std::vector<NumberingRule::Placement> placements;
   for (passes = 1;; ++passes) {
@@ -108,7 +108,10 @@ TEST(NumberingRule, ChoosesWhatOneAppendAfterAnotherWouldInFilesOfEveryKind) {
        {{0, 0}, {0, 0}, {0, 0}},
        false,
        {{1, 6, 4}, {3, 7, 2}, {4, 8, 5}}},
-      {"Extern from the caller's value", {{1, 1, 1}, {1, 2, 2}, {1, 3, 4}}, {{0, 3}, {0, 4}, {0, 0}}, false,
+      {"Extern from the caller's value",
+       {{1, 1, 1}, {1, 2, 2}, {1, 3, 4}},
+       {{0, 3}, {0, 4}, {0, 0}},
+       false,
        {{3, 4, 3}, {4, 5, 5}, {5, 6, 6}}},
       {"numbers from the limit on do not count but are not given out",
        {{1, kNumberLimit, 1}, {1, 12, 2}, {1, kNumberLimit - 1, 3}},
@@ -121,7 +124,10 @@ TEST(NumberingRule, ChoosesWhatOneAppendAfterAnotherWouldInFilesOfEveryKind) {
        false,
        {{0, kNumberLimit, 2}, {2, 51, 3}}},
       {"kept numbers still count for the next record", {{1, 4, 4}}, {{9, 2}, {0, 0}}, true, {{1, 5, 2}, {2, 10, 1}}},
-      {"Extern beyond its range is stored as -1", {{1, 1, CNumberedRecord::kExternMax}}, {{0, CNumberedRecord::kExternMax}, {0, CNumberedRecord::kExternMax}}, false,
+      {"Extern beyond its range is stored as -1",
+       {{1, 1, CNumberedRecord::kExternMax}},
+       {{0, CNumberedRecord::kExternMax}, {0, CNumberedRecord::kExternMax}},
+       false,
        {{1, 2, CNumberedRecord::kExternMax + 1}, {2, 3, CNumberedRecord::kExternMax + 1}}},
   };
   for (const Case& c : cases) {

@@ -38,9 +38,7 @@ class ServerStoreTest : public ::testing::Test {
     UseDatabase(conninfo);
   }
 
-  void UseDatabase(const std::string& connection) {
-    CDataIni().WriteString(store::kAddressDatabaseKey, connection);
-  }
+  void UseDatabase(const std::string& connection) { CDataIni().WriteString(store::kAddressDatabaseKey, connection); }
   AddressStore& Store() { return store::GetAddressStore(); }
   std::string Sql(const std::string& sql) { return server->Query(conninfo, sql); }
 
@@ -94,8 +92,9 @@ TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT string_agg(nummer::text, ',' ORDER BY nummer) FROM adressen"), "1,2");
   // The search's pattern is one the trigram index serves (on a table this small the planner
   // would still read the rows; the benchmark shows it at 1 000 000).
-  const std::string plan = Sql("SET enable_seqscan = off; "
-                               "EXPLAIN (FORMAT JSON) SELECT nummer FROM adressen WHERE suche LIKE '%quappendorf%'");
+  const std::string plan =
+      Sql("SET enable_seqscan = off; "
+          "EXPLAIN (FORMAT JSON) SELECT nummer FROM adressen WHERE suche LIKE '%quappendorf%'");
   EXPECT_NE(plan.find("adressen_suche"), std::string::npos) << plan;
 }
 
@@ -324,7 +323,8 @@ TEST_F(ServerStoreTest, ServerStoppedDuringAnImportKeepsNothingOfIt) {
   const pid_t tool = StartTool(folder.Path(), {"import", path}, "");
   bool copying = false;
   for (int i = 0; i < 6000 && !copying; ++i) {
-    copying = Sql("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE 'COPY adressen%'") == "1";
+    copying =
+        Sql("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE 'COPY adressen%'") == "1";
     if (!copying) ::usleep(5000);
   }
   ASSERT_TRUE(copying) << "the import never reached the server";
@@ -345,29 +345,39 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
     std::vector<std::string> expected;
   } cases[] = {
       {"wrong password", conninfo, "falsch", {"nicht erreichbar", "127.0.0.1", "password authentication failed"}},
-      {"unknown host", "host=gibt-es-nicht.invalid dbname=adressen user=laden connect_timeout=60", nullptr,
+      {"unknown host",
+       "host=gibt-es-nicht.invalid dbname=adressen user=laden connect_timeout=60",
+       nullptr,
        {"nicht erreichbar", "gibt-es-nicht.invalid"}},
       {"nobody listening", "host=127.0.0.1 port=1 dbname=adressen", nullptr, {"nicht erreichbar", "127.0.0.1:1"}},
       {"password in data.ini", conninfo + " password=geheim", nullptr, {"~/.pgpass", "nicht in data.ini"}},
       {"not a connection string", "farbe=blau", nullptr, {"keine g\xC3\xBCltige Verbindungsangabe", "farbe"}},
       // libpq's own parse error would repeat the bad token, here the password.
-      {"unreadable URI", "postgresql://laden:Geh%zzeim-1@127.0.0.1/adressen", nullptr,
+      {"unreadable URI",
+       "postgresql://laden:Geh%zzeim-1@127.0.0.1/adressen",
+       nullptr,
        {"keine g\xC3\xBCltige Verbindungsangabe"}},
-      {"password inside a quoted dbname", "host=127.0.0.1 dbname='adressen password=geheim'", nullptr,
+      {"password inside a quoted dbname",
+       "host=127.0.0.1 dbname='adressen password=geheim'",
+       nullptr,
        {"~/.pgpass", "nicht in data.ini"}},
-      {"connection string inside dbname", "dbname='host=127.0.0.1 user=geheim'", nullptr,
+      {"connection string inside dbname",
+       "dbname='host=127.0.0.1 user=geheim'",
+       nullptr,
        {"keine g\xC3\xBCltige Verbindungsangabe", "dbname"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UseDatabase(c.connection);
     if (c.password) ::setenv("PGPASSWORD", c.password, 1);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"import", Write("a.csv", kHeader)}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list"}, {"import", Write("a.csv", kHeader)}}) {
       const ToolRun run = Tool(args);
       EXPECT_FALSE(run.hung);
       EXPECT_EQ(run.code, 2) << run.err;
       for (const std::string& part : c.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-      for (const char* secret : {"geheim", "Geh", "zzeim"}) EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
+      for (const char* secret : {"geheim", "Geh", "zzeim"})
+        EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
     }
     ::setenv("PGPASSWORD", testing_pg::kPassword, 1);
   }
@@ -376,7 +386,11 @@ TEST_F(ServerStoreTest, BadConnectionDataGivesAClearMessageAndExitCode2) {
 TEST_F(ServerStoreTest, MigrateCopiesTheFileWithItsNumbersAllOrNothing) {
   UseDatabase("");
   std::string rows;
-  for (int i = 1; i <= 4; ++i) rows += ";Datei " + std::to_string(i) + ";;Stra\xC3\x9F" "e " + std::to_string(i) + ";;;;;;1.2.2015;3.4.2016\n";
+  for (int i = 1; i <= 4; ++i)
+    rows += ";Datei " + std::to_string(i) +
+            ";;Stra\xC3\x9F"
+            "e " +
+            std::to_string(i) + ";;;;;;1.2.2015;3.4.2016\n";
   ASSERT_EQ(Tool({"import", Write("datei.csv", kHeader + rows)}).code, 0);
   ASSERT_EQ(Tool({"delete", "4"}).code, 0);  // the highest, deleted: never given again
   const ToolRun fileList = Tool({"list"});
@@ -402,10 +416,12 @@ TEST_F(ServerStoreTest, MigrateCopiesTheFileWithItsNumbersAllOrNothing) {
 
 // The tool says the same on both stores.
 TEST_F(ServerStoreTest, ToolGivesTheSameAnswersOnBothStores) {
-  const std::string csv = Write("in.csv", kHeader + ";M\xC3\xBCller;;Schlo\xC3\x9F" "allee 1;Bonn;;;;;;\n;Meier;;;;;;;;;\n");
+  const std::string csv = Write("in.csv", kHeader +
+                                              ";M\xC3\xBCller;;Schlo\xC3\x9F"
+                                              "allee 1;Bonn;;;;;;\n;Meier;;;;;;;;;\n");
   const std::vector<std::vector<std::string>> commands = {
-      {"import", csv}, {"search", "SCHLOSS"}, {"show", "2"},   {"show", "9"},   {"delete", "1"},
-      {"delete", "1"}, {"list"},              {"show", "x"},   {"search", ""},  {"check"},
+      {"import", csv}, {"search", "SCHLOSS"}, {"show", "2"},  {"show", "9"}, {"delete", "1"}, {"delete", "1"},
+      {"list"},        {"show", "x"},         {"search", ""}, {"check"},
   };
   std::vector<ToolRun> onFile, onServer;
   UseDatabase("");
@@ -420,7 +436,10 @@ TEST_F(ServerStoreTest, ToolGivesTheSameAnswersOnBothStores) {
       EXPECT_EQ(onFile[i].err, onServer[i].err);
     }
   }
-  EXPECT_EQ(onServer[1].out.rfind(kHeader + "1;M\xC3\xBCller;;Schlo\xC3\x9F" "allee 1;Bonn;;;;;", 0), 0u)
+  EXPECT_EQ(onServer[1].out.rfind(kHeader + "1;M\xC3\xBCller;;Schlo\xC3\x9F"
+                                            "allee 1;Bonn;;;;;",
+                                  0),
+            0u)
       << onServer[1].out;
   EXPECT_NE(onServer[9].out.find("Die Datenbank ist in Ordnung."), std::string::npos) << onServer[9].out;
 }
@@ -457,7 +476,8 @@ TEST_F(ServerStoreTest, LostCommitStoresNothingTwiceAndTellsTheTruth) {
     EXPECT_EQ(proxy.Cuts(), 2 * (&c - cases) + 2);
     if (c.kept) {
       EXPECT_EQ(imported.code, 0) << imported.err;
-      EXPECT_EQ(imported.out, "3 Adressen importiert: 0 ge\xC3\xA4ndert, 3 neu, 0 unver\xC3\xA4ndert.\n") << imported.err;
+      EXPECT_EQ(imported.out, "3 Adressen importiert: 0 ge\xC3\xA4ndert, 3 neu, 0 unver\xC3\xA4ndert.\n")
+          << imported.err;
       expected += 3;
     } else {
       EXPECT_EQ(imported.code, 1);
@@ -507,9 +527,13 @@ TEST_F(ServerStoreTest, MigrateWithItsCommitAnswerLostSaysItWasDone) {
   EXPECT_EQ(proxy.Cuts(), 1);
   EXPECT_EQ(migrated.code, 0) << migrated.err;
   EXPECT_NE(migrated.out.find("2 Adressen in die Adressdatenbank"), std::string::npos) << migrated.out;
-  EXPECT_NE(migrated.out.find("\xC3\xBC" "bernommen."), std::string::npos) << migrated.out;
+  EXPECT_NE(migrated.out.find("\xC3\xBC"
+                              "bernommen."),
+            std::string::npos)
+      << migrated.out;
   EXPECT_EQ(migrated.out.find("\xC3\x83"), std::string::npos) << migrated.out;
-  EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || name, ',' ORDER BY nummer) FROM adressen"), "1:M\xC3\xBCller,2:Meier");
+  EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || name, ',' ORDER BY nummer) FROM adressen"),
+            "1:M\xC3\xBCller,2:Meier");
 }
 
 // Rows written by another program (a shop's own script) past the numbering: a number such a row
@@ -550,7 +574,8 @@ TEST_F(ServerStoreTest, NumberingGivesNoNumberAnotherProgramWrote) {
             "");
   const store::StoredEntry refused = storeNew("Zehn");
   EXPECT_FALSE(refused.Stored());
-  EXPECT_NE(refused.reason.find("Die Adresse \x84Zehn\x93 wurde nicht gespeichert."), std::string::npos) << refused.reason;
+  EXPECT_NE(refused.reason.find("Die Adresse \x84Zehn\x93 wurde nicht gespeichert."), std::string::npos)
+      << refused.reason;
   EXPECT_NE(refused.reason.find("von einem anderen Programm vergeben"), std::string::npos) << refused.reason;
   for (const char* raw : {"duplicate key", "adressen_pkey", "ERROR"}) {
     EXPECT_EQ(refused.reason.find(raw), std::string::npos) << refused.reason;
@@ -571,9 +596,9 @@ TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
   EXPECT_EQ(imported.code, 0) << imported.err;
   EXPECT_EQ(imported.err, "Die Adressdatenbank warnt: Platte fast voll\n");
 
-  const std::string serviceFile = Write("pg_service.conf", "[laden]\nhost=127.0.0.1\nport=" +
-                                                               std::to_string(server->Port()) + "\nuser=" +
-                                                               testing_pg::kUser + "\n");
+  const std::string serviceFile =
+      Write("pg_service.conf",
+            "[laden]\nhost=127.0.0.1\nport=" + std::to_string(server->Port()) + "\nuser=" + testing_pg::kUser + "\n");
   ::setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
   const std::string database = conninfo.substr(conninfo.find("dbname="));
   UseDatabase("service=laden " + database);
@@ -587,8 +612,10 @@ TEST_F(ServerStoreTest, ServerMessagesComeInGermanWithoutRawServerText) {
   ASSERT_EQ(Sql("DROP TABLE adressen"), "");
   const ToolRun listed = Tool({"list"});
   EXPECT_EQ(listed.code, 1);
-  EXPECT_NE(listed.err.find("meldet einen Fehler: relation \"adressen\" does not exist"), std::string::npos) << listed.err;
-  for (const char* raw : {"ERROR", "LINE 1", "NOTICE"}) EXPECT_EQ(listed.err.find(raw), std::string::npos) << listed.err;
+  EXPECT_NE(listed.err.find("meldet einen Fehler: relation \"adressen\" does not exist"), std::string::npos)
+      << listed.err;
+  for (const char* raw : {"ERROR", "LINE 1", "NOTICE"})
+    EXPECT_EQ(listed.err.find(raw), std::string::npos) << listed.err;
 }
 
 // A database edited by hand: check names every fault the store's own writes never leave, the
@@ -602,7 +629,8 @@ TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
       "verwendung2, einlieferungsdatum, gedruckt, suche) VALUES ";
   ASSERT_EQ(Sql("ALTER TABLE adressen DROP CONSTRAINT adressen_pkey, DROP CONSTRAINT adressen_nummer_check, "
                 "ALTER name TYPE text; " +
-                row + "(2, 20, 'Zweite Zwei', 0, 0, 0, '', '', '', '', '', '', '', 0, 'zweite zwei'), "
+                row +
+                "(2, 20, 'Zweite Zwei', 0, 0, 0, '', '', '', '', '', '', '', 0, 'zweite zwei'), "
                 "(-1, 21, 'Negativ', 0, 0, 0, '', '', '', '', '', '', '', 0, 'negativ'); "
                 "UPDATE adressen SET angelegt = 20231345, name = repeat('x', 50) WHERE nummer = 1; "
                 "UPDATE adressen SET gedruckt = -5 WHERE nummer = 3; "
@@ -626,16 +654,21 @@ TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
   const store::StoredEntry last = store::StorePrintedEntry(Store(), {"Vier", "", "", "", "", "", "", ""}, 0, {});
   ASSERT_EQ(Store().Find(last.nummer, r), Lookup::kFound);
   EXPECT_EQ(r.Extern, 2147483647);
-  const store::StoredEntry none = store::StorePrintedEntry(Store(), {"F\xFC" "nf", "", "", "", "", "", "", ""}, 0, {});
+  const store::StoredEntry none = store::StorePrintedEntry(Store(),
+                                                           {"F\xFC"
+                                                            "nf",
+                                                            "", "", "", "", "", "", ""},
+                                                           0, {});
   EXPECT_FALSE(none.Stored());
   EXPECT_NE(none.reason.find("keine Nummern mehr frei"), std::string::npos) << none.reason;
 
   const ToolRun checked = Tool({"check"});
   EXPECT_EQ(checked.code, 1) << checked.err;
   for (const std::string part :
-       {"Nummer 2: kommt mehrmals vor", "Nummer -1: ist keine g\xC3\xBCltige Nummer", "Nummer 1: Angelegt 20231345 ist kein Datum",
-        "Nummer 1: Name ist l\xC3\xA4nger als 39 Zeichen", "Nummer 3: Gedruckt -5 ist kein Datum",
-        "Extern-Nummern (2147483647)", "Prim\xC3\xA4rschl\xC3\xBCssel", "nicht in Ordnung"}) {
+       {"Nummer 2: kommt mehrmals vor", "Nummer -1: ist keine g\xC3\xBCltige Nummer",
+        "Nummer 1: Angelegt 20231345 ist kein Datum", "Nummer 1: Name ist l\xC3\xA4nger als 39 Zeichen",
+        "Nummer 3: Gedruckt -5 ist kein Datum", "Extern-Nummern (2147483647)", "Prim\xC3\xA4rschl\xC3\xBCssel",
+        "nicht in Ordnung"}) {
     EXPECT_NE(checked.out.find(part), std::string::npos) << part << "\n" << checked.out;
   }
   EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "6") << "check alone changes nothing";
@@ -652,7 +685,8 @@ TEST_F(ServerStoreTest, CheckFindsAndRepairsWhatAHandLeftInTheTables) {
   EXPECT_EQ(Sql("SELECT length(name) || ':' || angelegt FROM adressen WHERE nummer = 1"), "39:0");
   EXPECT_EQ(Sql("SELECT gedruckt FROM adressen WHERE nummer = 3"), "0");
   // The key is back, and the Externs go on from the smallest free one.
-  EXPECT_NE(Sql(row + "(1, 1, 'Doppelt', 0, 0, 0, '', '', '', '', '', '', '', 0, '')").find("adressen_pkey"), std::string::npos);
+  EXPECT_NE(Sql(row + "(1, 1, 'Doppelt', 0, 0, 0, '', '', '', '', '', '', '', 0, '')").find("adressen_pkey"),
+            std::string::npos);
   const store::StoredEntry after =
       store::StorePrintedEntry(*store::MakeAddressStore(conninfo), {"Sieben", "", "", "", "", "", "", ""}, 0, {});
   EXPECT_EQ(after.nummer, 9) << after.reason;

@@ -68,10 +68,11 @@ TEST(FileError, CauseTextsAndErrnoMapping) {
   // A UTF-8 path shows its umlauts in the message; bytes that are not UTF-8 show as "?".
   EXPECT_EQ(FileErrorText("/home/j\xC3\xBCrgen/\xFF", kDiskFull),
             "Der folgende Fehler ist aufgetreten:\nFestplatte voll\n/home/j\xFCrgen/?");
-  const struct { int error, cause; } cases[] = {
-      {ENOENT, kFileNotFound}, {EACCES, kAccessDenied}, {EROFS, kAccessDenied}, {ENOSPC, kDiskFull},
-      {EMFILE, kTooManyOpenFiles}, {EIO, kHardIO}, {EBADF, kInvalidFile}, {ENAMETOOLONG, kBadPath},
-      {EFBIG, kEndOfFile}, {EAGAIN, kLockViolation}, {EXDEV, kGenericError}};
+  const struct {
+    int error, cause;
+  } cases[] = {{ENOENT, kFileNotFound},     {EACCES, kAccessDenied},  {EROFS, kAccessDenied}, {ENOSPC, kDiskFull},
+               {EMFILE, kTooManyOpenFiles}, {EIO, kHardIO},           {EBADF, kInvalidFile},  {ENAMETOOLONG, kBadPath},
+               {EFBIG, kEndOfFile},         {EAGAIN, kLockViolation}, {EXDEV, kGenericError}};
   for (const auto& c : cases) EXPECT_EQ(ErrorCauseFromErrno(c.error), c.cause) << c.error;
 }
 
@@ -192,9 +193,9 @@ TEST_F(RecordFileTest, FlagByteTwoIsFreeForIterationButRepairedByRead) {
 TEST_F(RecordFileTest, ReadRepairsOutOfRangeFieldsAndWritesThemBack) {
   std::string bad = RawAddress(7, -5, 2000000);
   std::memset(&bad[9], 'x', 40);  // Name without terminator
-  bad[49] = '\xFD';                // Typ -3
+  bad[49] = '\xFD';               // Typ -3
   bad[50] = '\xFF';
-  bad[51] = '\x88';                // Symbol 5000
+  bad[51] = '\x88';  // Symbol 5000
   bad[52] = '\x13';
   const std::string keepsMinusOne = RawAddress(1, -1, -1, "minus");
   folder.WriteDataFile("formadr.dat", bad + keepsMinusOne);
@@ -392,8 +393,10 @@ TEST_F(RecordFileTest, ControlSizeMismatchIsReportedOnceAtSetup) {
   EXPECT_EQ(other.GetRecordSize(), 53u);
   ASSERT_EQ(messages.warnings.size(), 1u);
   EXPECT_EQ(messages.warnings[0],
-            "WARNUNG!!\nControlSize stimmt nicht \xFC" "berein.\nSize=53 ControlSize=344\n"
-            "Daten k\xF6nnen besch\xE4" "digt werden!!Datei formadr.dat");
+            "WARNUNG!!\nControlSize stimmt nicht \xFC"
+            "berein.\nSize=53 ControlSize=344\n"
+            "Daten k\xF6nnen besch\xE4"
+            "digt werden!!Datei formadr.dat");
   // The address file itself warns of nothing.
   EXPECT_EQ(MakeAddressFile()->GetRecordSize(), 344u);
   EXPECT_EQ(messages.warnings.size(), 1u);

@@ -10,8 +10,8 @@
 
 #include "store/address_store.h"
 #include "store/file/address_record.h"
-#include "store/printed_entry.h"
 #include "store/file/import_journal.h"
+#include "store/printed_entry.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 
@@ -126,7 +126,8 @@ TEST(SharedAddressFile, ARecalledAddressReplacedWhileTheQuestionIsOpenStaysAndTh
 TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
   TempProgramFolder folder;
   // Two freed places that the writers compete for as well.
-  folder.WriteDataFile("formadr.dat", RawAddress(0, 1, 1, "frei") + RawAddress(1, 2, 2, "alt") + RawAddress(0, 3, 3, "frei"));
+  folder.WriteDataFile("formadr.dat",
+                       RawAddress(0, 1, 1, "frei") + RawAddress(1, 2, 2, "alt") + RawAddress(0, 3, 3, "frei"));
   constexpr int kWriters = 4;
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int kEach = 80;  // a sanitized writer is several times slower

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/file/address_record.h"
 #include "store/feedback.h"
 #include "store/file/address_file.h"
+#include "store/file/address_record.h"
 #include "store/file/record_file.h"
 #include "tests/unit/settings/temp_program_folder.h"
 

@@ -7,10 +7,11 @@ namespace {
 
 TEST(Cp1252Case, MapsEveryLetterPairOfTheCodePage) {
   // upper, lower
-  const struct { unsigned char up, low; } pairs[] = {
-      {'A', 'a'}, {'Z', 'z'}, {0xC4, 0xE4} /*Ä*/, {0xD6, 0xF6} /*Ö*/, {0xDC, 0xFC} /*Ü*/,
-      {0xC0, 0xE0}, {0xDE, 0xFE}, {0x8A, 0x9A} /*Š*/, {0x8C, 0x9C} /*Œ*/, {0x8E, 0x9E} /*Ž*/,
-      {0x9F, 0xFF} /*Ÿ*/};
+  const struct {
+    unsigned char up, low;
+  } pairs[] = {{'A', 'a'},         {'Z', 'z'},         {0xC4, 0xE4} /*Ä*/, {0xD6, 0xF6} /*Ö*/,
+               {0xDC, 0xFC} /*Ü*/, {0xC0, 0xE0},       {0xDE, 0xFE},       {0x8A, 0x9A} /*Š*/,
+               {0x8C, 0x9C} /*Œ*/, {0x8E, 0x9E} /*Ž*/, {0x9F, 0xFF} /*Ÿ*/};
   for (auto p : pairs) {
     EXPECT_EQ(static_cast<unsigned char>(text::ToLower(static_cast<char>(p.up))), p.low) << int(p.up);
     EXPECT_EQ(static_cast<unsigned char>(text::ToUpper(static_cast<char>(p.low))), p.up) << int(p.low);
@@ -20,7 +21,12 @@ TEST(Cp1252Case, MapsEveryLetterPairOfTheCodePage) {
     EXPECT_EQ(static_cast<unsigned char>(text::ToLower(static_cast<char>(c))), c);
     EXPECT_EQ(static_cast<unsigned char>(text::ToUpper(static_cast<char>(c))), c);
   }
-  EXPECT_EQ(text::Lower("M\xDC" "LLER Stra\xDF" "e"), "m\xFC" "ller stra\xDF" "e");
+  EXPECT_EQ(text::Lower("M\xDC"
+                        "LLER Stra\xDF"
+                        "e"),
+            "m\xFC"
+            "ller stra\xDF"
+            "e");
   EXPECT_EQ(text::Upper("\xE4rzte"), "\xC4RZTE");
 }
 
@@ -48,11 +54,11 @@ TEST(Cp1252Utf8, RoundTripsEveryByte) {
 
 TEST(Cp1252Utf8, RefusesWhatTheCodePageCannotHold) {
   std::string out;
-  const char* bad[] = {"\u0100",          // Ā
-                       "\xE2\x82",        // cut sequence
-                       "\xC0\xAF",        // overlong
-                       "\xED\xA0\x80",    // surrogate
-                       "\xFF", "a\xF0\x9F\x98\x80"};  // stray byte, emoji
+  const char* bad[] = {"\u0100",                              // Ā
+                       "\xE2\x82",                            // cut sequence
+                       "\xC0\xAF",                            // overlong
+                       "\xED\xA0\x80",                        // surrogate
+                       "\xFF",         "a\xF0\x9F\x98\x80"};  // stray byte, emoji
   for (const char* s : bad) EXPECT_FALSE(text::FromUtf8(s, out)) << s;
   EXPECT_EQ(text::FromUtf8Lossy("a\u0100b\xFF"), "a?b?");
   ASSERT_TRUE(text::FromUtf8("Gr\u00FC\u00DF \u20AC\u0160", out));

@@ -22,7 +22,7 @@ TEST(NearestLetter, NamesOfEuropeanCustomers) {
       {"Erdős Pál, Győr", "Erdös Pál, Györ", "ő → ö"},  // each letter named once
       {"Kűrt Űrsula", "Kürt Ürsula", "ű → ü, Ű → Ü"},
       {"Dvořák Čapek", "Dvorák Capek", "ř → r, Č → C"},
-      {"Ștefan Țurcanu", "Stefan Turcanu", "Ș → S, Ț → T"},   // Romanian comma below
+      {"Ștefan Țurcanu", "Stefan Turcanu", "Ș → S, Ț → T"},     // Romanian comma below
       {"Şerban Ţepeş", "Serban Tepes", "Ş → S, Ţ → T, ş → s"},  // and the cedilla forms
       {"Nguyễn Thị Ánh", "Nguyên Thi Ánh", "ễ → ê, ị → i"},
       {"Mammədov", "Mammedov", "ə → e"},
@@ -48,7 +48,8 @@ TEST(NearestLetter, EveryLetterOfLatinExtendedAIsHeldOrReplaced) {
     const std::string_view by = text::NearestLetter(cp);
     EXPECT_NE(text::IsRepresentable(cp), !by.empty()) << std::hex << static_cast<unsigned>(cp);
     // The replacement is letters only: no "?" and nothing the code page lacks.
-    for (const char c : by) EXPECT_TRUE(text::ToUpper(c) != text::ToLower(c) || c == '\xDF') << std::hex << static_cast<unsigned>(cp);
+    for (const char c : by)
+      EXPECT_TRUE(text::ToUpper(c) != text::ToLower(c) || c == '\xDF') << std::hex << static_cast<unsigned>(cp);
   }
 }
 
@@ -57,9 +58,8 @@ TEST(NearestLetter, OtherScriptsAndSymbolsAreRefusedByName) {
     const char* utf8;
     char32_t refused;
   } cases[] = {
-      {"Иван Петров", U'И'}, {"Łukasz Ωmega", U'Ω'}, {"山田", U'山'},
-      {"Anna 😀", U'😀'},     {"A\u200Bb", U'\u200B'}, {"Wiśniewski ‐ Nowak", U'‐'},
-      {"\u0301Anna", U'\u0301'}, {"Łu\u20DDkasz", U'\u20DD'},
+      {"Иван Петров", U'И'},   {"Łukasz Ωmega", U'Ω'},       {"山田", U'山'},           {"Anna 😀", U'😀'},
+      {"A\u200Bb", U'\u200B'}, {"Wiśniewski ‐ Nowak", U'‐'}, {"\u0301Anna", U'\u0301'}, {"Łu\u20DDkasz", U'\u20DD'},
   };
   for (const auto& c : cases) {
     const text::Cp1252Conversion conv = text::ConvertToCp1252(c.utf8);

@@ -17,25 +17,56 @@ int ThisYear() {
 TEST(CDateParse, ReadsGermanDatesAndRejectsWhatItCannotRead) {
   const std::string thisYear = std::to_string(ThisYear());
   // expected "" means Parse returns false and leaves the date empty.
-  const struct { std::string in; std::string out; } cases[] = {
-      // A day the month does not have is refused, never moved to the month's last day.
-      {"31.2.04", ""},               {"29.2.04", "29.02.2004"},   {"29.2.01", ""},
-      {"1.13.05", ""},               {"31.4.2015", ""},           {"32.1.2015", ""},
-      {"31.02.2026", ""},            {"30.4.2015", "30.04.2015"}, {"9999.1.15", ""},
-      {"5.3", "05.03." + thisYear},  {"12", ""},                  {"", ""},
-      // One or two year digits are a year of this century.
-      {"15.12.26", "15.12.2026"},    {"1.1.26", "01.01.2026"},    {"1,2,99", "01.02.2099"},
-      {"1.2.20", "01.02.2020"},      {"1.2.0", "01.02.2000"},     {"1.2.2026", "01.02.2026"},
-      {"1.2.2101", ""},              {"1.2.2100", "01.02.2100"},  {"1.2.100", "01.02.0100"},
-      {"12..5.2010", "12.05.2010"},  {".5.3.2010", "05.03.2010"}, {"01.02.20153", "01.02.2015"},
-      {"1.2.2015xyz", ""},           {"15x.1.2015", ""},          {"0.1.2015", ""},
-      {"-1.1.2015", ""},             {"1.0.2015", ""},            {"1.2.-1", ""},
-      {" 7 . 1 . 9", "07.01.2009"},  {"...", ""},                 {".,.,1", ""},
-      {"abc.def", ""},               {"1.2.3.4", "01.02.2003"},
-      {"1.99999999999", ""},         {std::string("1\0.2.2015", 9), ""},
-      {std::string("1.2\0" "5", 5), "01.02." + thisYear},
-      {std::string(100000, '7'), ""}, {std::string(100000, '.'), ""},
-      {"1." + std::string(100000, '2'), ""}, {"\xFF\x80.\x01\x02", ""}};
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {// A day the month does not have is refused, never moved to the month's last day.
+               {"31.2.04", ""},
+               {"29.2.04", "29.02.2004"},
+               {"29.2.01", ""},
+               {"1.13.05", ""},
+               {"31.4.2015", ""},
+               {"32.1.2015", ""},
+               {"31.02.2026", ""},
+               {"30.4.2015", "30.04.2015"},
+               {"9999.1.15", ""},
+               {"5.3", "05.03." + thisYear},
+               {"12", ""},
+               {"", ""},
+               // One or two year digits are a year of this century.
+               {"15.12.26", "15.12.2026"},
+               {"1.1.26", "01.01.2026"},
+               {"1,2,99", "01.02.2099"},
+               {"1.2.20", "01.02.2020"},
+               {"1.2.0", "01.02.2000"},
+               {"1.2.2026", "01.02.2026"},
+               {"1.2.2101", ""},
+               {"1.2.2100", "01.02.2100"},
+               {"1.2.100", "01.02.0100"},
+               {"12..5.2010", "12.05.2010"},
+               {".5.3.2010", "05.03.2010"},
+               {"01.02.20153", "01.02.2015"},
+               {"1.2.2015xyz", ""},
+               {"15x.1.2015", ""},
+               {"0.1.2015", ""},
+               {"-1.1.2015", ""},
+               {"1.0.2015", ""},
+               {"1.2.-1", ""},
+               {" 7 . 1 . 9", "07.01.2009"},
+               {"...", ""},
+               {".,.,1", ""},
+               {"abc.def", ""},
+               {"1.2.3.4", "01.02.2003"},
+               {"1.99999999999", ""},
+               {std::string("1\0.2.2015", 9), ""},
+               {std::string("1.2\0"
+                            "5",
+                            5),
+                "01.02." + thisYear},
+               {std::string(100000, '7'), ""},
+               {std::string(100000, '.'), ""},
+               {"1." + std::string(100000, '2'), ""},
+               {"\xFF\x80.\x01\x02", ""}};
   for (const auto& c : cases) {
     CDate date;
     EXPECT_EQ(date.Parse(c.in), !c.out.empty()) << c.in.substr(0, 20);
@@ -82,13 +113,20 @@ TEST(CDate, FormatAndEmptyDate) {
 }
 
 TEST(CDate, IsEarlier) {
-  const struct { CDate a, b; bool earlier; } cases[] = {
-      {CDate(31, 12, 2014), CDate(1, 1, 2015), true},  {CDate(1, 1, 2015), CDate(1, 1, 2015), false},
-      {CDate(1, 1, 2015), CDate(31, 12, 2014), false}, {CDate(1, 2, 2015), CDate(2, 2, 2015), true},
-      {CDate(5, 1, 2015), CDate(1, 2, 2015), true},    {CDate(), CDate(1, 1, 2015), false},
-      {CDate(1, 1, 2015), CDate(), false},             {CDate(), CDate(), false},
-      // 31 February counts as the 28th.
-      {CDate(31, 2, 2015), CDate(28, 2, 2015), false}, {CDate(27, 2, 2015), CDate(31, 2, 2015), true}};
+  const struct {
+    CDate a, b;
+    bool earlier;
+  } cases[] = {{CDate(31, 12, 2014), CDate(1, 1, 2015), true},
+               {CDate(1, 1, 2015), CDate(1, 1, 2015), false},
+               {CDate(1, 1, 2015), CDate(31, 12, 2014), false},
+               {CDate(1, 2, 2015), CDate(2, 2, 2015), true},
+               {CDate(5, 1, 2015), CDate(1, 2, 2015), true},
+               {CDate(), CDate(1, 1, 2015), false},
+               {CDate(1, 1, 2015), CDate(), false},
+               {CDate(), CDate(), false},
+               // 31 February counts as the 28th.
+               {CDate(31, 2, 2015), CDate(28, 2, 2015), false},
+               {CDate(27, 2, 2015), CDate(31, 2, 2015), true}};
   for (const auto& c : cases) EXPECT_EQ(c.a.IsEarlier(c.b), c.earlier) << c.a.Format() << " " << c.b.Format();
 }
 
@@ -117,12 +155,28 @@ TEST(CDate, SetTodayIsTheLocalDate) {
 
 TEST(CClockTimeParse, ReadsHoursAndMinutes) {
   // hour -2 means Parse returns false (and the time stays empty).
-  const struct { std::string in; int hour, minute; } cases[] = {
-      {"8:05", 8, 5},   {"12:", 12, 0},   {":30", 0, 0},    {"24:00", -2, 0}, {"25", -2, 0},
-      {"", -1, 0},      {"23:59", 23, 59}, {"23:60", -2, 0}, {"7", 7, 0},     {"-1", -2, 0},
-      {"-1:0", -1, 0},  {"x", 0, 0},      {"8:05:10", 8, 5}, {"1:2:", 1, 2},  {"::", 0, 0},
-      {std::string("8\0:30", 5), 8, 0},   {std::string(100000, '9'), -2, 0},
-      {"1:" + std::string(100000, '5'), -2, 0}, {"\x80\xFF:\x01", 0, 0}};
+  const struct {
+    std::string in;
+    int hour, minute;
+  } cases[] = {{"8:05", 8, 5},
+               {"12:", 12, 0},
+               {":30", 0, 0},
+               {"24:00", -2, 0},
+               {"25", -2, 0},
+               {"", -1, 0},
+               {"23:59", 23, 59},
+               {"23:60", -2, 0},
+               {"7", 7, 0},
+               {"-1", -2, 0},
+               {"-1:0", -1, 0},
+               {"x", 0, 0},
+               {"8:05:10", 8, 5},
+               {"1:2:", 1, 2},
+               {"::", 0, 0},
+               {std::string("8\0:30", 5), 8, 0},
+               {std::string(100000, '9'), -2, 0},
+               {"1:" + std::string(100000, '5'), -2, 0},
+               {"\x80\xFF:\x01", 0, 0}};
   for (const auto& c : cases) {
     CClockTime time;
     const bool ok = time.Parse(c.in);

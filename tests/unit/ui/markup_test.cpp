@@ -232,7 +232,9 @@ TEST(MarkupLayout, BreaksAndGaps) {
 }
 
 TEST(MarkupLayout, HeadingRaisesTheLineAlignedAtTheTop) {
-  Pass p = Layout("klein <h1>Titel</h1> wieder<br>n\xE4" "chste");
+  Pass p = Layout(
+      "klein <h1>Titel</h1> wieder<br>n\xE4"
+      "chste");
   const auto& title = p.Text("Titel");
   EXPECT_EQ(title.font.points, 16);
   EXPECT_EQ(title.font.weight, 400);
@@ -242,7 +244,10 @@ TEST(MarkupLayout, HeadingRaisesTheLineAlignedAtTheTop) {
   EXPECT_EQ(p.Text("wieder").font.points, 8);
   // The smaller text drawn before the heading tag was laid out with the base height.
   EXPECT_EQ(p.Text("klein ").rect.bottom, 22);
-  EXPECT_EQ(p.Text("n\xE4" "chste").rect.top, 34);
+  EXPECT_EQ(p.Text("n\xE4"
+                   "chste")
+                .rect.top,
+            34);
 }
 
 TEST(MarkupLayout, RulesBreakTheLineFirst) {
@@ -320,7 +325,9 @@ TEST(MarkupLayout, WebLinkInBoldIsMeasuredBoldAndDrawnInTheLinkFont) {
 }
 
 TEST(MarkupLayout, SyntaxErrorReplacesTheRestOfTheText) {
-  Pass p = Layout("Max <M\xFCller GmbH, Stra\xDF" "e 1");
+  Pass p = Layout(
+      "Max <M\xFCller GmbH, Stra\xDF"
+      "e 1");
   EXPECT_EQ(p.TextList(), (V{"Max ", "[Syntax Error]"}));
   EXPECT_EQ(p.Text("[Syntax Error]").rect.left, 3 + 24);
   EXPECT_EQ(p.bottom, 22);

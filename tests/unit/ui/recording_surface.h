@@ -95,7 +95,9 @@ class RecordingSurface : public MarkupSurface {
     return previous;
   }
   void SetTransparentBackground() override { transparent_ = true; }
-  void FillRect(const MarkupRect& rect, MarkupColor fill, bool outline) override { fills.push_back({rect, fill, outline}); }
+  void FillRect(const MarkupRect& rect, MarkupColor fill, bool outline) override {
+    fills.push_back({rect, fill, outline});
+  }
   void DrawLine(int32_t x1, int32_t y, int32_t x2) override { lines.push_back({x1, y, x2}); }
   void DrawText(std::string_view text, const MarkupRect& rect, bool alignRight) override {
     texts.push_back({std::string(text), rect, alignRight, color_, fonts_.at(font_), transparent_});

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dialog_driver.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "settings/data_ini.h"
 #include "tests/unit/settings/folder_events.h"
 #include "tests/unit/settings/small_tmpfs.h"
@@ -89,8 +89,8 @@ TEST(SenderDialog, OkWritesAllElevenKeysAsTyped) {
   // Every key is written, so the absent country is now stored; texts as typed, blanks included.
   const std::string file = folder.ReadDataFile("data.ini");
   EXPECT_NE(file.find("\nName= Jürgen Groß \r"_cp), std::string::npos) << file;
-  for (const char* key : {"Name=", "Name2=", "Strasse=", "Stadt=", "Land=Deutschland", "Bank=", "Blz=", "Kto=",
-                          "Inhaber=", "Iban=", "Bic="}) {
+  for (const char* key : {"Name=", "Name2=", "Strasse=", "Stadt=", "Land=Deutschland",
+                          "Bank=", "Blz=", "Kto=", "Inhaber=", "Iban=", "Bic="}) {
     EXPECT_NE(file.find(std::string("\n") + key), std::string::npos) << key;
   }
   // In the order of the dialog's exchange.
@@ -122,7 +122,8 @@ TEST(SenderDialog, DoubtfulIbanOrBicIsNamedBeforeItIsKept) {
     Type(iban, "DE89 3704 0044 0532 0130 00");  // replaces the selected text
     Click(dialog, 1);
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_NE(boxes.shown[1].find("BIC „COBADEF“ hat nicht die Form einer BIC"_cp), std::string::npos) << boxes.shown[1];
+    EXPECT_NE(boxes.shown[1].find("BIC „COBADEF“ hat nicht die Form einer BIC"_cp), std::string::npos)
+        << boxes.shown[1];
   });
   EXPECT_TRUE(app::RunSenderDialog(nullptr));
   const CDataIni ini;

@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "output/calibration_sheet.h"
-#include "platform/widgets/message_box.h"
 #include "platform/printer.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/message_box.h"
+#include "store/journal.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/cups_queue.h"
 #include "tests/widgets/output/pdf_words.h"
-#include "store/journal.h"
 #include "text/cp1252_literal.h"
 
 namespace {
@@ -25,8 +25,9 @@ using namespace text::literals;
 class BatchPrintCommandTest : public FormWindowFixture {
  protected:
   BatchPrintCommandTest() {
-    WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
-             "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
+    WriteIni(
+        "Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
+        "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
     platform::SetOpenFileNameHookForTesting([this](std::string_view caption, std::string_view filter) {
       ++fileDialogs;
       EXPECT_EQ(text::ToUtf8(caption), "Auftragsliste öffnen");
@@ -108,8 +109,9 @@ TEST_F(BatchPrintCommandTest, ReplacedLettersAreNamedAndBadBankDataIsSaidBeforeT
   boxes.SetNextAnswer(platform::kIdCancel);  // the IBAN: not printed
   RunCommand();
   ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
-                            "Ł → L, ś → s, ń → n.");
+  EXPECT_EQ(boxes.shown[0],
+            "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+            "Ł → L, ś → s, ń → n.");
   EXPECT_NE(boxes.shown[1].find("Die IBAN „DE5137040044053201300“ (Schlüssel „Iban“) hat 21 statt 22 Zeichen"_cp),
             std::string::npos)
       << boxes.shown[1];
@@ -144,8 +146,7 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
   output_test::CupsQueue cups;
   if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
   Open();
-  WriteCsv("auftraege.csv",
-           "name;betrag;formular\nA;1;4\nB;2;0\nC;3;1\nD;4;0\nE;5;1\n");
+  WriteCsv("auftraege.csv", "name;betrag;formular\nA;1;4\nB;2;0\nC;3;1\nD;4;0\nE;5;1\n");
   const size_t before = cups.Jobs().size();
   markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""}); });
   boxes.SetNextAnswer(platform::kIdOk);    // 2 letters
@@ -161,8 +162,9 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
   EXPECT_EQ(text::ToUtf8(boxes.shown[2]), "Bitte legen Sie 2 Formulare „Inkassobeleg“ in den Drucker ein.");
   EXPECT_EQ(text::ToUtf8(boxes.shown[3]), "Bitte legen Sie 1 Formular „Auslandsbeleg“ in den Drucker ein.");
   ASSERT_EQ(markup.shown.size(), 2u);
-  EXPECT_NE(text::ToUtf8(markup.shown[0].text).find("<br>2 Nachnahmebriefe<br>2 Nachnahmepakete<br>2 Inkassobelege"
-                                                    "<br>1 Auslandsbeleg"),
+  EXPECT_NE(text::ToUtf8(markup.shown[0].text)
+                .find("<br>2 Nachnahmebriefe<br>2 Nachnahmepakete<br>2 Inkassobelege"
+                      "<br>1 Auslandsbeleg"),
             std::string::npos)
       << text::ToUtf8(markup.shown[0].text);
   const std::string summary = text::ToUtf8(markup.shown[1].text);
@@ -187,7 +189,9 @@ TEST_F(BatchPrintCommandTest, OnAPrinterEachPaperKindIsAskedForAndPrintedAsItsOw
     EXPECT_TRUE(store::journal::Read([&](const store::JournalRow& row) { rows.push_back(row); }, error)) << error;
     return rows;
   };
-  const auto jobId = [](const std::string& job) { return std::stoi(std::filesystem::path(job).stem().string().substr(4)); };
+  const auto jobId = [](const std::string& job) {
+    return std::stoi(std::filesystem::path(job).stem().string().substr(4));
+  };
   std::vector<store::JournalRow> rows = journal();
   ASSERT_EQ(rows.size(), 5u);
   const struct {
@@ -305,7 +309,8 @@ TEST_F(BatchPrintCommandTest, CalibrationSheetUsesTheOffsetsGivenNotTheStoredOne
   EXPECT_NE(all.find("Kalibrierblatt Nachnahmepaket, Versatz X 7 mm, Y -3 mm"), std::string::npos) << all;
   // The sender box of the parcel form (67, 208) moved 7 mm right and 3 mm up.
   bool sender = false;
-  for (const auto& w : words) sender |= w.text == "Absender" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
+  for (const auto& w : words)
+    sender |= w.text == "Absender" && w.xMin >= 74 && w.xMin < 76 && w.yMin >= 204 && w.yMin < 207;
   EXPECT_TRUE(sender) << all;
 
   // Cancelled: no sheet, no file.

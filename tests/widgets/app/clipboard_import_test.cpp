@@ -7,8 +7,8 @@
 
 #include "../platform_widgets/message_box_answers.h"
 #include "platform/clipboard.h"
-#include "time/date.h"
 #include "text/cp1252_literal.h"
+#include "time/date.h"
 
 namespace {
 
@@ -102,8 +102,9 @@ TEST(ClipboardImport, LettersTheCodePageLacksAreReplacedAndNamedOtherScriptsRefu
   EXPECT_EQ(entry.strasse, "ul. Dluga 5"_cp);
   EXPECT_EQ(entry.stadt, "€ 5"_cp);
   ASSERT_EQ(boxes.shown.size(), 1u);  // told once, every letter named once
-  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
-                            "Ł → L, ź → z, ś → s, ł → l.");
+  EXPECT_EQ(boxes.shown[0],
+            "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+            "Ł → L, ź → z, ś → s, ł → l.");
 
   QApplication::clipboard()->setText(
       QString::fromUtf8("[travenko_insert]\nAyşe Yılmaz\nHauptstr. 1\n12345 Ort\nDeutschland\nRechnung 7\n\n1700"));
@@ -121,7 +122,8 @@ TEST(ClipboardImport, LettersTheCodePageLacksAreReplacedAndNamedOtherScriptsRefu
   boxes.SetNextAnswer(platform::kIdOk);
   EXPECT_EQ(app::ApplyClipboardText(entry), app::PasteOutcome::kRefusedCharacter);
   ASSERT_EQ(boxes.shown.size(), 3u);
-  EXPECT_TRUE(boxes.shown[2].starts_with("Die Adresse wurde nicht eingefügt. Das Zeichen „И“ (U+0418)")) << boxes.shown[2];
+  EXPECT_TRUE(boxes.shown[2].starts_with("Die Adresse wurde nicht eingefügt. Das Zeichen „И“ (U+0418)"))
+      << boxes.shown[2];
   EXPECT_EQ(entry.name2, before.name2);
   EXPECT_EQ(entry.verwendung, before.verwendung);
 }

@@ -13,15 +13,15 @@
 #include "form/layout.h"
 #include "platform/printer.h"
 #include "platform/widgets/property_sheet.h"
-#include "tests/widgets/output/pdf_words.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
+#include "store/file/address_file.h"
 #include "store/file/address_record.h"
 #include "store/printed_entry.h"
-#include "store/file/address_file.h"
 #include "tests/widgets/app/form_window_fixture.h"
-#include "time/date.h"
+#include "tests/widgets/output/pdf_words.h"
 #include "text/cp1252_literal.h"
+#include "time/date.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include "platform/open_url.h"
 #include "res/strings.h"
 #include "store/address_store.h"
+#include "store/file/address_file.h"
 #include "store/file/address_record.h"
 #include "store/printed_entry.h"
-#include "store/file/address_file.h"
-#include "time/date.h"
 #include "tests/unit/settings/folder_events.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "time/date.h"
 #include "ui/controls/label_ctrl.h"
 #include "ui/html_ctrl.h"
 #include "ui/skin_settings.h"
@@ -86,8 +86,9 @@ TEST_F(FormWindowTest, FirstStartWithoutSettings) {
 TEST_F(FormWindowTest, SenderAndBankSummariesFromTheSettings) {
   WriteIni("Name=Fa. Jürgen\nStrasse=Weg 1\nStadt=12345 Ort\nInhaber=J. Kunz\n");
   Open();
-  EXPECT_EQ(Text(kSenderSummary), "<strong>Absender:</strong><br><newline5>Fa. Jürgen<br>Weg 1<br><strong>12345 "
-                                  "Ort</strong>");
+  EXPECT_EQ(Text(kSenderSummary),
+            "<strong>Absender:</strong><br><newline5>Fa. Jürgen<br>Weg 1<br><strong>12345 "
+            "Ort</strong>");
   EXPECT_EQ(Text(kBankSummary),
             "<strong>Bankverbindung:</strong><br><newline5>Bank:<tab50><br>BLZ: <tab50><br>KTO: <tab50><br>Inhaber: "
             "<tab50>J. Kunz");
@@ -161,8 +162,8 @@ TEST_F(FormWindowTest, FormKindsSwitchThePreviewAndCarryCheckMarks) {
   EXPECT_TRUE(Enabled(kName));
   EXPECT_EQ(window->Entry().verwendung, "Rechnung 4");
   EXPECT_EQ(window->Entry().betrag, 700);
-  for (const auto& [command, checked] : {std::pair{32784, false}, {32785, false}, {32794, false}, {32799, true},
-                                          {32801, false}}) {
+  for (const auto& [command, checked] :
+       {std::pair{32784, false}, {32785, false}, {32794, false}, {32799, true}, {32801, false}}) {
     platform::CommandUI ui{command};
     EXPECT_TRUE(window->OnUpdateCommand(ui)) << command;
     EXPECT_TRUE(ui.enabled) << command;
@@ -219,7 +220,7 @@ TEST_F(FormWindowTest, EditsTheShownFormDoesNotPrintAreDisabledWithAReason) {
 // and what is refused is said beside the edit.
 TEST_F(FormWindowTest, EditsTakeNoMoreThanTheAddressKeepsAndSaySo) {
   Open();
-  Command(32785);  // the parcel form, which prints Verwendung2
+  Command(32785);                                                           // the parcel form, which prints Verwendung2
   const std::string company = "Musterhandel Kühn & Söhne GmbH und Co. KG";  // 41 letters
   for (const auto& [id, limit] : {std::pair{kName, 39}, {kStrasse, 39}, {kLand, 29}, {kVerwendung2, 27}}) {
     SCOPED_TRACE(id);
@@ -340,8 +341,7 @@ TEST_F(FormWindowTest, ImportFileFillsTheEntry) {
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_NE(boxes.shown.back().find(std::string("„"_cp) + r.path + std::string("“"_cp)), std::string::npos)
         << boxes.shown.back();
-    EXPECT_NE(boxes.shown.back().find(text::FromUtf8Lossy(r.reason)), std::string::npos)
-        << boxes.shown.back();
+    EXPECT_NE(boxes.shown.back().find(text::FromUtf8Lossy(r.reason)), std::string::npos) << boxes.shown.back();
   }
   EXPECT_EQ(boxes.shown.size(), 4u);
   EXPECT_FALSE(window->Entry().imported);
@@ -354,12 +354,22 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
     const char* typed;
     const char* shown;  // nullptr: refused, the typed text stays for correction
   } cases[] = {
-      {"1.234,56", "1.234,56 €"},  {"1,234.56", "1.234,56 €"},  {"1234,56", "1.234,56 €"},
-      {"1234.56 EUR", "1.234,56 €"}, {"1.234,56 €", "1.234,56 €"}, {"0.5", "0,50 €"},
-      {"12.5 EUR", "12,50 €"},     {"12,5 €", "12,50 €"},       {"", "0,00 €"},
-      {"9999,99", "9.999,99 €"},   // the letter form prints no fee: the largest amount its boxes hold
-      {"12.345", nullptr},         {"12,555", nullptr},         {"1234,567", nullptr},
-      {"1e9", nullptr},            {"100000000", nullptr},      {"zwölf", nullptr},
+      {"1.234,56", "1.234,56 €"},
+      {"1,234.56", "1.234,56 €"},
+      {"1234,56", "1.234,56 €"},
+      {"1234.56 EUR", "1.234,56 €"},
+      {"1.234,56 €", "1.234,56 €"},
+      {"0.5", "0,50 €"},
+      {"12.5 EUR", "12,50 €"},
+      {"12,5 €", "12,50 €"},
+      {"", "0,00 €"},
+      {"9999,99", "9.999,99 €"},  // the letter form prints no fee: the largest amount its boxes hold
+      {"12.345", nullptr},
+      {"12,555", nullptr},
+      {"1234,567", nullptr},
+      {"1e9", nullptr},
+      {"100000000", nullptr},
+      {"zwölf", nullptr},
       {"10000", nullptr},
   };
   for (const auto& c : cases) {
@@ -377,8 +387,7 @@ TEST_F(FormWindowTest, AmountsAreReadAsPeopleWriteMoneyOrRefused) {
       continue;
     }
     ASSERT_EQ(boxes.shown.size(), before + 1);
-    EXPECT_NE(boxes.shown.back().find(text::FromUtf8Lossy(std::string("„") + c.typed + "“")),
-              std::string::npos)
+    EXPECT_NE(boxes.shown.back().find(text::FromUtf8Lossy(std::string("„") + c.typed + "“")), std::string::npos)
         << boxes.shown.back();
     EXPECT_NE(boxes.shown.back().find("zum Beispiel"), std::string::npos);
     EXPECT_EQ(Focus(), window->GetDlgItem(kBetrag));
@@ -448,8 +457,9 @@ TEST_F(FormWindowTest, TypedMarkupStaysTextOnTheFormAndInTheSummary) {
   // What the preview and printer draw of the name: the text as typed.
   EXPECT_EQ(FieldTextLines(Field(*window, "NAME1UND2")), "A<br>B");
   // The summary's markup keeps its own tags and shows the sender's "<" as text.
-  EXPECT_EQ(Text(kSenderSummary), "<strong>Absender:</strong><br><newline5><lt>b>Holz & Co<br>Weg <lt>br> 1<br>"
-                                  "<strong>12345 Ort</strong>");
+  EXPECT_EQ(Text(kSenderSummary),
+            "<strong>Absender:</strong><br><newline5><lt>b>Holz & Co<br>Weg <lt>br> 1<br>"
+            "<strong>12345 Ort</strong>");
 }
 
 TEST_F(FormWindowTest, AltToTheMenuIsNotLeavingTheField) {
@@ -546,8 +556,9 @@ namespace {
 
 // Maximised on the screens the program is used on, less the frame's menu, toolbar and status bar.
 TEST_F(FormWindowTest, EveryControlVisibleWithoutOverlapOnCommonScreens) {
-  WriteIni("Name=Versand Kühn\nName2=Jürgen Weiß\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\n"
-           "Blz=20050000\nKto=4711\nInhaber=Kühn KG\n");
+  WriteIni(
+      "Name=Versand Kühn\nName2=Jürgen Weiß\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\n"
+      "Blz=20050000\nKto=4711\nInhaber=Kühn KG\n");
   // The colour and picture the start-up gives every skinned window.
   const ui::SkinSettings skinBefore = ui::GetSkinSettings();
   std::filesystem::copy_file(std::filesystem::path(BORVENDA_PROGRAM_DIR) / "bg0.jpg", folder.Path() / "bg0.jpg");

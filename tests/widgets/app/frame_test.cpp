@@ -75,9 +75,10 @@ TEST_F(FrameFixture, MenuHasTheFourPulldownsWithTheirItemsInOrder) {
   QStringList titles;
   for (QAction* a : frame.menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"&Programm", "&Adressen", "A&nsicht", "&Hilfe"}));
-  EXPECT_EQ(Items(Pulldown("&Programm")),
-            (QStringList{"Nac&hnahmebrief", "&Nachnahmepaket", "&Inkassobeleg", "Normales &Paket", "&Auslandsbeleg",
-                         "-", "&Einstellungen", "Formular &drucken", QString::fromUtf8("&Sammeldruck…"), "-", "&Beenden"}));
+  EXPECT_EQ(
+      Items(Pulldown("&Programm")),
+      (QStringList{"Nac&hnahmebrief", "&Nachnahmepaket", "&Inkassobeleg", "Normales &Paket", "&Auslandsbeleg", "-",
+                   "&Einstellungen", "Formular &drucken", QString::fromUtf8("&Sammeldruck…"), "-", "&Beenden"}));
   EXPECT_EQ(Items(Pulldown("&Adressen")),
             (QStringList{"&Meine Adresse", "-", "Adresse &suchen", QString::fromUtf8("&Einfügen")}));
   EXPECT_EQ(Items(Pulldown("A&nsicht")), (QStringList{"&Symbolleiste", "Status&leiste"}));
@@ -137,11 +138,12 @@ TEST_F(FrameFixture, MenuItemsCarryTheirPromptsAndTheWindowItsTitleAndIdleText) 
 TEST_F(FrameFixture, ToolbarHasNineLabelledButtonsWithTooltipsAndPictures) {
   CViewToolBar* toolBar = frame.GetToolBar();
   ASSERT_NE(toolBar, nullptr);
-  EXPECT_EQ(toolBar->Commands(), (std::vector<int>{32776, 0, 32784, 32785, 32794, 32799, 32801, 0, 32787, 32774, 0, 57664}));
+  EXPECT_EQ(toolBar->Commands(),
+            (std::vector<int>{32776, 0, 32784, 32785, 32794, 32799, 32801, 0, 32787, 32774, 0, 57664}));
   const std::pair<int, const char*> labels[] = {
-      {32776, "Meine Adresse"}, {32784, "Nachn. Brief"}, {32785, "Nachn. Paket"}, {32794, "Inkassobeleg"},
-      {32799, "Norm. Paket"},   {32801, "Ausland"},      {32787, "Suchen"},       {32774, "Drucken"},
-      {57664, "Info"}};
+      {32776, "Meine Adresse"}, {32784, "Nachn. Brief"}, {32785, "Nachn. Paket"},
+      {32794, "Inkassobeleg"},  {32799, "Norm. Paket"},  {32801, "Ausland"},
+      {32787, "Suchen"},        {32774, "Drucken"},      {57664, "Info"}};
   for (const auto& [command, label] : labels) {
     QToolButton* button = toolBar->ButtonFor(command);
     ASSERT_NE(button, nullptr) << command;

@@ -36,9 +36,7 @@ class MarkupAnswers {
   MarkupAnswers& operator=(const MarkupAnswers&) = delete;
 
   // `before` runs while the box is open, before it answers (to prepare what the answer starts).
-  void SetNextAnswer(int button, std::function<void()> before = {}) {
-    answers_.push_back({button, std::move(before)});
-  }
+  void SetNextAnswer(int button, std::function<void()> before = {}) { answers_.push_back({button, std::move(before)}); }
   bool AllAnswered() const { return answers_.empty(); }
 
   std::vector<Shown> shown;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/open_manual.h"
-#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
+#include "platform/widgets/message_box.h"
 #include "settings/folders.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "dialog_driver.h"
 #include "form/compose.h"
 #include "form/layout.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/owner_draw_button.h"
 #include "platform/widgets/property_sheet.h"
 #include "settings/data_ini.h"
@@ -274,7 +274,8 @@ TEST_F(OptionsSheet, SelectedTabStandsOut) {
       // An outline sets every tab off against the sheet; the other tab sits lower.
       EXPECT_LT(qGray(Pixel(image, QPoint(on.center().x(), on.top()))), 128);
       EXPECT_LT(qGray(Pixel(image, QPoint(off.center().x(), off.top() + 2))), 160);
-      EXPECT_NE(Pixel(image, QPoint(off.center().x(), off.top())), Pixel(image, QPoint(off.center().x(), off.top() + 2)));
+      EXPECT_NE(Pixel(image, QPoint(off.center().x(), off.top())),
+                Pixel(image, QPoint(off.center().x(), off.top() + 2)));
       // Below the other tab the page starts with a line.
       EXPECT_LT(qGray(Pixel(image, QPoint(off.center().x(), off.bottom() + 1))), 128);
     }

@@ -16,8 +16,8 @@
 #include "platform/printer.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
-#include "store/printed_entry.h"
 #include "store/postgres/pg_schema.h"
+#include "store/printed_entry.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "text/cp1252_literal.h"
@@ -108,7 +108,8 @@ TEST_F(PrintFlowOnServer, WaitOnALockKeepsTheWindowDrawingAndIsSaidAfterTheWait)
     PQclear(r);
     return ok;
   };
-  ASSERT_TRUE(sql("BEGIN") && sql("SELECT pg_advisory_xact_lock(" + std::to_string(store::pg::kNumberingLockKey) + ")"));
+  ASSERT_TRUE(sql("BEGIN") &&
+              sql("SELECT pg_advisory_xact_lock(" + std::to_string(store::pg::kNumberingLockKey) + ")"));
 
   int ticks = 0;
   QTimer drawing;

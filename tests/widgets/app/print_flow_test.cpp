@@ -9,21 +9,21 @@
 
 #include "form/compose.h"
 #include "form/layout.h"
-#include "platform/widgets/message_box.h"
 #include "platform/printer.h"
+#include "platform/widgets/message_box.h"
 #include "res/strings.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
-#include "store/file/address_record.h"
-#include "store/printed_entry.h"
 #include "store/file/address_file.h"
+#include "store/file/address_record.h"
 #include "store/file/import_journal.h"
 #include "store/journal.h"
-#include "time/date.h"
+#include "store/printed_entry.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "text/cp1252_literal.h"
+#include "time/date.h"
 
 namespace {
 
@@ -60,8 +60,9 @@ std::string PdfTitle(const std::string& pdf) {
 class PrintFlowTest : public FormWindowFixture {
  protected:
   PrintFlowTest() {
-    WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
-             "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
+    WriteIni(
+        "Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
+        "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
   }
 
   std::string PdfPath(const std::string& name) const { return (folder.Path() / name).string(); }
@@ -156,8 +157,8 @@ class PrintFlowTest : public FormWindowFixture {
 TEST_F(PrintFlowTest, AmountThatIsNoMoneyStopsBeforePrinting) {
   // A sign, an exponent, a text that reads two ways, and on the parcel form a sum with the fee
   // beyond the boxes.
-  for (const QString& typed : {QStringLiteral("-5"), QStringLiteral("1e9"), QStringLiteral("12,555"),
-                               QStringLiteral("9998")}) {
+  for (const QString& typed :
+       {QStringLiteral("-5"), QStringLiteral("1e9"), QStringLiteral("12,555"), QStringLiteral("9998")}) {
     SCOPED_TRACE(typed.toStdString());
     Open();
     if (typed == QStringLiteral("9998")) Command(32785);  // "&Nachnahmepaket"
@@ -202,7 +203,8 @@ TEST_F(PrintFlowTest, ZeroAmountAsksAndCancelStops) {
   EXPECT_EQ(markup.shown[1].text, Message(141));
   EXPECT_EQ(PrintRequests(), 1);
   ExpectPrinted(PdfPath("zero.pdf"), expected);
-  for (const auto& word : output_test::ReadPdfWords(PdfPath("zero.pdf"))) EXPECT_EQ(word.text.find(",00"), std::string::npos);
+  for (const auto& word : output_test::ReadPdfWords(PdfPath("zero.pdf")))
+    EXPECT_EQ(word.text.find(",00"), std::string::npos);
   EXPECT_TRUE(AddressFileHoldsRecords());
   ExpectEmptiedEntry();
 }
@@ -269,8 +271,9 @@ TEST_F(PrintFlowTest, LetterFormAsksForTheAmountWithFeeByHandAndLetzterRecallsTh
 
 TEST_F(PrintFlowTest, BankDataThatFailsItsCheckIsSaidOnceBeforeTheFirstSuchPrint) {
   // Written into "data.ini" by hand: the Swiss IBAN with one zero missing (mod 97 still holds), no BIC.
-  WriteIni("Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nInhaber=Kühn KG\n"
-           "Iban=CH93 0762 0116 2385 2957\nBic=\n");
+  WriteIni(
+      "Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nInhaber=Kühn KG\n"
+      "Iban=CH93 0762 0116 2385 2957\nBic=\n");
   Open();
   TypeRecipient();
   TypeAndLeave(kBetrag, QStringLiteral("15"));
@@ -447,20 +450,23 @@ TEST_F(PrintFlowTest, TextTooLongForItsBoxIsNamedBeforePrintingAndOkPrintsAnyway
 TEST_F(PrintFlowTest, OffsetsThatPushABoxPastTheSheetAskBeforePrinting) {
   struct Case {
     int x, y;
-    int answer;        // to the question, when one comes
+    int answer;         // to the question, when one comes
     const char* named;  // a sentence of the question; nullptr: no question
   } cases[] = {
       {0, 0, kOk, nullptr},
       {-40, 0, kOk, nullptr},
-      {0, -40, kCancel, "Mit der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) ragen diese Felder auf dem "
-                        "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
-                        "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“."},
-      {40, 0, kCancel, "Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem "
-                       "Paketschein über den Rand des Blattes: „Firma oder Anrede“, „Name“, „Straße und Nr.“, „PLZ "
-                       "Stadt“, „Empfänger“."},
-      {-100, 0, kOk, "Mit der Druckverschiebung (horizontal -100 mm, vertikal 0 mm) ragen diese Felder auf dem "
-                     "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
-                     "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“, „Absender (Meine Adresse)“."},
+      {0, -40, kCancel,
+       "Mit der Druckverschiebung (horizontal 0 mm, vertikal -40 mm) ragen diese Felder auf dem "
+       "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
+       "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“."},
+      {40, 0, kCancel,
+       "Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem "
+       "Paketschein über den Rand des Blattes: „Firma oder Anrede“, „Name“, „Straße und Nr.“, „PLZ "
+       "Stadt“, „Empfänger“."},
+      {-100, 0, kOk,
+       "Mit der Druckverschiebung (horizontal -100 mm, vertikal 0 mm) ragen diese Felder auf dem "
+       "Paketschein über den Rand des Blattes: „Name (Zeile1) und Name (Zeile2) (Meine Adresse)“, "
+       "„Straße und Nr. (Meine Adresse)“, „PLZ Stadt (Meine Adresse)“, „Absender (Meine Adresse)“."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
@@ -564,14 +570,16 @@ TEST_F(PrintFlowTest, PrintNotDoneLeavesEverythingAsItWas) {
 TEST_F(PrintFlowTest, ImportedUtf8EntryWithByteOrderMarkKeepsEveryLetter) {
   Open();
   const auto path = folder.Path() / "auftrag.txt";
-  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Müller & Söhne\r\nname2=Łukasz Wiśniewski\r\nbetrag=2500\r\n";
+  std::ofstream(path, std::ios::binary)
+      << "\xEF\xBB\xBFname=Müller & Söhne\r\nname2=Łukasz Wiśniewski\r\nbetrag=2500\r\n";
   boxes.SetNextAnswer(kOk);
   window->ImportEntryFile(path.string());
   EXPECT_EQ(Text(kName), "Müller & Söhne");
   EXPECT_EQ(Text(kName2), "Lukasz Wisniewski");
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
-                            "Ł → L, ś → s.");
+  EXPECT_EQ(boxes.shown[0],
+            "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+            "Ł → L, ś → s.");
 
   // Another script: the window keeps its entry and names the character and its line.
   std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFname=Иван\n";
@@ -610,9 +618,9 @@ TEST_F(PrintFlowTest, ImportedTextLongerThanItsEditIsRefusedAtOnce) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   // Said with MessageBoxUtf8: the text is UTF-8.
   EXPECT_EQ(boxes.shown[0], "Die Eintragsdatei " + path.string() +
-                                              " wird nicht übernommen: Der Wert von „name“ hat 45 Zeichen; höchstens 39 "
-                                              "passen, so viele, wie das Feld im Programmfenster und die gespeicherte "
-                                              "Adresse fassen.");
+                                " wird nicht übernommen: Der Wert von „name“ hat 45 Zeichen; höchstens 39 "
+                                "passen, so viele, wie das Feld im Programmfenster und die gespeicherte "
+                                "Adresse fassen.");
   EXPECT_EQ(Text(kName), "");
   EXPECT_EQ(window->Entry().betrag, 0);
   EXPECT_FALSE(window->Entry().imported);
@@ -701,8 +709,9 @@ TEST_F(PrintFlowTest, AddressPrintedWhileAnImportRunsIsNotStoredAndTheUserIsTold
   GetAddressFile().SetLockTimeout(CRecordFile::kLockTimeoutMs);
   EXPECT_EQ(PrintRequests(), 1);  // the print stays done
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].first.find("Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert"),
-            std::string::npos)
+  EXPECT_NE(
+      shown[0].first.find("Die Adresse wurde nicht gespeichert, weil gerade Adressen in die Adressdatei importiert"),
+      std::string::npos)
       << shown[0].first;
   EXPECT_EQ(LastNummerSetting(), "5");
   EXPECT_FALSE(AddressFileHoldsRecords());
@@ -730,7 +739,8 @@ TEST_F(PrintFlowTest, RecalledAddressPrintedUnchangedAsksNothing) {
 }
 
 TEST_F(PrintFlowTest, RecalledAddressWithAnotherStreetIsStoredOnlyOnYes) {
-  for (const auto& [answer, street] : {std::pair{platform::kIdYes, "Neue Straße 9"}, {platform::kIdNo, "Marktplatz 1"}}) {
+  for (const auto& [answer, street] :
+       {std::pair{platform::kIdYes, "Neue Straße 9"}, {platform::kIdNo, "Marktplatz 1"}}) {
     SCOPED_TRACE(answer);
     folder.WriteDataFile("formadr.dat", "");
     const int32_t nummer = StoreEarlierAddress();
@@ -793,8 +803,13 @@ TEST_F(PrintFlowTest, RecalledAddressAsksOnlyWhenItsAddressLinesChanged) {
       {"unchanged", {}, false, "Marktplatz 1", "Deutschland", "Brot", ""},
       {"only the purpose", {{kVerwendung, "Rechnung 18"}}, false, "Marktplatz 1", "Deutschland", "Rechnung 18", ""},
       {"only the date", {{kDatum, "20.12.2026"}}, false, "Marktplatz 1", "Deutschland", "Brot", "20.12.2026"},
-      {"street and purpose", {{kStrasse, "Neue Straße 9"}, {kVerwendung, "Rechnung 18"}}, true, "Marktplatz 1",
-       "Deutschland", "Rechnung 18", ""},
+      {"street and purpose",
+       {{kStrasse, "Neue Straße 9"}, {kVerwendung, "Rechnung 18"}},
+       true,
+       "Marktplatz 1",
+       "Deutschland",
+       "Rechnung 18",
+       ""},
       {"country", {{kLand, "Österreich"}}, true, "Marktplatz 1", "Deutschland", "Brot", ""},
   };
   for (const Case& c : cases) {

@@ -82,7 +82,8 @@ TEST(PrintJobWatch, AJobNotPrintedStaysSaidWhateverTheOtherJobsOfThePrintDid) {
   ASSERT_GT(printed, 0);
   ASSERT_TRUE(WaitUntil([&] { return bar.currentMessage().contains("nicht gedruckt"); }));
   // The good job settles too, and its watcher (asking every quarter second) has had its say.
-  ASSERT_TRUE(WaitUntil([&] { return platform::GetJobStatus(good.Queue(), printed).state == platform::JobState::kCompleted; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return platform::GetJobStatus(good.Queue(), printed).state == platform::JobState::kCompleted; }));
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -92,8 +93,10 @@ TEST(PrintJobWatch, AJobNotPrintedStaysSaidWhateverTheOtherJobsOfThePrintDid) {
   // The next print, once all of the last one was told, starts afresh.
   const int next = PrintOnePage(good, "Formular");
   ASSERT_GT(next, 0);
-  ASSERT_TRUE(WaitUntil([&] { return bar.currentMessage().toStdString().find(std::to_string(next)) != std::string::npos; }));
-  EXPECT_EQ(std::string::npos, bar.currentMessage().toStdString().find("nicht gedruckt")) << bar.currentMessage().toStdString();
+  ASSERT_TRUE(
+      WaitUntil([&] { return bar.currentMessage().toStdString().find(std::to_string(next)) != std::string::npos; }));
+  EXPECT_EQ(std::string::npos, bar.currentMessage().toStdString().find("nicht gedruckt"))
+      << bar.currentMessage().toStdString();
 }
 
 }  // namespace

@@ -10,21 +10,21 @@
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
 #include "markup_answers.h"
-#include "platform/widgets/message_box.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "store/address_store.h"
-#include "store/file/address_record.h"
-#include "store/printed_entry.h"
-#include "store/file/address_file.h"
 #include "store/feedback.h"
-#include "time/date.h"
+#include "store/file/address_file.h"
+#include "store/file/address_record.h"
 #include "store/file/record_file.h"
+#include "store/printed_entry.h"
+#include "tests/unit/settings/temp_program_folder.h"
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
-#include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "time/date.h"
 
 namespace {
 
@@ -96,11 +96,13 @@ class SearchFlow : public ::testing::Test {
       EXPECT_EQ(termDialog->focusWidget(), edit);
       Type(edit, term);
       if (then) {
-        OnNextModal([then](QWidget* list) {
-          auto* choice = dynamic_cast<app::CSuchenAuswahlDlg*>(list);
-          ASSERT_NE(choice, nullptr);
-          then(*choice);
-        }, window);
+        OnNextModal(
+            [then](QWidget* list) {
+              auto* choice = dynamic_cast<app::CSuchenAuswahlDlg*>(list);
+              ASSERT_NE(choice, nullptr);
+              then(*choice);
+            },
+            window);
       }
       QTest::keyClick(edit, Qt::Key_Return);
     });
@@ -204,10 +206,10 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
     QString term;
     size_t index;
   } cases[] = {
-      {"  ", 0},                                   // two blanks in a row: only "Am  Markt"
-      {QString::fromUtf8("ÖSTERR"), 3},            // only in the country, which the list does not show
-      {QString::fromUtf8("ärzte"), 2},             // umlaut, lower case against upper case
-      {"12.03.2015", 99},                          // in every address: the list shows
+      {"  ", 0},                         // two blanks in a row: only "Am  Markt"
+      {QString::fromUtf8("ÖSTERR"), 3},  // only in the country, which the list does not show
+      {QString::fromUtf8("ärzte"), 2},   // umlaut, lower case against upper case
+      {"12.03.2015", 99},                // in every address: the list shows
   };
   for (const Case& c : cases) {
     ShowWatcher watcher;

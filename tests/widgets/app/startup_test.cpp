@@ -3,9 +3,9 @@
 // when all four sender lines are empty, "&Info", and the library unloaded at the end.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <dlfcn.h>
 #include <fstream>
 
 #include "app/beleg_app.h"
@@ -32,10 +32,9 @@ struct StartupFixture : ::testing::Test {
   std::string programFolder = folder.path().toStdString() + "/";
   TestView* view = nullptr;
   std::vector<std::pair<TestView*, std::string>> imports;
-  CBelegApp application{[this](int number) -> ui::CResizeDlg* { return number == 1 ? (view = new TestView) : nullptr; },
-                        [this](ui::CResizeDlg& v, const std::string& path) {
-                          imports.emplace_back(static_cast<TestView*>(&v), path);
-                        }};
+  CBelegApp application{
+      [this](int number) -> ui::CResizeDlg* { return number == 1 ? (view = new TestView) : nullptr; },
+      [this](ui::CResizeDlg& v, const std::string& path) { imports.emplace_back(static_cast<TestView*>(&v), path); }};
 
   StartupFixture() {
     settings::SetProgramFolder(programFolder);
@@ -48,7 +47,8 @@ struct StartupFixture : ::testing::Test {
     std::ofstream(programFolder + "daten/data.ini", std::ios::binary) << "[GLOBAL]\r\n" << lines;
   }
   int SenderCommands() const {
-    return view ? static_cast<int>(std::count(view->received.begin(), view->received.end(), app::kCmdSenderAddress)) : -1;
+    return view ? static_cast<int>(std::count(view->received.begin(), view->received.end(), app::kCmdSenderAddress))
+                : -1;
   }
 };
 
@@ -81,7 +81,7 @@ TEST_F(StartupFixture, FrameComesUpMaximisedWithTheViewAfterTheSkinSettings) {
 
 TEST_F(StartupFixture, SenderCommandIsPostedOnlyWhenAllFourSenderLinesAreEmpty) {
   const std::pair<const char*, int> cases[] = {
-      {"", 1},                                       // no settings at all
+      {"", 1},  // no settings at all
       {"Name=\r\nName2=\r\nStrasse=\r\nStadt=\r\nBank=Sparkasse\r\n", 1},
       {"Stadt=12345 Musterstadt\r\n", 0},
       {"Name2=Erika Mustermann\r\n", 0},
@@ -102,8 +102,8 @@ TEST_F(StartupFixture, SenderCommandIsPostedOnlyWhenAllFourSenderLinesAreEmpty) 
 TEST_F(StartupFixture, TheFourSenderLinesAreReadInOneReading) {
   FolderEvents events(programFolder + "daten");
   ASSERT_TRUE(events.Watching());
-  for (const auto& [settingsLines, missing] : {std::pair<const char*, bool>{"Bank=Sparkasse\r\n", true},
-                                                {"Stadt=12345 Musterstadt\r\n", false}}) {
+  for (const auto& [settingsLines, missing] :
+       {std::pair<const char*, bool>{"Bank=Sparkasse\r\n", true}, {"Stadt=12345 Musterstadt\r\n", false}}) {
     WriteSettings(settingsLines);
     events.Take("data.ini");
     EXPECT_EQ(app::IsSenderMissing(), missing) << settingsLines;
@@ -140,8 +140,7 @@ TEST_F(StartupFixture, AFeeTheFormsCannotCarryIsReportedOnceAtStart) {
     ASSERT_EQ(boxes.shown.size(), reported ? 1u : 0u) << settingsLines;
     if (reported) {
       EXPECT_NE(boxes.shown[0].find("data.ini"), std::string::npos) << boxes.shown[0];
-      EXPECT_NE(boxes.shown[0].find("Es wird die Gebühr von 2,00 € verwendet"_cp), std::string::npos)
-          << boxes.shown[0];
+      EXPECT_NE(boxes.shown[0].find("Es wird die Gebühr von 2,00 € verwendet"_cp), std::string::npos) << boxes.shown[0];
     }
     application.ExitInstance();
   }

@@ -111,8 +111,8 @@ TEST_F(CheckBoxTest, ClickTogglesTheTickAndPostsOneCommandWithoutControl) {
   EXPECT_FALSE(parent.commands[0].fromControl);
   const QImage ticked = Shot(*box);
   EXPECT_TRUE(IsDark(ticked.pixelColor(3, 5)));
-  EXPECT_EQ(ticked.pixelColor(0, 0), QColor(0, 0, 0));  // outer frame
-  EXPECT_EQ(ticked.pixelColor(6, 11), QColor(192, 192, 192));  // light edge of the sunken box
+  EXPECT_EQ(ticked.pixelColor(0, 0), QColor(0, 0, 0));                                // outer frame
+  EXPECT_EQ(ticked.pixelColor(6, 11), QColor(192, 192, 192));                         // light edge of the sunken box
   EXPECT_FALSE(InkBox(ticked, IsDark).intersected(QRect(20, 0, 130, 16)).isEmpty());  // text at x 20
 
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 6));

@@ -28,17 +28,17 @@ TEST(CompareCells, EachKindOrdersAsTheListSortsIt) {
     int expected;
   };
   const Case cases[] = {
-      {ColumnKind::kText, "Zander", "\xC4rzte", -1},      // umlauts after Z: bytes compared
-      {ColumnKind::kText, "\xE4rzte", "\xC4RZTE", 0},     // upper-cased first, umlauts too
+      {ColumnKind::kText, "Zander", "\xC4rzte", -1},   // umlauts after Z: bytes compared
+      {ColumnKind::kText, "\xE4rzte", "\xC4RZTE", 0},  // upper-cased first, umlauts too
       {ColumnKind::kText, "abel", "Zander", -1},
       {ColumnKind::kText, "", "a", -1},
-      {ColumnKind::kNumber, "12,50", "12", 0},            // atof stops at the comma
-      {ColumnKind::kNumber, "abc", "0", 0},               // no digits: 0
+      {ColumnKind::kNumber, "12,50", "12", 0},  // atof stops at the comma
+      {ColumnKind::kNumber, "abc", "0", 0},     // no digits: 0
       {ColumnKind::kNumber, "-3", "abc", -1},
       {ColumnKind::kNumber, "100", "99.5", 1},
       {ColumnKind::kNumberDescending, "100", "99.5", -1},
       {ColumnKind::kNumberDescending, "12,50", "12", 0},
-      {ColumnKind::kDate, "", "01.01.1990", -1},          // empty dates first
+      {ColumnKind::kDate, "", "01.01.1990", -1},  // empty dates first
       {ColumnKind::kDate, "01.01.1990", "", 1},
       {ColumnKind::kDate, "", "", -1},
       {ColumnKind::kDate, "31.12.2014", "01.01.2015", -1},
@@ -82,8 +82,7 @@ class SortListTest : public ::testing::Test {
     list->SetControlId(1031);
     list->setGeometry(0, 0, 500, 300);
     list->SetColumnCount(6);
-    for (int c = 0; c < 6; ++c)
-      list->SetColumn(c, "Spalte", CSortListCtrl::kAlignLeft, static_cast<ColumnKind>(c));
+    for (int c = 0; c < 6; ++c) list->SetColumn(c, "Spalte", CSortListCtrl::kAlignLeft, static_cast<ColumnKind>(c));
     parent.show();
   }
 
@@ -189,9 +188,9 @@ TEST_F(SortListTest, ColumnWidthsFollowContentsAndWidth) {
   const QFontMetrics fm(list->font());
   EXPECT_EQ(list->GetNaturalWidth(0), fm.horizontalAdvance("Firma/Anrede") + 32);
   EXPECT_EQ(list->GetNaturalWidth(1), fm.horizontalAdvance("Wilhelmine Mustermann-Schulze") + 32);
-  EXPECT_EQ(list->GetNaturalWidth(2),
-            std::max({fm.horizontalAdvance("Spalte"), fm.horizontalAdvance("x"), fm.horizontalAdvance("y"),
-                      fm.horizontalAdvance("z")}) + 32);
+  EXPECT_EQ(list->GetNaturalWidth(2), std::max({fm.horizontalAdvance("Spalte"), fm.horizontalAdvance("x"),
+                                                fm.horizontalAdvance("y"), fm.horizontalAdvance("z")}) +
+                                          32);
 
   const int n0 = list->GetNaturalWidth(0), n1 = list->GetNaturalWidth(1), n2 = list->GetNaturalWidth(2);
   const int sum = n0 + n1 + n2;
@@ -293,8 +292,9 @@ TEST(SortListInDialog, TakesThePlaceOfTheTemplateListAndReportsDoubleClicks) {
   t.caption = "Bitte w\xE4hlen Sie eine Adresse";
   t.cx = 304;
   t.cy = 178;
-  t.controls = {{1031, res::ControlKind::kListView, "", res::style::kReportView | res::style::kBorder, 14, 27, 275, 107},
-                {1, res::ControlKind::kDefPushButton, "OK", 0, 247, 157, 50, 14}};
+  t.controls = {
+      {1031, res::ControlKind::kListView, "", res::style::kReportView | res::style::kBorder, 14, 27, 275, 107},
+      {1, res::ControlKind::kDefPushButton, "OK", 0, 247, 157, 50, 14}};
   ListDialog dialog(t);
   ASSERT_TRUE(dialog.Create(nullptr));
   QWidget* before = dialog.GetDlgItem(1031);

@@ -71,11 +71,11 @@ TEST(AddressBlock, OneSizePerAddressOnEveryFormKind) {
       {"longest the edits take", 39, 39, 39, 39, 29, 27},
   };
   for (const Lengths& l : lengths) {
-    folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=" + Text("Versand", l.name) + "\r\nName2=" +
-                                         Text("Inhaberin", l.name2) + "\r\nStrasse=" + Text("Lagerweg", l.street) +
-                                         "\r\nStadt=" + Text("54321", l.town) + "\r\nLand=" + Text("Deutschland", l.land) +
-                                         "\r\nInhaber=" + Text("Kontoinhaber", l.inhaber) +
-                                         "\r\nBank=Sparkasse\r\nIban=DE02120300000000202051\r\nBic=BYLADEM1001\r\n");
+    folder.WriteDataFile(
+        "data.ini", "[GLOBAL]\r\nName=" + Text("Versand", l.name) + "\r\nName2=" + Text("Inhaberin", l.name2) +
+                        "\r\nStrasse=" + Text("Lagerweg", l.street) + "\r\nStadt=" + Text("54321", l.town) +
+                        "\r\nLand=" + Text("Deutschland", l.land) + "\r\nInhaber=" + Text("Kontoinhaber", l.inhaber) +
+                        "\r\nBank=Sparkasse\r\nIban=DE02120300000000202051\r\nBic=BYLADEM1001\r\n");
     FormEntry entry;
     entry.name = Text("Firma", l.name);
     entry.name2 = Text("Frau", l.name2);
@@ -83,9 +83,9 @@ TEST(AddressBlock, OneSizePerAddressOnEveryFormKind) {
     entry.stadt = Text("12345", l.town);
     // An entry file has no country; the sender's country stands in data.ini.
     entry.betrag = 1250;
-    std::ofstream(folder.Path() / "eintrag.txt") << "name=" << entry.name << "\nname2=" << entry.name2
-                                                  << "\nstrasse=" << entry.strasse << "\nstadt=" << entry.stadt
-                                                  << "\nbetrag=1250\n";
+    std::ofstream(folder.Path() / "eintrag.txt")
+        << "name=" << entry.name << "\nname2=" << entry.name2 << "\nstrasse=" << entry.strasse
+        << "\nstadt=" << entry.stadt << "\nbetrag=1250\n";
     for (int kind = 0; kind < kFormKindCount; ++kind) {
       const std::string what = std::string(l.what) + ", form " + std::to_string(kind);
       fs::remove(folder.Path() / "f.pdf");

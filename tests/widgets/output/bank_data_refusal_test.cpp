@@ -38,8 +38,8 @@ TEST(BankDataRefusal, HeadlessModesRefuseUnlessTold) {
       // One zero of the Swiss IBAN missing: mod 97 still holds.
       {"Iban=CH93 0762 0116 2385 2957\r\nBic=UBSWCHZH80A\r\n", "--pdf out.pdf --entry eintrag.txt", 2,
        "Die IBAN \u201ECH93 0762 0116 2385 2957\u201C (Schl\u00FCssel \u201EIban\u201C) hat 20 statt 21 Zeichen"},
-      {"Iban=CH93 0762 0116 2385 2957\r\nBic=UBSWCHZH80A\r\n", "--pdf out.pdf --entry eintrag.txt --bank-ungeprueft",
-       0, nullptr},
+      {"Iban=CH93 0762 0116 2385 2957\r\nBic=UBSWCHZH80A\r\n", "--pdf out.pdf --entry eintrag.txt --bank-ungeprueft", 0,
+       nullptr},
       {"Iban=DE89370400440532013000\r\n", "--pdf out.pdf --form 4 --entry eintrag.txt", 2,
        "Die BIC (Schl\u00FCssel \u201EBic\u201C) ist leer."},
       {"", "--pdf out.pdf --form 1 --entry eintrag.txt", 0, nullptr},  // the parcel form prints neither

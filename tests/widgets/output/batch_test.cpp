@@ -14,11 +14,11 @@
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "pdf_words.h"
-#include "tests/support/run_borvenda.h"
 #include "settings/data_ini.h"
-#include "time/date.h"
+#include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "text/cp1252.h"
+#include "time/date.h"
 
 namespace {
 
@@ -216,7 +216,8 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {"name;betrag\nA;12,5x\n", "", "Zeile 2, Spalte „betrag“: „12,5x“ ist kein Betrag"},
       {"name;betrag\nA;1.234\n", "", "Zeile 2, Spalte „betrag“: „1.234“ ist nicht eindeutig"},
       {"name,Betrag\nA,\"1,234\"\n", "", "Zeile 2, Spalte „Betrag“: „1,234“ ist nicht eindeutig"},
-      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Москва;1\n", "", "Zeile 4, Spalte „stadt“: Das Zeichen U+041C lässt sich nicht drucken"},
+      {"name;stadt;betrag\nA;B;1\n\"C\nD\";Москва;1\n", "",
+       "Zeile 4, Spalte „stadt“: Das Zeichen U+041C lässt sich nicht drucken"},
       {"name;betrag\nA;1\nB;2;x\n", "", "Zeile 3, Spalte 3: Die Zeile hat mehr Felder als die Kopfzeile."},
       {"name;Telefon\nA;0341\n", "", "Zeile 1, Spalte „Telefon“: Unbekannte Spalte."},
       {"name;stadt\nA;\"B\n", "", "Zeile 2, Spalte „stadt“: Das Anführungszeichen wird nicht geschlossen."},
@@ -231,7 +232,8 @@ TEST_F(Batch, BadInputStopsEverythingWithLineAndColumn) {
       {"name;betrag\nA;1\x1b[31m\n", "", "„1\\x1B[31m“ ist kein Betrag"},
       // The output is never one of the inputs.
       {"name;betrag\nA;1\n", "--pdf liste.csv --batch liste.csv", "ist dieselbe Datei wie die Eingabe liste.csv"},
-      {nullptr, "--pdf daten/formadr.dat --batch gut.csv", "ist den Adressen und Einstellungen des Programms vorbehalten"},
+      {nullptr, "--pdf daten/formadr.dat --batch gut.csv",
+       "ist den Adressen und Einstellungen des Programms vorbehalten"},
       {nullptr, "--pdf fifo.csv --batch gut.csv", "fifo.csv ist keine gewöhnliche Datei"},
       {nullptr, "--pdf fifo.csv --calibration", "fifo.csv ist keine gewöhnliche Datei"},
       {"name;stadt\n", "", "Die Auftragsliste enthält keine Aufträge: liste.csv"},
@@ -287,14 +289,16 @@ TEST_F(Batch, PagesAreGroupedByPaperKindAndNamed) {
         "3;Dreier;Weg 3;Ort;\n0;Nullb;Weg 4;Ort;5\n");
   const RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch gemischt.csv");
   ASSERT_EQ(0, run.exitCode) << run.err;
-  EXPECT_EQ("Seiten 1–2: 2 Nachnahmebriefe\nSeite 3: 1 Nachnahmepaket\nSeite 4: 1 Inkassobeleg\n"
-            "Seite 5: 1 normales Paket\nSeite 6: 1 Auslandsbeleg\n",
-            run.out);
+  EXPECT_EQ(
+      "Seiten 1–2: 2 Nachnahmebriefe\nSeite 3: 1 Nachnahmepaket\nSeite 4: 1 Inkassobeleg\n"
+      "Seite 5: 1 normales Paket\nSeite 6: 1 Auslandsbeleg\n",
+      run.out);
   int pages = 0;
   ReadPdfWords(Path("out.pdf"), &pages);
   ASSERT_EQ(6, pages);
   // The letter form prints no recipient: its amount tells the rows apart.
-  const std::pair<int, std::string> expected[] = {{1, "2,00"}, {2, "5,00"}, {3, "Einser"}, {5, "Dreier"}, {6, "Vierer"}};
+  const std::pair<int, std::string> expected[] = {
+      {1, "2,00"}, {2, "5,00"}, {3, "Einser"}, {5, "Dreier"}, {6, "Vierer"}};
   for (const auto& [page, word] : expected) {
     std::string all;
     for (const auto& w : ReadPdfWords(Path("out.pdf"), nullptr, page)) all += w.text + " ";
@@ -364,7 +368,8 @@ TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
     EXPECT_NE(std::string::npos, run.err.find("--allow-cut")) << run.err;
     ExpectOnlyFiles({"liste.csv", "lang.txt"}, c.args);
   }
-  for (const char* args : {"--pdf out.pdf --batch liste.csv --allow-cut", "--allow-cut --pdf out.pdf --form 4 --entry lang.txt"}) {
+  for (const char* args :
+       {"--pdf out.pdf --batch liste.csv --allow-cut", "--allow-cut --pdf out.pdf --form 4 --entry lang.txt"}) {
     const RunResult run = RunBorvenda(folder_.Path(), args);
     ASSERT_EQ(0, run.exitCode) << args << ": " << run.err;
     EXPECT_TRUE(fs::exists(Path("out.pdf")));
@@ -382,7 +387,9 @@ TEST_F(Batch, TextThatWouldBeCutIsRefusedUnlessAllowed) {
 // box lies inside it on paper.
 TEST_F(Batch, LongSenderAndBicPrintWholeInTheirBoxes) {
   folder_.WriteDataFile("data.ini",
-                        "[GLOBAL]\r\nName=Holzspielwaren G\xE4rtner\r\nName2=M\xFC" "ller-L\xFC" "denscheid\r\n"
+                        "[GLOBAL]\r\nName=Holzspielwaren G\xE4rtner\r\nName2=M\xFC"
+                        "ller-L\xFC"
+                        "denscheid\r\n"
                         "Strasse=Lindenweg 7\r\nStadt=10115 Berlin\r\nLand=Deutschland\r\n"
                         "Iban=DE02 1203 0000 0000 2020 51\r\nBic=OSDDDE81XXX\r\n");
   Write("eintrag.txt", "name=Firma Meyer\nstadt=1010 Wien\nbetrag=987654\n");
@@ -523,8 +530,7 @@ TEST_F(Batch, PrintedThroughCupsWithoutADialog) {
     const std::string& job = jobs[page - 1];
     EXPECT_EQ(titles[page - 1], CupsQueue::Title(job));
     const ComposedForm layout = Composed(kOrders[kPageOrders[page - 1]].entryFile, kPageKinds[page - 1]);
-    EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job, &pages, 1), layout, 0, 2, 3, "CUPS job " + std::to_string(page)),
-              5);
+    EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job, &pages, 1), layout, 0, 2, 3, "CUPS job " + std::to_string(page)), 5);
     EXPECT_EQ(1, pages);
   }
 

@@ -41,8 +41,10 @@ class CupsQueue {
   }
   // A queue of its own whose A4 sheet has these unprintable margins ("left bottom right top", points).
   explicit CupsQueue(const std::string& margins) {
-    if (::geteuid() != 0) reason_ = "starting the CUPS test printer needs root";
-    else StartOwn(margins);
+    if (::geteuid() != 0)
+      reason_ = "starting the CUPS test printer needs root";
+    else
+      StartOwn(margins);
   }
   // A queue of its own whose printer takes every job and then fails it (a paper jam); the error
   // policy (abort-job, stop-printer, retry-job) says what becomes of the job.
@@ -50,8 +52,10 @@ class CupsQueue {
     std::string errorPolicy;
   };
   explicit CupsQueue(const Failing& failing) {
-    if (::geteuid() != 0) reason_ = "starting the CUPS test printer needs root";
-    else StartOwn("14 28 14 14", "borvendafail " + failing.errorPolicy);
+    if (::geteuid() != 0)
+      reason_ = "starting the CUPS test printer needs root";
+    else
+      StartOwn("14 28 14 14", "borvendafail " + failing.errorPolicy);
   }
   // An instance of the queue ("QUEUE/NAME") with these options ("-o name=value ..."), removed
   // again with the queue.
@@ -135,7 +139,8 @@ class CupsQueue {
     const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++started);
     const std::string queue = "BORVENDA_TEST_" + id;
     const std::string spool = "/tmp/borvenda-test-spool-" + id;
-    const std::string cmd = "'" + tool + "/start' " + queue + " " + spool + " '" + margins + "' " + backend + " >/dev/null 2>&1";
+    const std::string cmd =
+        "'" + tool + "/start' " + queue + " " + spool + " '" + margins + "' " + backend + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) {
       reason_ = "the CUPS test printer did not start";
       return false;

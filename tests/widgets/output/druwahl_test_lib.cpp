@@ -39,5 +39,4 @@ __attribute__((visibility("default"))) int32_t PrintDialog(int32_t* params) {
   params[4] = choice ? std::atoi(choice) : 1;
   return 1;
 }
-
 }

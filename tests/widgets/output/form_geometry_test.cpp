@@ -1,7 +1,7 @@
 // Where the preview and the printed page put boxes and texts, at fixed resolutions.
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QDir>
 #include <QImage>
@@ -10,8 +10,8 @@
 #include "output/form_drawing.h"
 #include "output/form_preview.h"
 #include "output/layout_drawing.h"
-#include "output/text_fit.h"
 #include "output/print_job.h"
+#include "output/text_fit.h"
 #include "picture_file.h"
 #include "test_support.h"
 #include "text/cp1252_literal.h"
@@ -39,8 +39,8 @@ TEST(PreviewGeometry, ScaleAndCentring) {
     double scale;
     int left, top, scaledW, scaledH;
   } cases[] = {
-      {400, 600, 800, 1131, 0.5, 0, 17, 400, 565},     // shrunk to the width, centred vertically
-      {1000, 1300, 800, 1131, 1.0, 100, 84, 800, 1131},  // never enlarged, centred both ways
+      {400, 600, 800, 1131, 0.5, 0, 17, 400, 565},            // shrunk to the width, centred vertically
+      {1000, 1300, 800, 1131, 1.0, 100, 84, 800, 1131},       // never enlarged, centred both ways
       {800, 500, 800, 1131, 500.0 / 1131, 223, 0, 353, 500},  // shrunk to the height
   };
   for (const auto& c : cases) {
@@ -87,7 +87,6 @@ TEST(PreviewGeometry, FitToA4AndThePngHeight) {
   EXPECT_EQ(353, FormPreview::A4WidthForHeight(500));
   EXPECT_EQ(0, FormPreview::A4WidthForHeight(0));
   EXPECT_EQ(1131, FormPreview::A4HeightForWidth(800));
-
 }
 
 TEST(PreviewBackground, DecodedOnlyAfterAChangeAndAWhitePageWhenAPictureFails) {
@@ -310,7 +309,8 @@ TEST(LayoutDrawing, TextsWhollyInTheirBoxesAtAFixedResolution) {
     empty.SetMode(mode);
     output::DrawLayout(canvas, empty, map, font, output::LayoutStyle{});
     const Rect b = map(black);
-    EXPECT_EQ(mode == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255), img.pixel((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    EXPECT_EQ(mode == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255),
+              img.pixel((b.left + b.right) / 2, (b.top + b.bottom) / 2));
   }
   QImage outlines = WhiteImage(image.width(), image.height(), kDpi);
   {
@@ -338,7 +338,7 @@ TEST(MapToDevice, MillimetresToDotsLessTheUnprintableMargin) {
       {1, 1, 2, 2, 300, 0, 0, {11, 11, 23, 23}},  // 300 * 10 / 254 = 11.8, truncated
       {41, 119, 172, 124, 300, 0, 0, {484, 1405, 2031, 1464}},
       {-5, 10, 20, 30, 300, 50, 50, {0, 68, 186, 304}},  // a negative left edge starts at 0
-      {2, 2, 4, 4, 600, 100, 100, {0, 0, 0, 0}},          // inside the margin: everything 0
+      {2, 2, 4, 4, 600, 100, 100, {0, 0, 0, 0}},         // inside the margin: everything 0
       {210, 297, 210, 297, 1200, 233, 233, {9688, 13798, 9688, 13798}},
   };
   for (const auto& c : cases) {

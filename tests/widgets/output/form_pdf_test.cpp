@@ -18,13 +18,13 @@
 #include <thread>
 
 #include "cli/borvenda/borvenda_options.h"
+#include "cli/borvenda/headless_output.h"
+#include "cups_queue.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/layout.h"
 #include "output/form_drawing.h"
-#include "cli/borvenda/headless_output.h"
 #include "output/print_job.h"
-#include "cups_queue.h"
 #include "pdf_words.h"
 #include "platform/printer.h"
 #include "tests/unit/settings/temp_program_folder.h"
@@ -32,8 +32,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using output_test::ExpectTextsInBoxes;
 using output_test::CupsQueue;
+using output_test::ExpectTextsInBoxes;
 using output_test::ReadPdfWords;
 
 const char* const kSender =
@@ -45,7 +45,8 @@ const char* const kSender =
 const char* const kEntry =
     "name=Firma Kr\xE4mer & S\xF6hne\n"
     "name2=J\xFCrgen Wei\xDF\n"
-    "strasse=Hauptstra\xDF" "e 12\n"
+    "strasse=Hauptstra\xDF"
+    "e 12\n"
     "stadt=80331 M\xFCnchen\n"
     "verwendung=Rechnung 2026-118\n"
     "verwendung2=Kundennummer 4711\n"
@@ -80,7 +81,7 @@ std::map<std::string, std::string> ExpectedTexts(const std::string& postingDate)
       {"VERW2", "Kundennummer 4711"},
       {"NOTIZ", postingDate},
       {"BETRAG", "1234,56"},
-      {"BETRAG_PLUS_GEBUEHR", "1236,56"},  // the default fee of 2,00
+      {"BETRAG_PLUS_GEBUEHR", "1236,56"},                    // the default fee of 2,00
       {"INWORTEN", "eintausendzweihundertvierunddreissig"},  // double s, as the forms print it
       {"NACHNAHME", "X"},
       {"K_E", "E"},
@@ -136,14 +137,14 @@ TEST_F(FormPdf, EveryKindLandsInItsBoxesWithAndWithoutOffsets) {
       int pages = 0;
       const auto words = ReadPdfWords(pdf, &pages);
       EXPECT_EQ(1, pages);
-      const std::string what = "kind " + std::to_string(kind) + " offsets " + std::to_string(off.x) + "," +
-                               std::to_string(off.y);
+      const std::string what =
+          "kind " + std::to_string(kind) + " offsets " + std::to_string(off.x) + "," + std::to_string(off.y);
       const auto k = static_cast<FormKind>(kind);
       const auto texts = ExpectedTexts(Today());
       // Every row has a text except the black box (kind 2) and the country (kind 4).
       const int filledRows[kFormKindCount] = {10, 19, 7, 9, 29};
-      EXPECT_EQ(filledRows[kind], ExpectTextsInBoxes(words, GetFormLayout(k), ExpectedRows(k, texts), 0, off.x,
-                                                     off.y, what))
+      EXPECT_EQ(filledRows[kind],
+                ExpectTextsInBoxes(words, GetFormLayout(k), ExpectedRows(k, texts), 0, off.x, off.y, what))
           << what;
     }
   }
@@ -261,8 +262,8 @@ TEST_F(FormPdf, PrinterChosenInTheSelectionLibraryByQueueNumber) {
   const std::string job = cups.WaitForJob(before);
   ASSERT_FALSE(job.empty());
   const auto texts = ExpectedTexts("15.12.2026");
-  EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job), GetFormLayout(Nachnahmebrief), ExpectedRows(Nachnahmebrief, texts),
-                               0, 0, 0, "library choice"),
+  EXPECT_GT(ExpectTextsInBoxes(ReadPdfWords(job), GetFormLayout(Nachnahmebrief), ExpectedRows(Nachnahmebrief, texts), 0,
+                               0, 0, "library choice"),
             5);
 }
 

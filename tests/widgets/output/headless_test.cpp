@@ -206,7 +206,7 @@ TEST(Headless, SettingsThatWouldSpoilTheFormAreReadSafelyOrWarnedAbout) {
   TempProgramFolder folder;
   const std::string sender = "Name=Erika Absender\r\nStadt=12345 Ort\r\n" + std::string(kBankLines);
   struct Case {
-    std::string ini;    // empty: no data.ini; "FIFO": a FIFO in its place
+    std::string ini;      // empty: no data.ini; "FIFO": a FIFO in its place
     const char* warning;  // nullptr: no warning at all
     bool senderPrinted;
     const char* args = "--pdf out.pdf";

@@ -139,8 +139,10 @@ TEST_F(JournalOutput, PrintedBatchAndSingleFormCarryTheirJobNumbers) {
   std::vector<JournalRow> rows = Journal();
   ExpectOrderRows(rows, list);
   // Each row names the job its paper went out in, and that job is the one of its kind.
-  const std::map<int, std::string> titles = {{0, "Borvenda – 1 × Nachnahmebrief"}, {1, "Borvenda – 1 × Nachnahmepaket"},
-                                             {2, "Borvenda – 1 × Inkassobeleg"}, {4, "Borvenda – 1 × Auslandsbeleg"}};
+  const std::map<int, std::string> titles = {{0, "Borvenda – 1 × Nachnahmebrief"},
+                                             {1, "Borvenda – 1 × Nachnahmepaket"},
+                                             {2, "Borvenda – 1 × Inkassobeleg"},
+                                             {4, "Borvenda – 1 × Auslandsbeleg"}};
   std::set<int> ids;
   for (const JournalRow& row : rows) {
     SCOPED_TRACE(row.kind);
@@ -204,7 +206,8 @@ std::string Describe(const std::vector<Recorded>& rows) {
 TEST_F(JournalOutput, OnlyTheRowsOutputAreRecorded) {
   folder_.WriteDataFile("profile.ini", kProfiles);
   Write("shop.csv", kExport);
-  Write("eigen.csv", "name;stadt;betrag;formular\nAnna;04109 Leipzig;1;0\nBernd;04109 Leipzig;x;0\nClara;04109 Leipzig;2;1\n");
+  Write("eigen.csv",
+        "name;stadt;betrag;formular\nAnna;04109 Leipzig;1;0\nBernd;04109 Leipzig;x;0\nClara;04109 Leipzig;2;1\n");
   const struct {
     const char* args;
     std::vector<Recorded> recorded;

@@ -15,9 +15,9 @@
 #include "output/text_fit.h"
 #include "settings/data_ini.h"
 #include "tests/support/run_borvenda.h"
-#include "time/date.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "tests/widgets/output/pdf_words.h"
+#include "time/date.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(OffsetPage, ABoxPushedPastTheSheetIsCutRefusedAndReallyLost) {
   const std::string today = date.Format();  // the date the headless form gets
   for (const Case& c : cases) {
     const std::string what = "X " + std::to_string(c.x) + ", Y " + std::to_string(c.y);
-    folder.WriteDataFile("data.ini", std::string(kSender) + "JUSTIFY_X=" + std::to_string(c.x) + "\r\nJUSTIFY_Y=" +
-                                         std::to_string(c.y) + "\r\n");
+    folder.WriteDataFile("data.ini", std::string(kSender) + "JUSTIFY_X=" + std::to_string(c.x) +
+                                         "\r\nJUSTIFY_Y=" + std::to_string(c.y) + "\r\n");
     FormEntry entry;
     entry.name = "Anna Beispiel";
     entry.betrag = 1250;

@@ -2,8 +2,8 @@
 // an output that is one of the inputs, a FIFO or a planted link. Real processes, real files, a
 // real small tmpfs and the real CUPS test queue.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -39,8 +39,9 @@ void Write(const fs::path& p, const std::string& content) { std::ofstream(p, std
 
 std::string Orders(int rows) {
   std::string csv = "formular;name;strasse;stadt;betrag\n";
-  for (int i = 0; i < rows; ++i) csv += std::to_string(i % 2 == 0 ? 0 : 1) + ";Kunde " + std::to_string(i) +
-                                         ";Weg 1;12345 Ort;" + std::to_string(i + 1) + ",00\n";
+  for (int i = 0; i < rows; ++i)
+    csv += std::to_string(i % 2 == 0 ? 0 : 1) + ";Kunde " + std::to_string(i) + ";Weg 1;12345 Ort;" +
+           std::to_string(i + 1) + ",00\n";
   return csv;
 }
 
@@ -83,11 +84,11 @@ TEST_F(OutputFailures, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
   // Qt's own runtime folder would fall back to TMPDIR too.
   fs::create_directory(Path("xdg"));
   fs::permissions(Path("xdg"), fs::perms::owner_all);
-  const RunResult run =
-      RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch liste.csv",
-                  "TMPDIR=voll XDG_RUNTIME_DIR=" + Path("xdg").string());
+  const RunResult run = RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch liste.csv",
+                                    "TMPDIR=voll XDG_RUNTIME_DIR=" + Path("xdg").string());
   EXPECT_EQ(2, run.exitCode);
-  EXPECT_NE(std::string::npos, run.err.find("Die Druckdatei kann nicht geschrieben werden (voll): Der Datenträger ist voll."))
+  EXPECT_NE(std::string::npos,
+            run.err.find("Die Druckdatei kann nicht geschrieben werden (voll): Der Datenträger ist voll."))
       << run.err;
   EXPECT_EQ((std::vector<std::string>{".filler", "alt.pdf"}), Names(Path("voll")));
   EXPECT_TRUE(cups.Idle());
@@ -103,7 +104,8 @@ TEST_F(OutputFailures, ARefusingOrStoppedPrinterIsNamedAndGetsNoJob) {
     const char* on;
     const char* reason;
   } states[] = {
-      {"cupsreject -r 'Papier fehlt'", "cupsaccept", "nimmt keine Aufträge an: er weist neue Aufträge ab (Papier fehlt)."},
+      {"cupsreject -r 'Papier fehlt'", "cupsaccept",
+       "nimmt keine Aufträge an: er weist neue Aufträge ab (Papier fehlt)."},
       {"cupsdisable -r 'Wartung'", "cupsenable", "nimmt keine Aufträge an: er ist angehalten (Wartung)."},
   };
   for (const State& state : states) {
@@ -136,7 +138,8 @@ TEST_F(OutputFailures, AnOutputNeverReplacesAnInputOrSomethingThatIsNoFile) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--pdf eintrag.txt --entry eintrag.txt", "Die Ausgabedatei eintrag.txt ist dieselbe Datei wie die Eingabe eintrag.txt"},
+      {"--pdf eintrag.txt --entry eintrag.txt",
+       "Die Ausgabedatei eintrag.txt ist dieselbe Datei wie die Eingabe eintrag.txt"},
       {"--png ./eintrag.txt --entry eintrag.txt", "ist dieselbe Datei wie die Eingabe eintrag.txt"},
       // Nothing in the data folder, existing or not: the store would take a stray import marker
       // for an import that died halfway.
@@ -175,7 +178,8 @@ TEST_F(OutputFailures, APlantedLinkIsNeverFollowedAndLeftoversOfKilledRunsGo) {
   Write(Path(stale), "%PDF halb");
   Write(Path(live), "%PDF gerade im Werden");
 
-  for (const std::string args : {"--pdf aus.pdf --entry eintrag.txt", "--png aus.pdf", "--pdf aus.pdf --batch liste.csv"}) {
+  for (const std::string args :
+       {"--pdf aus.pdf --entry eintrag.txt", "--png aus.pdf", "--pdf aus.pdf --batch liste.csv"}) {
     const RunResult run = RunBorvenda(folder_.Path(), args);
     EXPECT_EQ(0, run.exitCode) << args << ": " << run.err;
   }
@@ -262,8 +266,10 @@ TEST_F(OutputFailures, AnotherUserNeverReadsThePrivateFileWhileABatchReplacesIt)
     EXPECT_EQ(0, run.exitCode) << run.err;
     EXPECT_GE(seen, 1);
     // The open file is the control: the watcher does read what it may.
-    if (std::string(target) == "privat.pdf") EXPECT_EQ(0, read);
-    else EXPECT_GE(read, 1);
+    if (std::string(target) == "privat.pdf")
+      EXPECT_EQ(0, read);
+    else
+      EXPECT_GE(read, 1);
     struct stat st {};
     ASSERT_EQ(0, ::stat(Path(target).c_str(), &st));
     EXPECT_EQ(std::string(target) == "privat.pdf" ? 0600u : 0644u, st.st_mode & 07777u);

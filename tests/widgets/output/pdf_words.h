@@ -18,13 +18,13 @@
 namespace output_test {
 
 struct PdfWord {
-  std::string text;  // UTF-8
+  std::string text;               // UTF-8
   double xMin, yMin, xMax, yMax;  // mm
 };
 
 inline std::string Unescape(std::string s) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+                                                          {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
   for (const auto& [from, to] : entities) {
     for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + 1)) s.replace(p, strlen(from), to);
   }
@@ -99,8 +99,8 @@ inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const FormLayou
         break;
       }
     }
-    EXPECT_TRUE(found) << what << ": row " << i << " " << row.key << " \"" << first << "\" not in (" << l << ", "
-                       << t << ", " << r << ", " << b << ") mm";
+    EXPECT_TRUE(found) << what << ": row " << i << " " << row.key << " \"" << first << "\" not in (" << l << ", " << t
+                       << ", " << r << ", " << b << ") mm";
     ++checked;
   }
   return checked;
@@ -110,8 +110,8 @@ inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const FormLayou
 inline int ExpectTextsInBoxes(const std::vector<PdfWord>& words, const ComposedForm& expected, int mode, int offsetX,
                               int offsetY, const std::string& what) {
   return ExpectTextsInBoxes(
-      words, expected.GetLayout(), [&expected](int row) { return text::ToUtf8(expected.GetValue(row)); }, mode,
-      offsetX, offsetY, what);
+      words, expected.GetLayout(), [&expected](int row) { return text::ToUtf8(expected.GetValue(row)); }, mode, offsetX,
+      offsetY, what);
 }
 
 }  // namespace output_test

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,8 +16,8 @@
 
 #include "output/print_job.h"
 #include "platform/printer.h"
-#include "platform/widgets/print_dialog.h"
 #include "platform/shared_library.h"
+#include "platform/widgets/print_dialog.h"
 
 namespace {
 

@@ -70,9 +70,11 @@ TEST_F(PrintSpooler, AnInstancePrintsOnItsQueueWithItsOwnOptions) {
   const std::vector<std::string> plain = cups.WaitForJobs(before, 1);
   ASSERT_EQ(1u, plain.size());
   EXPECT_EQ(50, JobInteger(plain[0], "job-priority"));
-  const RunResult unknown = RunBorvenda(folder_.Path(), "--print --entry eintrag.txt --printer " + cups.Queue() + "/keine");
+  const RunResult unknown =
+      RunBorvenda(folder_.Path(), "--print --entry eintrag.txt --printer " + cups.Queue() + "/keine");
   EXPECT_EQ(2, unknown.exitCode);
-  EXPECT_NE(std::string::npos, unknown.err.find("Den Drucker „" + cups.Queue() + "/keine“ gibt es nicht.")) << unknown.err;
+  EXPECT_NE(std::string::npos, unknown.err.find("Den Drucker „" + cups.Queue() + "/keine“ gibt es nicht."))
+      << unknown.err;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -102,9 +104,9 @@ TEST_F(PrintSpooler, WithWartenThePrintersWordOnEveryJobIsSaid) {
       {aborting, "--entry eintrag.txt --warten 60", 3,
        "(„Formular“) abgebrochen (Papierstau im Testdrucker). Er wurde nicht gedruckt.", 1},
       {aborting, "--calibration --warten 60", 3, "(„Kalibrierblatt“) abgebrochen", 1},
-      {aborting, "--batch liste.csv --warten 60", 3, "abgebrochen (Papierstau im Testdrucker). Er wurde nicht gedruckt.", 3},
-      {stopping, "--entry eintrag.txt --warten 60", 3,
-       "ist angehalten (Papierstau im Testdrucker). Der Auftrag", 1},
+      {aborting, "--batch liste.csv --warten 60", 3,
+       "abgebrochen (Papierstau im Testdrucker). Er wurde nicht gedruckt.", 3},
+      {stopping, "--entry eintrag.txt --warten 60", 3, "ist angehalten (Papierstau im Testdrucker). Der Auftrag", 1},
       // The printer has not settled within the wait: the job stays what the spooler accepted.
       {retrying, "--entry eintrag.txt --warten 2", 0, "ist nach 2 Sekunden noch nicht fertig: er ", 1},
       // Without the wait a job counts as printed once the spooler took it.

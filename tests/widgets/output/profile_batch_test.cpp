@@ -66,7 +66,7 @@ class ProfileBatch : public ::testing::Test {
 // cash-on-delivery rows, German ones on the parcel form (1), the others on the form for abroad (4).
 struct Expected {
   std::string csv;
-  std::vector<std::string> inland;  // "Vorname Nachname" in list order
+  std::vector<std::string> inland;        // "Vorname Nachname" in list order
   std::vector<std::string> inlandOrders;  // their "Bestellung N"
   std::vector<std::string> abroad;
   std::vector<std::string> filtered;
@@ -111,9 +111,10 @@ TEST_F(ProfileBatch, ManualExampleExportGivesTheSamePagesAsTheProgramsOwnList) {
 
   const RunResult run = RunBorvenda(folder_.Path(), "--pdf shop.pdf --batch shop.csv --profil shop");
   ASSERT_EQ(0, run.exitCode) << run.err;
-  EXPECT_EQ("Seiten 1–14: 14 Nachnahmepakete\nSeiten 15–28: 14 Inkassobelege\nSeiten 29–33: 5 Auslandsbelege\n"
-            "Vom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n",
-            run.out);
+  EXPECT_EQ(
+      "Seiten 1–14: 14 Nachnahmepakete\nSeiten 15–28: 14 Inkassobelege\nSeiten 29–33: 5 Auslandsbelege\n"
+      "Vom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n",
+      run.out);
   // The profile asks for the address book, which a batch does not fill yet: said, not pretended.
   EXPECT_NE(std::string::npos, run.err.find("adressbuch=ja")) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("es wurde keine Adresse gespeichert")) << run.err;
@@ -150,18 +151,21 @@ TEST_F(ProfileBatch, ManualExampleExportGivesTheSamePagesAsTheProgramsOwnList) {
 }
 
 TEST_F(ProfileBatch, OnePaperKindAtATime) {
-  const RunResult abroad = RunBorvenda(folder_.Path(), "--pdf ausland.pdf --batch shop.csv --profil Shop --nur-formular 4");
+  const RunResult abroad =
+      RunBorvenda(folder_.Path(), "--pdf ausland.pdf --batch shop.csv --profil Shop --nur-formular 4");
   ASSERT_EQ(0, abroad.exitCode) << abroad.err;
-  EXPECT_EQ("Seiten 1–5: 5 Auslandsbelege\nVom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n"
-            "Nicht ausgegeben (--nur-formular 4): 14 Nachnahmepakete, 14 Inkassobelege\n",
-            abroad.out);
+  EXPECT_EQ(
+      "Seiten 1–5: 5 Auslandsbelege\nVom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n"
+      "Nicht ausgegeben (--nur-formular 4): 14 Nachnahmepakete, 14 Inkassobelege\n",
+      abroad.out);
   int pages = 0;
   ReadPdfWords(Path("ausland.pdf"), &pages);
   EXPECT_EQ(5, pages);
   EXPECT_NE(std::string::npos, PageText(Path("ausland.pdf"), 1).find("Florian Gruber"));
 
   // The vouchers that go with the parcels are a paper of their own.
-  const RunResult vouchers = RunBorvenda(folder_.Path(), "--pdf belege.pdf --batch shop.csv --profil Shop --nur-formular 2");
+  const RunResult vouchers =
+      RunBorvenda(folder_.Path(), "--pdf belege.pdf --batch shop.csv --profil Shop --nur-formular 2");
   ASSERT_EQ(0, vouchers.exitCode) << vouchers.err;
   EXPECT_EQ(0u, vouchers.out.find("Seiten 1–14: 14 Inkassobelege\n")) << vouchers.out;
 
@@ -177,20 +181,22 @@ TEST_F(ProfileBatch, EveryBadRowIsListedAndNothingPrintedUnlessSkipBad) {
   folder_.WriteDataFile("profile.ini", "[Eigen]\nname2={Name}\nbetrag={Summe}\nformular={Art}\n");
   RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch liste.csv --profil Eigen");
   EXPECT_EQ(2, run.exitCode);
-  EXPECT_EQ("borvenda: Die Auftragsliste hat 2 fehlerhafte Zeilen:\n"
-            "  Zeile 3, Spalte „Summe“: „x“ ist kein Betrag (Beispiele: 12,50 oder 1.234,56).\n"
-            "  Zeile 4, Spalte „Art“: „7“ ist keine Formularart (0 bis 4).\n"
-            "  Es wurde nichts ausgegeben; mit --skip-bad werden die 2 fehlerfreien Zeilen ausgegeben.\n",
-            run.err);
+  EXPECT_EQ(
+      "borvenda: Die Auftragsliste hat 2 fehlerhafte Zeilen:\n"
+      "  Zeile 3, Spalte „Summe“: „x“ ist kein Betrag (Beispiele: 12,50 oder 1.234,56).\n"
+      "  Zeile 4, Spalte „Art“: „7“ ist keine Formularart (0 bis 4).\n"
+      "  Es wurde nichts ausgegeben; mit --skip-bad werden die 2 fehlerfreien Zeilen ausgegeben.\n",
+      run.err);
   EXPECT_FALSE(fs::exists(Path("out.pdf")));
 
   run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch liste.csv --profil Eigen --skip-bad");
   EXPECT_EQ(3, run.exitCode);
   EXPECT_EQ("Seiten 1–2: 2 Nachnahmebriefe\n", run.out);
-  EXPECT_EQ("borvenda: 2 fehlerhafte Zeilen wurden ausgelassen:\n"
-            "  Zeile 3, Spalte „Summe“: „x“ ist kein Betrag (Beispiele: 12,50 oder 1.234,56).\n"
-            "  Zeile 4, Spalte „Art“: „7“ ist keine Formularart (0 bis 4).\n",
-            run.err);
+  EXPECT_EQ(
+      "borvenda: 2 fehlerhafte Zeilen wurden ausgelassen:\n"
+      "  Zeile 3, Spalte „Summe“: „x“ ist kein Betrag (Beispiele: 12,50 oder 1.234,56).\n"
+      "  Zeile 4, Spalte „Art“: „7“ ist keine Formularart (0 bis 4).\n",
+      run.err);
   int pages = 0;
   ReadPdfWords(Path("out.pdf"), &pages);
   ASSERT_EQ(2, pages);
@@ -237,9 +243,9 @@ TEST_F(ProfileBatch, ProfileAndOptionFaultsAreNamed) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--pdf o.pdf --batch shop.csv --profil Fehlt",
-       "Das Profil „Fehlt“ steht nicht in " /* the path */},
-      {"--pdf o.pdf --batch shop.csv --profil Kaputt", "Profil „Kaputt“, name: Eine „{“ wird nicht mit „}“ geschlossen."},
+      {"--pdf o.pdf --batch shop.csv --profil Fehlt", "Das Profil „Fehlt“ steht nicht in " /* the path */},
+      {"--pdf o.pdf --batch shop.csv --profil Kaputt",
+       "Profil „Kaputt“, name: Eine „{“ wird nicht mit „}“ geschlossen."},
       {"--pdf o.pdf --batch shop.csv --profil Falsch",
        "Zeile 1: Unbekannte Spalte „Kunde“ (im Profil unter name). Die Kopfzeile hat die Spalten: Bestellnummer, "
        "Rechnung Vorname"},
@@ -285,7 +291,8 @@ TEST_F(ProfileBatch, PrintedThroughTheProfileOneJobPerPaper) {
   EXPECT_NE(std::string::npos, PageText(jobs[2], 1).find("Florian Gruber"));
 
   before = cups.Jobs().size();
-  run = RunBorvenda(folder_.Path(), "--print --printer " + cups.Queue() + " --batch shop.csv --profil Shop --nur-formular 4");
+  run = RunBorvenda(folder_.Path(),
+                    "--print --printer " + cups.Queue() + " --batch shop.csv --profil Shop --nur-formular 4");
   ASSERT_EQ(0, run.exitCode) << run.err;
   jobs = cups.WaitForJobs(before, 1);
   ASSERT_EQ(1u, jobs.size());
@@ -298,8 +305,8 @@ TEST_F(ProfileBatch, SkippedRowsAndAJobThePrinterAbortsAreBothSaid) {
   CupsQueue aborting(CupsQueue::Failing{"abort-job"});
   if (!aborting.Ready()) GTEST_SKIP() << "No CUPS test printer: " << aborting.Reason();
   Write("liste.csv", "name2;betrag\nAnna;1\nBernd;x\n");
-  const RunResult run =
-      RunBorvenda(folder_.Path(), "--print --printer " + aborting.Queue() + " --batch liste.csv --skip-bad --warten 60");
+  const RunResult run = RunBorvenda(
+      folder_.Path(), "--print --printer " + aborting.Queue() + " --batch liste.csv --skip-bad --warten 60");
   EXPECT_EQ(3, run.exitCode) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("abgebrochen")) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("1 fehlerhafte Zeile wurde ausgelassen:\n  Zeile 3, Spalte „betrag“"))

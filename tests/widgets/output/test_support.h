@@ -32,6 +32,8 @@ inline platform::Rect DarkInk(const QImage& img, platform::Rect area) {
   return r;
 }
 
-inline platform::Rect DarkInk(const QImage& img) { return DarkInk(img, platform::Rect{0, 0, img.width(), img.height()}); }
+inline platform::Rect DarkInk(const QImage& img) {
+  return DarkInk(img, platform::Rect{0, 0, img.width(), img.height()});
+}
 
 }  // namespace output_test

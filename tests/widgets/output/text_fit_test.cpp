@@ -30,8 +30,8 @@ TEST(TextFit, LargestSizeThatFitsHeightAndWidth) {
       {"empty", Box("NAME", 68, 7), "", 0, false, false},
       {"short name, tall box", Box("NAME", 68, 7), "Firma Meyer", 0, false, false},
       // 4 mm are too low for 12 and 10 points; 22 letters are too wide for 9 points in 41 mm.
-      {"sender on the form for abroad", Box("ABS_NAME1", 41, 4), std::string("Holzspielwaren Gärtner"_cp), 3,
-       false, false},
+      {"sender on the form for abroad", Box("ABS_NAME1", 41, 4), std::string("Holzspielwaren Gärtner"_cp), 3, false,
+       false},
       {"30 letters in 63 mm", Box("ABS_NAME1UND2", 63, 5), "Versand Muster, Erika Beispiel", 2, false, false},
       {"39 letters in 41 mm", Box("ABS_NAME1", 41, 4), long39, 4, false, true},
       {"purpose line in 39 mm", Box("VERW1", 39, 4), "Rechnung 2026-118 Kunde 4711 Mai", 4, false, true},
@@ -41,13 +41,12 @@ TEST(TextFit, LargestSizeThatFitsHeightAndWidth) {
       {"amount in words", Box("INWORTEN", 98, 5),
        "siebzehnmillionensiebenhundertsiebenundsiebzigtausendsiebenhundertsiebenundsiebzig", 4, true, false},
       {"unreadably long IBAN", Box("IBAN_BIC", 103, 4), "IBAN: " + std::string(200, '1'), 4, false, true},
-      {"bank name is no number", Box("BANK", 30, 4), std::string("Ostsächsische Sparkasse Dresden"_cp), 4, false,
-       true},
+      {"bank name is no number", Box("BANK", 30, 4), std::string("Ostsächsische Sparkasse Dresden"_cp), 4, false, true},
       // Address blocks: smaller before a line breaks, broken before cut.
       {"four short lines", Box("EMPFAENGER", 68, 20), "Firma Meyer<br>Frau Jaeger<br>Weg 1<br>12345 Ort", 0, false,
        false},
-      {"four lines of 39 letters", Box("EMPFAENGER", 68, 20), long39 + "<br>" + long39 + "<br>" + long39 + "<br>" +
-       long39, 3, false, false},
+      {"four lines of 39 letters", Box("EMPFAENGER", 68, 20),
+       long39 + "<br>" + long39 + "<br>" + long39 + "<br>" + long39, 3, false, false},
       {"a word wider than the box", Box("EMPFAENGER", 68, 20), std::string(60, 'W') + "<br>b<br>c", 4, false, true},
       // Digit boxes: one character per cell.
       {"digits", Box("BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN", 20, 5), "  14", 0, false, false},
@@ -82,9 +81,10 @@ TEST(TextFit, CutFieldsNamedAsTheWindowLabelsThem) {
             cut[0].sentence);
   EXPECT_EQ("NAME", cut[1].key);
   EXPECT_EQ("Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem Auslandsbeleg."_cp, cut[1].sentence);
-  EXPECT_EQ("Zeile 4, Spalte „name“: Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem "
-            "Auslandsbeleg. Mit --allow-cut wird trotzdem gedruckt."_cp,
-            output::RefuseCutMessage({cut[1]}, 4));
+  EXPECT_EQ(
+      "Zeile 4, Spalte „name“: Der Text von „Firma oder Anrede“ passt nicht in sein Feld auf dem "
+      "Auslandsbeleg. Mit --allow-cut wird trotzdem gedruckt."_cp,
+      output::RefuseCutMessage({cut[1]}, 4));
 
   // The parcel names the bank in two boxes: said once.
   ComposedForm parcel(Nachnahmepaket);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -9,8 +11,6 @@
 #include <QPainter>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/picture.h"
 
@@ -66,8 +66,8 @@ TEST(CanvasFont, ReplacementFacesAreScalableAndKeepTheirMetrics) {
   Canvas canvas(img);
   for (const char* face : {"Courier New", "Arial", "Small Fonts", "MS Sans Serif", "MS Shell Dlg"}) {
     const QFontInfo info(Font::CreatePointFont(100, face, canvas).GetQFont());
-    EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(info.family(), info.styleName())) << face << " -> "
-                                                                                   << info.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()))
+        << face << " -> " << info.family().toStdString();
     EXPECT_FALSE(QFontDatabase::isBitmapScalable(info.family(), info.styleName())) << face;
   }
   // The Courier New stand-in is monospaced, like the original the form boxes were sized for.
@@ -174,8 +174,8 @@ TEST(CanvasText, UmlautsOfCodePage1252AreDrawn) {
   Canvas canvas(img);
   canvas.SetFont(Font::CreatePointFont(100, "Arial", canvas));
   // "\xFC" is one byte in the model text; the same width as the Unicode letter proves the decoding.
-  EXPECT_EQ(canvas.GetTextExtent("M\xFCnchen").cx, QFontMetrics(canvas.GetFont().GetQFont(), &img)
-                                                         .horizontalAdvance(QString::fromUtf8("München")));
+  EXPECT_EQ(canvas.GetTextExtent("M\xFCnchen").cx,
+            QFontMetrics(canvas.GetFont().GetQFont(), &img).horizontalAdvance(QString::fromUtf8("München")));
 }
 
 TEST(CanvasShapes, RectangleBorderInPenInsideInBrushRightBottomExclusive) {
@@ -219,7 +219,8 @@ TEST(Picture, LoadsGifAndJpegAndRejectsBrokenFiles) {
   ASSERT_TRUE(pic.Load(BORVENDA_TEST_DATA "/platform/red_blue.jpg"));
   EXPECT_EQ(20, pic.GetWidth());
   EXPECT_EQ(10, pic.GetHeight());
-  for (const char* bad : {BORVENDA_TEST_DATA "/platform/truncated.gif", BORVENDA_TEST_DATA "/platform/missing.gif", ""}) {
+  for (const char* bad :
+       {BORVENDA_TEST_DATA "/platform/truncated.gif", BORVENDA_TEST_DATA "/platform/missing.gif", ""}) {
     EXPECT_FALSE(pic.Load(bad)) << bad;
     EXPECT_TRUE(pic.IsNull());
     EXPECT_EQ(0, pic.GetWidth());

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,7 +28,9 @@ namespace st = res::style;
 res::DialogTemplate SampleTemplate() {
   res::DialogTemplate t;
   t.id = 9001;
-  t.caption = "Gr\xF6\xDF" "e";
+  t.caption =
+      "Gr\xF6\xDF"
+      "e";
   t.cx = 200;
   t.cy = 100;
   t.controls = {
@@ -149,8 +151,9 @@ TEST(DataExchange, EditTakesOnlyCodePage1252AndNoMoreThanTheLimit) {
   QTest::keyClicks(edit, QStringLiteral("abcdef"));
   EXPECT_EQ(edit->text(), QString::fromUtf8("€äabc"));
   // The key past the limit is refused with a hint beside the edit, not in silence.
-  const std::string tooLong = "In dieses Feld passen höchstens 5 Zeichen, es wären 6 geworden. Die Eingabe wurde nicht "
-                              "übernommen.";
+  const std::string tooLong =
+      "In dieses Feld passen höchstens 5 Zeichen, es wären 6 geworden. Die Eingabe wurde nicht "
+      "übernommen.";
   EXPECT_EQ(edit->LetterHint(), tooLong);
   EXPECT_EQ(QToolTip::text().toStdString(), tooLong);
   // Hovering says how many characters fit.
@@ -195,8 +198,9 @@ TEST(Edit, LettersTheCodePageLacksAreReplacedAndTheUserIsToldOtherScriptsAreRefu
   Type(&edit, QString::fromUtf8("Łukasz Wiśniewski"));
   EXPECT_EQ(edit.text(), "Lukasz Wisniewski");
   // One hint naming every letter replaced since the edit took the focus, shown beside it.
-  const std::string told = "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
-                           "Ł → L, ś → s.";
+  const std::string told =
+      "Buchstaben, die die Formulare nicht drucken können, wurden durch die nächsten ersetzt: "
+      "Ł → L, ś → s.";
   EXPECT_EQ(edit.LetterHint(), told);
   EXPECT_EQ(QToolTip::text().toStdString(), told);
 
@@ -248,7 +252,7 @@ TEST(DataExchange, TooLongTextRefusesWithGermanMessageAndKeepsFocus) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0], "Bitte geben Sie nicht mehr als 5 Zeichen ein.");
   EXPECT_FALSE(dlg.exchangedAfterNumber);  // the rest of the exchange is skipped
-  EXPECT_TRUE(dlg.isVisible());           // the dialog stays open
+  EXPECT_TRUE(dlg.isVisible());            // the dialog stays open
   EXPECT_TRUE(dlg.NameEdit()->hasFocus());
   EXPECT_EQ(dlg.NameEdit()->selectedText(), "Bernhard");
 }
@@ -320,7 +324,7 @@ TEST(Dialog, NotificationsReachOnCommand) {
   QTest::keyClick(dlg.GetDlgItem(103), Qt::Key_Down);
   EXPECT_EQ(upDown->GetPos(), 19);
   EXPECT_EQ(dlg.steps, (std::vector<std::vector<int>>{{104, platform::notify::kDeltaPos, 1},
-                                                       {104, platform::notify::kDeltaPos, -1}}));
+                                                      {104, platform::notify::kDeltaPos, -1}}));
 }
 
 }  // namespace

@@ -36,7 +36,11 @@ TEST(MessageBox, GermanButtonsAndTheirNumbers) {
       ASSERT_NE(press, nullptr);
       press->click();
     });
-    EXPECT_EQ(platform::MessageBox("Gr\xFC\xDF" "e", c.type), c.want) << c.press;
+    EXPECT_EQ(platform::MessageBox("Gr\xFC\xDF"
+                                   "e",
+                                   c.type),
+              c.want)
+        << c.press;
     seen.sort();
     QStringList want = c.captions;
     want.sort();

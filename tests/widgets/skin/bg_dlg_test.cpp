@@ -25,7 +25,9 @@ using res::ControlKind;
 
 constexpr platform::ColorRef kProgramColor = Rgb(255, 240, 192);
 
-QRgb ToQRgb(platform::ColorRef c) { return qRgb(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)); }
+QRgb ToQRgb(platform::ColorRef c) {
+  return qRgb(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
+}
 
 // The skin as start-up leaves it, with a picture of the test's own; restored afterwards.
 struct SkinFixture : ::testing::Test {
@@ -47,13 +49,13 @@ TEST(PicturePlacement, TheWholeWindowIsCoveredSqueezedOrEnlargedInProportion) {
     int cw, ch, pw, ph;
     platform::Rect expected;
   } cases[] = {
-      {400, 300, 100, 50, {-100, 0, 500, 300}},   // larger both ways: enlarged to cover, centred
-      {456, 267, 256, 256, {0, -94, 456, 362}},   // the selection list: wider than the picture
-      {300, 256, 256, 256, {0, -22, 300, 278}},   // as high, wider
-      {100, 50, 100, 50, {0, 0, 100, 50}},        // exactly the size
-      {80, 500, 100, 50, {0, 0, 80, 500}},        // narrower but taller: squeezed to the window
-      {500, 40, 100, 50, {0, 0, 500, 40}},        // lower but wider: squeezed too
-      {60, 20, 100, 50, {0, 0, 60, 20}},          // smaller both ways
+      {400, 300, 100, 50, {-100, 0, 500, 300}},  // larger both ways: enlarged to cover, centred
+      {456, 267, 256, 256, {0, -94, 456, 362}},  // the selection list: wider than the picture
+      {300, 256, 256, 256, {0, -22, 300, 278}},  // as high, wider
+      {100, 50, 100, 50, {0, 0, 100, 50}},       // exactly the size
+      {80, 500, 100, 50, {0, 0, 80, 500}},       // narrower but taller: squeezed to the window
+      {500, 40, 100, 50, {0, 0, 500, 40}},       // lower but wider: squeezed too
+      {60, 20, 100, 50, {0, 0, 60, 20}},         // smaller both ways
       {101, 49, 100, 50, {0, 0, 101, 49}},
   };
   for (const Case& c : cases) {
@@ -235,7 +237,10 @@ TEST_F(SkinFixture, ChildDialogPanelFollowsItsPlaceholder) {
 TEST_F(SkinFixture, SheetTakesTheSkinnedTabRowAndPagesConvertTheirOwnButtons) {
   res::DialogTemplate pageTemplate = PlainTemplate(9203, 198, 170);
   pageTemplate.caption = "Optionen";
-  pageTemplate.controls = {{1005, ControlKind::kOwnerDrawButton, "<text>\xDC" "berweisungsgeb\xFChr:", 0, 14, 55, 77, 14},
+  pageTemplate.controls = {{1005, ControlKind::kOwnerDrawButton,
+                            "<text>\xDC"
+                            "berweisungsgeb\xFChr:",
+                            0, 14, 55, 77, 14},
                            {7900, ControlKind::kStaticFrame, "", 0, 7, 7, 184, 150}};
   ui::CBgPropertyPage page(pageTemplate);
   ui::CBgPropertySheet sheet("Programmoptionen");
@@ -249,7 +254,9 @@ TEST_F(SkinFixture, SheetTakesTheSkinnedTabRowAndPagesConvertTheirOwnButtons) {
     EXPECT_EQ(ui::GetSkinSettings().tabColor, ui::GetSkinSettings().sheet.familyColor);
     auto* label = dynamic_cast<ui::CLabelCtrl*>(page.GetDlgItem(1005));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetWindowText(), "\xDC" "berweisungsgeb\xFChr:");
+    EXPECT_EQ(label->GetWindowText(),
+              "\xDC"
+              "berweisungsgeb\xFChr:");
     EXPECT_FALSE(page.GetContentPanel().Width() == 0);
     checked = true;
     if (const char* out = std::getenv("BORVENDA_SCREENSHOT_DIR")) {

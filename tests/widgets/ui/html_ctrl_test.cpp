@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/widgets/message_box.h"
 #include "platform/open_url.h"
+#include "platform/widgets/message_box.h"
 #include "res/resources.h"
-#include "ui/skin_settings.h"
 #include "tests/widgets/platform/command_recorder.h"
+#include "ui/skin_settings.h"
 
 namespace ui {
 namespace {
@@ -348,7 +348,8 @@ TEST_F(HtmlCtrlTest, SummariesRenderWithTabsAndGaps) {
   CHtmlCtrl sender;
   sender.resize(260, 90);
   sender.SetWindowText(
-      "<strong>Absender:</strong><br><newline5>Erika Mustermann<br>Hauptstra\xDF" "e 12<br><strong>12345 "
+      "<strong>Absender:</strong><br><newline5>Erika Mustermann<br>Hauptstra\xDF"
+      "e 12<br><strong>12345 "
       "M\xFCnchen</strong>");
   CHtmlCtrl bank;
   bank.resize(260, 110);

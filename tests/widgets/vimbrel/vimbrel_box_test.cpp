@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <string>
 #include <vector>
