@@ -18,7 +18,7 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
      "mit --print: bis zu so viele Sekunden auf das Wort des Druckers warten (1 bis 3600)"},
     {"--batch", true, "DATEI", "jede Zeile dieser Auftragsliste (CSV) als ein Formular ausgeben"},
     {"--entry", true, "DATEI", "das Formular mit den Angaben dieser Eintragsdatei füllen"},
-    {"--calibration", false, "", "die Testseite ausgeben: Umriss und Schlüssel jedes Feldes"},
+    {"--calibration", false, "", "die Testseite ausgeben: Umriss und Bezeichnung jedes Feldes"},
     {"--form", true, "N", "die Formularart, 0 bis 4 (ohne --form 0, der Nachnahmebrief)"},
     {"--profil", true, "NAME", "mit --batch: die Spalten der Liste nach diesem Profil aus daten/profile.ini lesen"},
     {"--nur-formular", true, "N", "mit --batch: nur die Formulare dieser Papierart (0 bis 4) ausgeben"},
