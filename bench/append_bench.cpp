@@ -68,13 +68,7 @@ int RunCase(const std::string& which, const std::string& folder, int runs) {
     const double start = CpuSeconds();
     if (which == "read") {
       // What the engine's scan cannot go below: the file read in the same 256 KB pieces.
-      std::vector<char> block(CRecordFile::kChunkBytes);
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      uint64_t sum = 0;
-      ssize_t n;
-      while ((n = read(fd, block.data(), block.size())) > 0) sum += static_cast<uint8_t>(block[0]);
-      close(fd);
-      if (sum == 0) return 3;
+      if (bench::ReadInPieces(path, CRecordFile::kChunkBytes) == 0) return 3;
     } else if (which == "append") {
       CAddressRecord r;
       r.SetName("Neu");

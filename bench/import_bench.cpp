@@ -66,7 +66,9 @@ class NoTarget : public store::AddressStore {
   store::Lookup Delete(int32_t) override { return store::Lookup::kMissing; }
   store::ImportOutcome Import(std::vector<store::Address>&) override { return {}; }
   store::ImportOutcome TakeOver(const std::vector<store::Address>& records, int32_t) override {
-    return {records.size(), {}};
+    store::ImportOutcome outcome;
+    outcome.written = records.size();
+    return outcome;
   }
   bool Count(uint64_t& count, std::string&) override {
     count = 0;
@@ -87,13 +89,7 @@ int RunCase(const std::string& which, const std::string& folder, const std::stri
     const double start = CpuSeconds();
     if (which == "read") {
       // What the engine's scan cannot go below: the file read in the same 256 KB pieces.
-      std::vector<char> block(CRecordFile::kChunkBytes);
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      uint64_t sum = 0;
-      ssize_t n;
-      while ((n = read(fd, block.data(), block.size())) > 0) sum += static_cast<uint8_t>(block[0]);
-      close(fd);
-      if (sum == 0) return 3;
+      if (bench::ReadInPieces(path, CRecordFile::kChunkBytes) == 0) return 3;
     } else if (which == "write") {
       // N records written plainly at the end of the file, 256 KB at a time: the floor of any import.
       const long records = std::atol(csv.c_str());

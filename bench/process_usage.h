@@ -1,6 +1,13 @@
 #pragma once
-// What this process has used so far, for the benchmarks that run each case in a process of its own.
+// What this process has used so far, and the plain read every file benchmark is held against.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -17,6 +24,19 @@ inline long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// Reads a file once in pieces of `piece` bytes, as a scan of it would; a checksum of the pieces'
+// first bytes, so the reads cannot be left out (0 for a file that cannot be read).
+inline uint64_t ReadInPieces(const std::string& path, size_t piece) {
+  std::vector<char> block(piece);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  uint64_t sum = 0;
+  ssize_t n;
+  while ((n = read(fd, block.data(), block.size())) > 0) sum += static_cast<uint8_t>(block[0]);
+  close(fd);
+  return sum;
 }
 
 }  // namespace bench

@@ -193,6 +193,24 @@ bool CopyAndCommit(Connection& c, Failure& f, const std::string& data, const Sta
          KeepToken(c, f, token, firstNummer, count) && c.Commit(f);
 }
 
+// New rows numbered, copied in and committed with the token; `count` is what the token records.
+// A key conflict then means a program that writes past the numbering.
+bool NumberCopyAndCommit(Connection& c, Failure& f, Stand& stand, const std::string& token, std::vector<Address>& rows,
+                         size_t count) {
+  std::vector<Address*> pointers;
+  for (Address& r : rows) pointers.push_back(&r);
+  if (!ChooseNumbers(c, f, stand, pointers)) return false;
+  std::string data;
+  for (const Address& r : rows) data += pg::CopyLine(r);
+  if (CopyAndCommit(c, f, data, stand, token, rows.front().Nummer, count)) return true;
+  if (KeyConflict(f)) {
+    f.reason =
+        Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
+            "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
+  }
+  return false;
+}
+
 }  // namespace
 
 PgAddressStore::PgAddressStore(std::string conninfo, int waitSeconds) : connection_(std::move(conninfo), waitSeconds) {}
@@ -484,20 +502,7 @@ ImportOutcome PgAddressStore::Import(std::vector<Address>& records) {
           return false;
         }
         numbered = records;
-        std::vector<Address*> pointers;
-        for (Address& r : numbered) pointers.push_back(&r);
-        if (!ChooseNumbers(c, f, stand, pointers)) return false;
-        std::string data;
-        for (const Address& r : numbered) data += pg::CopyLine(r);
-        if (!CopyAndCommit(c, f, data, stand, token, numbered.front().Nummer, numbered.size())) {
-          if (KeyConflict(f)) {
-            f.reason =
-                Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
-                    "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
-          }
-          return false;
-        }
-        return true;
+        return NumberCopyAndCommit(c, f, stand, token, numbered, numbered.size());
       },
       &outcome.error, pg::Retry::kAskAfterCommit);
   if (done == pg::Outcome::kDone) {
@@ -594,20 +599,7 @@ ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
           }
         }
         if (fresh.empty()) return KeepToken(c, f, token, 0, rows.size()) && c.Commit(f);
-        std::vector<Address*> pointers;
-        for (Address& a : fresh) pointers.push_back(&a);
-        if (!ChooseNumbers(c, f, stand, pointers)) return false;
-        std::string data;
-        for (const Address& a : fresh) data += pg::CopyLine(a);
-        if (!CopyAndCommit(c, f, data, stand, token, fresh.front().Nummer, rows.size())) {
-          if (KeyConflict(f)) {
-            f.reason =
-                Str("Eine der Nummern wurde gerade von einem anderen Programm vergeben, das an der "
-                    "Nummernvergabe vorbei in die Tabelle schreibt."_cp);
-          }
-          return false;
-        }
-        return true;
+        return NumberCopyAndCommit(c, f, stand, token, fresh, rows.size());
       },
       &outcome.error, pg::Retry::kAskAfterCommit);
   if (done == pg::Outcome::kDone) {
