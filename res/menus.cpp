@@ -21,6 +21,8 @@ constexpr MenuItem kAdressen[] = {
     {},
     {32787, "Adresse &suchen", "Ctrl+F"},
     {32804, "&Einfügen"_cp},
+    {},
+    {32811, "&Journal", "Ctrl+J"},
 };
 constexpr MenuItem kAnsicht[] = {
     {59392, "&Symbolleiste"},

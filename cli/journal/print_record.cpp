@@ -57,6 +57,8 @@ uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, co
   }
   row.state = FirstState(kind);
   row.parcelLfd = parcelLfd;
+  // A voucher printed after a reprinted parcel is tied to the new parcel row, not to an old voucher.
+  if (!(kind == Inkassobeleg && parcelLfd != 0)) row.reprintOf = e.reprintOf;
   return store::journal::Record(row, message) ? row.lfd : 0;
 }
 

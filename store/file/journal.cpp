@@ -93,6 +93,11 @@ bool EncodeJournalRow(const JournalRow& row, uint8_t* bytes) {
     std::memcpy(bytes + at + 2, text->data(), text->size());
     at += 2 + static_cast<uint32_t>(text->size());
   }
+  if (at + 4 <= kCrcOffset) {
+    Put<uint32_t>(bytes, at, row.reprintOf);
+  } else if (row.reprintOf != 0) {
+    return false;
+  }
   Put<uint32_t>(bytes, kCrcOffset, RowCrc(bytes));
   std::memcpy(bytes + kCrcOffset + 4, kTail, 4);
   return true;
@@ -124,6 +129,7 @@ bool DecodeJournalRow(const uint8_t* bytes, JournalRow& row) {
     text->assign(reinterpret_cast<const char*>(bytes + at + 2), size);
     at += 2 + size;
   }
+  row.reprintOf = at + 4 <= kCrcOffset ? Get<uint32_t>(bytes, at) : 0;
   return true;
 }
 
