@@ -1,7 +1,6 @@
 #include "app/journal_dlg.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -40,10 +38,13 @@ int32_t Today() {
   return today.Year() * 10000 + today.Month() * 100 + today.Day();
 }
 
-QDateEdit* MakeDateEdit(QWidget* parent) {
-  auto* edit = new QDateEdit(QDate::currentDate(), parent);
-  edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  edit->setCalendarPopup(true);
+QString DayText(const QDate& day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QLineEdit* MakeDateEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(DayText(QDate::currentDate()), parent);
+  edit->setMaxLength(10);
+  edit->setToolTip(QStringLiteral("TT.MM.JJJJ, oder TT.MM für dieses Jahr"));
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
   return edit;
 }
 
@@ -137,16 +138,9 @@ CJournalDlg::CJournalDlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(1000, 560);
 
-  reloadTimer_ = new QTimer(this);
-  reloadTimer_->setSingleShot(true);
-  reloadTimer_->setInterval(300);
-  connect(reloadTimer_, &QTimer::timeout, this, &CJournalDlg::Reload);
-  // Typing a date changes it digit by digit: the range is read once the typing pauses or the
-  // edit is left.
-  for (QDateEdit* edit : {from_, to_}) {
-    connect(edit, &QDateEdit::dateChanged, reloadTimer_, qOverload<>(&QTimer::start));
-    connect(edit, &QDateEdit::editingFinished, this, &CJournalDlg::Reload);
-  }
+  // A typed date counts once it is complete: with Enter or on leaving the edit.
+  for (QLineEdit* edit : {from_, to_})
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { OnDateEdited(edit); });
   connect(search_, &QLineEdit::textChanged, this, &CJournalDlg::ApplyFilter);
   connect(openOnly_, &QCheckBox::toggled, this, &CJournalDlg::ApplyFilter);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CJournalDlg::UpdateButtons);
@@ -169,11 +163,32 @@ CJournalDlg::CJournalDlg(QWidget* parent) : QDialog(parent) {
 
 CJournalDlg::~CJournalDlg() = default;
 
+bool CJournalDlg::TakeDate(QLineEdit* edit, QDate& day) {
+  CDate parsed;
+  if (!parsed.Parse(platform::FromQString(edit->text()))) {
+    askingDate_ = true;
+    platform::MessageBox("Bitte geben Sie ein gültiges Datum ein."_cp, platform::mb::kOk, this);
+    askingDate_ = false;
+    edit->setText(DayText(day));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return false;
+  }
+  day = QDate(parsed.Year(), parsed.Month(), parsed.Day());
+  edit->setText(DayText(day));
+  return true;
+}
+
+void CJournalDlg::OnDateEdited(QLineEdit* edit) {
+  // The message about a wrong date takes the focus: that is no second edit.
+  if (askingDate_) return;
+  if (TakeDate(edit, edit == from_ ? fromDay_ : toDay_)) Reload();
+}
+
 void CJournalDlg::Reload() {
-  reloadTimer_->stop();
-  const int64_t from = StartOf(from_->date());
+  const int64_t from = StartOf(fromDay_);
   // Through the whole of the last day; a range that ends before it begins holds nothing.
-  const int64_t to = std::max(from, StartOf(to_->date().addDays(1)));
+  const int64_t to = std::max(from, StartOf(toDay_.addDays(1)));
   if (loaded_ && from == loadedFrom_ && to == loadedTo_) return;
   std::string message;
   const bool read = model_->Load(from, to, message);
@@ -265,7 +280,7 @@ void CJournalDlg::MarkSelected(store::PaymentState state) {
 void CJournalDlg::ExportShown() {
   const std::optional<std::string> path = platform::GetSaveFileName(
       this, "Journal exportieren", "CSV-Dateien (*.csv)",
-      "journal-" + from_->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".csv");
+      "journal-" + fromDay_.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".csv");
   if (!path) return;
   int error = 0;
   std::string clash;

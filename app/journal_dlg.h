@@ -4,6 +4,7 @@
 // shown. Marks cash-on-delivery rows paid or returned, exports the shown rows as CSV for the
 // bookkeeping and hands one row back for a reprint.
 
+#include <QDate>
 #include <QDialog>
 #include <cstdint>
 #include <optional>
@@ -14,12 +15,10 @@
 #include "store/journal_row.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
 
 namespace app {
 
@@ -35,18 +34,22 @@ class CJournalDlg : public QDialog {
   // Whether a payment state was changed while the dialog was open.
   bool StatesChanged() const { return statesChanged_; }
 
-  // Reads the range of the date edits again.
+  // Reads the range of the date edits again (when it changed).
   void Reload();
 
   QTableView* Table() const { return table_; }
   JournalTableModel* Model() const { return model_; }
   QLabel* TotalsLabel() const { return totals_; }
-  QDateEdit* FromEdit() const { return from_; }
-  QDateEdit* ToEdit() const { return to_; }
+  QLineEdit* FromEdit() const { return from_; }
+  QLineEdit* ToEdit() const { return to_; }
   QLineEdit* SearchEdit() const { return search_; }
   QCheckBox* OpenOnlyBox() const { return openOnly_; }
 
  private:
+  // The date typed into `edit` into `day`, the edit rewritten as "TT.MM.JJJJ". A text that is no
+  // date is said, and the edit gets back the day it held.
+  bool TakeDate(QLineEdit* edit, QDate& day);
+  void OnDateEdited(QLineEdit* edit);
   void ApplyFilter();
   void UpdateTotals();
   void UpdateButtons();
@@ -57,8 +60,9 @@ class CJournalDlg : public QDialog {
 
   JournalTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
-  QDateEdit* from_ = nullptr;
-  QDateEdit* to_ = nullptr;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QDate fromDay_ = QDate::currentDate(), toDay_ = QDate::currentDate();
   QLineEdit* search_ = nullptr;
   QCheckBox* openOnly_ = nullptr;
   QLabel* totals_ = nullptr;
@@ -66,7 +70,7 @@ class CJournalDlg : public QDialog {
   QPushButton* paidButton_ = nullptr;
   QPushButton* returnedButton_ = nullptr;
   QPushButton* exportButton_ = nullptr;
-  QTimer* reloadTimer_ = nullptr;
+  bool askingDate_ = false;
   int64_t loadedFrom_ = 0, loadedTo_ = 0;
   bool loaded_ = false;
   std::optional<store::JournalRow> reprint_;
