@@ -443,7 +443,8 @@ void CFormularDlg::OpenJournal() {
   UpdateData(true);
   CJournalDlg dialog(this);
   const bool chosen = dialog.exec() == QDialog::Accepted && dialog.ReprintRow();
-  if (dialog.StatesChanged()) ShowOpenTotal(this);
+  // Also without a change made here: another copy may have printed or marked rows meanwhile.
+  ShowOpenTotal(this);
   if (chosen) LoadReprint(*dialog.ReprintRow());
 }
 

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -103,10 +105,14 @@ CJournalDlg::CJournalDlg(QWidget* parent) : QDialog(parent) {
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   QHeaderView* header = table_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
-  header->setStretchLastSection(false);
+  header->setStretchLastSection(true);
   const int digit = table_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  const int widths[] = {7, 17, 14, 30, 26, 12, 18, 16, 8};
-  for (int c = 0; c < JournalTableModel::kColumnCount; ++c) header->resizeSection(c, widths[c] * digit + 12);
+  const int widths[] = {6, 16, 13, 26, 22, 12, 17, 16, 8};  // in digits
+  int columnsWidth = 0;
+  for (int c = 0; c < JournalTableModel::kColumnCount; ++c) {
+    header->resizeSection(c, widths[c] * digit + 12);
+    columnsWidth += widths[c] * digit + 12;
+  }
 
   totals_ = new QLabel(this);
   totals_->setObjectName(QStringLiteral("journalTotals"));
@@ -136,7 +142,11 @@ CJournalDlg::CJournalDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(table_, 1);
   layout->addWidget(totals_);
   layout->addLayout(buttons);
-  resize(1000, 560);
+  // Wide enough for every column, as far as the screen allows.
+  int width = columnsWidth + 60;
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    width = std::min(width, screen->availableGeometry().width() - 40);
+  resize(width, 560);
 
   // A typed date counts once it is complete: with Enter or on leaving the edit.
   for (QLineEdit* edit : {from_, to_})
