@@ -68,7 +68,8 @@ bool ReadRangeThroughRead(int64_t from, int64_t to, const std::function<void(con
 
 bool ReadOpenTotal(OpenTotal& total, std::string& message) {
   total = {};
-  return Read(
+  // Only the numbers of each row: no text is needed for the sum.
+  return TheFile().ReadNumbers(
       [&](const JournalRow& row) {
         if (row.state != PaymentState::kOpen) return;
         ++total.rows;

@@ -25,6 +25,8 @@ inline constexpr uint32_t kJournalStateBytes = 6;
 bool EncodeJournalRow(const JournalRow& row, uint8_t* bytes);
 // The bytes back into a row; false when they are no whole row (torn, damaged, foreign).
 bool DecodeJournalRow(const uint8_t* bytes, JournalRow& row);
+// The same checks, but only the numbers are taken: the texts of `row` stay as they were.
+bool DecodeJournalRowNumbers(const uint8_t* bytes, JournalRow& row);
 // The payment state's bytes (kJournalStateBytes of them).
 void EncodeJournalState(PaymentState state, int32_t paidDate, uint8_t* bytes);
 

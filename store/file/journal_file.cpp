@@ -127,7 +127,9 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
 }
 
 bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end,
-                             const std::function<bool(const JournalRow&)>& visit, std::string& error) {
+                             const std::function<bool(const JournalRow&)>& visit, std::string& error,
+                             bool numbersOnly) {
+  const auto decode = numbersOnly ? DecodeJournalRowNumbers : DecodeJournalRow;
   std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
   JournalRow row;
   for (uint64_t start = first; start < end; start += kReadRows) {
@@ -149,7 +151,7 @@ bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end,
       return false;
     }
     for (uint64_t i = 0; i < count && (i + 1) * kJournalRowBytes <= got; ++i) {
-      if (DecodeJournalRow(block.get() + i * kJournalRowBytes, row) && row.lfd == start + i + 1 && !visit(row))
+      if (decode(block.get() + i * kJournalRowBytes, row) && row.lfd == start + i + 1 && !visit(row))
         return true;
     }
   }
@@ -157,6 +159,14 @@ bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end,
 }
 
 bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
+  return ReadAll(visit, error, false);
+}
+
+bool JournalFile::ReadNumbers(const std::function<void(const JournalRow&)>& visit, std::string& error) {
+  return ReadAll(visit, error, true);
+}
+
+bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, std::string& error, bool numbersOnly) {
   bool missing = false;
   Descriptor file;
   file.fd = OpenFile(false, true, error, &missing);
@@ -174,7 +184,7 @@ bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std:
         visit(row);
         return true;
       },
-      error);
+      error, numbersOnly);
 }
 
 bool JournalFile::ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,

@@ -156,6 +156,31 @@ TEST(JournalFile, PaymentStateIsTheOnlyChange) {
   }
 }
 
+// Rows written before reprints were recorded (the bytes of that version, kept in tests/data) read
+// as they were, with no reprint, and take their payment state as before.
+TEST(JournalFile, RowsOfTheEarlierFormatReadWithoutAReprint) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("journal.dat", Bytes(std::filesystem::path(BORVENDA_TEST_DATA) / "journal" / "two_rows_before_reprints.dat"));
+  JournalFile journal(store::JournalFilePath());
+  std::vector<JournalRow> rows = ReadAll(journal);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, "M\xFCller GmbH");
+  EXPECT_EQ(rows[0].jobId, 301);
+  EXPECT_EQ(rows[0].totalCents, 2200);
+  EXPECT_EQ(rows[0].reprintOf, 0u);
+  EXPECT_EQ(rows[1].parcelLfd, 1u);
+  EXPECT_EQ(rows[1].reprintOf, 0u);
+  std::string error;
+  EXPECT_EQ(journal.SetState(1, PaymentState::kPaid, 20261218, error), JournalFile::StateResult::kDone) << error;
+  JournalRow next = SampleRow("neu");
+  next.reprintOf = 1;
+  ASSERT_TRUE(journal.Append(next, error)) << error;
+  rows = ReadAll(journal);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].state, PaymentState::kPaid);
+  EXPECT_EQ(rows[2].reprintOf, 1u);
+}
+
 TEST(JournalFile, ReprintPointerWhereTheTextsLeaveRoom) {
   uint8_t bytes[store::kJournalRowBytes];
   JournalRow row = SampleRow("A");
