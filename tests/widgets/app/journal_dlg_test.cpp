@@ -275,15 +275,20 @@ TEST_F(JournalDlgTest, ReprintFillsTheFormAndItsPrintPointsAtTheFirstRow) {
   auto* statusBar = new app::CProgressStatusBar(&frame);
   statusBar->show();
   testing_app::ModalStepsScope modal;
-  const auto reprintRow = [](int row) {
-    testing_app::OnNextModal([row](QWidget* shown) {
+  // With "Nachdrucken" (Alt+N), or with Enter on the row.
+  const auto reprintRow = [](int row, bool withEnter = false) {
+    testing_app::OnNextModal([row, withEnter](QWidget* shown) {
       auto* dialog = dynamic_cast<app::CJournalDlg*>(shown);
       ASSERT_NE(dialog, nullptr);
       QTableView* table = dialog->Table();
       table->setFocus(Qt::OtherFocusReason);
       QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
       for (int i = 0; i < row; ++i) QTest::keyClick(table, Qt::Key_Down);
-      PressAlt(dialog, Qt::Key_N);
+      if (withEnter) {
+        QTest::keyClick(table, Qt::Key_Return);
+      } else {
+        PressAlt(dialog, Qt::Key_N);
+      }
     });
   };
   reprintRow(1);  // the parcel
@@ -318,7 +323,7 @@ TEST_F(JournalDlgTest, ReprintFillsTheFormAndItsPrintPointsAtTheFirstRow) {
   EXPECT_TRUE(statusBar->OpenSumPane()->isVisible());
 
   // The reprint of the reprint still points at the first print.
-  reprintRow(4);
+  reprintRow(4, true);
   Command(app::commands::kJournal);
   EXPECT_EQ(e.reprintOf, parcel_);
   platform::SetNextPrintDialogAnswer({true, "", (folder.Path() / "nachdruck2.pdf").string()});
