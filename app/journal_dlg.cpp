@@ -122,7 +122,8 @@ CJournalDlg::CJournalDlg(QWidget* parent) : QDialog(parent) {
   returnedButton_ = MakeButton("&Zurück", this);
   exportButton_ = MakeButton("&Exportieren…", this);
   auto* closeButton = MakeButton("S&chließen", this);
-  reprintButton_->setToolTip(QStringLiteral("Die Werte der Zeile ins Formular übernehmen, um sie noch einmal zu drucken"));
+  reprintButton_->setToolTip(
+      QStringLiteral("Die Werte der Zeile ins Formular übernehmen, um sie noch einmal zu drucken"));
   paidButton_->setToolTip(QStringLiteral("Die gewählten Nachnahmen mit dem heutigen Tag als bezahlt vermerken"));
   returnedButton_->setToolTip(QStringLiteral("Die gewählten Nachnahmen als vom Empfänger nicht angenommen vermerken"));
   exportButton_->setToolTip(QStringLiteral("Die angezeigten Zeilen als CSV-Datei für die Buchhaltung speichern"));
@@ -229,8 +230,10 @@ void CJournalDlg::UpdateTotals() {
 
 std::vector<uint32_t> CJournalDlg::SelectedPlaces() const {
   std::vector<uint32_t> places;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) places.push_back(model_->PlaceOf(index.row()));
-  if (places.empty() && table_->currentIndex().isValid()) places.push_back(model_->PlaceOf(table_->currentIndex().row()));
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+    places.push_back(model_->PlaceOf(index.row()));
+  if (places.empty() && table_->currentIndex().isValid())
+    places.push_back(model_->PlaceOf(table_->currentIndex().row()));
   std::sort(places.begin(), places.end());
   return places;
 }
@@ -288,9 +291,9 @@ void CJournalDlg::MarkSelected(store::PaymentState state) {
 }
 
 void CJournalDlg::ExportShown() {
-  const std::optional<std::string> path = platform::GetSaveFileName(
-      this, "Journal exportieren", "CSV-Dateien (*.csv)",
-      "journal-" + fromDay_.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".csv");
+  const std::optional<std::string> path =
+      platform::GetSaveFileName(this, "Journal exportieren", "CSV-Dateien (*.csv)",
+                                "journal-" + fromDay_.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".csv");
   if (!path) return;
   int error = 0;
   std::string clash;

@@ -29,8 +29,7 @@ void ShowOpenTotal(QWidget* inWindow) {
     pane->setToolTip({});
   } else {
     pane->setText(platform::ToQString(std::string("Offen: ") + store::JournalMoneyShown(total.cents) + " in " +
-                                      std::to_string(total.rows) +
-                                      (total.rows == 1 ? " Nachnahme" : " Nachnahmen")));
+                                      std::to_string(total.rows) + (total.rows == 1 ? " Nachnahme" : " Nachnahmen")));
     pane->setToolTip({});
   }
   pane->show();

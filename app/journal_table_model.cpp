@@ -9,13 +9,13 @@
 namespace app {
 namespace {
 
-constexpr const char* kTitles[] = {"Lfd",   "Zeit",    "Formular", "Empfänger", "Verwendung",
+constexpr const char* kTitles[] = {"Lfd",    "Zeit",  "Formular", "Empfänger", "Verwendung",
                                    "Betrag", "Stand", "Ausgabe",  "Auftrag"};
 
 constexpr store::JournalSort kSortOf[] = {
-    store::JournalSort::kLfd,    store::JournalSort::kTime,  store::JournalSort::kKind,
+    store::JournalSort::kLfd,       store::JournalSort::kTime,    store::JournalSort::kKind,
     store::JournalSort::kRecipient, store::JournalSort::kPurpose, store::JournalSort::kAmount,
-    store::JournalSort::kState,  store::JournalSort::kOutput, store::JournalSort::kJob};
+    store::JournalSort::kState,     store::JournalSort::kOutput,  store::JournalSort::kJob};
 
 QString TimeCell(int64_t seconds) {
   // "TT.MM.JJJJ HH:MM" is enough in the list; the export keeps the seconds.
@@ -44,7 +44,8 @@ bool JournalTableModel::Load(int64_t from, int64_t to, std::string& message) {
   beginResetModel();
   list_.Clear();
   shown_.clear();
-  const bool read = store::journal::ReadRange(from, to, [&](const store::JournalRow& row) { list_.Add(row); }, message);
+  const bool read = store::journal::ReadRange(
+      from, to, [&](const store::JournalRow& row) { list_.Add(row); }, message);
   if (!read) list_.Clear();
   shown_ = list_.Shown(filter_);
   if (sortColumn_ != kTime || sortOrder_ != Qt::AscendingOrder)
@@ -76,13 +77,14 @@ QVariant JournalTableModel::data(const QModelIndex& index, int role) const {
   const size_t i = shown_[static_cast<size_t>(index.row())];
   if (role == Qt::TextAlignmentRole) {
     const bool number = index.column() == kLfd || index.column() == kAmount || index.column() == kJob;
-    return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    return QVariant::fromValue(
+        Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
   }
   if (role == Qt::ToolTipRole && index.column() == kRecipient) {
     using store::JournalText;
     std::string lines;
-    for (const JournalText t : {JournalText::kName, JournalText::kName2, JournalText::kStrasse, JournalText::kStadt,
-                                JournalText::kLand}) {
+    for (const JournalText t :
+         {JournalText::kName, JournalText::kName2, JournalText::kStrasse, JournalText::kStadt, JournalText::kLand}) {
       const std::string_view line = list_.Text(i, t);
       if (!line.empty()) lines += (lines.empty() ? "" : "\n") + std::string(line);
     }
@@ -110,8 +112,9 @@ QVariant JournalTableModel::data(const QModelIndex& index, int role) const {
     case kState:
       return StateCell(list_, i);
     case kOutput:
-      return list_.ToFile(i) ? QStringLiteral("Datei ") + platform::ToQString(list_.Text(i, store::JournalText::kOutput))
-                             : platform::ToQString(list_.Text(i, store::JournalText::kOutput));
+      return list_.ToFile(i)
+                 ? QStringLiteral("Datei ") + platform::ToQString(list_.Text(i, store::JournalText::kOutput))
+                 : platform::ToQString(list_.Text(i, store::JournalText::kOutput));
     case kJob:
       return list_.JobId(i) > 0 ? QString::number(list_.JobId(i)) : QString();
     default:
@@ -139,7 +142,8 @@ void JournalTableModel::sort(int column, Qt::SortOrder order) {
   for (size_t r = 0; r < shown_.size(); ++r) rowOfPlace[shown_[r]] = static_cast<int>(r);
   QModelIndexList after;
   after.reserve(before.size());
-  for (qsizetype k = 0; k < before.size(); ++k) after.push_back(index(rowOfPlace[places[static_cast<size_t>(k)]], before[k].column()));
+  for (qsizetype k = 0; k < before.size(); ++k)
+    after.push_back(index(rowOfPlace[places[static_cast<size_t>(k)]], before[k].column()));
   changePersistentIndexList(before, after);
   emit layoutChanged();
 }

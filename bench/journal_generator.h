@@ -18,9 +18,9 @@ namespace bench {
 
 inline store::JournalRow GeneratedRow(uint32_t i) {
   using namespace text::literals;
-  static constexpr std::string_view kNames[] = {"Müller GmbH"_cp,      "Frau Jäger"_cp,      "Bäckerei Groß"_cp,
-                                                "Otto Normal",          "Zander & Söhne"_cp, "Ärztehaus Nord"_cp,
-                                                "Weber KG",             "Hans Schmidt"};
+  static constexpr std::string_view kNames[] = {"Müller GmbH"_cp, "Frau Jäger"_cp,     "Bäckerei Groß"_cp,
+                                                "Otto Normal",    "Zander & Söhne"_cp, "Ärztehaus Nord"_cp,
+                                                "Weber KG",       "Hans Schmidt"};
   store::JournalRow row;
   row.lfd = i + 1;
   row.workstation = i % 3 == 0 ? "kasse-2" : "lager";
@@ -64,8 +64,8 @@ inline bool WriteGeneratedJournal(const std::string& path, uint32_t rows, uint32
   for (uint32_t i = 0; i < rows && ok; ++i) {
     store::JournalRow row = GeneratedRow(i);
     // Within a day the rows fill the hour before now's time of day, so today's rows are all past.
-    row.time = first + static_cast<int64_t>(i / rowsPerDay) * 86400 +
-               static_cast<int64_t>((i % rowsPerDay) * step / 24.0);
+    row.time =
+        first + static_cast<int64_t>(i / rowsPerDay) * 86400 + static_cast<int64_t>((i % rowsPerDay) * step / 24.0);
     if (!store::EncodeJournalRow(row, bytes)) return false;
     block.insert(block.end(), bytes, bytes + sizeof bytes);
     if (block.size() >= (1u << 23) || i + 1 == rows) {

@@ -84,7 +84,8 @@ void JournalList::Add(const JournalRow& row) {
 std::string_view JournalList::Text(size_t i, JournalText which) const {
   size_t at = rows_[i].textAt;
   for (size_t k = 0;; ++k) {
-    const size_t size = static_cast<unsigned char>(texts_[at]) | static_cast<size_t>(static_cast<unsigned char>(texts_[at + 1])) << 8;
+    const size_t size =
+        static_cast<unsigned char>(texts_[at]) | static_cast<size_t>(static_cast<unsigned char>(texts_[at + 1])) << 8;
     if (k == static_cast<size_t>(which)) return std::string_view(texts_).substr(at + 2, size);
     at += 2 + size;
   }
@@ -127,16 +128,15 @@ void JournalList::SetState(size_t i, PaymentState state, int32_t date) {
 
 std::vector<uint32_t> JournalList::Shown(const JournalFilter& filter) const {
   const std::string needle = text::Upper(filter.search);
-  constexpr JournalText kSearched[] = {JournalText::kName,  JournalText::kName2,      JournalText::kStrasse,
-                                       JournalText::kStadt, JournalText::kLand,       JournalText::kVerwendung,
+  constexpr JournalText kSearched[] = {JournalText::kName,       JournalText::kName2, JournalText::kStrasse,
+                                       JournalText::kStadt,      JournalText::kLand,  JournalText::kVerwendung,
                                        JournalText::kVerwendung2};
   std::vector<uint32_t> places;
   places.reserve(rows_.size());
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (filter.openOnly && State(i) != PaymentState::kOpen) continue;
-    if (!needle.empty() &&
-        std::none_of(std::begin(kSearched), std::end(kSearched),
-                     [&](JournalText t) { return ContainsNoCase(Text(i, t), needle); }))
+    if (!needle.empty() && std::none_of(std::begin(kSearched), std::end(kSearched),
+                                        [&](JournalText t) { return ContainsNoCase(Text(i, t), needle); }))
       continue;
     places.push_back(static_cast<uint32_t>(i));
   }

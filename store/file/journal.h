@@ -13,8 +13,8 @@ namespace store {
 //   56 batch line u32, 60 parcel Lfd u32, 64 eleven texts each as length u16 + bytes
 //   (workstation, name, name2, strasse, stadt, land, verwendung, verwendung2, datum, output,
 //   batch file), then the reprint's first Lfd u32 where the texts leave room (rows written before
-//   it have zeros there, read as no reprint), zero-filled to 1016, 1016 CRC-32 u32 of bytes 0-1015 with 18-23 taken as zero,
-//   1020 "BVJE".
+//   it have zeros there, read as no reprint), zero-filled to 1016, 1016 CRC-32 u32 of bytes 0-1015 with 18-23 taken as
+//   zero, 1020 "BVJE".
 // Bytes 18-23 (the payment state) are the only ones ever written again; the checksum leaves them
 // out so that a row stays whole across that change.
 inline constexpr uint32_t kJournalRowBytes = 1024;

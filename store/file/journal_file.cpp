@@ -126,9 +126,8 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
   return ok;
 }
 
-bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end,
-                             const std::function<bool(const JournalRow&)>& visit, std::string& error,
-                             bool numbersOnly) {
+bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end, const std::function<bool(const JournalRow&)>& visit,
+                             std::string& error, bool numbersOnly) {
   const auto decode = numbersOnly ? DecodeJournalRowNumbers : DecodeJournalRow;
   std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
   JournalRow row;
@@ -151,8 +150,7 @@ bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end,
       return false;
     }
     for (uint64_t i = 0; i < count && (i + 1) * kJournalRowBytes <= got; ++i) {
-      if (decode(block.get() + i * kJournalRowBytes, row) && row.lfd == start + i + 1 && !visit(row))
-        return true;
+      if (decode(block.get() + i * kJournalRowBytes, row) && row.lfd == start + i + 1 && !visit(row)) return true;
     }
   }
   return true;

@@ -160,7 +160,8 @@ TEST(JournalFile, PaymentStateIsTheOnlyChange) {
 // as they were, with no reprint, and take their payment state as before.
 TEST(JournalFile, RowsOfTheEarlierFormatReadWithoutAReprint) {
   TempProgramFolder folder;
-  folder.WriteDataFile("journal.dat", Bytes(std::filesystem::path(BORVENDA_TEST_DATA) / "journal" / "two_rows_before_reprints.dat"));
+  folder.WriteDataFile("journal.dat",
+                       Bytes(std::filesystem::path(BORVENDA_TEST_DATA) / "journal" / "two_rows_before_reprints.dat"));
   JournalFile journal(store::JournalFilePath());
   std::vector<JournalRow> rows = ReadAll(journal);
   ASSERT_EQ(rows.size(), 2u);
@@ -213,9 +214,15 @@ TEST(JournalFile, ReadRangeFindsTheRowsOfItsTimes) {
   const int64_t day = 86400, t0 = 1765000000;
   // name: its time
   const std::vector<std::pair<std::string, int64_t>> written = {
-      {"d0a", t0},           {"d0b", t0 + 100},     {"d1a", t0 + day},      {"d1b", t0 + day + 50},
+      {"d0a", t0},
+      {"d0b", t0 + 100},
+      {"d1a", t0 + day},
+      {"d1b", t0 + day + 50},
       {"d1c", t0 + day + 40},  // a copy that took its time before waiting for the lock
-      {"d2a", t0 + 2 * day}, {"d5a", t0 + 5 * day}, {"d5b", t0 + 5 * day + 1}, {"d9a", t0 + 9 * day}};
+      {"d2a", t0 + 2 * day},
+      {"d5a", t0 + 5 * day},
+      {"d5b", t0 + 5 * day + 1},
+      {"d9a", t0 + 9 * day}};
   std::string error;
   for (const auto& [name, time] : written) {
     JournalRow row = SampleRow(name);
@@ -225,7 +232,9 @@ TEST(JournalFile, ReadRangeFindsTheRowsOfItsTimes) {
   const auto range = [&](int64_t from, int64_t to) {
     std::vector<std::string> names;
     std::string e;
-    EXPECT_TRUE(journal.ReadRange(from, to, [&](const JournalRow& row) { names.push_back(row.name); }, e)) << e;
+    EXPECT_TRUE(journal.ReadRange(
+        from, to, [&](const JournalRow& row) { names.push_back(row.name); }, e))
+        << e;
     return names;
   };
   using Names = std::vector<std::string>;

@@ -125,9 +125,14 @@ TEST(JournalList, SortsByColumnAndSums) {
 }
 
 TEST(JournalMoney, ShownGroupedAndExportedPlain) {
-  const std::pair<int64_t, const char*> cases[] = {
-      {0, "0,00"}, {5, "0,05"}, {-5, "-0,05"}, {100000, "1.000,00"}, {99999, "999,99"},
-      {123456789, "1.234.567,89"}, {-123456789, "-1.234.567,89"}, {500000000000, "5.000.000.000,00"}};
+  const std::pair<int64_t, const char*> cases[] = {{0, "0,00"},
+                                                   {5, "0,05"},
+                                                   {-5, "-0,05"},
+                                                   {100000, "1.000,00"},
+                                                   {99999, "999,99"},
+                                                   {123456789, "1.234.567,89"},
+                                                   {-123456789, "-1.234.567,89"},
+                                                   {500000000000, "5.000.000.000,00"}};
   for (const auto& [cents, shown] : cases) {
     EXPECT_EQ(store::JournalMoneyShown(cents), std::string(shown) + " \x80") << cents;
     std::string plain = shown;

@@ -141,10 +141,9 @@ TEST_F(FrameFixture, ToolbarHasTenLabelledButtonsWithTooltipsAndPictures) {
   EXPECT_EQ(toolBar->Commands(),
             (std::vector<int>{32776, 0, 32784, 32785, 32794, 32799, 32801, 0, 32787, 32811, 32774, 0, 57664}));
   const std::pair<int, const char*> labels[] = {
-      {32776, "Meine Adresse"}, {32784, "Nachn. Brief"}, {32785, "Nachn. Paket"},
-      {32794, "Inkassobeleg"},  {32799, "Norm. Paket"},  {32801, "Ausland"},
-      {32787, "Suchen"},        {32811, "Journal"},      {32774, "Drucken"},
-      {57664, "Info"}};
+      {32776, "Meine Adresse"}, {32784, "Nachn. Brief"}, {32785, "Nachn. Paket"}, {32794, "Inkassobeleg"},
+      {32799, "Norm. Paket"},   {32801, "Ausland"},      {32787, "Suchen"},       {32811, "Journal"},
+      {32774, "Drucken"},       {57664, "Info"}};
   for (const auto& [command, label] : labels) {
     QToolButton* button = toolBar->ButtonFor(command);
     ASSERT_NE(button, nullptr) << command;

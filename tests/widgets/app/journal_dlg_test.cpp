@@ -261,8 +261,9 @@ TEST_F(JournalDlgTest, ExportsTheShownRowsInTheToolsColumns) {
   EXPECT_NE(written.find(";20,00;0,00;20,00;"), std::string::npos);
 
   // Into the data folder nothing is exported, and the user is told.
-  platform::SetSaveFileNameHookForTesting(
-      [&](std::string_view, std::string_view) { return std::optional<std::string>(folder.DataFile("x.csv").string()); });
+  platform::SetSaveFileNameHookForTesting([&](std::string_view, std::string_view) {
+    return std::optional<std::string>(folder.DataFile("x.csv").string());
+  });
   boxes.SetNextAnswer(platform::kIdOk);
   PressAlt(&dialog, Qt::Key_E);
   ASSERT_EQ(boxes.shown.size(), 2u);
