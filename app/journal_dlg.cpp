@@ -274,12 +274,14 @@ void CJournalDlg::MarkSelected(store::PaymentState state) {
         [[fallthrough]];
       case store::journal::StateResult::kFailed:
         // What was marked before stays marked; the rest is left as it was.
+        model_->StatesShown();
         platform::MessageBox(message + std::string("\nDie übrigen Zeilen wurden nicht geändert."_cp),
                              platform::mb::kOk | platform::mb::kIconExclamation, this);
         UpdateButtons();
         return;
     }
   }
+  model_->StatesShown();
   if (withoutPayment > 0) {
     platform::MessageBox(Rows(withoutPayment) + std::string(" ohne Nachnahme (Inkassobeleg, normales Paket) "
                                                             "haben keinen Zahlungsstand und bleiben, wie sie sind."_cp),

@@ -148,15 +148,13 @@ void JournalTableModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged();
 }
 
-int JournalTableModel::RowOf(uint32_t place) const {
-  const auto found = std::find(shown_.begin(), shown_.end(), place);
-  return found == shown_.end() ? -1 : static_cast<int>(found - shown_.begin());
-}
-
 void JournalTableModel::StateChanged(uint32_t place, store::PaymentState state, int32_t date) {
   list_.SetState(place, state, date);
-  const int row = RowOf(place);
-  if (row >= 0) emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
+
+void JournalTableModel::StatesShown() {
+  // One signal for any number of rows: marking thousands looks up none of them.
+  if (!shown_.empty()) emit dataChanged(index(0, kState), index(rowCount() - 1, kState));
 }
 
 }  // namespace app

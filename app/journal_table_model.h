@@ -33,12 +33,12 @@ class JournalTableModel : public QAbstractTableModel {
   const store::JournalList& List() const { return list_; }
   // The list place of shown row `row`.
   uint32_t PlaceOf(int row) const { return shown_[static_cast<size_t>(row)]; }
-  // The shown row of a list place; -1 when it is filtered out.
-  int RowOf(uint32_t place) const;
   store::JournalTotals Totals() const { return list_.Totals(shown_); }
 
-  // A state the journal took. The row stays shown until the filter is set again.
+  // A state the journal took; the view learns of all of them with StatesShown. The row stays shown
+  // until the filter is set again.
   void StateChanged(uint32_t place, store::PaymentState state, int32_t date);
+  void StatesShown();
 
  private:
   void Refilter();
