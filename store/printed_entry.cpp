@@ -1,5 +1,6 @@
 #include "store/printed_entry.h"
 
+#include "store/journal.h"
 #include "text/cp1252.h"
 
 namespace store {
@@ -24,25 +25,15 @@ void CopyTexts(const AddressEntry& entry, Address& address, size_t first) {
   }
 }
 
-}  // namespace
-
-bool AddressLinesDiffer(const Address& address, const AddressEntry& entry) {
-  for (size_t i = 0; i < kAddressLines; ++i) {
-    if (!text::EqualsNoCase(address.*kAddressTexts[i].member, entry.*kEntryTexts[i])) return true;
-  }
-  return false;
-}
-
-void CopyEntryTexts(const AddressEntry& entry, Address& address) { CopyTexts(entry, address, 0); }
-
-StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
-                              const ChangeQuestion& ask) {
+StoredEntry WriteEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber, const ChangeQuestion& ask,
+                       JournalWrite* journal) {
   CDate today;
   today.SetToday();
   Address fresh;
   fresh.Angelegt = today;
   fresh.Gedruckt = today;
   CopyEntryTexts(entry, fresh);
+  const auto storeNew = [&] { return journal ? store.StoreNewRecording(fresh, *journal) : store.StoreNew(fresh); };
   if (loadedNumber > 0) {
     Address recalled;
     std::string error;
@@ -60,14 +51,38 @@ StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, in
         recalled.Gedruckt = today;
         // While the question was open another copy may have deleted the address: the entry
         // then becomes a new address, and nothing else is ever overwritten.
-        const HeldWrite written = store.UpdateIfHeld(recalled);
+        const HeldWrite written =
+            journal ? store.UpdateIfHeldRecording(recalled, *journal) : store.UpdateIfHeld(recalled);
         if (written.state == HeldWrite::State::kDone) return {recalled.Nummer, {}};
         if (written.state == HeldWrite::State::kFailed) return {0, written.reason};
         break;
       }
     }
   }
-  return store.StoreNew(fresh);
+  return storeNew();
+}
+
+}  // namespace
+
+bool AddressLinesDiffer(const Address& address, const AddressEntry& entry) {
+  for (size_t i = 0; i < kAddressLines; ++i) {
+    if (!text::EqualsNoCase(address.*kAddressTexts[i].member, entry.*kEntryTexts[i])) return true;
+  }
+  return false;
+}
+
+void CopyEntryTexts(const AddressEntry& entry, Address& address) { CopyTexts(entry, address, 0); }
+
+StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
+                              const ChangeQuestion& ask, JournalWrite* journal) {
+  StoredEntry stored = WriteEntry(store, entry, loadedNumber, ask, journal);
+  // The address not written, and with it no row: the row alone. Not where the server may have
+  // kept both (the message then says so).
+  if (journal && !journal->recorded && !journal->unknown && journal->message.empty()) {
+    journal->row.nummer = 0;
+    journal->recorded = journal::Record(journal->row, journal->message);
+  }
+  return stored;
 }
 
 }  // namespace store

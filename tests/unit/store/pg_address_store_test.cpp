@@ -13,6 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "store/postgres/pg_schema.h"
 #include "store/printed_entry.h"
 #include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
@@ -80,7 +81,7 @@ class ServerStoreTest : public ::testing::Test {
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
   ASSERT_TRUE(store::StorePrintedEntry(Store(), {"Erste", "", "", "", "", "", "", ""}, 0, {}).Stored());
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "4");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), std::to_string(store::pg::kSchemaVersion));
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
@@ -148,7 +149,8 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Its search texts spelled ß as ss but kept ä, ö, ü.
   for (const char* name : {"Eins", "Zwei", "Drei M\xFCller"})
     ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
-  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
+  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt, borvenda_journal, borvenda_journal_zaehler; "
+                "UPDATE borvenda_version SET version = 1; "
                 "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2; "
                 "UPDATE adressen SET suche = replace(suche, 'mueller', 'müller')"),
             "");
@@ -159,8 +161,9 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
     return s.Find(1, r) == Lookup::kFound ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "4");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), std::to_string(store::pg::kSchemaVersion));
   EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE suche LIKE 'drei mueller%'"), "1");
+  EXPECT_EQ(Sql("SELECT lfd FROM borvenda_journal_zaehler"), "0");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "0");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_erledigt"), "0");
@@ -170,11 +173,12 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   EXPECT_EQ(store::StorePrintedEntry(*own, {"Fünf", "", "", "", "", "", "", ""}, 0, {}).nummer, 5);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
   // A database of a later version is left alone.
-  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 5"), "");
+  const std::string later = std::to_string(store::pg::kSchemaVersion + 1);
+  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = " + later), "");
   std::string message;
   EXPECT_EQ(store::MakeAddressStore(conninfo)->Open(AddressStore::Access::kRead, message),
             AddressStore::OpenState::kUnreachable);
-  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 5)"), std::string::npos) << message;
+  EXPECT_NE(message.find("neueren Programmversion angelegt (Version " + later + ")"), std::string::npos) << message;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
