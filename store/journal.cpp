@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <memory>
@@ -31,10 +30,7 @@ pg::ServerJournal* Server() {
   const std::string connection(text::TrimBlanks(stored));
   if (connection.empty()) return nullptr;
   if (!server || connection != current) {
-    // Nothing or nonsense gives the default; an hour is more than anyone waits at a counter.
-    int32_t wait = CDataIni().Get(settings::keys::kAdressdatenbankWartezeit);
-    if (wait <= 0) wait = settings::keys::kAdressdatenbankWartezeit.def;
-    server = std::make_unique<pg::ServerJournal>(connection, std::min(wait, int32_t{3600}));
+    server = pg::ServerJournalOfSettings();
     current = connection;
   }
   return server.get();

@@ -1,11 +1,14 @@
 #include "store/postgres/pg_journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <set>
 
+#include "settings/data_ini.h"
 #include "store/file/journal.h"
 #include "store/postgres/pg_schema.h"
+#include "text/char_class.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -34,14 +37,20 @@ struct Column {
 
 template <auto Member>
 constexpr Column Number(std::string_view name) {
-  return {name, {}, {}, [](const JournalRow& r) { return Num(static_cast<int64_t>(r.*Member)); },
+  return {name,
+          {},
+          {},
+          [](const JournalRow& r) { return Num(static_cast<int64_t>(r.*Member)); },
           [](JournalRow& r, std::string_view v) {
             r.*Member = static_cast<std::remove_reference_t<decltype(r.*Member)>>(Parse(v));
           }};
 }
 template <std::string JournalRow::*Member>
 constexpr Column Text(std::string_view name) {
-  return {name, {}, {}, [](const JournalRow& r) { return text::ToUtf8(r.*Member); },
+  return {name,
+          {},
+          {},
+          [](const JournalRow& r) { return text::ToUtf8(r.*Member); },
           [](JournalRow& r, std::string_view v) { r.*Member = text::FromUtf8Lossy(v); }};
 }
 
@@ -64,13 +73,19 @@ constexpr Column kColumns[] = {
     Number<&JournalRow::feeCents>("gebuehr"),
     Number<&JournalRow::totalCents>("summe"),
     Number<&JournalRow::nummer>("nummer"),
-    {"datei", {}, {}, [](const JournalRow& r) { return std::string(r.toFile ? "true" : "false"); },
+    {"datei",
+     {},
+     {},
+     [](const JournalRow& r) { return std::string(r.toFile ? "true" : "false"); },
      [](JournalRow& r, std::string_view v) { r.toFile = v == "t" || v == "true"; }},
     Text<&JournalRow::output>("ausgabe"),
     Number<&JournalRow::jobId>("auftrag"),
     Text<&JournalRow::batchFile>("auftragsliste"),
     Number<&JournalRow::batchLine>("zeile"),
-    {"stand", {}, {}, [](const JournalRow& r) { return Num(static_cast<int>(r.state)); },
+    {"stand",
+     {},
+     {},
+     [](const JournalRow& r) { return Num(static_cast<int>(r.state)); },
      [](JournalRow& r, std::string_view v) {
        const int64_t state = Parse(v);
        r.state = state >= 0 && state <= 3 ? static_cast<PaymentState>(state) : PaymentState::kNone;
@@ -382,8 +397,9 @@ bool ServerJournal::TakeOver(const RowSource& source, uint64_t& taken, bool& sam
         if (r.Text(0, 0) == "t") {
           if (!SameRows(c, f, source, same, sourceError)) return false;
           if (!same) {
-            f.reason = Str("Das Journal der Adressdatenbank enthält schon andere Zeilen; es wird nur in ein leeres "
-                           "Journal übernommen."_cp);
+            f.reason =
+                Str("Das Journal der Adressdatenbank enthält schon andere Zeilen; es wird nur in ein leeres "
+                    "Journal übernommen."_cp);
             return false;
           }
           return c.Exec("ROLLBACK", f);
@@ -420,12 +436,21 @@ bool ServerJournal::TakeOver(const RowSource& source, uint64_t& taken, bool& sam
           f.reason = sourceError;
           return false;
         }
-        return c.Exec("UPDATE borvenda_journal_zaehler SET lfd = $1 WHERE id = 1", {Num(highest)}, r, f) &&
-               c.Commit(f);
+        return c.Exec("UPDATE borvenda_journal_zaehler SET lfd = $1 WHERE id = 1", {Num(highest)}, r, f) && c.Commit(f);
       },
       error, Retry::kAskAfterCommit);
   if (outcome != Outcome::kDone) taken = 0;
   return outcome == Outcome::kDone;
+}
+
+std::unique_ptr<ServerJournal> ServerJournalOfSettings() {
+  const std::string stored = CDataIni().Get(settings::keys::kAdressdatenbank);
+  const std::string connection(text::TrimBlanks(stored));
+  if (connection.empty()) return nullptr;
+  // Nothing or nonsense gives the default; an hour is more than anyone waits at a counter.
+  int32_t wait = CDataIni().Get(settings::keys::kAdressdatenbankWartezeit);
+  if (wait <= 0) wait = settings::keys::kAdressdatenbankWartezeit.def;
+  return std::make_unique<ServerJournal>(connection, std::min(wait, int32_t{3600}));
 }
 
 }  // namespace store::pg

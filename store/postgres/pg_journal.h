@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,8 @@ class ServerJournal {
   Connection connection_;
   bool schemaReady_ = false;
 };
+
+// The journal of the address database that "data.ini" names; null when it names none.
+std::unique_ptr<ServerJournal> ServerJournalOfSettings();
 
 }  // namespace store::pg
