@@ -127,8 +127,7 @@ TEST_P(JournalStoreTest, APrintsRowIsWrittenWithItsAddressAndNamesIt) {
   EXPECT_NE(rows[0].time, 0);
   // Several rows at once; a voucher has no state, a missing row is named.
   for (const uint32_t lfd : {1u, 2u})
-    EXPECT_EQ(store::journal::SetState(lfd, PaymentState::kPaid, 20261219, message),
-              store::journal::StateResult::kDone)
+    EXPECT_EQ(store::journal::SetState(lfd, PaymentState::kPaid, 20261219, message), store::journal::StateResult::kDone)
         << message;
   EXPECT_EQ(store::journal::SetState(3, PaymentState::kPaid, 20261219, message),
             store::journal::StateResult::kNoPayment);

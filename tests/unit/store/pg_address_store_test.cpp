@@ -13,6 +13,7 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "store/journal.h"
 #include "store/postgres/pg_schema.h"
 #include "store/printed_entry.h"
 #include "tests/support/pg_cut_proxy.h"
@@ -403,10 +404,24 @@ TEST_F(ServerStoreTest, MigrateCopiesTheFileWithItsNumbersAllOrNothing) {
   EXPECT_EQ(noServer.code, 2);
   EXPECT_NE(noServer.err.find("Adressdatenbank"), std::string::npos) << noServer.err;
 
+  // The journal goes along.
+  for (const char* name : {"Erster", "Zweiter"}) {
+    store::JournalRow row;
+    row.name = name;
+    std::string message;
+    ASSERT_TRUE(store::journal::Record(row, message)) << message;
+  }
+
   UseDatabase(conninfo);
   const ToolRun migrated = Tool({"migrate"});
   EXPECT_EQ(migrated.code, 0) << migrated.err;
   EXPECT_EQ(migrated.out.rfind("3 Adressen in die Adressdatenbank auf dem PostgreSQL-Server", 0), 0u) << migrated.out;
+  EXPECT_NE(migrated.out.find("\n2 Zeilen des Journals übernommen.\n"), std::string::npos) << migrated.out;
+  EXPECT_EQ(Sql("SELECT string_agg(lfd || ':' || name, ',' ORDER BY lfd) FROM borvenda_journal"), "1:Erster,2:Zweiter");
+  // Back into the file, which holds these rows already.
+  const ToolRun back = Tool({"migrate", "--journal-in-datei"});
+  EXPECT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(back.out, "Das Journal steht schon so in daten/journal.dat.\n");
   EXPECT_EQ(Tool({"list"}).out, fileList.out);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,2:2,3:3");
   ASSERT_EQ(Tool({"import", Write("neu.csv", kHeader + ";Neu;;;;;;;;;\n")}).code, 0);
