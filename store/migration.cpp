@@ -90,6 +90,8 @@ JournalMigration MigrateJournal(JournalDirection direction) {
           "ausführen und die beschädigten Zeilen prüfen."_cp;
       return migration;
     }
+    // Without rows there is nothing to take along, and nothing on the server to ask.
+    if (check.rows == 0) return migration;
     if (!server->TakeOver(fileRows, migration.rows, migration.same, migration.error)) migration.rows = 0;
     return migration;
   }

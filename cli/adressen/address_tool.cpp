@@ -291,7 +291,7 @@ int Migrate(const Call& call) {
   }
   Say(call.out,
       Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + Str(" übernommen."_cp));
-  Say(call.out, journalLine);
+  if (journal.rows > 0 || journal.same) Say(call.out, journalLine);
   return 0;
 }
 

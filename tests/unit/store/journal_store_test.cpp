@@ -16,6 +16,7 @@
 #include "store/migration.h"
 #include "store/postgres/pg_journal.h"
 #include "store/printed_entry.h"
+#include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
 
@@ -199,6 +200,52 @@ TEST_P(JournalStoreTest, AJournalThatCannotBeWrittenIsSaid) {
     EXPECT_EQ(again.nummer, stored.nummer) << again.reason;
     EXPECT_EQ(Verwendung(stored.nummer), "Nachher");
   }
+}
+
+// The answer to the COMMIT lost, or the COMMIT itself: the new connection finds out, and the row is
+// there once, alone or with its address.
+TEST_P(JournalStoreTest, ARowWhoseCommitIsCutIsThereOnce) {
+  if (!Server()) GTEST_SKIP() << "a connection to cut";
+  testing_pg::CutProxy proxy(server->Port());
+  const struct {
+    const char* what;
+    testing_pg::CutProxy::Cut cut;
+    bool withAddress;
+  } cases[] = {
+      {"answer lost", testing_pg::CutProxy::Cut::kAfterForwarding, false},
+      {"commit lost", testing_pg::CutProxy::Cut::kInsteadOfForwarding, false},
+      {"answer lost, with its address", testing_pg::CutProxy::Cut::kAfterForwarding, true},
+      {"commit lost, with its address", testing_pg::CutProxy::Cut::kInsteadOfForwarding, true},
+  };
+  uint32_t expected = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDataIni().WriteString(store::kAddressDatabaseKey, proxy.Through(conninfo));
+    EXPECT_EQ(Rows().size(), expected);  // connected, the tables in place: the cut meets the row
+    proxy.Arm(c.cut);
+    const int cutsBefore = proxy.Cuts();
+    JournalRow row = Letter(c.what);
+    bool recorded = false;
+    std::string message;
+    if (c.withAddress) {
+      JournalWrite journal;
+      journal.row = row;
+      const store::StoredEntry stored = store::StorePrintedEntry(Store(), Entry(c.what, "R"), 0, {}, &journal);
+      EXPECT_TRUE(stored.Stored()) << stored.reason;
+      recorded = journal.recorded;
+      message = journal.message;
+      row = journal.row;
+      EXPECT_EQ(row.nummer, stored.nummer);
+    } else {
+      recorded = store::journal::Record(row, message);
+    }
+    EXPECT_EQ(proxy.Cuts(), cutsBefore + 1);
+    EXPECT_TRUE(recorded) << message;
+    EXPECT_EQ(row.lfd, ++expected);
+    EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_journal WHERE name = '" + std::string(c.what) + "'"), "1");
+  }
+  EXPECT_EQ(Sql("SELECT count(*) FROM adressen"), "2");
+  EXPECT_EQ(Sql("SELECT lfd FROM borvenda_journal_zaehler"), "4");
 }
 
 // Two processes appending at once: every row once, the numbers 1 to n without a gap.
