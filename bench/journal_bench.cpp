@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,16 +127,28 @@ std::string MakeServerJournal(testing_pg::TestServer& pg, uint32_t rows) {
   return conninfo;
 }
 
-void BM_ServerJournalAppend(benchmark::State& state) {
+// The database of each size, filled once for the append and the read.
+std::string ServerJournalOf(benchmark::State& state) {
+  static std::map<int64_t, std::string> made;
   std::string why;
   testing_pg::TestServer* pg = testing_pg::TestServer::Get(why);
   if (!pg) {
     state.SkipWithError(why.c_str());
-    return;
+    return {};
   }
-  const uint32_t rows = static_cast<uint32_t>(state.range(0));
-  store::pg::ServerJournal journal(MakeServerJournal(*pg, rows), 60);
-  uint32_t i = rows;
+  std::string& conninfo = made[state.range(0)];
+  if (conninfo.empty()) conninfo = MakeServerJournal(*pg, static_cast<uint32_t>(state.range(0)));
+  return conninfo;
+}
+
+void BM_ServerJournalAppend(benchmark::State& state) {
+  const std::string conninfo = ServerJournalOf(state);
+  if (conninfo.empty()) return;
+  store::pg::ServerJournal journal(conninfo, 60);
+  std::string why;
+  // Where the numbers stand: an earlier run of this size appended some already.
+  uint32_t i = static_cast<uint32_t>(
+      std::stoul(testing_pg::TestServer::Get(why)->Query(conninfo, "SELECT lfd FROM borvenda_journal_zaehler")));
   for (auto _ : state) {
     store::JournalRow row = SampleRow(i++);
     std::string error;
@@ -144,10 +157,29 @@ void BM_ServerJournalAppend(benchmark::State& state) {
       break;
     }
   }
-  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["rows"] = static_cast<double>(state.range(0));
 }
 
 BENCHMARK(BM_ServerJournalAppend)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Every row read, a page at a time, as the address tool's list and export read them.
+void BM_ServerJournalRead(benchmark::State& state) {
+  const std::string conninfo = ServerJournalOf(state);
+  if (conninfo.empty()) return;
+  store::pg::ServerJournal journal(conninfo, 60);
+  uint64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    std::string error;
+    if (!journal.Read([&rows](const store::JournalRow&) { ++rows; }, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_ServerJournalRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -25,6 +25,19 @@ void CopyTexts(const AddressEntry& entry, Address& address, size_t first) {
   }
 }
 
+}  // namespace
+
+bool AddressLinesDiffer(const Address& address, const AddressEntry& entry) {
+  for (size_t i = 0; i < kAddressLines; ++i) {
+    if (!text::EqualsNoCase(address.*kAddressTexts[i].member, entry.*kEntryTexts[i])) return true;
+  }
+  return false;
+}
+
+void CopyEntryTexts(const AddressEntry& entry, Address& address) { CopyTexts(entry, address, 0); }
+
+namespace {
+
 StoredEntry WriteEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber, const ChangeQuestion& ask,
                        JournalWrite* journal) {
   CDate today;
@@ -33,7 +46,6 @@ StoredEntry WriteEntry(AddressStore& store, const AddressEntry& entry, int32_t l
   fresh.Angelegt = today;
   fresh.Gedruckt = today;
   CopyEntryTexts(entry, fresh);
-  const auto storeNew = [&] { return journal ? store.StoreNewRecording(fresh, *journal) : store.StoreNew(fresh); };
   if (loadedNumber > 0) {
     Address recalled;
     std::string error;
@@ -59,19 +71,10 @@ StoredEntry WriteEntry(AddressStore& store, const AddressEntry& entry, int32_t l
       }
     }
   }
-  return storeNew();
+  return journal ? store.StoreNewRecording(fresh, *journal) : store.StoreNew(fresh);
 }
 
 }  // namespace
-
-bool AddressLinesDiffer(const Address& address, const AddressEntry& entry) {
-  for (size_t i = 0; i < kAddressLines; ++i) {
-    if (!text::EqualsNoCase(address.*kAddressTexts[i].member, entry.*kEntryTexts[i])) return true;
-  }
-  return false;
-}
-
-void CopyEntryTexts(const AddressEntry& entry, Address& address) { CopyTexts(entry, address, 0); }
 
 StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
                               const ChangeQuestion& ask, JournalWrite* journal) {
