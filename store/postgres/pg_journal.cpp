@@ -122,6 +122,37 @@ std::string InsertStatement(const std::string& lfdExpression) {
   return "INSERT INTO borvenda_journal (" + names + ", token) VALUES (" + values + ", $" + Num(n) + ")";
 }
 
+// "lfd, zeit, arbeitsplatz, ...": the columns a row is copied in.
+const std::string& CopyColumns() {
+  static const std::string list = [] {
+    std::string l = "lfd";
+    for (const Column& c : kColumns) l += ", " + std::string(c.name);
+    return l;
+  }();
+  return list;
+}
+
+// The copied columns as the journal takes them: "lfd, to_timestamp(zeit), arbeitsplatz, ...".
+const std::string& CopySelect() {
+  static const std::string list = [] {
+    std::string l = "lfd";
+    for (const Column& c : kColumns) {
+      std::string value = c.write.empty() ? "?" : std::string(c.write);
+      value.replace(value.find('?'), 1, std::string(c.name));
+      l += ", " + value;
+    }
+    return l;
+  }();
+  return list;
+}
+
+// One row in COPY's text format, in the order of CopyColumns.
+std::string CopyLine(const JournalRow& row) {
+  std::string line = Num(row.lfd);
+  for (const Column& c : kColumns) line += "\t" + CopyField(c.get(row));
+  return line + "\n";
+}
+
 std::vector<std::optional<std::string>> Values(const JournalRow& row) {
   std::vector<std::optional<std::string>> values;
   for (const Column& c : kColumns) values.emplace_back(c.get(row));
@@ -157,6 +188,7 @@ bool SameRow(const JournalRow& a, const JournalRow& b) {
 }
 
 constexpr int kPage = 1000;
+constexpr size_t kCopyRows = 5000;
 
 }  // namespace
 
@@ -404,10 +436,25 @@ bool ServerJournal::TakeOver(const RowSource& source, uint64_t& taken, bool& sam
           }
           return c.Exec("ROLLBACK", f);
         }
-        static const std::string insert = InsertStatement("$" + Num(static_cast<int64_t>(std::size(kColumns)) + 2));
+        // The rows go a part at a time through COPY into a table of this transaction, and from
+        // there into the journal with one statement.
         uint32_t highest = 0;
         bool failed = false;
-        if (!c.Exec("SET LOCAL statement_timeout = 0", f)) return false;
+        std::string part;
+        size_t inPart = 0;
+        const auto copyPart = [&] {
+          if (inPart == 0) return true;
+          static const std::string copy = "COPY borvenda_journal_neu (" + CopyColumns() + ") FROM STDIN";
+          const bool copied = c.CopyIn(copy, part, f);
+          part.clear();
+          inPart = 0;
+          return copied;
+        };
+        if (!c.Exec("SET LOCAL statement_timeout = 0", f) ||
+            !c.Exec("CREATE TEMP TABLE borvenda_journal_neu (LIKE borvenda_journal) ON COMMIT DROP", f) ||
+            !c.Exec("ALTER TABLE borvenda_journal_neu ALTER zeit TYPE bigint USING 0", f)) {
+          return false;
+        }
         const bool read = source(
             [&](const JournalRow& row) {
               if (failed) return;
@@ -419,16 +466,10 @@ bool ServerJournal::TakeOver(const RowSource& source, uint64_t& taken, bool& sam
                 failed = true;
                 return;
               }
-              std::vector<std::optional<std::string>> params = Values(row);
-              params.emplace_back(std::nullopt);
-              params.emplace_back(Num(row.lfd));
-              Result inserted;
-              if (!c.Exec(insert, params, inserted, f)) {
-                failed = true;
-                return;
-              }
+              part += CopyLine(row);
               highest = row.lfd;
               ++taken;
+              if (++inPart == kCopyRows && !copyPart()) failed = true;
             },
             sourceError);
         if (failed) return false;
@@ -436,6 +477,9 @@ bool ServerJournal::TakeOver(const RowSource& source, uint64_t& taken, bool& sam
           f.reason = sourceError;
           return false;
         }
+        static const std::string insert = "INSERT INTO borvenda_journal (" + CopyColumns() + ") SELECT " +
+                                          CopySelect() + " FROM borvenda_journal_neu";
+        if (!copyPart() || !c.Exec(insert, f)) return false;
         return c.Exec("UPDATE borvenda_journal_zaehler SET lfd = $1 WHERE id = 1", {Num(highest)}, r, f) && c.Commit(f);
       },
       error, Retry::kAskAfterCommit);

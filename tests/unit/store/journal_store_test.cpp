@@ -11,6 +11,7 @@
 
 #include "settings/data_ini.h"
 #include "store/address_store.h"
+#include "store/file/journal.h"
 #include "store/file/journal_file.h"
 #include "store/journal.h"
 #include "store/migration.h"
@@ -290,6 +291,7 @@ TEST_P(JournalStoreTest, MigrateTakesTheJournalBothWaysWithItsStates) {
   std::string message;
   for (const char* name : {"Eins", "Zwei", "Drei"}) {
     JournalRow row = Letter(name);
+    row.batchFile = "C:\\Auftr\xE4ge\\mit\tTab.csv";  // what COPY's text form must escape
     ASSERT_TRUE(store::journal::Record(row, message)) << message;
   }
   ASSERT_EQ(store::journal::SetState(1, PaymentState::kPaid, 20261219, message), store::journal::StateResult::kDone);
@@ -341,6 +343,31 @@ TEST_P(JournalStoreTest, MigrateTakesTheJournalBothWaysWithItsStates) {
   migration = store::MigrateJournal(store::JournalDirection::kToFile);
   EXPECT_NE(migration.error.find("Es fehlt die Zeile 2."), std::string::npos) << migration.error;
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("journal.dat")));
+}
+
+// A journal longer than one part of the copy to the server arrives whole and in order.
+TEST_P(JournalStoreTest, MigrateTakesALongJournalWhole) {
+  if (!Server()) GTEST_SKIP() << "migrate goes between the two stores";
+  constexpr uint32_t kRows = 12001;
+  std::string bytes(size_t{kRows} * store::kJournalRowBytes, '\0');
+  std::string expected;
+  for (uint32_t i = 0; i < kRows; ++i) {
+    JournalRow row = Letter("Kunde " + std::to_string(i));
+    row.lfd = i + 1;
+    row.time = 1765000000 + i;
+    row.state = static_cast<PaymentState>(i % 4);
+    row.parcelLfd = i % 4 == 0 ? i : 0;
+    ASSERT_TRUE(store::EncodeJournalRow(row, reinterpret_cast<uint8_t*>(&bytes[size_t{i} * store::kJournalRowBytes])));
+    expected += Dump(row);
+  }
+  folder.WriteDataFile("journal.dat", bytes);
+  const store::JournalMigration migration = store::MigrateJournal(store::JournalDirection::kToServer);
+  ASSERT_EQ(migration.error, "");
+  EXPECT_EQ(migration.rows, kRows);
+  std::string rows;
+  for (const JournalRow& r : Rows()) rows += Dump(r);
+  EXPECT_TRUE(rows == expected) << rows.size() << " / " << expected.size();
+  EXPECT_EQ(Sql("SELECT lfd FROM borvenda_journal_zaehler"), std::to_string(kRows));
 }
 
 }  // namespace
