@@ -159,12 +159,27 @@ std::vector<std::optional<std::string>> Values(const JournalRow& row) {
   return values;
 }
 
-void RowFrom(const Result& r, int at, JournalRow& row) {
+// The place of each column in a result of SelectList, found by its name.
+struct Fields {
+  int lfd = 0;
+  int column[std::size(kColumns)] = {};
+};
+Fields FieldsOf(const Result& r) {
+  Fields fields;
+  fields.lfd = PQfnumber(r.Get(), "lfd");
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    fields.column[i] = PQfnumber(r.Get(), std::string(kColumns[i].name).c_str());
+  }
+  return fields;
+}
+
+void RowFrom(const Result& r, const Fields& fields, int at, JournalRow& row) {
   row = JournalRow();
-  row.lfd = static_cast<uint32_t>(r.Int(at, PQfnumber(r.Get(), "lfd")));
-  for (const Column& c : kColumns) {
-    const int field = PQfnumber(r.Get(), std::string(c.name).c_str());
-    c.set(row, std::string_view(PQgetvalue(r.Get(), at, field), static_cast<size_t>(PQgetlength(r.Get(), at, field))));
+  row.lfd = static_cast<uint32_t>(r.Int(at, fields.lfd));
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    const int field = fields.column[i];
+    kColumns[i].set(row, std::string_view(PQgetvalue(r.Get(), at, field),
+                                          static_cast<size_t>(PQgetlength(r.Get(), at, field))));
   }
 }
 
@@ -187,7 +202,7 @@ bool SameRow(const JournalRow& a, const JournalRow& b) {
   return true;
 }
 
-constexpr int kPage = 1000;
+constexpr int kPage = 5000;
 constexpr size_t kCopyRows = 5000;
 
 }  // namespace
@@ -235,7 +250,8 @@ bool ReadJournalPage(Connection& c, Failure& f, uint32_t after, int limit, std::
   rows.clear();
   if (!c.Exec(select, {Num(after), Num(limit)}, r, f)) return false;
   rows.resize(static_cast<size_t>(r.Rows()));
-  for (int i = 0; i < r.Rows(); ++i) RowFrom(r, i, rows[static_cast<size_t>(i)]);
+  const Fields fields = FieldsOf(r);
+  for (int i = 0; i < r.Rows(); ++i) RowFrom(r, fields, i, rows[static_cast<size_t>(i)]);
   return true;
 }
 
