@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <set>
 
 #include "settings/data_ini.h"
 #include "store/file/journal.h"
@@ -178,8 +177,8 @@ void RowFrom(const Result& r, const Fields& fields, int at, JournalRow& row) {
   row.lfd = static_cast<uint32_t>(r.Int(at, fields.lfd));
   for (size_t i = 0; i < std::size(kColumns); ++i) {
     const int field = fields.column[i];
-    kColumns[i].set(row, std::string_view(PQgetvalue(r.Get(), at, field),
-                                          static_cast<size_t>(PQgetlength(r.Get(), at, field))));
+    kColumns[i].set(
+        row, std::string_view(PQgetvalue(r.Get(), at, field), static_cast<size_t>(PQgetlength(r.Get(), at, field))));
   }
 }
 
