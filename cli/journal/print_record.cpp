@@ -25,8 +25,8 @@ store::PaymentState FirstState(FormKind kind) {
                                                                                      : store::PaymentState::kNone;
 }
 
-uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
-                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+store::JournalRow Row(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                      const OrderOrigin* origin, uint32_t parcelLfd) {
   store::JournalRow row;
   row.kind = kind;
   row.name = e.name;
@@ -59,10 +59,21 @@ uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, co
   row.parcelLfd = parcelLfd;
   // A voucher printed after a reprinted parcel is tied to the new parcel row, not to an old voucher.
   if (!(kind == Inkassobeleg && parcelLfd != 0)) row.reprintOf = e.reprintOf;
+  return row;
+}
+
+uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+  store::JournalRow row = Row(e, kind, nummer, fee, target, origin, parcelLfd);
   return store::journal::Record(row, message) ? row.lfd : 0;
 }
 
 }  // namespace
+
+store::JournalRow PrintedFormRow(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
+                                 const OrderOrigin* origin, uint32_t parcelLfd) {
+  return Row(entry, kind, nummer, ReadFee(CDataIni()).fee, target, origin, parcelLfd);
+}
 
 uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
                            const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
