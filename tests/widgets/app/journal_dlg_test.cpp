@@ -15,8 +15,10 @@
 #include "app/progress_status_bar.h"
 #include "platform/printer.h"
 #include "platform/widgets/file_dialog.h"
+#include "settings/data_ini.h"
 #include "store/journal.h"
 #include "store/journal_csv.h"
+#include "tests/support/pg_test_server.h"
 #include "tests/widgets/app/dialog_driver.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "time/date.h"
@@ -63,12 +65,19 @@ std::string ReadWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class JournalDlgTest : public FormWindowFixture {
+// The same window on the address file's journal and on the address database's.
+class JournalDlgTest : public FormWindowFixture, public ::testing::WithParamInterface<std::string> {
  protected:
-  JournalDlgTest() {
+  void SetUp() override {
     WriteIni(
         "Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
         "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
+    if (GetParam() == "server") {
+      std::string why;
+      testing_pg::TestServer* server = testing_pg::TestServer::Get(why);
+      if (!server) GTEST_SKIP() << why;
+      ASSERT_TRUE(CDataIni().WriteString("Adressdatenbank", server->CreateDatabase()));
+    }
     Seed("Alt GmbH", Nachnahmebrief, 1000, PaymentState::kOpen, Noon(-1), "Auftrag 1");
     letter_ = Seed("M\xFCller GmbH", Nachnahmebrief, 1250, PaymentState::kOpen, Noon(0) - 60, "Rechnung 17");
     parcel_ = Seed("Frau J\xE4ger", Nachnahmepaket, 2000, PaymentState::kOpen, Noon(0), "Bestellung 4711");
@@ -123,7 +132,9 @@ class JournalDlgTest : public FormWindowFixture {
   uint32_t letter_ = 0, parcel_ = 0, voucher_ = 0;
 };
 
-TEST_F(JournalDlgTest, ListsTodaysRowsAndATypedRangeWithTheirTotals) {
+INSTANTIATE_TEST_SUITE_P(BothStores, JournalDlgTest, ::testing::Values("file", "server"));
+
+TEST_P(JournalDlgTest, ListsTodaysRowsAndATypedRangeWithTheirTotals) {
   app::CJournalDlg dialog;
   ShowDialog(dialog);
   using M = app::JournalTableModel;
@@ -167,7 +178,7 @@ TEST_F(JournalDlgTest, ListsTodaysRowsAndATypedRangeWithTheirTotals) {
   EXPECT_EQ(Totals(dialog), "0 Zeilen von 0, Nachnahmen 0,00 €, davon offen 0,00 €");
 }
 
-TEST_F(JournalDlgTest, SearchAndOnlyOpenFilterTheShownRows) {
+TEST_P(JournalDlgTest, SearchAndOnlyOpenFilterTheShownRows) {
   app::CJournalDlg dialog;
   ShowDialog(dialog);
   PressAlt(&dialog, Qt::Key_S);
@@ -195,7 +206,7 @@ TEST_F(JournalDlgTest, SearchAndOnlyOpenFilterTheShownRows) {
             (std::vector<std::string>{"Frau Jäger", "Frau Jäger", "Müller GmbH", "Otto Normal"}));
 }
 
-TEST_F(JournalDlgTest, MarksSeveralRowsAtOnceAndSaysWhichHaveNoPaymentState) {
+TEST_P(JournalDlgTest, MarksSeveralRowsAtOnceAndSaysWhichHaveNoPaymentState) {
   app::CJournalDlg dialog;
   ShowDialog(dialog);
   QTableView* table = dialog.Table();
@@ -235,7 +246,7 @@ TEST_F(JournalDlgTest, MarksSeveralRowsAtOnceAndSaysWhichHaveNoPaymentState) {
   EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-TEST_F(JournalDlgTest, ExportsTheShownRowsInTheToolsColumns) {
+TEST_P(JournalDlgTest, ExportsTheShownRowsInTheToolsColumns) {
   app::CJournalDlg dialog;
   ShowDialog(dialog);
   PressAlt(&dialog, Qt::Key_S);
@@ -271,7 +282,7 @@ TEST_F(JournalDlgTest, ExportsTheShownRowsInTheToolsColumns) {
   EXPECT_FALSE(fs::exists(folder.DataFile("x.csv")));
 }
 
-TEST_F(JournalDlgTest, ReprintFillsTheFormAndItsPrintPointsAtTheFirstRow) {
+TEST_P(JournalDlgTest, ReprintFillsTheFormAndItsPrintPointsAtTheFirstRow) {
   Open();
   auto* statusBar = new app::CProgressStatusBar(&frame);
   statusBar->show();
