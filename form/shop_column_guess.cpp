@@ -153,6 +153,8 @@ struct Found {
   int rank = 0;
 };
 
+}  // namespace
+
 bool IsOwnKeysHeader(const std::vector<std::string>& header) {
   for (const std::string& column : header) {
     bool own = false;
@@ -162,8 +164,6 @@ bool IsOwnKeysHeader(const std::vector<std::string>& header) {
   }
   return !header.empty();
 }
-
-}  // namespace
 
 std::optional<OrderProfile> GuessShopProfile(const std::vector<std::string>& header, const std::string& name) {
   if (IsOwnKeysHeader(header)) return std::nullopt;

@@ -12,6 +12,9 @@
 
 #include "form/order_profile.h"
 
+// Whether every column of the header is one of the program's own keys ("name", "stadt", ...).
+bool IsOwnKeysHeader(const std::vector<std::string>& header);
+
 // The guessed profile, named `name`. Nothing when the header already uses the program's own keys
 // or lacks a recipient (a last name or a company), a town (postcode or town) or an amount.
 //
