@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -154,7 +153,7 @@ void CSammeldruckDlg::BuildControls() {
   file_ = new QLineEdit;
   file_->setReadOnly(true);
   fileRow->addWidget(file_, 1);
-  auto* chooseFile = new QPushButton(QStringLiteral("&Datei wählen…"));
+  auto* chooseFile = new QPushButton(QStringLiteral("&Andere Datei…"));
   connect(chooseFile, &QPushButton::clicked, this, &CSammeldruckDlg::ChooseFile);
   fileRow->addWidget(chooseFile);
   top->addLayout(fileRow);
@@ -295,7 +294,8 @@ void CSammeldruckDlg::BuildControls() {
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view_->horizontalHeader()->setStretchLastSection(true);
   const int em = view_->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-  const int widths[] = {5 * em, 3 * em, 16 * em, 21 * em, 13 * em, 12 * em};
+  // The first two as wide as their bold titles need.
+  const int widths[] = {6 * em, 4 * em, 15 * em, 19 * em, 13 * em, 12 * em};
   for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) view_->setColumnWidth(c, widths[c]);
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ShowRow(current); });
