@@ -45,6 +45,21 @@
 using namespace text::literals;
 
 namespace app {
+
+// What an earlier print left unprinted: the same file (unchanged), the same reading, the same
+// rows left out; only the papers not printed.
+struct CSammeldruckDlg::Rest {
+  std::string path;
+  std::filesystem::file_time_type modified;
+  uintmax_t size = 0;
+  bool ownKeys = true;
+  OrderProfile profile;
+  FormKind windowKind = Nachnahmebrief;
+  std::vector<int64_t> leftOut;  // lines of good rows the user did not choose
+  std::vector<FormKind> papers;
+  int64_t formsOfKind[kFormKindCount] = {};  // of the papers not printed
+};
+
 namespace {
 
 using State = output::CheckedRow::State;
@@ -59,22 +74,11 @@ constexpr int kFirstSavedItem = 2;
 
 constexpr int kRecheckPauseMs = 300;
 
-const char* const kFieldCaptions[kProfileFieldCount] = {
-    "Firma oder Anrede", "Name", "Straße", "PLZ und Ort", "Land", "Verwendung 1", "Verwendung 2", "Betrag",
-    "Formularart"};
+const char* const kFieldCaptions[kProfileFieldCount] = {"Firma oder Anrede", "Name",   "Straße",
+                                                        "PLZ und Ort",       "Land",   "Verwendung 1",
+                                                        "Verwendung 2",      "Betrag", "Formularart"};
 
-// What an earlier print left unprinted: the same file (unchanged), the same reading, the same
-// rows left out; only the papers not printed.
-struct Rest {
-  std::string path;
-  std::filesystem::file_time_type modified;
-  uintmax_t size = 0;
-  bool ownKeys = true;
-  OrderProfile profile;
-  FormKind windowKind = Nachnahmebrief;
-  std::vector<int64_t> leftOut;  // lines of good rows the user did not choose
-  std::vector<FormKind> papers;
-};
+using Rest = CSammeldruckDlg::Rest;
 
 std::optional<Rest>& RememberedRest() {
   static std::optional<Rest> rest;
@@ -95,7 +99,9 @@ void ShowError(QWidget* parent, std::string_view cp1252) {
 
 std::string ProfilePath() { return GetDataFilePath(kOrderProfileFileName); }
 
-QString PaperItem(FormKind kind) { return QString::number(kind) + " – " + platform::ToQString(output::PaperName(kind)); }
+QString PaperItem(FormKind kind) {
+  return QString::number(kind) + " – " + platform::ToQString(output::PaperName(kind));
+}
 
 void FillKinds(QComboBox* box) {
   for (const FormKind kind : output::kPaperOrder) box->addItem(PaperItem(kind), static_cast<int>(kind));
@@ -116,29 +122,11 @@ std::optional<std::string> SingleColumn(const ProfileTemplate& templ) {
 bool CSammeldruckDlg::HasRest() { return RememberedRest().has_value(); }
 void CSammeldruckDlg::ForgetRest() { RememberedRest().reset(); }
 
-CSammeldruckDlg::CSammeldruckDlg(QWidget* parent, FormKind windowKind) : QDialog(parent), windowKind_(windowKind) {
+CSammeldruckDlg::CSammeldruckDlg(QWidget* parent, FormKind windowKind) : QDialog(parent), windowKind_(windowKind), shownKind_(windowKind) {
   setWindowTitle(QStringLiteral("Sammeldruck"));
   BuildControls();
   FillProfileChoice({});
-  if (const std::optional<Rest>& rest = RememberedRest()) {
-    // The rest comes with its own file, profile and window kind.
-    windowKind_ = rest->windowKind;
-    if (LoadFile(rest->path)) {
-      filling_ = true;
-      if (rest->ownKeys) {
-        profileChoice_->setCurrentIndex(kOwnKeysItem);
-        ownKeys_ = true;
-      } else {
-        const int saved = profileChoice_->findText(platform::ToQString(rest->profile.name));
-        profileChoice_->setCurrentIndex(saved >= kFirstSavedItem ? saved : kNewItem);
-        ownKeys_ = false;
-        ShowProfile(rest->profile);
-      }
-      filling_ = false;
-      mapping_->setEnabled(!ownKeys_);
-      Recheck();
-    }
-  }
+  if (const std::optional<Rest>& rest = RememberedRest()) RestoreRest(*rest);
   UpdateSummary();
 }
 
@@ -177,9 +165,9 @@ void CSammeldruckDlg::BuildControls() {
   profileRow->addWidget(save_);
   profileRow->addStretch(1);
   top->addLayout(profileRow);
-  guessNote_ = new QLabel(
-      QStringLiteral("Vorschlag aus den Spaltennamen der Datei: bitte prüfen, wo nötig ändern und mit "
-                     "„Profil speichern“ bestätigen."));
+  guessNote_ =
+      new QLabel(QStringLiteral("Vorschlag aus den Spaltennamen der Datei: bitte prüfen, wo nötig ändern und mit "
+                                "„Profil speichern“ bestätigen."));
   guessNote_->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; padding: 3px; }"));
   guessNote_->setWordWrap(true);
   guessNote_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -195,10 +183,11 @@ void CSammeldruckDlg::BuildControls() {
   grid->setVerticalSpacing(3);
   for (size_t f = 0; f + 1 < kProfileFieldCount; ++f) {
     const int row = static_cast<int>(f);
-    auto* label = new QLabel(QString::fromUtf8(kFieldCaptions[f]) + " (" +
-                             QString::fromLatin1(ProfileFieldKey(static_cast<ProfileField>(f)).data(),
-                                                 static_cast<qsizetype>(ProfileFieldKey(static_cast<ProfileField>(f)).size())) +
-                             "):");
+    auto* label =
+        new QLabel(QString::fromUtf8(kFieldCaptions[f]) + " (" +
+                   QString::fromLatin1(ProfileFieldKey(static_cast<ProfileField>(f)).data(),
+                                       static_cast<qsizetype>(ProfileFieldKey(static_cast<ProfileField>(f)).size())) +
+                   "):");
     grid->addWidget(label, row, 0);
     templates_[f] = new platform::Edit;
     templates_[f]->setMinimumWidth(300);
@@ -355,7 +344,9 @@ int CSammeldruckDlg::FormPreviewWidth() { return output::FormPreview::A4WidthFor
 
 void CSammeldruckDlg::ChooseFile() {
   const auto path = platform::GetOpenFileName(this, "Auftragsliste öffnen"_cp, "Auftragslisten (*.csv)");
-  if (path) LoadFile(*path);
+  if (!path) return;
+  windowKind_ = shownKind_;
+  LoadFile(*path);
 }
 
 bool CSammeldruckDlg::LoadFile(const std::string& path) {
@@ -457,7 +448,8 @@ void CSammeldruckDlg::ShowProfile(const OrderProfile& profile) {
       kindColumn_->setCurrentIndex(std::max(0, kindColumn_->findText(platform::ToQString(*column))));
     } else {
       rule = kFixedKind;
-      SelectKind(fixedKind_, static_cast<FormKind>(formular->source.empty() ? 0 : formular->source[0] - '0'));
+      const std::string_view kind = text::TrimBlanks(formular->source);
+      SelectKind(fixedKind_, static_cast<FormKind>(kind.empty() ? 0 : kind[0] - '0'));
     }
   } else if (profile.inland || profile.abroad) {
     rule = kByCountry;
@@ -582,8 +574,9 @@ void CSammeldruckDlg::Recheck() {
     problem_->setText(platform::ToQString(failure.Cp1252()));
     problem_->show();
   } else if (!check_.readToEnd) {
-    problem_->setText(QStringLiteral("Die Datei kann hinter Zeile %1 nicht weitergelesen werden; so wird nichts gedruckt.")
-                          .arg(check_.badLines.empty() ? 0 : check_.badLines.back()));
+    problem_->setText(
+        QStringLiteral("Die Datei kann hinter Zeile %1 nicht weitergelesen werden; so wird nichts gedruckt.")
+            .arg(check_.badLines.empty() ? 0 : check_.badLines.back()));
     problem_->show();
   }
   UpdateSummary();
@@ -604,7 +597,8 @@ void CSammeldruckDlg::UpdateSummary() {
            std::string(t.orders == 1 ? " Auftrag – "_cp : " Aufträge – "_cp);
     std::string kinds;
     for (const FormKind paper : output::kPaperOrder)
-      if (t.formsOfKind[paper] > 0) kinds += (kinds.empty() ? "" : ", ") + output::PaperCount(paper, t.formsOfKind[paper]);
+      if (t.formsOfKind[paper] > 0)
+        kinds += (kinds.empty() ? "" : ", ") + output::PaperCount(paper, t.formsOfKind[paper]);
     text += kinds + std::string(". Summe der Beträge: "_cp) + FormatMoney(t.amounts);
     if (t.fees > 0) text += std::string(" (mit Gebühren "_cp) + FormatMoney(t.amounts + t.fees) + ")";
     text += ".";
@@ -616,8 +610,9 @@ void CSammeldruckDlg::UpdateSummary() {
   if (t.leftOut > 0) text += " " + std::to_string(t.leftOut) + std::string(" abgewählt."_cp);
   if (t.bad > 0) {
     text += " " + std::to_string(t.bad) + (t.bad == 1 ? " fehlerhafte Zeile" : " fehlerhafte Zeilen");
-    text += t.badChosen > 0 ? std::string(": bitte in der Datei berichtigen oder auslassen – so lange wird nichts gedruckt."_cp)
-                            : std::string(" ausgelassen.");
+    text += t.badChosen > 0
+                ? std::string(": bitte in der Datei berichtigen oder auslassen – so lange wird nichts gedruckt."_cp)
+                : std::string(" ausgelassen.");
   }
   summary_->setText(platform::ToQString(text));
   const bool printable = checked_ && check_.readToEnd && t.orders > 0 && t.badChosen == 0;
@@ -628,8 +623,11 @@ void CSammeldruckDlg::UpdateSummary() {
   rest_->setVisible(rest.has_value());
   if (rest) {
     std::string papers;
-    for (const FormKind paper : rest->papers) papers += (papers.empty() ? "" : ", ") + output::PaperName(paper);
-    rest_->setToolTip(platform::ToQString("Noch nicht gedruckt: " + papers));
+    for (const FormKind paper : rest->papers)
+      papers += (papers.empty() ? "" : ", ") + output::PaperCount(paper, rest->formsOfKind[paper]);
+    const std::string waiting = "Noch nicht gedruckt: " + papers + ".";
+    rest_->setToolTip(platform::ToQString(waiting));
+    if (path_ == rest->path) summary_->setText(summary_->text() + "\n" + platform::ToQString(waiting));
   }
 }
 
@@ -683,41 +681,50 @@ bool CSammeldruckDlg::PrintRest() {
   std::filesystem::file_time_type modified;
   uintmax_t size = 0;
   if (!FileStamp(rest->path, modified, size) || modified != rest->modified || size != rest->size) {
-    ShowError(this,
-              std::string("Die Auftragsliste hat sich seit dem ersten Druck geändert; der Rest wäre nicht mehr "
-                          "derselbe. Bitte drucken Sie die gewünschten Zeilen neu aus: "_cp) +
-                  text::FromUtf8Lossy(rest->path));
+    ShowError(this, std::string("Die Auftragsliste hat sich seit dem ersten Druck geändert; der Rest wäre nicht mehr "
+                                "derselbe. Bitte drucken Sie die gewünschten Zeilen neu aus: "_cp) +
+                        text::FromUtf8Lossy(rest->path));
     ForgetRest();
     UpdateSummary();
     return false;
   }
   // The same reading as the first print: file, profile, kind of the window, rows left out.
-  if (path_ != rest->path || ownKeys_ != rest->ownKeys ||
-      (!ownKeys_ && OrderProfileKeys(profile_) != OrderProfileKeys(rest->profile))) {
-    windowKind_ = rest->windowKind;
-    if (!LoadFile(rest->path)) return false;
-    filling_ = true;
-    ownKeys_ = rest->ownKeys;
-    profileChoice_->setCurrentIndex(ownKeys_ ? kOwnKeysItem : kNewItem);
-    if (!ownKeys_) ShowProfile(rest->profile);
-    mapping_->setEnabled(!ownKeys_);
-    filling_ = false;
-  }
-  Recheck();
-  const std::vector<output::CheckedRow>& rows = model_->Rows();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const bool leftOut = rows[i].state == State::kBad ||
-                         std::binary_search(rest->leftOut.begin(), rest->leftOut.end(), rows[i].line);
-    model_->SetChosen(static_cast<int>(i), !leftOut);
-  }
-  return PrintPapers(rest->papers, rest->leftOut);
+  if (!RestoreRest(*rest)) return false;
+  return PrintPapers(rest->papers);
 }
 
-bool CSammeldruckDlg::PrintPapers(const std::vector<FormKind>& papers, const std::vector<int64_t>& /*leftOut*/) {
+bool CSammeldruckDlg::RestoreRest(const Rest& rest) {
+  windowKind_ = rest.windowKind;
+  if (!LoadFile(rest.path)) return false;
+  filling_ = true;
+  ownKeys_ = rest.ownKeys;
+  if (ownKeys_) {
+    profileChoice_->setCurrentIndex(kOwnKeysItem);
+  } else {
+    const int saved = profileChoice_->findText(platform::ToQString(rest.profile.name));
+    profileChoice_->setCurrentIndex(saved >= kFirstSavedItem ? saved : kNewItem);
+    ShowProfile(rest.profile);
+  }
+  guessNote_->hide();
+  mapping_->setEnabled(!ownKeys_);
+  filling_ = false;
+  Recheck();
+  // The rows of the first print chosen again; its bad rows were left out then.
+  const std::vector<output::CheckedRow>& rows = model_->Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool leftOut =
+        rows[i].state == State::kBad || std::binary_search(rest.leftOut.begin(), rest.leftOut.end(), rows[i].line);
+    model_->SetChosen(static_cast<int>(i), !leftOut);
+  }
+  return true;
+}
+
+bool CSammeldruckDlg::PrintPapers(const std::vector<FormKind>& papers) {
   if (recheck_->isActive()) Recheck();
   output::OrderListCheck chosen;
   if (!checked_ || !output::ChooseRows(check_, model_->Rows(), model_->Chosen(), chosen)) {
-    ShowError(this, "Gewählte Zeilen sind fehlerhaft oder die Datei ist nicht ganz lesbar; so wird nichts gedruckt."_cp);
+    ShowError(this,
+              "Gewählte Zeilen sind fehlerhaft oder die Datei ist nicht ganz lesbar; so wird nichts gedruckt."_cp);
     return false;
   }
   OrderListCount& count = chosen.count;
@@ -748,8 +755,9 @@ bool CSammeldruckDlg::PrintPapers(const std::vector<FormKind>& papers, const std
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i].state == State::kGood && !model_->Chosen()[i]) rest.leftOut.push_back(rows[i].line);
     rest.papers = outcome.unprinted;
+    for (const FormKind paper : rest.papers) rest.formsOfKind[paper] = count.formsOfKind[paper];
     RememberedRest() = std::move(rest);
-  } else {
+  } else if (HasRest() && RememberedRest()->path == path_) {
     ForgetRest();
   }
   if (!outcome.printed.empty() && CurrentProfile() && profile_.addressBook)
@@ -758,7 +766,7 @@ bool CSammeldruckDlg::PrintPapers(const std::vector<FormKind>& papers, const std
         "Sammeldrucks gibt es noch nicht, es wurde keine Adresse gespeichert.",
         platform::mb::kOk | platform::mb::kIconInformation, this);
   UpdateSummary();
-  if (!HasRest()) accept();
+  if (!outcome.restOffered) accept();
   return !outcome.printed.empty();
 }
 

@@ -39,6 +39,9 @@ class OrderRowsModel;
 
 class CSammeldruckDlg : public QDialog {
  public:
+  // What an earlier print left unprinted, kept while the program runs.
+  struct Rest;
+
   // `windowKind` is the form shown in the window: rows without a kind of their own take it.
   CSammeldruckDlg(QWidget* parent, FormKind windowKind);
   ~CSammeldruckDlg() override;
@@ -89,9 +92,12 @@ class CSammeldruckDlg : public QDialog {
   void MappingChanged();
   void UpdateSummary();
   void ShowRow(const QModelIndex& index);
-  bool PrintPapers(const std::vector<FormKind>& papers, const std::vector<int64_t>& leftOut);
+  bool PrintPapers(const std::vector<FormKind>& papers);
+  // Loads the rest's file with its profile and rows; false when the file cannot be read.
+  bool RestoreRest(const Rest& rest);
 
-  FormKind windowKind_;
+  FormKind windowKind_;  // for the rows without a kind: the window's form, or the rest's
+  FormKind shownKind_;   // the form shown in the window
   std::string path_;
   std::vector<std::string> header_;
   bool ownKeys_ = true;

@@ -32,12 +32,12 @@ class OrderRowsModel : public QAbstractTableModel {
   struct Totals {
     int64_t orders = 0;
     int64_t formsOfKind[kFormKindCount] = {};
-    Cents amounts = 0;     // the amounts to collect
-    Cents fees = 0;        // the fees the forms add to them
+    Cents amounts = 0;  // the amounts to collect
+    Cents fees = 0;     // the fees the forms add to them
     int64_t badChosen = 0;
     int64_t bad = 0;
     int64_t filtered = 0;
-    int64_t leftOut = 0;   // good rows not chosen
+    int64_t leftOut = 0;  // good rows not chosen
   };
   const Totals& GetTotals() const { return totals_; }
 

@@ -111,11 +111,22 @@ constexpr Synonym kSynonyms[] = {
 // "liefer" and "adresse".
 enum Address { kNeutral, kDelivery, kBilling, kAddressCount };
 constexpr std::pair<std::string_view, Address> kPrefixes[] = {
-    {"lieferadresse", kDelivery},     {"lieferanschrift", kDelivery}, {"versandadresse", kDelivery},
-    {"versandanschrift", kDelivery},  {"lieferung", kDelivery},       {"shipping", kDelivery},
-    {"delivery", kDelivery},          {"empfaenger", kDelivery},      {"liefer", kDelivery},          {"versand", kDelivery},
-    {"rechnungsadresse", kBilling},   {"rechnungsanschrift", kBilling}, {"rechnungs", kBilling},
-    {"rechnung", kBilling},           {"billing", kBilling},          {"kunden", kBilling},
+    {"lieferadresse", kDelivery},
+    {"lieferanschrift", kDelivery},
+    {"versandadresse", kDelivery},
+    {"versandanschrift", kDelivery},
+    {"lieferung", kDelivery},
+    {"shipping", kDelivery},
+    {"delivery", kDelivery},
+    {"empfaenger", kDelivery},
+    {"liefer", kDelivery},
+    {"versand", kDelivery},
+    {"rechnungsadresse", kBilling},
+    {"rechnungsanschrift", kBilling},
+    {"rechnungs", kBilling},
+    {"rechnung", kBilling},
+    {"billing", kBilling},
+    {"kunden", kBilling},
     {"kunde", kBilling},
 };
 

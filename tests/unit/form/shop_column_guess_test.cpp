@@ -85,9 +85,9 @@ TEST(ShopColumnGuess, NoGuessForTheProgramsOwnKeysOrWithoutRecipientTownOrAmount
   for (const char* header : {
            "name;name2;strasse;stadt;betrag;formular",  // already the program's own list
            "NAME ; Stadt ;Betrag",
-           "Vorname;Nachname;Straße;PLZ;Ort",        // no amount
-           "Bestellnummer;Gesamtsumme;PLZ;Ort",      // nobody to send it to
-           "Vorname;Nachname;Straße;Gesamtsumme",    // no town
+           "Vorname;Nachname;Straße;PLZ;Ort",      // no amount
+           "Bestellnummer;Gesamtsumme;PLZ;Ort",    // nobody to send it to
+           "Vorname;Nachname;Straße;Gesamtsumme",  // no town
            "Artikel;Menge;Preis",
        })
     EXPECT_FALSE(GuessShopProfile(Header(header), "Shop")) << header;

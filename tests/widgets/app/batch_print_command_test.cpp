@@ -6,23 +6,23 @@
 #include <QPushButton>
 #include <functional>
 
+#include <map>
 #include "app/batch_print_dlg.h"
 #include "app/order_rows_model.h"
 #include "tests/widgets/app/dialog_driver.h"
-#include <map>
 
 #include <fstream>
 #include <optional>
 
 #include "output/calibration_sheet.h"
 #include "platform/printer.h"
+#include "platform/qt_text.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
 #include "store/journal.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/cups_queue.h"
 #include "tests/widgets/output/pdf_words.h"
-#include "platform/qt_text.h"
 #include "text/cp1252_literal.h"
 
 namespace {
@@ -58,7 +58,8 @@ class BatchPrintCommandTest : public FormWindowFixture {
   // "Drucken" with every row as the list chose it); a dialog still open afterwards is closed.
   // Without `dialog` none must come (the file dialog cancelled, the file unreadable).
   using DialogSteps = std::function<void(app::CSammeldruckDlg&)>;
-  void RunCommand(DialogSteps steps = [](app::CSammeldruckDlg& d) { d.PrintChosen(); }, bool dialog = true) {
+  void RunCommand(
+      DialogSteps steps = [](app::CSammeldruckDlg& d) { d.PrintChosen(); }, bool dialog = true) {
     testing_app::ModalStepsScope scope;
     if (dialog) {
       testing_app::OnNextModal([steps](QWidget* modal) {

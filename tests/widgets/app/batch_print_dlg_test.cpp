@@ -225,8 +225,8 @@ TEST_F(SammeldruckDlgTest, EveryBadRowIsListedAndOnlyTheChosenRowsPrint) {
 TEST_F(SammeldruckDlgTest, CancelledAtALaterPaperLeavesARestThatPrintsLater) {
   output_test::CupsQueue cups;
   if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
-  const std::string csv =
-      WriteCsv("pakete.csv", "name;betrag;formular\nPaket A;10,00;1\nPaket B;20,00;1\nBrief C;5,00;0\nPaket D;40,00;1\n");
+  const std::string csv = WriteCsv(
+      "pakete.csv", "name;betrag;formular\nPaket A;10,00;1\nPaket B;20,00;1\nBrief C;5,00;0\nPaket D;40,00;1\n");
   const size_t before = cups.Jobs().size();
   {
     app::CSammeldruckDlg dialog(nullptr, Nachnahmebrief);
