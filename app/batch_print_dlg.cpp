@@ -122,7 +122,8 @@ std::optional<std::string> SingleColumn(const ProfileTemplate& templ) {
 bool CSammeldruckDlg::HasRest() { return RememberedRest().has_value(); }
 void CSammeldruckDlg::ForgetRest() { RememberedRest().reset(); }
 
-CSammeldruckDlg::CSammeldruckDlg(QWidget* parent, FormKind windowKind) : QDialog(parent), windowKind_(windowKind), shownKind_(windowKind) {
+CSammeldruckDlg::CSammeldruckDlg(QWidget* parent, FormKind windowKind)
+    : QDialog(parent), windowKind_(windowKind), shownKind_(windowKind) {
   setWindowTitle(QStringLiteral("Sammeldruck"));
   BuildControls();
   FillProfileChoice({});
@@ -672,7 +673,7 @@ bool CSammeldruckDlg::SaveProfile() {
 
 bool CSammeldruckDlg::PrintChosen() {
   std::vector<FormKind> papers(std::begin(output::kPaperOrder), std::end(output::kPaperOrder));
-  return PrintPapers(papers, {});
+  return PrintPapers(papers);
 }
 
 bool CSammeldruckDlg::PrintRest() {

@@ -250,6 +250,11 @@ TEST_F(SammeldruckDlgTest, CancelledAtALaterPaperLeavesARestThatPrintsLater) {
 
   app::CSammeldruckDlg later(nullptr, Auslandsbeleg);
   EXPECT_FALSE(later.RestButton()->isHidden());
+  // Opened on the same file and rows: Paket D still left out, the vouchers named as waiting.
+  ASSERT_EQ(later.Rows().rowCount(), 4);
+  EXPECT_FALSE(later.Rows().Chosen()[3]);
+  EXPECT_NE(Utf8(later.Summary()->text()).find("Noch nicht gedruckt: 2 Inkassobelege."), std::string::npos)
+      << Utf8(later.Summary()->text());
   markup.SetNextAnswer(platform::kIdOk, [&] { platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""}); });
   boxes.SetNextAnswer(platform::kIdOk);   // the vouchers
   markup.SetNextAnswer(platform::kIdOk);  // the summary
