@@ -66,6 +66,9 @@ class CSammeldruckDlg : public QDialog {
   OrderRowsModel& Rows() { return *model_; }
   QTableView* RowView() const { return view_; }
   platform::Edit* TemplateEdit(ProfileField field) const { return templates_[static_cast<size_t>(field)]; }
+  QToolButton* InsertButton(ProfileField field) const { return insertButtons_[static_cast<size_t>(field)]; }
+  QButtonGroup* KindRule() const { return kindRule_; }
+  QComboBox* FixedKind() const { return fixedKind_; }
   QComboBox* ProfileChoice() const { return profileChoice_; }
   platform::Edit* ProfileNameEdit() const { return profileName_; }
   QPushButton* SaveButton() const { return save_; }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -162,11 +166,27 @@ TEST_F(SammeldruckDlgTest, EditsOfTheMappingAreCheckedAgainAndAnUnknownColumnIsN
   dialog.Recheck();
   EXPECT_NE(Utf8(dialog.Problem()->text()).find("nennt keine Spalte"), std::string::npos)
       << Utf8(dialog.Problem()->text());
-  amount->selectAll();
-  testing_app::Type(amount, QStringLiteral("{Gesamtsumme}"));
+  // The column list beside the edit inserts a placeholder at the cursor.
+  amount->clear();
+  QAction* column = nullptr;
+  for (QAction* action : dialog.InsertButton(ProfileField::kBetrag)->menu()->actions())
+    if (action->text() == "Gesamtsumme") column = action;
+  ASSERT_NE(column, nullptr);
+  column->trigger();
+  EXPECT_EQ(Utf8(amount->text()), "{Gesamtsumme}");
   dialog.Recheck();
   EXPECT_TRUE(dialog.Problem()->isHidden());
   EXPECT_EQ(dialog.Rows().GetTotals().orders, 19);
+
+  // One kind for every row instead of the rule by country.
+  dialog.KindRule()->button(1)->click();  // "immer:"
+  dialog.FixedKind()->setCurrentIndex(dialog.FixedKind()->findData(static_cast<int>(Nachnahmebrief)));
+  dialog.Recheck();
+  const app::OrderRowsModel::Totals& totals = dialog.Rows().GetTotals();
+  EXPECT_EQ(totals.formsOfKind[Nachnahmebrief], 19);
+  EXPECT_EQ(totals.formsOfKind[Auslandsbeleg], 0);
+  ASSERT_TRUE(dialog.CurrentProfile());
+  EXPECT_EQ(text::ToUtf8(dialog.CurrentProfile()->Field(ProfileField::kFormular)->source), "0");
 }
 
 // Every bad row is named with its reason; nothing prints until they are left out, and a good row
