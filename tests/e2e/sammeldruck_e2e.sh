@@ -2,9 +2,9 @@
 # A day's orders from the shop through the window's "Sammeldruck…": the manual's export (30
 # orders, payment methods mixed, Austrian and Swiss customers, the company mostly empty) chosen in
 # the file dialog, the profile guessed from its header looked at and confirmed under the name
-# "Shop", and printed to the CUPS test queue, one job per paper. The jobs must hold the right kinds
-# and amounts, and the same file printed headless with "--profil Shop" (the profile the dialog
-# saved) must give the same pages.
+# "Shop Köln" (typed, umlaut included), and printed to the CUPS test queue, one job per paper. The
+# jobs must hold the right kinds and amounts, and the same file printed headless with
+# "--profil 'Shop Köln'" (the profile the dialog saved) must give the same pages.
 # Needs the test queue and libvimbrel.so in the program folder; skipped (77) without them.
 # Usage: sammeldruck_e2e.sh PROGRAM_DIR OUTPUT_DIR
 set -uo pipefail
@@ -73,9 +73,10 @@ dx=$X dy=$Y
 # The guess is looked at and confirmed: a click into "Speichern als", the name typed, saved.
 xdotool mousemove $((dx + 569)) $((dy + 49)) click 1
 xdotool key ctrl+a
-xdotool type --delay 40 "Shop"
+LC_ALL=C.UTF-8 xdotool type --delay 40 "Shop Köln"
 xdotool key alt+s
-profile_saved() { grep -a -q '^\[Shop\]' "$prog/daten/profile.ini" 2> /dev/null; }
+# A new profile file is code page 1252, as the program writes data.ini: the umlaut as typed.
+profile_saved() { LC_ALL=C grep -a -q "^\[Shop K$(printf '\xf6')ln\]" "$prog/daten/profile.ini" 2> /dev/null; }
 poll profile_saved || fail "the profile was not saved"
 shot_settled sammeldruck-gespeichert
 for key in 'name={Firma}' 'name2={Rechnung Vorname} {Rechnung Nachname}' 'stadt={PLZ} {Ort}' \
@@ -126,7 +127,7 @@ done
 ! grep -q -F "Gruber" <<< "$parcels" || fail "an Austrian order is on a parcel form"
 
 # The same file headless with the profile the dialog saved: the same pages, kind by kind.
-(cd "$prog" && ./borvenda --pdf "$out/headless.pdf" --batch "$work/export.csv" --profil Shop) \
+(cd "$prog" && ./borvenda --pdf "$out/headless.pdf" --batch "$work/export.csv" --profil "Shop Köln") \
   > "$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
 [ "$(pages "$out/headless.pdf")" = 33 ] || fail "the headless PDF has $(pages "$out/headless.pdf") pages"
 cmp -s <(page_text "$out/headless.pdf" 1 14) <(page_text "$out/job-parcels.pdf" 1 14) ||
