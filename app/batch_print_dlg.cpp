@@ -381,9 +381,7 @@ bool CSammeldruckDlg::LoadFile(const std::string& path) {
       }
     }
     if (!chosen) {
-      std::string name = "Shop";
-      for (int n = 2; profileChoice_->findText(platform::ToQString(name)) >= 0; ++n) name = "Shop " + std::to_string(n);
-      chosen = GuessShopProfile(header_, name);
+      chosen = GuessShopProfile(header_, NewProfileName());
       if (chosen) {
         item = kNewItem;
         guessNote_->show();
@@ -397,6 +395,13 @@ bool CSammeldruckDlg::LoadFile(const std::string& path) {
   filling_ = false;
   Recheck();
   return true;
+}
+
+std::string CSammeldruckDlg::NewProfileName() const {
+  std::string name = "Shop";
+  for (int n = 2; profileChoice_->findText(platform::ToQString(name)) >= kFirstSavedItem; ++n)
+    name = "Shop " + std::to_string(n);
+  return name;
 }
 
 void CSammeldruckDlg::FillProfileChoice(const std::string& select) {
@@ -416,9 +421,13 @@ void CSammeldruckDlg::ProfileChosen(int index) {
   guessNote_->hide();
   ownKeys_ = index == kOwnKeysItem;
   if (index == kNewItem) {
-    std::optional<OrderProfile> guess = GuessShopProfile(header_, "");
+    std::optional<OrderProfile> guess = GuessShopProfile(header_, NewProfileName());
     if (guess) guessNote_->show();
-    ShowProfile(guess.value_or(OrderProfile{}));
+    if (!guess) {
+      guess.emplace();
+      guess->name = NewProfileName();
+    }
+    ShowProfile(*guess);
   } else if (index >= kFirstSavedItem) {
     OrderProfile saved;
     std::string problem;
@@ -446,7 +455,13 @@ void CSammeldruckDlg::ShowProfile(const OrderProfile& profile) {
   if (const auto& formular = profile.Field(ProfileField::kFormular)) {
     if (const std::optional<std::string> column = SingleColumn(*formular)) {
       rule = kKindColumn;
-      kindColumn_->setCurrentIndex(std::max(0, kindColumn_->findText(platform::ToQString(*column))));
+      int at = kindColumn_->findText(platform::ToQString(*column), Qt::MatchFixedString);
+      if (at < 0) {
+        // A column the file lacks stays the profile's choice; the check names it.
+        kindColumn_->addItem(platform::ToQString(*column));
+        at = kindColumn_->count() - 1;
+      }
+      kindColumn_->setCurrentIndex(at);
     } else {
       rule = kFixedKind;
       const std::string_view kind = text::TrimBlanks(formular->source);

@@ -88,6 +88,8 @@ class CSammeldruckDlg : public QDialog {
   static int FormPreviewWidth();
   void ChooseFile();
   void FillProfileChoice(const std::string& select);
+  // "Shop", or "Shop 2" and so on when that name is saved already.
+  std::string NewProfileName() const;
   void ProfileChosen(int index);
   void ShowProfile(const OrderProfile& profile);
   bool ProfileFromControls(OrderProfile& profile, std::string& message) const;

@@ -93,7 +93,8 @@ bool ToBatchList(const ParsedOptions& options, BatchRequest& req, std::string& m
     // The command line is UTF-8, the sections of profile.ini are read as code page 1252.
     std::string name;
     if (!text::FromUtf8(*profile, name)) {
-      message = "Der Name des Profils \u201E" + *profile + "\u201C enthält ein Zeichen, das die Profildatei nicht "
+      message = "Der Name des Profils \u201E" + *profile +
+                "\u201C enthält ein Zeichen, das die Profildatei nicht "
                 "speichern kann.";
       return false;
     }

@@ -4,12 +4,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QMenu>
-#include <QRadioButton>
-#include <QToolButton>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <map>

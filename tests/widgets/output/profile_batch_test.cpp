@@ -324,8 +324,8 @@ TEST(ProfileBatchName, AProfileNamedWithUmlautsIsFoundFromTheCommandLine) {
   TempProgramFolder folder;
   std::ofstream(folder.Path() / "liste.csv", std::ios::binary) << "Kunde;Summe\nAnna;12,50\n";
   folder.WriteDataFile("profile.ini", "[Versand M\xFCller]\r\nname2={Kunde}\r\nbetrag={Summe}\r\n");
-  const output_test::RunResult found =
-      output_test::RunBorvenda(folder.Path(), "--pdf out.pdf --batch liste.csv --bank-ungeprueft --profil 'Versand Müller'");
+  const output_test::RunResult found = output_test::RunBorvenda(
+      folder.Path(), "--pdf out.pdf --batch liste.csv --bank-ungeprueft --profil 'Versand Müller'");
   EXPECT_EQ(0, found.exitCode) << found.err;
   EXPECT_EQ("Seite 1: 1 Nachnahmebrief\n", found.out);
   const output_test::RunResult refused =
