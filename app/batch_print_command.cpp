@@ -1,6 +1,5 @@
 #include "app/batch_print_command.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,6 +26,8 @@ namespace app {
 namespace {
 
 constexpr unsigned kQuestionType = platform::mb::kOkCancel | platform::mb::kIconQuestion;
+constexpr std::string_view kRestLater =
+    " Den Rest drucken Sie später im Sammeldruck mit „Rest drucken“, aus derselben Datei mit demselben Profil."_cp;
 
 // A file name goes into markup, where "<" would open a tag: escaped, it shows as it stands.
 std::string ShownFileName(const std::string& path) {
@@ -68,10 +69,7 @@ std::string BatchPrintSummary(const std::vector<std::string>& printed, const std
   text += printed.empty() ? std::string("Es wurde nichts gedruckt.") : "Gedruckt: " + list(printed) + ".";
   if (!skipped.empty()) text += "<br>" + std::string("Übersprungen: "_cp) + list(skipped) + ".";
   for (const std::string& item : notPrinted) text += "<br>" + item + " nicht gedruckt.";
-  if (!skipped.empty() || !notPrinted.empty())
-    text +=
-        "<br>Den Rest drucken Sie später im Sammeldruck mit [Rest drucken], aus derselben Datei mit demselben "
-        "Profil."_cp;
+  if (!skipped.empty() || !notPrinted.empty()) text += "<br>" + std::string(kRestLater).substr(1);
   return text;
 }
 
@@ -174,13 +172,16 @@ BatchPrintOutcome PrintOrderRows(QWidget* parent, const std::string& path, const
     if (!job.BeginDocumentOn(device->CloneSetup(), output::PaperJobTitle(paper, forms)) ||
         !output::WriteOrderListPaper(path, read, chosen, paper, job, message) || !job.Finish()) {
       std::string error = message.empty() ? job.LastError() : message.Cp1252();
-      if (!printed.empty()) error += std::string(" Bereits gedruckt: "_cp) + Joined(printed) + ".";
+      // What was printed stays printed; the rest can follow once the printer takes jobs again.
+      if (!printed.empty()) {
+        error += std::string(" Bereits gedruckt: "_cp) + Joined(printed) + "." + std::string(kRestLater);
+        outcome.restOffered = true;
+      }
       ShowError(error);
       RecordInJournal(path, read, chosen, accepted);
+      outcome.unprinted.clear();
       for (const FormKind rest : kinds)
-        if (!accepted.contains(rest) &&
-            std::find(outcome.unprinted.begin(), outcome.unprinted.end(), rest) == outcome.unprinted.end())
-          outcome.unprinted.push_back(rest);
+        if (!accepted.contains(rest)) outcome.unprinted.push_back(rest);
       return outcome;
     }
     accepted[paper] = {false, job.QueueName(), job.JobId()};
