@@ -1,6 +1,8 @@
-// The address search on 100 000 stored addresses, as the user meets it: from "Suchen" in the
-// term dialog to the selection list shown with its first rows painted. Once for a term every
-// address holds, once for a term that 10 hold.
+// The address search on 100 000 stored addresses (BORVENDA_BENCH_ADDRESSES=1000000 for a million),
+// as the user meets it: from "Suchen" in the term dialog to the selection list shown with its
+// first rows painted (the time measured), then until every row is in (all_rows_s) and the peak
+// memory of the process (peak_MB). Once for a term every address holds, once for a term that 10
+// hold.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,17 +12,22 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <cstdlib>
 #include <string>
 
 #include "app/suchen_auswahl_dlg.h"
+#include "bench/process_usage.h"
 #include "platform/fonts.h"
 #include "settings/folders.h"
 #include "store/file/address_record.h"
 
 namespace {
 
-constexpr int kAddresses = 100000;
-constexpr int kRareEvery = kAddresses / 10;
+const int kAddresses = [] {
+  const char* wanted = std::getenv("BORVENDA_BENCH_ADDRESSES");
+  return wanted && std::atoi(wanted) >= 10 ? std::atoi(wanted) : 100000;
+}();
+const int kRareEvery = kAddresses / 10;
 
 struct StoredAddresses {
   std::filesystem::path folder;
@@ -50,8 +57,9 @@ struct StoredAddresses {
     const char* towns[] = {"Berlin", "M\xFCnchen", "K\xF6ln", "Hamburg", "Dresden", "Essen", "Ulm"};
     std::mt19937 random(4711);
     const auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };
+    // Written a part at a time, so that the file's bytes are not part of the peak measured.
+    std::ofstream file(folder / "daten" / "formadr.dat", std::ios::binary);
     std::string bytes;
-    bytes.reserve(size_t{kAddresses} * CAddressRecord::kRecordSize);
     CRecordBuffer buffer(CAddressRecord::kRecordSize, CRecordBuffer::Direction::kStore);
     for (int i = 0; i < kAddresses; ++i) {
       CAddressRecord r;
@@ -71,8 +79,12 @@ struct StoredAddresses {
       buffer.Reset(CRecordBuffer::Direction::kStore);
       r.Exchange(buffer);
       bytes.append(reinterpret_cast<const char*>(buffer.Data()), buffer.Position());
+      if (bytes.size() >= (1u << 20)) {
+        file << bytes;
+        bytes.clear();
+      }
     }
-    std::ofstream(folder / "daten" / "formadr.dat", std::ios::binary) << bytes;
+    file << bytes;
   }
   ~StoredAddresses() { std::filesystem::remove_all(folder); }
 };
@@ -92,16 +104,21 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
     QElapsedTimer clock;
     double seconds = 0;
     int rows = -1;
+    double allRows = 0;
     QTimer::singleShot(0, &dialog, [&] {
-      ui::CSortListCtrl* list = dialog.GetList();
+      QTreeView* list = dialog.GetList();
       benchmark::DoNotOptimize(list->viewport()->grab());
       seconds = clock.nsecsElapsed() / 1e9;
-      rows = list->GetItemCount();
+      dialog.WaitUntilLoaded();
+      allRows = clock.nsecsElapsed() / 1e9;
+      rows = dialog.GetModel()->rowCount();
       dialog.EndDialog(platform::kDialogCancel);
     });
     clock.start();
     dialog.DoModal();
     state.SetIterationTime(seconds);
+    state.counters["all_rows_s"] = allRows;
+    state.counters["peak_MB"] = static_cast<double>(bench::PeakKilobytes()) / 1024.0;
     if (rows != expectedRows) state.SkipWithError("unexpected number of rows");
   }
 }

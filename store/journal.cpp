@@ -7,6 +7,7 @@
 
 #include "settings/data_ini.h"
 #include "store/file/journal_file.h"
+#include "store/merged_numbers.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -50,7 +51,16 @@ bool Record(JournalRow& row, std::string& message) {
 }
 
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message) {
-  return TheFile().Read(visit, message);
+  // A row of an address merged into another names the kept one.
+  const MergedNumbers merged = MergedNumbers::Load();
+  if (merged.Empty()) return TheFile().Read(visit, message);
+  return TheFile().Read(
+      [&](const JournalRow& row) {
+        JournalRow resolved = row;
+        resolved.nummer = merged.Resolve(row.nummer);
+        visit(resolved);
+      },
+      message);
 }
 
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message) {

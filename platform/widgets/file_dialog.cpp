@@ -44,6 +44,22 @@ std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view cap
   return result;
 }
 
+std::optional<std::string> GetSaveFileName(QWidget* parent, std::string_view caption, std::string_view filter) {
+  std::optional<std::string> result;
+  if (Hook()) {
+    result = Hook()(caption, filter);
+  } else {
+    const QString chosen = QFileDialog::getSaveFileName(parent, ToQString(caption),
+                                                        QFile::decodeName(LastFolder().c_str()), ToQString(filter));
+    if (!chosen.isEmpty()) {
+      const QByteArray bytes = QFile::encodeName(chosen);
+      result = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+  }
+  Remember(result);
+  return result;
+}
+
 void SetOpenFileNameHookForTesting(OpenFileNameHook hook) { Hook() = std::move(hook); }
 
 }  // namespace platform

@@ -18,7 +18,11 @@ std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view cap
 // first choice, when the dialog opens in the current folder.
 std::string OpenFileStartFolder();
 
-// Tests choose instead of a person: the hook gets caption and filter and returns the answer.
+// The platform's dialog to name a file to write; it asks before a file is replaced. As above.
+std::optional<std::string> GetSaveFileName(QWidget* parent, std::string_view caption, std::string_view filter);
+
+// Tests choose instead of a person: the hook gets caption and filter and returns the answer
+// (for both dialogs).
 using OpenFileNameHook = std::function<std::optional<std::string>(std::string_view caption, std::string_view filter)>;
 void SetOpenFileNameHookForTesting(OpenFileNameHook hook);
 
