@@ -12,6 +12,9 @@ namespace {
 constexpr size_t kFirstBatch = 64;
 constexpr size_t kMaxBatch = 65536;
 constexpr auto kBatchTime = std::chrono::milliseconds(100);
+// The reading waits while this many batches are not yet taken: a store read faster than the
+// list takes its rows is never held twice in memory.
+constexpr size_t kBatchesAhead = 2;
 
 }  // namespace
 
@@ -43,7 +46,8 @@ void AddressListLoader::Start(store::AddressStore& addresses, std::string term) 
 }
 
 void AddressListLoader::Push(AddressRowBatch&& batch, bool last, bool readWhole) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  taken_.wait(lock, [this] { return ready_.size() < kBatchesAhead || stop_; });
   if (!batch.Empty()) ready_.push_back(std::move(batch));
   if (last) {
     finished_ = true;
@@ -64,6 +68,7 @@ void AddressListLoader::Deliver() {
     finished = finished_;
     readWhole = readWhole_;
   }
+  taken_.notify_all();
   if (stopping_ || reported_) return;
   for (AddressRowBatch& batch : batches) onRows_(std::move(batch));
   if (!finished) return;
@@ -74,7 +79,11 @@ void AddressListLoader::Deliver() {
 
 void AddressListLoader::Stop() {
   if (!worker_.joinable()) return;
-  stop_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  taken_.notify_all();
   stopping_ = true;
   // The reading may wait for an answer of this thread (a message box of the store).
   for (;;) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,6 +41,7 @@ class AddressListLoader : public QObject {
   std::thread worker_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
+  std::condition_variable taken_;       // the interface thread took the batches
   std::vector<AddressRowBatch> ready_;  // guarded by mutex_, as the three below
   bool posted_ = false;
   bool finished_ = false;

@@ -80,7 +80,6 @@ void AddressListModel::Append(AddressRowBatch&& batch) {
   if (batch.Empty()) return;
   const int first = rowCount();
   beginInsertRows({}, first, first + static_cast<int>(batch.Size()) - 1);
-  rows_.reserve(rows_.size() + batch.Size());
   order_.reserve(order_.size() + batch.Size());
   std::string_view texts = batch.texts_;
   for (size_t i = 0; i < batch.Size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,7 +78,8 @@ class AddressListModel : public QAbstractTableModel {
   bool Before(const Row& a, const Row& b, int column) const;
   void Reorder(std::vector<uint32_t> order);
 
-  std::vector<Row> rows_;
+  // A deque grows without copying what it holds: no moment with the rows there twice.
+  std::deque<Row> rows_;
   std::vector<uint32_t> order_;  // shown row -> index into rows_
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t blockUsed_ = 0;

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScreen>
-#include <QTreeView>
+#include <QTableView>
 #include <algorithm>
 
 #include "app/address_edit_dlg.h"
@@ -83,7 +83,7 @@ CSuchenAuswahlDlg::~CSuchenAuswahlDlg() {
 
 bool CSuchenAuswahlDlg::OnInitDialog() {
   ui::CBgDlg::OnInitDialog();
-  auto* list = new QTreeView();
+  auto* list = new QTableView();
   if (!SubclassDlgItem(kListId, list)) {
     delete list;
     return true;
@@ -91,18 +91,22 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
   list_ = list;
   model_ = new AddressListModel(this);
   list_->setModel(model_);
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
-  list_->setAllColumnsShowFocus(true);
+  // Compact rows of one height, no row titles, no grid: a list, not a spreadsheet.
+  list_->verticalHeader()->hide();
+  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+  list_->setShowGrid(false);
+  list_->setWordWrap(false);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setAlternatingRowColors(true);
   // The rows stay in the store's order until a title is clicked.
-  list_->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  list_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   list_->setSortingEnabled(true);
-  list_->header()->setSortIndicatorShown(true);
-  list_->header()->setSectionsMovable(false);
-  list_->header()->setStretchLastSection(true);
+  list_->horizontalHeader()->setSortIndicatorShown(true);
+  list_->horizontalHeader()->setSectionsMovable(false);
+  list_->horizontalHeader()->setHighlightSections(false);
+  list_->horizontalHeader()->setStretchLastSection(true);
   QObject::connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     // OK runs once the click has been processed.
     if (index.isValid()) platform::PostCommand(this, platform::kDialogOk, platform::notify::kClicked);

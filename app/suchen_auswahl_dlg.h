@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QTreeView>
+#include <QTableView>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +53,7 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   bool NothingFound() const { return nothingFound_; }
 
   // The list and its rows while the dialog is open; null before and after.
-  QTreeView* GetList() const { return list_; }
+  QTableView* GetList() const { return list_; }
   AddressListModel* GetModel() const { return model_; }
   // Whether rows are still coming in; WaitUntilLoaded waits until the last one is in.
   bool Loading() const;
@@ -81,7 +81,7 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   // their rows; stops at the first that could not be deleted (it said why). The numbers deleted.
   std::vector<int32_t> DeleteAddresses(const std::vector<int32_t>& numbers);
 
-  QPointer<QTreeView> list_;
+  QPointer<QTableView> list_;
   QPointer<AddressListModel> model_;
   std::unique_ptr<AddressListLoader> loader_;
   // What each deletion took, the last one last: restored while the dialog is open.

@@ -105,8 +105,12 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
     double seconds = 0;
     int rows = -1;
     double allRows = 0;
-    QTimer::singleShot(0, &dialog, [&] {
-      QTreeView* list = dialog.GetList();
+    // The dialog reads its first rows before it shows: the time runs until it is up and painted.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+      if (!dialog.isVisible()) return;
+      poll.stop();
+      QTableView* list = dialog.GetList();
       benchmark::DoNotOptimize(list->viewport()->grab());
       seconds = clock.nsecsElapsed() / 1e9;
       dialog.WaitUntilLoaded();
@@ -115,6 +119,7 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
       dialog.EndDialog(platform::kDialogCancel);
     });
     clock.start();
+    poll.start(0);
     dialog.DoModal();
     state.SetIterationTime(seconds);
     state.counters["all_rows_s"] = allRows;

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
 #include "app/address_list_model.h"
 #include "app/suchen_auswahl_dlg.h"
@@ -132,12 +132,12 @@ class SearchFlow : public ::testing::Test {
   static void ClickDelete(app::CSuchenAuswahlDlg& d) {
     QTest::mouseClick(d.GetDlgItem(app::CSuchenAuswahlDlg::kDeleteButtonId), Qt::LeftButton);
   }
-  static void ClickTitle(QTreeView& list, int column) {
-    QHeaderView* header = list.header();
+  static void ClickTitle(QTableView& list, int column) {
+    QHeaderView* header = list.horizontalHeader();
     const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
-  static QPoint RowPoint(QTreeView& list, int row) {
+  static QPoint RowPoint(QTableView& list, int row) {
     return list.visualRect(list.model()->index(row, 1)).center();
   }
 
@@ -158,7 +158,7 @@ class SearchFlow : public ::testing::Test {
 TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
   SearchFor("", [this](app::CSuchenAuswahlDlg& d) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Bitte wählen Sie eine Adresse"));
-    QTreeView* list = d.GetList();
+    QTableView* list = d.GetList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Numbers(d), std::vector<long long>(numbers.begin(), numbers.end()));
     const char* titles[] = {"Nummer", "Firma/Anrede", "Name", "Straße", "Ort", "Land", "zuletzt gedruckt"};
@@ -295,7 +295,7 @@ TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
 
 TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRowIsTaken) {
   SearchFor("am", [this](app::CSuchenAuswahlDlg& d) {
-    QTreeView& list = *d.GetList();
+    QTableView& list = *d.GetList();
     // "Am  Markt", "Hauptstr. 5" (no), "Am Markt 2", ... in file order.
     ASSERT_EQ(Numbers(d), (std::vector<long long>{numbers[0], numbers[2]}));
     ClickTitle(list, 1);  // "Firma Ärzte GmbH" before "Herrn"
@@ -314,7 +314,7 @@ TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRow
 
 TEST_F(SearchFlow, KeyboardAloneChoosesARow) {
   SearchFor("", [](app::CSuchenAuswahlDlg& d) {
-    QTreeView& list = *d.GetList();
+    QTableView& list = *d.GetList();
     // The first row is chosen as the list opens, and the list has the keyboard.
     EXPECT_EQ(FirstSelected(d), 0);
     EXPECT_EQ(QApplication::focusWidget(), &list);
@@ -331,7 +331,7 @@ TEST_F(SearchFlow, KeyboardAloneChoosesARow) {
 
 TEST_F(SearchFlow, DoubleClickTakesTheRow) {
   SearchFor("", [](app::CSuchenAuswahlDlg& d) {
-    QTreeView& list = *d.GetList();
+    QTableView& list = *d.GetList();
     // As the window system delivers it: a click, then the second press as a double click.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
