@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScreen>
+#include <QShortcut>
 #include <QTableView>
 #include <algorithm>
 
@@ -107,6 +108,11 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
   list_->horizontalHeader()->setSectionsMovable(false);
   list_->horizontalHeader()->setHighlightSections(false);
   list_->horizontalHeader()->setStretchLastSection(true);
+  // The key of every list: the same question as the button.
+  auto* deleteKey = new QShortcut(QKeySequence::Delete, list_, nullptr, nullptr, Qt::WidgetShortcut);
+  QObject::connect(deleteKey, &QShortcut::activated, this, [this] {
+    if (QWidget* button = GetDlgItem(kDeleteButtonId); button && button->isEnabled()) OnDeleteAddresses();
+  });
   QObject::connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     // OK runs once the click has been processed.
     if (index.isValid()) platform::PostCommand(this, platform::kDialogOk, platform::notify::kClicked);
