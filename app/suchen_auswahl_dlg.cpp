@@ -107,7 +107,8 @@ bool CSuchenAuswahlDlg::OnInitDialog() {
   list_->horizontalHeader()->setSortIndicatorShown(true);
   list_->horizontalHeader()->setSectionsMovable(false);
   list_->horizontalHeader()->setHighlightSections(false);
-  list_->horizontalHeader()->setStretchLastSection(true);
+  // A wide window leaves room beside the columns rather than one date column as wide as the rest.
+  list_->horizontalHeader()->setStretchLastSection(false);
   // The key of every list: the same question as the button.
   auto* deleteKey = new QShortcut(QKeySequence::Delete, list_, nullptr, nullptr, Qt::WidgetShortcut);
   QObject::connect(deleteKey, &QShortcut::activated, this, [this] {
@@ -239,6 +240,7 @@ void CSuchenAuswahlDlg::RestoreLayout() {
     resize(wanted);
   }
   const std::vector<int> widths = Numbers(ini.Get(settings::keys::kAuswahlSpalten));
+  settingWidths_ = true;
   for (int c = 0; c < AddressListModel::kColumnCount; ++c) {
     if (static_cast<int>(widths.size()) == AddressListModel::kColumnCount && widths[c] > 0) {
       list_->setColumnWidth(c, widths[c]);
@@ -247,6 +249,11 @@ void CSuchenAuswahlDlg::RestoreLayout() {
       list_->resizeColumnToContents(c);
     }
   }
+  settingWidths_ = false;
+  // Only widths the user set are kept; the others follow the rows of each search.
+  QObject::connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!settingWidths_) widthsSetByUser_ = true;
+  });
 }
 
 void CSuchenAuswahlDlg::SaveLayout() {
@@ -257,9 +264,10 @@ void CSuchenAuswahlDlg::SaveLayout() {
   }
   // The size is a convenience: a settings file that cannot be written is not worth a message
   // here; the next write of a setting that matters says so.
-  CDataIni().Write(settings::Changes()
-                       .Set(settings::keys::kAuswahlFenster, Number(width()) + "," + Number(height()))
-                       .Set(settings::keys::kAuswahlSpalten, widths));
+  settings::Changes changes;
+  changes.Set(settings::keys::kAuswahlFenster, Number(width()) + "," + Number(height()));
+  if (widthsSetByUser_) changes.Set(settings::keys::kAuswahlSpalten, widths);
+  CDataIni().Write(changes);
 }
 
 void CSuchenAuswahlDlg::OnDestroy() {
@@ -389,6 +397,7 @@ void CSuchenAuswahlDlg::OnRestore() {
   }
   last.erase(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(done));
   if (last.empty()) deleted_.pop_back();
+  if (model_->SortColumn() >= 0) model_->sort(model_->SortColumn(), model_->SortOrder());
   if (!restored.empty()) {
     list_->selectionModel()->clearSelection();
     for (const int32_t nummer : restored) {

@@ -88,6 +88,8 @@ class CSuchenAuswahlDlg : public ui::CBgDlg {
   std::vector<std::vector<store::Address>> deleted_;
   bool nothingFound_ = false;
   bool shown_ = false;
+  bool settingWidths_ = false;
+  bool widthsSetByUser_ = false;
   // The controls' places at the template's size; the list and its panel grow with the window.
   QSize laidOutFor_;
   std::vector<std::pair<int, QRect>> places_;

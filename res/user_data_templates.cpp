@@ -96,16 +96,16 @@ DialogTemplate Doubles() {
   DialogTemplate t;
   t.id = 142;
   t.caption = "Doppelte Adressen";
-  t.cx = 360;
-  t.cy = 220;
+  t.cx = 460;
+  t.cy = 280;
   t.controls = {
       {1004, K::kOwnerDrawButton,
-       Cp("<text>Je Kunde bleibt die markierte Adresse; die anderen der Gruppe werden gelöscht."_cp), 0, 14, 10, 331,
+       Cp("<text>Je Kunde bleibt die markierte Adresse; die anderen der Gruppe werden gelöscht."_cp), 0, 14, 10, 431,
        14},
-      {1031, K::kListView, "", style::kReportView | style::kBorder, 14, 27, 331, 154},
-      {2, K::kPushButton, "Abbrechen", 0, 238, 199, 50, 14},
-      {1, K::kDefPushButton, Cp("Zusammenführen"_cp), 0, 290, 199, 63, 14},
-      {7900, K::kStaticFrame, "", 0, 7, 6, 346, 186},
+      {1031, K::kListView, "", style::kReportView | style::kBorder, 14, 27, 431, 214},
+      {2, K::kPushButton, "Abbrechen", 0, 326, 259, 50, 14},
+      {1, K::kDefPushButton, Cp("Zusammenführen"_cp), 0, 378, 259, 75, 14},
+      {7900, K::kStaticFrame, "", 0, 7, 6, 446, 246},
   };
   return t;
 }
