@@ -27,6 +27,7 @@
 #include "store/address_store.h"
 #include "store/journal.h"
 #include "store/printed_entry.h"
+#include "tests/support/pg_test_server.h"
 #include "tests/unit/settings/temp_program_folder.h"
 #include "tests/unit/store/other_process.h"
 #include "text/cp1252.h"
@@ -292,6 +293,45 @@ TEST_F(AddressBook, ExportWritesTheRowsShownAsTheAddressToolDoes) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("2 Adressen nach ", 0), 0u) << boxes[0];
   (void)b;
+}
+
+TEST_F(AddressBook, OnTheServerTheRowsStreamInAndDeletedOnesComeBackUnderTheirNumbers) {
+  std::string why;
+  testing_pg::TestServer* server = testing_pg::TestServer::Get(why);
+  if (!server) GTEST_SKIP() << why;
+  ASSERT_TRUE(CDataIni().WriteString(store::kAddressDatabaseKey, server->CreateDatabase()));
+  std::vector<store::Address> addresses(300);
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    addresses[i].Name = "Herrn";
+    addresses[i].Name2 = "Kunde " + std::to_string(i);
+    addresses[i].Stadt = "10115 Berlin";
+  }
+  // Two of the same customer, spelled differently.
+  addresses[10].Strasse = "Hauptstr. 5";
+  addresses[11].Name2 = "KUNDE 10";
+  addresses[11].Strasse = "Hauptstraße 5"_cp;
+  ASSERT_EQ(store::GetAddressStore().Import(addresses).written, addresses.size());
+  Open("", [&](app::CSuchenAuswahlDlg& d) {
+    ASSERT_EQ(d.GetModel()->rowCount(), 300);
+    Select(d, {5, 6});
+    markup.SetNextAnswer(1);
+    QTest::keyClick(d.GetList(), Qt::Key_Delete);
+    EXPECT_EQ(d.GetModel()->rowCount(), 298);
+    store::Address gone;
+    EXPECT_EQ(store::GetAddressStore().Find(5, gone), store::Lookup::kMissing);
+    Click(d, app::CSuchenAuswahlDlg::kRestoreButtonId);
+    EXPECT_EQ(d.GetModel()->rowCount(), 300);
+    OnNextModal([](QWidget* window) { QTest::keyClick(window, Qt::Key_Return); }, &d);
+    Click(d, app::CSuchenAuswahlDlg::kDoublesButtonId);
+    // 11 and 12 are the same customer; the later entry is kept.
+    EXPECT_EQ(d.GetModel()->RowOf(11), -1);
+    EXPECT_NE(d.GetModel()->RowOf(12), -1);
+  });
+  store::Address back;
+  ASSERT_EQ(store::GetAddressStore().Find(6, back), store::Lookup::kFound);
+  EXPECT_EQ(back.Name2, "Kunde 5");
+  EXPECT_EQ(store::GetAddressStore().Find(11, back), store::Lookup::kMissing);
+  EXPECT_EQ(store::GetAddressStore().Find(12, back), store::Lookup::kFound);
 }
 
 }  // namespace
