@@ -113,9 +113,7 @@ void AddressListModel::Update(const store::Address& address) {
   emit dataChanged(index(shown, 0), index(shown, kColumnCount - 1));
 }
 
-int32_t AddressListModel::NummerAt(int row) const {
-  return row >= 0 && row < rowCount() ? RowAt(row).nummer : 0;
-}
+int32_t AddressListModel::NummerAt(int row) const { return row >= 0 && row < rowCount() ? RowAt(row).nummer : 0; }
 
 std::string_view AddressListModel::TextAt(int row, Column column) const {
   if (row < 0 || row >= rowCount() || column < kName || column > kLand) return {};

@@ -84,7 +84,8 @@ bool CProgressStatusBar::StartProgress(uint32_t total) {
 
 void CProgressStatusBar::StepProgress(uint32_t index) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, index] { StepProgress(index); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, index] { StepProgress(index); }, Qt::QueuedConnection);
     return;
   }
   if (!progressBar_ || total_ == 0) return;
@@ -98,7 +99,8 @@ void CProgressStatusBar::StepProgress(uint32_t index) {
 
 void CProgressStatusBar::EndProgress() {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this] { EndProgress(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { EndProgress(); }, Qt::QueuedConnection);
     return;
   }
   if (!progressRunning || !progressBar_) return;

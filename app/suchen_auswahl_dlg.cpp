@@ -49,15 +49,17 @@ std::string Number(int64_t n) { return std::to_string(n); }
 // "4711, Kühne, Schloßallee 3, 10115 Berlin" of a row: its number and its non-empty texts.
 std::string RowSummary(const AddressListModel& model, int row) {
   std::string text = Number(model.NummerAt(row));
-  for (auto column : {AddressListModel::kName, AddressListModel::kName2, AddressListModel::kStrasse,
-                      AddressListModel::kStadt}) {
+  for (auto column :
+       {AddressListModel::kName, AddressListModel::kName2, AddressListModel::kStrasse, AddressListModel::kStadt}) {
     const std::string_view cell = model.TextAt(row, column);
     if (!cell.empty()) text += ", " + std::string(cell);
   }
   return text;
 }
 
-std::string Addresses(size_t n) { return n == 1 ? std::string("1 Adresse") : Number(static_cast<int64_t>(n)) + " Adressen"; }
+std::string Addresses(size_t n) {
+  return n == 1 ? std::string("1 Adresse") : Number(static_cast<int64_t>(n)) + " Adressen";
+}
 
 void Say(const std::string& text, QWidget* parent) {
   platform::MessageBox(text, platform::mb::kOk | platform::mb::kIconInformation, parent);
@@ -326,8 +328,9 @@ void CSuchenAuswahlDlg::OnDeleteAddresses() {
     MarkupMessageBoxId(kMessageNoneChosen, kStyleInformation);
     return;
   }
-  std::string question = numbers.size() == 1 ? std::string("<strong>Adresse löschen</strong><br>"_cp)
-                                             : "<strong>" + Addresses(numbers.size()) + std::string(" löschen</strong><br>"_cp);
+  std::string question = numbers.size() == 1
+                             ? std::string("<strong>Adresse löschen</strong><br>"_cp)
+                             : "<strong>" + Addresses(numbers.size()) + std::string(" löschen</strong><br>"_cp);
   for (size_t i = 0; i < numbers.size() && i < kNamedInQuestion; ++i) {
     if (i > 0) question += "<br>";
     question += "Adresse " + ui::EscapeMarkup(RowSummary(*model_, model_->RowOf(numbers[i])));
@@ -408,8 +411,9 @@ void CSuchenAuswahlDlg::OnRestore() {
     }
   }
   if (!renumbered.empty()) {
-    std::string text = std::string("Die Nummer war inzwischen an eine andere Adresse vergeben; die Adresse wurde "
-                                   "unter einer neuen Nummer wiederhergestellt:"_cp);
+    std::string text = std::string(
+        "Die Nummer war inzwischen an eine andere Adresse vergeben; die Adresse wurde "
+        "unter einer neuen Nummer wiederhergestellt:"_cp);
     for (const std::string& line : renumbered) text += "\n" + line;
     Say(text, this);
   }
@@ -477,10 +481,10 @@ void CSuchenAuswahlDlg::OnFindDoubles() {
   }
   const auto texts = [this](size_t i) {
     const int row = static_cast<int>(i);
-    return store::CustomerTexts{model_->TextAt(row, AddressListModel::kName), model_->TextAt(row, AddressListModel::kName2),
-                                model_->TextAt(row, AddressListModel::kStrasse),
-                                model_->TextAt(row, AddressListModel::kStadt),
-                                model_->TextAt(row, AddressListModel::kLand)};
+    return store::CustomerTexts{
+        model_->TextAt(row, AddressListModel::kName), model_->TextAt(row, AddressListModel::kName2),
+        model_->TextAt(row, AddressListModel::kStrasse), model_->TextAt(row, AddressListModel::kStadt),
+        model_->TextAt(row, AddressListModel::kLand)};
   };
   const std::vector<std::vector<size_t>> groups = store::DoubleGroups(candidates, texts);
   if (groups.empty()) {
@@ -507,8 +511,8 @@ void CSuchenAuswahlDlg::OnFindDoubles() {
   if (store::journal::Kept() && !store::RecordMerges(done, message)) Warn(message, this);
   if (done.size() < merged.size()) return;  // the failure has been said
   Say(Addresses(done.size()) + std::string(" gelöscht; es bleibt je Kunde die markierte Adresse. Mit "
-                                            "„Wiederherstellen“ holen Sie sie zurück, solange diese Liste offen "
-                                            "ist."_cp),
+                                           "„Wiederherstellen“ holen Sie sie zurück, solange diese Liste offen "
+                                           "ist."_cp),
       this);
 }
 

@@ -1,4 +1,5 @@
-// The address search on 100 000 stored addresses (BORVENDA_BENCH_ADDRESSES=1000000 for a million),
+// The address search on 100 000 stored addresses (BORVENDA_BENCH_ADDRESSES=1000000 for a million;
+// BORVENDA_BENCH_STORE=server for the server store),
 // as the user meets it: from "Suchen" in the term dialog to the selection list shown with its
 // first rows painted (the time measured), then until every row is in (all_rows_s) and the peak
 // memory of the process (peak_MB). Once for a term every address holds, once for a term that 10
@@ -9,17 +10,22 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <cstdlib>
 #include <string>
 
 #include "app/suchen_auswahl_dlg.h"
 #include "bench/process_usage.h"
 #include "platform/fonts.h"
 #include "settings/folders.h"
+#include "settings/data_ini.h"
+#include "store/address_store.h"
 #include "store/file/address_record.h"
+#include "text/cp1252.h"
+#include "tests/support/pg_test_server.h"
 
 namespace {
 
@@ -28,6 +34,42 @@ const int kAddresses = [] {
   return wanted && std::atoi(wanted) >= 10 ? std::atoi(wanted) : 100000;
 }();
 const int kRareEvery = kAddresses / 10;
+
+// BORVENDA_BENCH_STORE=server: the same addresses in a database of a server the benchmark starts.
+bool OnServer() {
+  const char* wanted = std::getenv("BORVENDA_BENCH_STORE");
+  return wanted && std::string(wanted) == "server";
+}
+
+void MoveToServer() {
+  std::string why;
+  testing_pg::TestServer* pg = testing_pg::TestServer::Get(why);
+  if (!pg) {
+    std::fprintf(stderr, "no server: %s\n", why.c_str());
+    std::exit(1);
+  }
+  CDataIni().WriteString(store::kAddressDatabaseKey, pg->CreateDatabase());
+  std::vector<store::Address> part;
+  const auto flush = [&] {
+    if (store::GetAddressStore().Import(part).written != part.size()) std::exit(1);
+    part.clear();
+  };
+  store::GetFileAddressStore().List([&](const store::Address& address) {
+    part.push_back(address);
+    if (part.size() == 50000) flush();
+    return true;
+  });
+  flush();
+  uint64_t count = 0;
+  std::string error;
+  if (!store::GetAddressStore().Count(count, error) || count == 0) {
+    std::fprintf(stderr, "the server holds no addresses: %s\n", text::ToUtf8(error).c_str());
+    std::exit(1);
+  }
+  int hits = 0;
+  store::GetAddressStore().Search("quittenweg", [&](const store::Address&) { return ++hits, true; });
+  std::fprintf(stderr, "server holds %llu, %d quittenweg\n", static_cast<unsigned long long>(count), hits);
+}
 
 struct StoredAddresses {
   std::filesystem::path folder;
@@ -81,6 +123,8 @@ struct StoredAddresses {
       bytes.append(reinterpret_cast<const char*>(buffer.Data()), buffer.Position());
       if (bytes.size() >= (1u << 20)) {
         file << bytes;
+    file.close();
+    if (OnServer()) MoveToServer();
         bytes.clear();
       }
     }
@@ -91,6 +135,9 @@ struct StoredAddresses {
 
 const StoredAddresses& Addresses() {
   static const StoredAddresses addresses;
+  // What setting up took is not measured.
+  static const bool reset = (bench::ResetPeak(), true);
+  (void)reset;
   return addresses;
 }
 
@@ -120,11 +167,15 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
     });
     clock.start();
     poll.start(0);
-    dialog.DoModal();
+    const int result = dialog.DoModal();
+    if (rows < 0) std::fprintf(stderr, "ended with %d, nothing found %d, chosen %d\n", result, dialog.NothingFound(), dialog.selectedNumber);
     state.SetIterationTime(seconds);
     state.counters["all_rows_s"] = allRows;
-    state.counters["peak_MB"] = static_cast<double>(bench::PeakKilobytes()) / 1024.0;
-    if (rows != expectedRows) state.SkipWithError("unexpected number of rows");
+    state.counters["peak_MB"] = static_cast<double>(bench::PeakKilobytesSinceReset()) / 1024.0;
+    if (rows != expectedRows) {
+      std::fprintf(stderr, "%d rows, %d expected\n", rows, expectedRows);
+      state.SkipWithError("unexpected number of rows");
+    }
   }
 }
 

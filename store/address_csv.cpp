@@ -129,8 +129,8 @@ std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding en
 }
 
 bool WriteAddressCsv(const std::function<bool(const AddressVisitor&)>& walk,
-                     const std::function<void(std::string_view)>& sink, size_t& count, CsvEncoding encoding,
-                     bool mark, bool replaceControls) {
+                     const std::function<void(std::string_view)>& sink, size_t& count, CsvEncoding encoding, bool mark,
+                     bool replaceControls) {
   constexpr size_t kBlock = 64 * 1024;
   std::string block = std::string(mark ? kUtf8Mark : "") + kCsvHeader + "\n";
   block.reserve(kBlock + 4096);

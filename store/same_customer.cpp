@@ -89,9 +89,8 @@ std::vector<std::vector<size_t>> DoubleGroups(const std::vector<DoubleCandidate>
     }
     run = end;
   }
-  std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
-    return candidates[a.front()].nummer < candidates[b.front()].nummer;
-  });
+  std::sort(groups.begin(), groups.end(),
+            [&](const auto& a, const auto& b) { return candidates[a.front()].nummer < candidates[b.front()].nummer; });
   return groups;
 }
 

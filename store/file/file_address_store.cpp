@@ -322,8 +322,8 @@ HeldWrite FileAddressStore::Restore(const Address& address) {
   const bool readWhole = !file.LastIterationFailed();
   file.Close();
   if (!readWhole) {
-    return {HeldWrite::State::kFailed, NotWrittenReason(CRecordFile::Failure::kFileError, capture.errors,
-                                                        file.GetFilePath())};
+    return {HeldWrite::State::kFailed,
+            NotWrittenReason(CRecordFile::Failure::kFileError, capture.errors, file.GetFilePath())};
   }
   if (!found || held) {
     capture.Replay();

@@ -475,9 +475,9 @@ CRecordFile::HeldResult CRecordFile::RestoreIfFree(CRecord& record, int32_t numm
   return result;
 }
 
-CRecordFile::HeldResult CRecordFile::ChangeIfNummer(
-    uint32_t dnr, int32_t nummer, const std::function<bool(const CNumberedRecord&, uint64_t)>& change,
-    bool occupied) {
+CRecordFile::HeldResult CRecordFile::ChangeIfNummer(uint32_t dnr, int32_t nummer,
+                                                    const std::function<bool(const CNumberedRecord&, uint64_t)>& change,
+                                                    bool occupied) {
   lastFailure_ = Failure::kNone;
   if (readOnly_ || !Open()) {
     lastFailure_ = Failure::kFileError;

@@ -14,15 +14,15 @@ TEST(SameCustomerForm, EvensOutWhatPeopleWriteDifferently) {
     std::string_view a, b;
     bool same;
   } cases[] = {
-      {"Kühne"_cp, "KUEHNE", true},            // umlaut and its spelling, case
+      {"Kühne"_cp, "KUEHNE", true},  // umlaut and its spelling, case
       {"Müller"_cp, "mueller", true},
       {"Schloßallee 3"_cp, "Schlossallee 3", true},  // ß and ss
-      {"Hauptstr. 5", "Hauptstraße 5"_cp, true},      // the abbreviation
-      {"Hauptstr 5", "Haupt Strasse 5", true},        // without the dot, blanks between
-      {"Lange Str.", "Lange Straße"_cp, true},        // at the end
-      {"Am  Markt 1", "Am Markt 1", true},            // blanks
+      {"Hauptstr. 5", "Hauptstraße 5"_cp, true},     // the abbreviation
+      {"Hauptstr 5", "Haupt Strasse 5", true},       // without the dot, blanks between
+      {"Lange Str.", "Lange Straße"_cp, true},       // at the end
+      {"Am  Markt 1", "Am Markt 1", true},           // blanks
       {"Ärzte GmbH"_cp, "aerzte gmbh", true},
-      {"Strand 4", "Strasse 4", false},               // "str" followed by a letter is no abbreviation
+      {"Strand 4", "Strasse 4", false},  // "str" followed by a letter is no abbreviation
       {"Straubing", "Strasseubing", false},
       {"Hauptstr. 5", "Hauptstr. 6", false},
       {"Meier", "Maier", false},
@@ -34,7 +34,8 @@ TEST(SameCustomerForm, EvensOutWhatPeopleWriteDifferently) {
 
 TEST(SameCustomerKey, TextsAreKeptApartByField) {
   // "Frau" + "Eva Lang" is not "Frau Eva" + "Lang".
-  EXPECT_NE(store::SameCustomerKey({"Frau", "Eva Lang", "", "", ""}), store::SameCustomerKey({"Frau Eva", "Lang", "", "", ""}));
+  EXPECT_NE(store::SameCustomerKey({"Frau", "Eva Lang", "", "", ""}),
+            store::SameCustomerKey({"Frau Eva", "Lang", "", "", ""}));
   EXPECT_EQ(store::SameCustomerKey({"Frau", "Eva Lang", "Ring 3", "10115 Berlin", "Deutschland"}),
             store::SameCustomerKey({"FRAU", "eva  lang", "Ring 3", "10115 berlin", "deutschland"}));
 }

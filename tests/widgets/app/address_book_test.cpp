@@ -41,8 +41,9 @@ using testing_app::Type;
 
 store::AddressEntry Entry(std::string_view name, std::string_view name2, std::string_view strasse,
                           std::string_view stadt) {
-  return {std::string(name), std::string(name2), std::string(strasse), std::string(stadt), "Deutschland",
-          "Rechnung", "", "12.03.2015"};
+  return {
+      std::string(name), std::string(name2), std::string(strasse), std::string(stadt), "Deutschland", "Rechnung", "",
+      "12.03.2015"};
 }
 
 class AddressBook : public ::testing::Test {

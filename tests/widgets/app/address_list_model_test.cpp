@@ -128,8 +128,8 @@ TEST(AddressListLoader, StreamsTheFirstScreenAtOnceAndTheRestInBatches) {
 TEST(AddressListLoader, StoppedEarlyItReportsNothingMore) {
   TempProgramFolder folder;
   for (int i = 0; i < 500; ++i) {
-    ASSERT_TRUE(store::StorePrintedEntry(store::GetAddressStore(), {"Frau", "Eva", "", "", "", "", "", ""}, 0, {})
-                    .Stored());
+    ASSERT_TRUE(
+        store::StorePrintedEntry(store::GetAddressStore(), {"Frau", "Eva", "", "", "", "", "", ""}, 0, {}).Stored());
   }
   int calls = 0;
   {

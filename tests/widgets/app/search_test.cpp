@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 
 #include "app/address_list_model.h"
 #include "app/suchen_auswahl_dlg.h"
@@ -25,9 +25,9 @@
 #include "tests/unit/store/other_process.h"
 #include "tests/unit/store/store_test_util.h"
 #include "text/cp1252.h"
-#include "ui/markup.h"
 #include "text/cp1252_literal.h"
 #include "time/date.h"
+#include "ui/markup.h"
 
 namespace {
 
@@ -137,9 +137,7 @@ class SearchFlow : public ::testing::Test {
     const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
-  static QPoint RowPoint(QTableView& list, int row) {
-    return list.visualRect(list.model()->index(row, 1)).center();
-  }
+  static QPoint RowPoint(QTableView& list, int row) { return list.visualRect(list.model()->index(row, 1)).center(); }
 
   void ExpectEntryUnchanged() const {
     EXPECT_EQ(entry.name, "vorher");
@@ -397,10 +395,10 @@ TEST_F(SearchFlow, DeletingNamesTheAddressesAndTakesAllSelectedRowsUntilTheListI
 }
 
 TEST_F(SearchFlow, OneDeletionNamesItsAddressWithMarkupTakenAsText) {
-  const int32_t kuehne = store::StorePrintedEntry(store::GetFileAddressStore(),
-                                                  Address("<b>Kühne</b>"_cp, "", "Schloßallee 3"_cp, "10115 Berlin"),
-                                                  0, {})
-                             .nummer;
+  const int32_t kuehne =
+      store::StorePrintedEntry(store::GetFileAddressStore(),
+                               Address("<b>Kühne</b>"_cp, "", "Schloßallee 3"_cp, "10115 Berlin"), 0, {})
+          .nummer;
   SearchFor("berlin", [&](app::CSuchenAuswahlDlg& d) {
     ASSERT_EQ(Rows(d), 2);
     Select(d, {1});
