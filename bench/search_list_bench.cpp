@@ -20,12 +20,12 @@
 #include "app/suchen_auswahl_dlg.h"
 #include "bench/process_usage.h"
 #include "platform/fonts.h"
-#include "settings/folders.h"
 #include "settings/data_ini.h"
+#include "settings/folders.h"
 #include "store/address_store.h"
 #include "store/file/address_record.h"
-#include "text/cp1252.h"
 #include "tests/support/pg_test_server.h"
+#include "text/cp1252.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ bool OnServer() {
   return wanted && std::string(wanted) == "server";
 }
 
-void MoveToServer() {
+// Points the program folder at a fresh database of the server the benchmark starts.
+void UseServer() {
   std::string why;
   testing_pg::TestServer* pg = testing_pg::TestServer::Get(why);
   if (!pg) {
@@ -49,26 +50,16 @@ void MoveToServer() {
     std::exit(1);
   }
   CDataIni().WriteString(store::kAddressDatabaseKey, pg->CreateDatabase());
-  std::vector<store::Address> part;
-  const auto flush = [&] {
-    if (store::GetAddressStore().Import(part).written != part.size()) std::exit(1);
-    part.clear();
-  };
-  store::GetFileAddressStore().List([&](const store::Address& address) {
-    part.push_back(address);
-    if (part.size() == 50000) flush();
-    return true;
-  });
-  flush();
-  uint64_t count = 0;
-  std::string error;
-  if (!store::GetAddressStore().Count(count, error) || count == 0) {
-    std::fprintf(stderr, "the server holds no addresses: %s\n", text::ToUtf8(error).c_str());
+}
+
+// Stores the addresses in the server's database (numbered as they come) and empties the part.
+void ImportPart(std::vector<store::Address>& part) {
+  const store::ImportOutcome outcome = store::GetAddressStore().Import(part);
+  if (outcome.written != part.size()) {
+    std::fprintf(stderr, "import failed: %s\n", text::ToUtf8(outcome.error).c_str());
     std::exit(1);
   }
-  int hits = 0;
-  store::GetAddressStore().Search("quittenweg", [&](const store::Address&) { return ++hits, true; });
-  std::fprintf(stderr, "server holds %llu, %d quittenweg\n", static_cast<unsigned long long>(count), hits);
+  part.clear();
 }
 
 struct StoredAddresses {
@@ -97,6 +88,8 @@ struct StoredAddresses {
                              "e",
                              "Gartenweg", "Am Markt", "Lindenallee"};
     const char* towns[] = {"Berlin", "M\xFCnchen", "K\xF6ln", "Hamburg", "Dresden", "Essen", "Ulm"};
+    if (OnServer()) UseServer();
+    std::vector<store::Address> part;
     std::mt19937 random(4711);
     const auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };
     // Written a part at a time, so that the file's bytes are not part of the peak measured.
@@ -118,13 +111,19 @@ struct StoredAddresses {
       r.SetVerwendung("Rechnung " + std::to_string(random() % 100000));
       r.SetVerwendung2(i % 3 == 0 ? "" : "Kunde " + std::to_string(random() % 9000));
       r.SetEinlieferungsdatum(std::to_string(1 + random() % 28) + "." + std::to_string(1 + random() % 12) + ".2026");
+      if (OnServer()) {
+        part.emplace_back();
+        ToAddress(r, part.back());
+        if (part.size() == 50000) ImportPart(part);
+        continue;
+      }
       buffer.Reset(CRecordBuffer::Direction::kStore);
       r.Exchange(buffer);
       bytes.append(reinterpret_cast<const char*>(buffer.Data()), buffer.Position());
       if (bytes.size() >= (1u << 20)) {
         file << bytes;
-    file.close();
-    if (OnServer()) MoveToServer();
+        file.close();
+        if (OnServer()) ImportPart(part);
         bytes.clear();
       }
     }
@@ -168,7 +167,9 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
     clock.start();
     poll.start(0);
     const int result = dialog.DoModal();
-    if (rows < 0) std::fprintf(stderr, "ended with %d, nothing found %d, chosen %d\n", result, dialog.NothingFound(), dialog.selectedNumber);
+    if (rows < 0)
+      std::fprintf(stderr, "ended with %d, nothing found %d, chosen %d\n", result, dialog.NothingFound(),
+                   dialog.selectedNumber);
     state.SetIterationTime(seconds);
     state.counters["all_rows_s"] = allRows;
     state.counters["peak_MB"] = static_cast<double>(bench::PeakKilobytesSinceReset()) / 1024.0;

@@ -48,11 +48,11 @@ DialogTemplate AddressChoice() {
   t.controls = {
       {1004, K::kOwnerDrawButton, Cp("<text>Bitte wählen Sie die Adresse in der Liste"_cp), 0, 14, 10, 275, 14},
       {1031, K::kListView, "", style::kReportView | style::kBorder, 14, 27, 275, 107},
-      {1032, K::kPushButton, Cp("Adresse löschen"_cp), 0, 14, 136, 63, 14},
-      {1035, K::kPushButton, "Wiederherstellen", style::kDisabled, 80, 136, 63, 14},
-      {1033, K::kPushButton, Cp("Bearbeiten…"_cp), 0, 146, 136, 63, 14},
-      {1034, K::kPushButton, Cp("Doppelte suchen…"_cp), 0, 212, 136, 77, 14},
-      {1036, K::kPushButton, Cp("Exportieren…"_cp), 0, 7, 157, 63, 14},
+      {1032, K::kPushButton, Cp("Adresse &löschen"_cp), 0, 14, 136, 63, 14},
+      {1035, K::kPushButton, "&Wiederherstellen", style::kDisabled, 80, 136, 63, 14},
+      {1033, K::kPushButton, Cp("&Bearbeiten…"_cp), 0, 146, 136, 63, 14},
+      {1034, K::kPushButton, Cp("&Doppelte suchen…"_cp), 0, 212, 136, 77, 14},
+      {1036, K::kPushButton, Cp("E&xportieren…"_cp), 0, 7, 157, 63, 14},
       {2, K::kPushButton, "Abbrechen", 0, 196, 157, 50, 14},
       {1, K::kDefPushButton, "OK", 0, 247, 157, 50, 14},
       {7900, K::kStaticFrame, "", 0, 7, 6, 290, 147},
@@ -104,7 +104,7 @@ DialogTemplate Doubles() {
        14},
       {1031, K::kListView, "", style::kReportView | style::kBorder, 14, 27, 431, 214},
       {2, K::kPushButton, "Abbrechen", 0, 326, 259, 50, 14},
-      {1, K::kDefPushButton, Cp("Zusammenführen"_cp), 0, 378, 259, 75, 14},
+      {1, K::kDefPushButton, Cp("&Zusammenführen"_cp), 0, 378, 259, 75, 14},
       {7900, K::kStaticFrame, "", 0, 7, 6, 446, 246},
   };
   return t;
