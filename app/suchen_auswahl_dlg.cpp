@@ -24,7 +24,6 @@
 #include "settings/settings_changes.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
-#include "store/journal.h"
 #include "store/merged_numbers.h"
 #include "store/same_customer.h"
 #include "text/cp1252.h"
@@ -506,9 +505,11 @@ void CSuchenAuswahlDlg::OnFindDoubles() {
   for (const auto& merge : doubles.merges) {
     if (std::find(gone.begin(), gone.end(), merge.first) != gone.end()) done.push_back(merge);
   }
-  // The journal's rows of the deleted ones name the kept address from now on.
+  // The journal's rows of the deleted ones name the kept address from now on (the file's journal;
+  // the server's keeps the numbers it was given).
   std::string message;
-  if (store::journal::Kept() && !store::RecordMerges(done, message)) Warn(message, this);
+  const bool fileJournal = &store::GetAddressStore() == &store::GetFileAddressStore();
+  if (fileJournal && !store::RecordMerges(done, message)) Warn(message, this);
   if (done.size() < merged.size()) return;  // the failure has been said
   Say(Addresses(done.size()) + std::string(" gelöscht; es bleibt je Kunde die markierte Adresse. Mit "
                                            "„Wiederherstellen“ holen Sie sie zurück, solange diese Liste offen "

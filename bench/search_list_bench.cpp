@@ -166,10 +166,7 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
     });
     clock.start();
     poll.start(0);
-    const int result = dialog.DoModal();
-    if (rows < 0)
-      std::fprintf(stderr, "ended with %d, nothing found %d, chosen %d\n", result, dialog.NothingFound(),
-                   dialog.selectedNumber);
+    dialog.DoModal();
     state.SetIterationTime(seconds);
     state.counters["all_rows_s"] = allRows;
     state.counters["peak_MB"] = static_cast<double>(bench::PeakKilobytesSinceReset()) / 1024.0;

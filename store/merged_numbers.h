@@ -1,8 +1,8 @@
 #pragma once
 // Addresses merged into one that is kept: the journal's rows name the Nummer an address had when
 // it was printed, and are never rewritten; reading them turns a merged Nummer into the kept one.
-// Kept beside the journal as "daten/zusammengefuehrt.txt", one line "merged;kept" per merge,
-// only ever appended to.
+// Kept beside the journal file as "daten/zusammengefuehrt.txt", one line "merged;kept" per merge,
+// only ever appended to; for the journal of the address file.
 
 #include <cstdint>
 #include <string>
