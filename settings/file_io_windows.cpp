@@ -191,6 +191,105 @@ int Flush(int fd) {
 
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
+namespace {
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// An offset for the calls that take one in an OVERLAPPED; on a handle opened for synchronous
+// use they still wait until the transfer is done.
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+DWORD Chunk(size_t size) { return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size); }
+
+}  // namespace
+
+int FlushData(int fd) { return Flush(fd); }
+
+int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  OVERLAPPED at = At(offset);
+  DWORD got = 0;
+  if (ReadFile(handle, data, Chunk(size), &got, &at)) return got;
+  // Reading at or behind the end is no failure: nothing more is there.
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  errno = LastErrno();
+  return -1;
+}
+
+int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  OVERLAPPED at = At(offset);
+  DWORD written = 0;
+  if (WriteFile(handle, data, Chunk(size), &written, &at)) return written;
+  errno = LastErrno();
+  return -1;
+}
+
+int Truncate(int fd, uint64_t length) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : LastErrno();
+}
+
+int FileSize(int fd, uint64_t& size) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(handle, &length)) return LastErrno();
+  size = static_cast<uint64_t>(length.QuadPart);
+  return 0;
+}
+
+namespace {
+
+// POSIX takes a length of 0 for "to the end, however far the file grows"; Windows has no such
+// length and locks the largest range instead.
+void LockLength(uint64_t count, DWORD& low, DWORD& high) {
+  if (count == 0) count = ~uint64_t{0};
+  low = static_cast<DWORD>(count);
+  high = static_cast<DWORD>(count >> 32);
+}
+
+}  // namespace
+
+// LockFileEx locks belong to the handle: a second handle of the same process is refused the range
+// too, and closing the handle releases them.
+int TryLockRange(int fd, uint64_t offset, uint64_t count, bool shared) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  DWORD low = 0, high = 0;
+  LockLength(count, low, high);
+  OVERLAPPED at = At(offset);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+  if (LockFileEx(handle, flags, 0, low, high, &at)) return 0;
+  const DWORD code = GetLastError();
+  return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EAGAIN : ErrnoFromWindows(code);
+}
+
+int UnlockRange(int fd, uint64_t offset, uint64_t count) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  DWORD low = 0, high = 0;
+  LockLength(count, low, high);
+  OVERLAPPED at = At(offset);
+  return UnlockFileEx(handle, 0, low, high, &at) ? 0 : ErrnoFromWindows(GetLastError());
+}
+
 int CreateNewFile(const std::string& path, const std::string& /*modeOf*/, int& fd) {
   fd = -1;
   const std::wstring wide = Wide(path);
@@ -233,12 +332,15 @@ int RenameAsNew(const std::string& from, const std::string& to) {
   return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrno();
 }
 
-// MOVEFILE_WRITE_THROUGH has written the rename; a folder cannot be opened to flush it.
-void FlushFolder(const std::string& /*folder*/) {}
+// MOVEFILE_WRITE_THROUGH has written the rename, and the file system keeps its own journal of
+// names; a folder cannot be opened to flush it.
+int FlushFolder(const std::string& /*folder*/) { return 0; }
 
-void RemoveFile(const std::string& path) {
+int RemoveFile(const std::string& path) {
   const std::wstring wide = Wide(path);
-  if (!wide.empty()) DeleteFileW(wide.c_str());
+  if (wide.empty() || DeleteFileW(wide.c_str())) return 0;
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : ErrnoFromWindows(code);
 }
 
 namespace {
@@ -249,6 +351,19 @@ HANDLE OpenToExamine(const std::wstring& wide) {
 }
 
 }  // namespace
+
+int PathSize(const std::string& path, uint64_t& size) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return ENOENT;
+  const HANDLE handle = OpenToExamine(wide);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  const int error = known ? 0 : LastErrno();
+  CloseHandle(handle);
+  if (known) size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return error;
+}
 
 PathKind Examine(const std::string& path, unsigned* mode, int* error) {
   const std::wstring wide = Wide(path);
@@ -345,6 +460,19 @@ std::string CurrentFolder() {
   if (written == 0 || written >= n) return {};
   wide.resize(written);
   return Utf8(wide);
+}
+
+std::string HostName() {
+  wchar_t name[256] = {};
+  DWORD size = sizeof name / sizeof name[0];
+  if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+  return Utf8(std::wstring(name, size));
+}
+
+// _isatty says yes to every character device, NUL included; only a console has a console mode.
+bool IsTerminal(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(HandleOf(fd), &mode) != 0;
 }
 
 }  // namespace file_io

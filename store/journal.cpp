@@ -1,11 +1,9 @@
 #include "store/journal.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <ctime>
 
 #include "settings/data_ini.h"
+#include "settings/file_io.h"
 #include "store/file/journal_file.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -32,11 +30,7 @@ std::string NotKeptText() {
       "Adressdatenbank. Mit der Adressdatenbank wird nichts ins Journal eingetragen."_cp);
 }
 
-std::string Workstation() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return text::FromUtf8Lossy(name);
-}
+std::string Workstation() { return text::FromUtf8Lossy(settings::file_io::HostName()); }
 
 bool Record(JournalRow& row, std::string& message) {
   message.clear();

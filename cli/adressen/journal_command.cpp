@@ -1,13 +1,12 @@
 #include "cli/adressen/journal_command.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string_view>
 
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "store/journal.h"
 #include "text/cp1252.h"
@@ -15,6 +14,7 @@
 #include "text/csv_field.h"
 #include "text/terminal_text.h"
 #include "time/date.h"
+#include "time/local_time.h"
 
 namespace cli {
 
@@ -55,7 +55,7 @@ struct LocalTime {
 LocalTime LocalOf(int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  localtime_r(&t, &parts);
+  LocalTimeOf(t, parts);
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &parts);
   return {(parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday, text};
@@ -150,7 +150,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                              Money(sum) + " EUR, davon offen " + Money(open) + " EUR.";
   if (!exportPath) {
     // A terminal is never handed control characters from a text.
-    if (&out == &std::cout && ::isatty(STDOUT_FILENO) == 1) {
+    if (&out == &std::cout && settings::file_io::IsTerminal(1)) {
       for (char& c : csv)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) c = '?';
     }
