@@ -1,0 +1,29 @@
+# The Windows build of time/, store/ (the file store; the server store when libpq for Windows is
+# given), the address tool borvenda-adressen.exe and their unit tests run through Wine. Included
+# from the Windows build after GoogleTest and the runtime DLLs are set up.
+
+# libpq for Windows: its folder (include/libpq-fe.h, lib/libpq.dll.a or libpq.a, bin/libpq.dll) in
+# CMAKE_FIND_ROOT_PATH or BORVENDA_LIBPQ_WINDOWS. Without it the server store is left out: a
+# connection in "data.ini" is then answered with a message that this build has none.
+set(BORVENDA_LIBPQ_WINDOWS "$ENV{BORVENDA_LIBPQ_WINDOWS}" CACHE PATH "libpq built for Windows")
+find_path(BORVENDA_LIBPQ_INCLUDE libpq-fe.h PATHS ${BORVENDA_LIBPQ_WINDOWS} PATH_SUFFIXES include)
+find_library(BORVENDA_LIBPQ_LIBRARY NAMES pq libpq PATHS ${BORVENDA_LIBPQ_WINDOWS} PATH_SUFFIXES lib)
+if(BORVENDA_LIBPQ_INCLUDE AND BORVENDA_LIBPQ_LIBRARY)
+  message(STATUS "libpq for Windows: ${BORVENDA_LIBPQ_LIBRARY}; the server store is built")
+  add_library(PkgConfig::LIBPQ UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(PkgConfig::LIBPQ PROPERTIES IMPORTED_LOCATION ${BORVENDA_LIBPQ_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${BORVENDA_LIBPQ_INCLUDE})
+  get_filename_component(libpq_root "${BORVENDA_LIBPQ_INCLUDE}/.." ABSOLUTE)
+  file(GLOB libpq_dlls ${libpq_root}/bin/*.dll ${libpq_root}/lib/*.dll)
+  if(libpq_dlls)
+    file(COPY ${libpq_dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endif()
+  set(BORVENDA_SERVER_STORE ON CACHE BOOL "" FORCE)
+else()
+  message(STATUS "libpq for Windows not given: the server store is left out")
+  set(BORVENDA_SERVER_STORE OFF CACHE BOOL "" FORCE)
+endif()
+
+# The address tool lands beside the test programs and the runtime DLLs.
+set(BORVENDA_PROGRAM_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+borvenda_add_subdirectories(time store cli/adressen tests/unit/time tests/unit/store)
