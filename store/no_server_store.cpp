@@ -71,8 +71,6 @@ class NoServerStore : public AddressStore {
 
 }  // namespace
 
-std::unique_ptr<AddressStore> MakeServerStore(const std::string&, int32_t) {
-  return std::make_unique<NoServerStore>();
-}
+std::unique_ptr<AddressStore> MakeServerStore(const std::string&, int32_t) { return std::make_unique<NoServerStore>(); }
 
 }  // namespace store
