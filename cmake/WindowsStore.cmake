@@ -27,3 +27,13 @@ endif()
 # The address tool lands beside the test programs and the runtime DLLs.
 set(BORVENDA_PROGRAM_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 borvenda_add_subdirectories(time store cli/adressen tests/unit/time tests/unit/store)
+
+# The address file that the Windows tool writes equals the Linux tool's, byte for byte: needs the
+# Linux build of scripts/build.sh beside it (the test is skipped, saying so, without it).
+set(BORVENDA_LINUX_PROGRAM_DIR ${PROJECT_SOURCE_DIR}/build/Borvenda CACHE PATH
+  "The Linux program folder whose borvenda-adressen the Windows one is compared with")
+add_test(NAME windows_same_address_file
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same_address_file.sh ${BORVENDA_LINUX_PROGRAM_DIR}/borvenda-adressen
+          $<TARGET_FILE:borvenda-adressen> ${BORVENDA_WINE})
+set_tests_properties(windows_same_address_file PROPERTIES ENVIRONMENT "${BORVENDA_TEST_ENVIRONMENT}"
+  SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS unit)
