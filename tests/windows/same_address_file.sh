@@ -38,8 +38,18 @@ for system in linux windows; do
       failed=1
     fi
   done
-  run "$system" search "jürgens" | tr -d '\r' > "$work/$system.found"
-  run "$system" list | tr -d '\r' > "$work/$system.list"
+  for query in "found search jürgens" "list list"; do
+    # shellcheck disable=SC2086
+    set -- $query
+    name=$1
+    shift
+    if ! run "$system" "$@" > "$work/$system.$name" 2> "$work/$system.err"; then
+      echo "$system: \"borvenda-adressen $*\" schlug fehl:"
+      cat "$work/$system.err"
+      failed=1
+    fi
+    tr -d '\r' < "$work/$system.$name" > "$work/$system.$name.lf" && mv "$work/$system.$name.lf" "$work/$system.$name"
+  done
 done
 if ! cmp "$work/linux/daten/formadr.dat" "$work/windows/daten/formadr.dat"; then
   echo "Die Adressdateien unterscheiden sich:"
