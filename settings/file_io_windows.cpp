@@ -229,6 +229,13 @@ class KeptPosition {
   bool kept_ = false;
 };
 
+// Windows locks are binding: a transfer in a range that another handle has locked is refused,
+// which is said as a lock held by someone else, like a refused lock.
+int TransferErrno() {
+  const DWORD code = GetLastError();
+  return code == ERROR_LOCK_VIOLATION ? EAGAIN : ErrnoFromWindows(code);
+}
+
 }  // namespace
 
 int FlushData(int fd) { return Flush(fd); }
@@ -245,7 +252,7 @@ int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size) {
   if (ReadFile(handle, data, Chunk(size), &got, &at)) return got;
   // Reading at or behind the end is no failure: nothing more is there.
   if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-  errno = LastErrno();
+  errno = TransferErrno();
   return -1;
 }
 
@@ -259,7 +266,7 @@ int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
   OVERLAPPED at = At(offset);
   DWORD written = 0;
   if (WriteFile(handle, data, Chunk(size), &written, &at)) return written;
-  errno = LastErrno();
+  errno = TransferErrno();
   return -1;
 }
 
