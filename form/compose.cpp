@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "form/bank_data_check.h"
 #include "form/field_text.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -47,8 +48,9 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
   SetText(form, "BANK", ini.GetBank());
-  SetText(form, "KTO", ini.GetKto());
-  SetText(form, "BLZ", ini.GetBlz());
+  const PrintedAccount account = AccountToPrint(ini);
+  SetText(form, "KTO", account.kto);
+  SetText(form, "BLZ", account.blz);
   SetText(form, "INHABER", ini.GetInhaber());
   SetText(form, "IBAN", iban);
   SetText(form, "BIC", bic);
