@@ -47,7 +47,12 @@ bool CutTextsAccepted(CFormularDlg& window) {
   const ComposedForm* form = window.Preview().GetForm();
   if (!form) return true;
   output::TextFitter fitter;
-  const auto cut = output::ListCutFields(*form, fitter);
+  output::FormFindings found = output::CheckFormFits(*form, fitter);
+  // A joined name line over its limit is whole on paper, only small: said with the small lines.
+  std::vector<output::CutField> cut;
+  for (output::CutField& c : found.cut) {
+    if (!c.tooSmall) cut.push_back(std::move(c));
+  }
   if (!cut.empty()) {
     bool offPage = false, tooLong = false;
     for (const output::CutField& c : cut) (c.offPage ? offPage : tooLong) = true;
@@ -62,7 +67,7 @@ bool CutTextsAccepted(CFormularDlg& window) {
       return false;
   }
   // An address prints in one size for all its lines: one long line would make all of it small.
-  const auto small = output::ListSmallAddressLines(*form, fitter);
+  const std::vector<output::SmallLine>& small = found.small;
   if (small.empty()) return true;
   std::string text(kSmallTitle);
   for (const output::SmallLine& l : small) text += l.sentence + "<br>";

@@ -84,7 +84,7 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
 
   SetText(form, "VERW1", entry.verwendung);
   SetText(form, "VERW2", entry.verwendung2);
-  SetText(form, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, " - "));
+  SetText(form, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, JoinedNameSeparator("NAME1UND2").data()));
   SetText(form, "NAME", entry.name);
   SetText(form, "NAME2", entry.name2);
   SetText(form, "STRASSE", entry.strasse);
@@ -96,7 +96,7 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
   const std::string senderName2 = ini.GetName2();
   const std::string senderStrasse = ini.GetStrasse();
   const std::string senderStadt = ini.GetStadt();
-  SetText(form, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, ", "));
+  SetText(form, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, JoinedNameSeparator("ABS_NAME1UND2").data()));
   SetText(form, "ABS_STRASSE", senderStrasse);
   SetText(form, "ABS_STADT", senderStadt);
   form.SetValue("NACHNAHME", "X");
@@ -112,4 +112,10 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
 int32_t GetPreviewMode(FormKind kind, const CDataIni& ini) {
   if (kind != Inkassobeleg) return 0;
   return text::EqualsNoCase(ini.GetName2(), kBlackRectSenderName2) ? 1 : 0;
+}
+
+std::string_view JoinedNameSeparator(std::string_view key) {
+  if (text::EqualsNoCase(key, "NAME1UND2")) return " - ";
+  if (text::EqualsNoCase(key, "ABS_NAME1UND2")) return ", ";
+  return {};
 }

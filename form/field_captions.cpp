@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "form/compose.h"
 #include "form/layout.h"
 
 #include "text/cp1252.h"
@@ -124,17 +125,22 @@ std::string BoxLabel(std::string_view key) {
   return label;
 }
 
-std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars) {
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars, bool printed) {
   const FieldSource source = GetFieldSource(key);
-  const bool several = source.caption.find(kClose) != std::string::npos;
-  std::string s = several ? "Die Zeile aus " : "Die Zeile ";
+  const bool joined = !JoinedNameSeparator(key).empty();
+  std::string s = joined ? "Die Zeile aus " : "Die Zeile ";
   s += std::string(kOpen) + source.caption + std::string(kClose);
   if (source.sender) s += " (Meine Adresse)";
-  s += " passt " + FormPaperName(kind) +
-       std::string(
-           " nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein gedruckt. Bitte "
-           "kürzen Sie "_cp) +
-       (several ? "die Texte zusammen" : "sie") + " auf höchstens " + std::to_string(maxChars) + " Zeichen.";
+  s += " passt " + FormPaperName(kind) + " nur in eine Schrift unter 8 Punkt, und die ganze Adresse " +
+       (printed ? "wird" : std::string("würde"_cp)) + " so klein gedruckt. ";
+  const int chars = joined ? maxChars - static_cast<int>(JoinedNameSeparator(key).size()) : maxChars;
+  if (printed) {
+    s += std::string("In 8 Punkt passen höchstens "_cp) + std::to_string(chars) + " Zeichen" +
+         (joined ? " (beide Texte zusammen)." : ".");
+  } else {
+    s += std::string("Bitte kürzen Sie "_cp) + (joined ? "die beiden Texte auf zusammen" : "sie auf") +
+         std::string(" höchstens ") + std::to_string(chars) + " Zeichen.";
+  }
   return s;
 }
 

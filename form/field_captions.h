@@ -37,7 +37,9 @@ std::string BoxLabel(std::string_view key);
 
 // Die Zeile „Firma oder Anrede“ passt auf dem Auslandsbeleg nur in eine Schrift unter 8 Punkt,
 // und die ganze Adresse würde so klein gedruckt. Bitte kürzen Sie sie auf höchstens 31 Zeichen.
-std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars);
+// `maxChars` is what fits the box; for a joined name line the two texts get that less their
+// separator. `printed`: said of a form that is printed so ("... wird so klein gedruckt").
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars, bool printed = false);
 
 // Whether printing `kind` puts the entry's field `entryKey` ("verwendung2", "betrag", "datum") on
 // paper; a parcel with amount counts with the collection voucher printed after it.

@@ -93,12 +93,15 @@ bool CheckOrderListRows(const std::string& path, const OrderListRead& read, Orde
         }
         break;
       case OrderList::Row::kEntry: {
-        if (!read.allowCut) {
-          const std::vector<CutField> cut = CutFieldsOfEntry(entry, ini, fitter);
-          if (!cut.empty()) {
-            AddBadRow(check, list.RowLine(), RefuseCutMessage(cut, list.RowLine()));
-            break;
-          }
+        const FormFindings found = CheckEntryFits(entry, ini, fitter, true);
+        if (!read.allowCut && !found.cut.empty()) {
+          AddBadRow(check, list.RowLine(), RefuseCutMessage(found.cut, list.RowLine()));
+          break;
+        }
+        for (const SmallLine& l : found.small) {
+          ++check.smallLines[l.kind];
+          if (check.smallListed.size() < OrderListCheck::kListed)
+            check.smallListed.push_back({l.kind, "Zeile " + std::to_string(list.RowLine()) + ": " + l.sentence});
         }
         ++count.rows;
         count.forms += FormsPerOrder(entry.formKind);

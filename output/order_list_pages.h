@@ -3,6 +3,7 @@
 // "Sammeldruck" and the command line alike. A progress line goes to standard error when more than
 // 100 forms are written and standard error is a terminal.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct OrderListCheck {
   int64_t badRows = 0;
   std::vector<std::string> listed;  // the messages of the first kListed bad rows (code page 1252)
   std::vector<int64_t> badLines;    // the line of every bad row, ascending: the output leaves them out
+  // Good rows with an address line that takes its address below 8 points: printed so, but said.
+  struct SmallLineRow {
+    FormKind paper;        // the form the line is on
+    std::string sentence;  // "Zeile 7: Die Zeile „Name“ passt ..." (code page 1252)
+  };
+  std::vector<SmallLineRow> smallListed;           // the first kListed such lines
+  std::array<int64_t, kFormKindCount> smallLines{};  // all of them, by paper
   // False when the file cannot be read past a fault (a quote never closed, ...): its last listed
   // message; the rows after it are unknown, so nothing of the list may be printed.
   bool readToEnd = true;

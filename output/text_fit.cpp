@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "form/compose.h"
 #include "form/field_captions.h"
 #include "form/field_text.h"
 #include "output/form_drawing.h"
@@ -169,22 +170,59 @@ std::vector<TextFit> FitForm(const ComposedForm& form, TextFitter& fitter) {
   return fits;
 }
 
-std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter) {
-  std::vector<SmallLine> small;
+bool IsJoinedNameLine(std::string_view key) { return !JoinedNameSeparator(key).empty(); }
+
+FormFindings CheckFormFits(const ComposedForm& form, TextFitter& fitter, bool printed) {
+  FormFindings found;
   const PrintOffsets& offsets = form.GetOffsets();
+  // Each row fitted once; both lists read from it.
+  std::vector<TextFit> fits(static_cast<size_t>(form.GetCount()));
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    fits[static_cast<size_t>(i)] = fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY);
+  }
+  const auto named = [](const auto& list, const std::string& key) {
+    for (const auto& l : list) {
+      if (text::EqualsNoCase(l.key, key)) return true;
+    }
+    return false;
+  };
   for (const std::vector<int32_t>& block : AddressBlocks(form)) {
     for (int32_t i : block) {
       const LayoutRow& row = form.GetRow(i);
-      const TextFit fit = fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY);
-      if (fit.cut || fit.size <= kSmallestReadableSize) continue;
-      bool named = false;
-      for (const SmallLine& l : small) named = named || text::EqualsNoCase(l.key, row.key);
-      if (named) continue;
+      const TextFit& fit = fits[static_cast<size_t>(i)];
+      if (fit.cut || fit.size <= kSmallestReadableSize || named(found.small, row.key)) continue;
       const int chars = fitter.CharsThatFit(row, kSmallestReadableSize);
-      small.push_back({row.key, chars, SmallLineSentence(form.GetKind(), row.key, chars)});
+      found.small.push_back(
+          {row.key, chars, SmallLineSentence(form.GetKind(), row.key, chars, printed), form.GetKind()});
     }
   }
-  return small;
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    const TextFit& fit = fits[static_cast<size_t>(i)];
+    if (named(found.cut, row.key)) continue;
+    if (!fit.cut) {
+      // Two texts in a box of one line: over their joint limit they are refused as too long.
+      if (fit.size <= kSmallestReadableSize || !IsJoinedNameLine(row.key) || form.GetValue(i).empty()) continue;
+      const int chars = fitter.CharsThatFit(row, kSmallestReadableSize);
+      CutField c{row.key, SmallLineSentence(form.GetKind(), row.key, chars, printed), false, form.GetKind(), offsets};
+      c.tooSmall = true;
+      found.cut.push_back(std::move(c));
+    } else if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
+      const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
+      found.cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY),
+                           true, form.GetKind(), drawn});
+    } else {
+      found.cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets});
+    }
+  }
+  return found;
+}
+
+std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter, bool printed) {
+  return CheckFormFits(form, fitter, printed).small;
 }
 
 std::vector<CutField> ListCutFields(const ComposedForm& form) {
@@ -193,24 +231,7 @@ std::vector<CutField> ListCutFields(const ComposedForm& form) {
 }
 
 std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter) {
-  std::vector<CutField> cut;
-  const PrintOffsets& offsets = form.GetOffsets();
-  for (int32_t i = 0; i < form.GetCount(); ++i) {
-    const LayoutRow& row = form.GetRow(i);
-    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
-    if (!fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY).cut) continue;
-    bool named = false;
-    for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
-    if (named) continue;
-    if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
-      const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
-      cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY), true,
-                     form.GetKind(), drawn});
-    } else {
-      cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets});
-    }
-  }
-  return cut;
+  return CheckFormFits(form, fitter).cut;
 }
 
 std::string OffPageSentences(const std::vector<CutField>& cut) {

@@ -72,15 +72,22 @@ bool IsAddressLine(const LayoutRow& row, int* block = nullptr);
 // mode and empty texts get {}.
 std::vector<TextFit> FitForm(const ComposedForm& form, TextFitter& fitter);
 
+// The line of two texts joined in one box (recipient on the form for abroad, sender on the parcel
+// forms and the form for abroad): its box has room for one line at 8 points only, so the two
+// texts together have a limit of their own.
+bool IsJoinedNameLine(std::string_view key);
+
 struct SmallLine {
   std::string key;       // the layout key of the line that needs less than 8 points
   int maxChars = 0;      // how many characters fit the line's box at 8 points
   std::string sentence;  // "Die Zeile „Name“ auf dem Auslandsbeleg passt nur in eine Schrift unter 8 Punkt ..."
+  FormKind kind = Nachnahmebrief;  // of the form the line is on
 };
 
 // The address lines that fit only below 8 points (and so take their whole address down with them),
-// each key once, in table order; cut lines are left to ListCutFields. Texts are code page 1252.
-std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter);
+// each key once, in table order; cut lines are left to ListCutFields. Texts are code page 1252;
+// `printed` words the sentences for a form that is printed so (the headless modes).
+std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter, bool printed = false);
 
 struct CutField {
   std::string key;       // the layout key of the box
@@ -88,7 +95,18 @@ struct CutField {
   bool offPage = false;  // the print offsets push the box past the sheet's edge
   FormKind kind = Nachnahmebrief;  // of the form the box is on
   PrintOffsets offsets;            // as drawn (cut to kMaxPrintOffsetMm)
+  // A joined name line (IsJoinedNameLine) that fits only below 8 points: printed whole, but its
+  // texts are over their joint limit. The window names it among the small lines instead.
+  bool tooSmall = false;
 };
+
+// What the checks find on one form, from one fitting of its rows: what ListCutFields and
+// ListSmallAddressLines give.
+struct FormFindings {
+  std::vector<CutField> cut;
+  std::vector<SmallLine> small;
+};
+FormFindings CheckFormFits(const ComposedForm& form, TextFitter& fitter, bool printed = false);
 
 // The boxes of `cut` that the offsets push off the sheet, one sentence per form kind ("Mit der
 // Druckverschiebung (...) ragen diese Felder ... über den Rand des Blattes: ..."), code page 1252;
@@ -97,7 +115,8 @@ std::string OffPageSentences(const std::vector<CutField>& cut);
 
 // The boxes of the form whose text would be cut even at the smallest size or whose box the form's
 // offsets push past the sheet's edge (rows of another mode, empty texts and black boxes left
-// out), each key once, in table order. Texts are code page 1252.
+// out), and the joined name lines over their limit, each key once, in table order. Texts are code
+// page 1252.
 std::vector<CutField> ListCutFields(const ComposedForm& form);
 std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter);
 
