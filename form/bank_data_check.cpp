@@ -71,10 +71,8 @@ std::vector<BankDataFault> CheckPrintedBankData(FormKind kind, const CDataIni& i
   if (Prints(kind, "KTO") || Prints(kind, "BLZ")) {
     const PrintedAccount account = AccountToPrint(ini);
     const std::string missing = "fehlt und ist nicht aus einer deutschen IBAN zu entnehmen";
-    if (Prints(kind, "KTO") && account.kto.empty())
-      Add(faults, settings::keys::kKto.name, "Kontonummer", {}, missing);
-    if (Prints(kind, "BLZ") && account.blz.empty())
-      Add(faults, settings::keys::kBlz.name, "Bankleitzahl", {}, missing);
+    if (Prints(kind, "KTO") && account.kto.empty()) Add(faults, settings::keys::kKto.name, "Kontonummer", {}, missing);
+    if (Prints(kind, "BLZ") && account.blz.empty()) Add(faults, settings::keys::kBlz.name, "Bankleitzahl", {}, missing);
   }
   return faults;
 }

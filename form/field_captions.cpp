@@ -137,11 +137,18 @@ std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars,
   if (printed) {
     s += std::string("In 8 Punkt passen höchstens "_cp) + std::to_string(chars) + " Zeichen" +
          (joined ? " (beide Texte zusammen)." : ".");
+  } else if (joined) {
+    s += JoinedLimitSentence(key, maxChars);
   } else {
-    s += std::string("Bitte kürzen Sie "_cp) + (joined ? "die beiden Texte auf zusammen" : "sie auf") +
-         std::string(" höchstens ") + std::to_string(chars) + " Zeichen.";
+    s += std::string("Bitte kürzen Sie sie auf höchstens "_cp) + std::to_string(chars) + " Zeichen.";
   }
   return s;
+}
+
+std::string JoinedLimitSentence(std::string_view key, int maxChars) {
+  const int chars = maxChars - static_cast<int>(JoinedNameSeparator(key).size());
+  return std::string("Bitte kürzen Sie die beiden Texte auf zusammen höchstens "_cp) + std::to_string(chars) +
+         " Zeichen.";
 }
 
 bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {

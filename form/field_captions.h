@@ -40,6 +40,8 @@ std::string BoxLabel(std::string_view key);
 // `maxChars` is what fits the box; for a joined name line the two texts get that less their
 // separator. `printed`: said of a form that is printed so ("... wird so klein gedruckt").
 std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars, bool printed = false);
+// Bitte kürzen Sie die beiden Texte auf zusammen höchstens 33 Zeichen. (`maxChars` as above.)
+std::string JoinedLimitSentence(std::string_view key, int maxChars);
 
 // Whether printing `kind` puts the entry's field `entryKey` ("verwendung2", "betrag", "datum") on
 // paper; a parcel with amount counts with the collection voucher printed after it.

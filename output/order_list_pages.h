@@ -38,7 +38,7 @@ struct OrderListCheck {
     FormKind paper;        // the form the line is on
     std::string sentence;  // "Zeile 7: Die Zeile „Name“ passt ..." (code page 1252)
   };
-  std::vector<SmallLineRow> smallListed;           // the first kListed such lines
+  std::vector<SmallLineRow> smallListed;             // the first kListed such lines
   std::array<int64_t, kFormKindCount> smallLines{};  // all of them, by paper
   // False when the file cannot be read past a fault (a quote never closed, ...): its last listed
   // message; the rows after it are unknown, so nothing of the list may be printed.

@@ -203,19 +203,27 @@ FormFindings CheckFormFits(const ComposedForm& form, TextFitter& fitter, bool pr
     if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
     const TextFit& fit = fits[static_cast<size_t>(i)];
     if (named(found.cut, row.key)) continue;
+    // Two texts in a box of one line: over their joint limit they are refused as too long, with
+    // the limit said.
+    const bool joined = IsJoinedNameLine(row.key) && !form.GetValue(i).empty();
     if (!fit.cut) {
-      // Two texts in a box of one line: over their joint limit they are refused as too long.
-      if (fit.size <= kSmallestReadableSize || !IsJoinedNameLine(row.key) || form.GetValue(i).empty()) continue;
+      if (fit.size <= kSmallestReadableSize || !joined) continue;
       const int chars = fitter.CharsThatFit(row, kSmallestReadableSize);
-      CutField c{row.key, SmallLineSentence(form.GetKind(), row.key, chars, printed), false, form.GetKind(), offsets};
+      CutField c{row.key, SmallLineSentence(form.GetKind(), row.key, chars), false, form.GetKind(), offsets};
       c.tooSmall = true;
+      c.maxChars = chars;
       found.cut.push_back(std::move(c));
     } else if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
       const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
-      found.cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY),
-                           true, form.GetKind(), drawn});
+      found.cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY), true,
+                           form.GetKind(), drawn});
     } else {
-      found.cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets});
+      CutField c{row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets};
+      if (joined) {
+        c.maxChars = fitter.CharsThatFit(row, kSmallestReadableSize);
+        c.sentence += " " + JoinedLimitSentence(row.key, c.maxChars);
+      }
+      found.cut.push_back(std::move(c));
     }
   }
   return found;

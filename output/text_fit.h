@@ -98,6 +98,7 @@ struct CutField {
   // A joined name line (IsJoinedNameLine) that fits only below 8 points: printed whole, but its
   // texts are over their joint limit. The window names it among the small lines instead.
   bool tooSmall = false;
+  int maxChars = 0;  // for a joined name line: how many characters fit its box at 8 points
 };
 
 // What the checks find on one form, from one fitting of its rows: what ListCutFields and

@@ -37,7 +37,7 @@ TEST(BankDataCheck, OnlyWhatTheFormPrintsIsChecked) {
       {Nachnahmepaket, "Iban=DE89 3704 0044 0532 0130 00\n", ""},
       {Nachnahmepaket, "Iban=falsch\n", "Kto;Blz;"},
       {Inkassobeleg, "", "Kto;Blz;"},
-      {Inkassobeleg, "Iban=AT611904300234573201\n", "Kto;Blz;"},  // valid, but no German account in it
+      {Inkassobeleg, "Iban=AT611904300234573201\n", "Kto;Blz;"},              // valid, but no German account in it
       {Inkassobeleg, "Iban=DE89370400440532013000\nBlz=10020030\n", "Kto;"},  // another bank than the IBAN's
       {Inkassobeleg, "Kto=532013000\n", "Blz;"},
       {NormalesPaket, "Bic=X\n", ""},  // no bank data at all
@@ -73,7 +73,7 @@ TEST(BankDataCheck, AccountAndBankCodeFromAGermanIban) {
       {"Iban=DE02120300000000202051\n", "202051", "12030000"},  // the zeros of the fixed width go
       {"Iban=DE89370400440532013000\nKto=0532013000\n", "0532013000", "37040044"},
       {"Iban=DE89370400440532013000\nKto=999\n", "999", ""},  // another account: nothing mixed
-      {"Iban=DE89370400440532013001\n", "", ""},               // check digits wrong
+      {"Iban=DE89370400440532013001\n", "", ""},              // check digits wrong
       {"Iban=AT611904300234573201\n", "", ""},
       {"", "", ""},
   };
