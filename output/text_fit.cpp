@@ -70,6 +70,18 @@ bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool
 
 TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int boxWidth, int boxHeight) {
   if (text.empty()) return {};
+  // The choice depends on the text, the box's size and whether the key is never cut or a digit box.
+  std::string id = std::to_string(boxWidth) + ',' + std::to_string(boxHeight) + ',' +
+                   (IsNeverCutKey(key) ? (IsDigitBoxKey(key) ? 'D' : 'N') : 'T') + text;
+  if (const auto found = fits_.find(id); found != fits_.end()) return found->second;
+  // Bounded: a long list of different names does not grow it without end.
+  if (fits_.size() >= 4096) fits_.clear();
+  const TextFit fit = Measure(key, text, boxWidth, boxHeight);
+  fits_.emplace(std::move(id), fit);
+  return fit;
+}
+
+TextFit TextFitter::Measure(std::string_view key, const std::string& text, int boxWidth, int boxHeight) {
   const size_t smallest = fonts_.size() - 1;
   // Measured as DrawFieldText draws it: markup resolved into lines.
   const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
@@ -103,10 +115,14 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
 int TextFitter::CharsThatFit(const LayoutRow& row, size_t size) {
   const platform::Rect box =
       CPrintJob::MapMillimetres(row.left, row.top, row.right, row.bottom, kFitDpi, kFitDpi, 0, 0);
-  canvas_->SetFont(fonts_[std::min(size, fonts_.size() - 1)]);
+  size = std::min(size, fonts_.size() - 1);
+  const auto found = charsThatFit_.find({box.Width(), size});
+  if (found != charsThatFit_.end()) return found->second;
+  canvas_->SetFont(fonts_[size]);
   int n = 0;
   while (n < 1000 && WidthFits(canvas_->GetTextExtent(std::string(static_cast<size_t>(n + 1), 'W')).cx, box.Width()))
     ++n;
+  charsThatFit_[{box.Width(), size}] = n;
   return n;
 }
 

@@ -8,9 +8,11 @@
 #include <QImage>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "form/composed_form.h"
@@ -54,9 +56,15 @@ class TextFitter {
  private:
   bool Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h);
 
+  TextFit Measure(std::string_view key, const std::string& text, int boxWidth, int boxHeight);
+
   QImage image_;
   std::unique_ptr<platform::Canvas> canvas_;
   std::vector<platform::Font> fonts_;
+  // A fitter checks many forms of one list: the sender's texts, amounts and repeated boxes come
+  // again on every row, so each choice is measured once (the measure is the costly part).
+  std::unordered_map<std::string, TextFit> fits_;
+  std::map<std::pair<int, size_t>, int> charsThatFit_;  // (box width in dots, size) -> characters
 };
 
 // The size index of 8 points: smaller address lines are hard to read on a post office's scanner.
