@@ -75,6 +75,23 @@ bool CutTextsAccepted(CFormularDlg& window) {
   return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
 }
 
+// Once the printer is chosen: the texts its unprintable margin would take (the sheet's edge was
+// asked about before the choice).
+bool PrinterMarginAccepted(CFormularDlg& window, const output::PrintableArea& area) {
+  const ComposedForm* form = window.Preview().GetForm();
+  if (!form) return true;
+  output::TextFitter fitter;
+  fitter.SetPrintableArea(area);
+  std::vector<output::CutField> margin;
+  for (output::CutField& c : output::CheckFormFits(*form, fitter).cut) {
+    if (c.printerMargin) margin.push_back(std::move(c));
+  }
+  if (margin.empty()) return true;
+  const std::string text =
+      std::string(kOffPageTitle) + output::OffPageSentences(margin) + "<br>" + std::string(kOffPageQuestion);
+  return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
+}
+
 constexpr int kMessageVoucher = 137;
 constexpr int kMessageNegativeAmount = 138;
 constexpr int kMessageZeroAmount = 141;
@@ -136,7 +153,8 @@ void PrintVoucher(CFormularDlg& window, int32_t nummer, uint32_t parcelLfd) {
     std::string failure;
     output::AcceptedJob accepted;
     bool printed = false;
-    while (!(printed = window.Preview().PrintForm(&failure, &accepted)) && !failure.empty()) {
+    const auto margin = [&window](const output::PrintableArea& area) { return PrinterMarginAccepted(window, area); };
+    while (!(printed = window.Preview().PrintForm(&failure, &accepted, margin)) && !failure.empty()) {
       const std::string question =
           std::string("Der Inkassobeleg wurde nicht gedruckt. "_cp) + failure +
           std::string(
@@ -183,7 +201,8 @@ void RunPrintFlow(CFormularDlg& window) {
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
   std::string failure;
   output::AcceptedJob accepted;
-  if (!window.Preview().PrintForm(&failure, &accepted)) {
+  const auto margin = [&window](const output::PrintableArea& area) { return PrinterMarginAccepted(window, area); };
+  if (!window.Preview().PrintForm(&failure, &accepted, margin)) {
     if (!failure.empty()) ShowPrintFailure(failure, &window);
     return;
   }

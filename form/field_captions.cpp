@@ -69,6 +69,8 @@ constexpr std::string_view kPaper[kFormKindCount] = {"auf dem Nachnahmeformular 
                                                      "auf dem Paketschein"_cp, "auf dem Inkassobeleg"_cp,
                                                      "auf dem Paketschein"_cp, "auf dem Auslandsbeleg"_cp};
 constexpr std::string_view kOpen = "„"_cp;
+// Where a printer's unprintable margin takes a text that the sheet still holds.
+constexpr std::string_view kPrinterMargin = "in den Rand, den der Drucker nicht bedrucken kann"_cp;
 constexpr std::string_view kClose = "“"_cp;
 
 }  // namespace
@@ -93,15 +95,16 @@ std::string CutFieldSentence(FormKind kind, std::string_view key) {
   return s;
 }
 
-std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY) {
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY,
+                                 bool printerMargin) {
   const FieldSource source = GetFieldSource(key);
   const bool several = source.caption.find(kClose) != std::string::npos;
   std::string s = several ? "Die Felder " : "Das Feld ";
   s += std::string(kOpen) + source.caption + std::string(kClose);
   if (source.sender) s += " (Meine Adresse)";
   s += " " + FormPaperName(kind) + (several ? " ragen" : " ragt") + " mit der Druckverschiebung (horizontal " +
-       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) +
-       std::string(" mm) über den Rand des Blattes."_cp);
+       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) + " mm) " +
+       (printerMargin ? std::string(kPrinterMargin) : std::string("über den Rand des Blattes"_cp)) + ".";
   return s;
 }
 
@@ -176,11 +179,12 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
   return false;
 }
 
-std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX,
-                                  int32_t offsetY) {
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY,
+                                  bool printerMargin) {
   std::string s = "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) + " mm, vertikal " +
                   std::to_string(offsetY) + " mm) " + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") +
-                  FormPaperName(kind) + std::string(" über den Rand des Blattes: "_cp);
+                  FormPaperName(kind) + " " +
+                  (printerMargin ? std::string(kPrinterMargin) : std::string("über den Rand des Blattes"_cp)) + ": ";
   // Each box by its label, as the calibration sheet names it; a label said once.
   std::vector<std::string> said;
   for (const std::string& key : keys) {

@@ -70,6 +70,7 @@ bool CheckOrderListRows(const std::string& path, const OrderListRead& read, Orde
   }
   const CachedDataIni ini;
   TextFitter fitter;
+  fitter.SetPrintableArea(read.area);
   CDate today;
   today.SetToday();
   FormEntry entry;

@@ -11,6 +11,7 @@
 #include "form/form_kind.h"
 #include "form/order_list.h"
 #include "output/failure_message.h"
+#include "output/printable_area.h"
 
 struct OrderProfile;
 
@@ -24,6 +25,7 @@ struct OrderListRead {
   FormKind defaultKind = Nachnahmebrief;
   const OrderProfile* profile = nullptr;
   bool allowCut = false;  // a text cut in its box is no fault of the row
+  PrintableArea area;     // where the device prints: a text the printer's margin takes counts as cut
 };
 
 // What the check of a whole list found: every bad row, not only the first.

@@ -47,8 +47,60 @@ TextFit TextFitter::Fit(const LayoutRow& row, const std::string& text, int32_t o
   const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
                                                        row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
   TextFit fit = FitBox(row.key, text, box.Width(), box.Height());
-  if (!text.empty() && BoxLeavesSheet(row, offsetX, offsetY)) fit.cut = true;
+  if (!text.empty() && (BoxLeavesSheet(row, offsetX, offsetY) || InkLeavesArea(row, text, fit, offsetX, offsetY)))
+    fit.cut = true;
   return fit;
+}
+
+bool TextFitter::LeavesPrintableArea(const LayoutRow& row, const std::string& text, int32_t offsetX, int32_t offsetY) {
+  if (text.empty()) return false;
+  if (BoxLeavesSheet(row, offsetX, offsetY)) return true;
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
+                                                       row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
+  return InkLeavesArea(row, text, FitBox(row.key, text, box.Width(), box.Height()), offsetX, offsetY);
+}
+
+bool TextFitter::InkLeavesArea(const LayoutRow& row, const std::string& text, const TextFit& fit, int32_t offsetX,
+                               int32_t offsetY) {
+  if (area_.IsWholeSheet()) return false;
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  // A box reaching into the margin loses nothing while its letters stay out of it (the currency
+  // letters of the form for abroad stand 3 mm from the edge, centred in 5 mm boxes).
+  if (row.left + offsetX >= area_.left && row.top + offsetY >= area_.top && row.right + offsetX <= area_.right &&
+      row.bottom + offsetY <= area_.bottom)
+    return false;
+  const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
+                                                       row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
+  canvas_->SetFont(fonts_[fit.size]);
+  const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
+  int width = 0, height = 0;
+  if (lines.find('\n') == std::string::npos) {
+    const platform::Size extent = canvas_->GetTextExtent(lines);
+    width = static_cast<int>(int64_t{extent.cx} * fit.stretch / 100);
+    height = extent.cy;
+  } else {
+    platform::Rect bounds{0, 0, box.Width(), 0};
+    height =
+        canvas_->DrawText(lines, bounds, platform::dt::kCalcRect | platform::dt::kNoPrefix | platform::dt::kWordBreak);
+    width = bounds.Width();
+  }
+  // The device puts a box's left and top edges that lie in its margin onto the margin's edge (the
+  // box gets narrower); the letters then stand in that box as DrawFieldText places them: left or
+  // centred, centred in height. Right and bottom edges stay where they are.
+  const double dotsPerMm = kFitDpi / 25.4;
+  const double l = std::max<double>(row.left + offsetX, area_.left), t = std::max<double>(row.top + offsetY, area_.top);
+  const double r = row.right + offsetX, b = row.bottom + offsetY;
+  if (r <= l || b <= t) return true;
+  const double w = width / dotsPerMm, h = height / dotsPerMm;
+  // The narrower box clips what no longer fits it.
+  if (l > row.left + offsetX && w > r - l) return true;
+  if (t > row.top + offsetY && h > b - t) return true;
+  const double inkLeft = row.align == 1 ? l + (r - l - w) / 2 : l;
+  const double inkTop = t + std::max(0.0, (b - t - h) / 2);
+  return inkLeft < area_.left || inkTop < area_.top || inkLeft + w > area_.right || inkTop + h > area_.bottom;
 }
 
 bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h) {
@@ -229,10 +281,13 @@ FormFindings CheckFormFits(const ComposedForm& form, TextFitter& fitter, bool pr
       c.tooSmall = true;
       c.maxChars = chars;
       found.cut.push_back(std::move(c));
-    } else if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
+    } else if (fitter.LeavesPrintableArea(row, form.GetValue(i), offsets.offsetX, offsets.offsetY)) {
       const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
-      found.cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY), true,
-                           form.GetKind(), drawn});
+      const bool margin = !BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY);
+      CutField c{row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY, margin), true,
+                 form.GetKind(), drawn};
+      c.printerMargin = margin;
+      found.cut.push_back(std::move(c));
     } else {
       CutField c{row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets};
       if (joined) {
@@ -265,12 +320,15 @@ std::string OffPageSentences(const std::vector<CutField>& cut) {
     if (!cut[i].offPage || done[i]) continue;
     std::vector<std::string> keys;
     for (size_t j = i; j < cut.size(); ++j) {
-      if (!cut[j].offPage || cut[j].kind != cut[i].kind || !(cut[j].offsets == cut[i].offsets)) continue;
+      if (!cut[j].offPage || cut[j].kind != cut[i].kind || !(cut[j].offsets == cut[i].offsets) ||
+          cut[j].printerMargin != cut[i].printerMargin)
+        continue;
       keys.push_back(cut[j].key);
       done[j] = true;
     }
     if (!sentences.empty()) sentences += ' ';
-    sentences += OffPageFieldsSentence(cut[i].kind, keys, cut[i].offsets.offsetX, cut[i].offsets.offsetY);
+    sentences +=
+        OffPageFieldsSentence(cut[i].kind, keys, cut[i].offsets.offsetX, cut[i].offsets.offsetY, cut[i].printerMargin);
   }
   return sentences;
 }

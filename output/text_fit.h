@@ -18,6 +18,7 @@
 #include "form/composed_form.h"
 #include "form/form_kind.h"
 #include "form/layout.h"
+#include "output/printable_area.h"
 #include "platform/canvas.h"
 
 namespace output {
@@ -47,6 +48,13 @@ class TextFitter {
   // whose box the offsets push past an edge of the sheet counts as cut.
   TextFit Fit(const LayoutRow& row, const std::string& text, int32_t offsetX = 0, int32_t offsetY = 0);
 
+  // Where the device prints: the whole sheet unless told (a printer's unprintable margins). A text
+  // whose ink a printer's margin would take counts as cut, as one off the sheet does.
+  void SetPrintableArea(const PrintableArea& area) { area_ = area; }
+  const PrintableArea& GetPrintableArea() const { return area_; }
+  // Whether the row's box, shifted, leaves the sheet, or the text in it leaves the printable area.
+  bool LeavesPrintableArea(const LayoutRow& row, const std::string& text, int32_t offsetX, int32_t offsetY);
+
   // How many characters of the print font at `size` fit the row's box in one line.
   int CharsThatFit(const LayoutRow& row, size_t size);
 
@@ -57,6 +65,10 @@ class TextFitter {
   bool Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h);
 
   TextFit Measure(std::string_view key, const std::string& text, int boxWidth, int boxHeight);
+  bool InkLeavesArea(const LayoutRow& row, const std::string& text, const TextFit& fit, int32_t offsetX,
+                     int32_t offsetY);
+
+  PrintableArea area_;
 
   QImage image_;
   std::unique_ptr<platform::Canvas> canvas_;
@@ -106,7 +118,8 @@ struct CutField {
   // A joined name line (IsJoinedNameLine) that fits only below 8 points: printed whole, but its
   // texts are over their joint limit. The window names it among the small lines instead.
   bool tooSmall = false;
-  int maxChars = 0;  // for a joined name line: how many characters fit its box at 8 points
+  bool printerMargin = false;  // off page: the sheet holds the box, the printer's margin takes its text
+  int maxChars = 0;            // for a joined name line: how many characters fit its box at 8 points
 };
 
 // What the checks find on one form, from one fitting of its rows: what ListCutFields and

@@ -293,6 +293,11 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   output::OrderListRead read;
   read.defaultKind = kind;
   read.allowCut = req.allowCut;
+  // A printer leaves margins unprinted; its queue is asked again (and refused if not ready) later.
+  const output::PrintableArea area = req.print ? output::PrintableAreaOf(platform::PrinterDC::QueueMargins(
+                                                     req.queue ? *req.queue : platform::DefaultPrinterQueue()))
+                                               : output::PrintableArea{};
+  read.area = area;
   OrderProfile profile;
   output::OrderListCheck full, check;
   const OrderListCount& count = check.count;
@@ -332,6 +337,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   std::vector<std::string> smallLines;  // said once the form went out
   if (!req.batchPath && !req.calibration) {
     output::TextFitter fitter;
+    fitter.SetPrintableArea(area);
     CDate today;
     today.SetToday();
     single.datum = today.Format();
