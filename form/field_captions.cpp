@@ -181,9 +181,12 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
 
 std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY,
                                   bool printerMargin) {
-  std::string s = "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) + " mm, vertikal " +
-                  std::to_string(offsetY) + " mm) " + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") +
-                  FormPaperName(kind) + " " +
+  // Without a shift only the printer's margin is to blame.
+  const std::string cause = printerMargin && offsetX == 0 && offsetY == 0
+                                ? std::string("Auf diesem Drucker ")
+                                : "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) +
+                                      " mm, vertikal " + std::to_string(offsetY) + " mm) ";
+  std::string s = cause + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") + FormPaperName(kind) + " " +
                   (printerMargin ? std::string(kPrinterMargin) : std::string("über den Rand des Blattes"_cp)) + ": ";
   // Each box by its label, as the calibration sheet names it; a label said once.
   std::vector<std::string> said;
