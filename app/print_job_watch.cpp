@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 #include "platform/printer.h"
 
 namespace app {

@@ -21,7 +21,7 @@
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
 #include "output/text_fit.h"
-#include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 #include "platform/printer.h"
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"

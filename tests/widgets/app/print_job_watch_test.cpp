@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 #include "platform/printer.h"
 #include "tests/widgets/output/cups_queue.h"
 

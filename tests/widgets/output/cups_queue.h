@@ -15,7 +15,7 @@
 
 #include <fstream>
 
-#include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 #include "platform/printer.h"
 
 namespace output_test {

@@ -1,14 +1,18 @@
 #pragma once
-// The print system's spooler (CUPS), asked directly: its queues, the printable area of an A4 sheet
-// on a queue, whether a queue takes jobs, and handing it a finished document. Qt's own printing
-// path drops a refused job without a word; here a job only counts when the spooler gave it a job
-// number.
+// The print system's spooler (CUPS on Linux, the Windows spooler on Windows), asked directly: its
+// queues, the printable area of an A4 sheet on a queue, whether a queue takes jobs, the document
+// of a job and what became of the job. Qt's own printing path drops a refused job without a word;
+// here a job only counts when the spooler gave it a job number.
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class QPageLayout;
+class QPaintDevice;
 
 namespace platform {
 
@@ -44,9 +48,33 @@ QueueStatus GetQueueStatus(const std::string& queue);
 std::string QueueRefusalText(const std::string& queue, const QueueStatus& status);
 
 // Hands a finished PDF to the queue. The job id (> 0) on success; 0 with a German sentence in
-// `error` (UTF-8) naming the queue and the spooler's reason.
+// `error` (UTF-8) naming the queue and the spooler's reason. Linux only: the Windows spooler takes
+// the pages of a SpoolDocument instead.
 int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
               const std::vector<std::pair<std::string, std::string>>& options, std::string& error);
+
+// The pages of one job for a queue, drawn on Device(). On Linux they go into a spool file that
+// reaches the spooler at Submit; on Windows the spooler takes them while they are drawn and has the
+// whole job at Complete. Destroying it before Submit drops the job: nothing is printed.
+class SpoolDocument {
+ public:
+  virtual ~SpoolDocument() = default;
+  // Begins the document (A4 in `layout`, drawn at `dpi`); null with a German sentence in `error`.
+  // `title` (UTF-8) is the job's name in the spooler.
+  static std::unique_ptr<SpoolDocument> Begin(const std::string& queue, const QPageLayout& layout, int dpi, int copies,
+                                              const std::string& title, std::string& error);
+  virtual QPaintDevice& Device() = 0;
+  // After the painter began on Device().
+  virtual void Opened() {}
+  // Before each page but the first, which Begin opened.
+  virtual bool NewPage() = 0;
+  // Why drawing failed so far (a full disk shows while the pages are written); empty while it did not.
+  virtual std::string DrawError() = 0;
+  // After the painter ended (`painted` is what QPainter::end said): the document is whole.
+  virtual bool Complete(bool painted, std::string& error) = 0;
+  // After Complete: the spooler's job number (> 0), or 0 with the reason in `error`.
+  virtual int Submit(std::string& error) = 0;
+};
 
 // What became of a job the spooler accepted, as far as the spooler knows.
 enum class JobState {
@@ -83,5 +111,15 @@ JobStatus WaitForJob(const std::string& queue, int jobId, std::chrono::milliseco
 // `waitedSeconds`.
 std::string JobStatusText(const std::string& queue, int jobId, const std::string& title, const JobStatus& status,
                           int waitedSeconds);
+
+// Shared by the per-system spoolers' sentences.
+// The spooler's name in messages ("CUPS").
+std::string SpoolerServiceName();
+// Text from the spooler without control characters (it goes into messages and onto terminals).
+std::string PrintableSpoolerText(const char* text);
+// „queue“
+std::string QuotedQueueName(const std::string& queue);
+// "sentence." or "sentence (reason)."
+std::string WithSpoolerReason(const std::string& sentence, const std::string& reason);
 
 }  // namespace platform
