@@ -59,6 +59,17 @@ foreach(folder IN LISTS BORVENDA_DLL_FOLDERS)
   endif()
 endforeach()
 
+# The forms' fonts, loaded by the program from its folder (platform/fonts.cpp), so that every
+# text lands where it does on Linux; Windows itself has none of them.
+set(BORVENDA_FONTS_SOURCE /usr/share/fonts/truetype/liberation2 CACHE PATH "The Liberation fonts (fonts-liberation2)")
+file(GLOB bundled_fonts ${BORVENDA_FONTS_SOURCE}/Liberation*.ttf)
+if(NOT bundled_fonts)
+  message(FATAL_ERROR "No Liberation fonts in ${BORVENDA_FONTS_SOURCE} (Debian package fonts-liberation2)")
+endif()
+foreach(folder IN LISTS BORVENDA_DLL_FOLDERS)
+  file(COPY ${bundled_fonts} /usr/share/doc/fonts-liberation2/copyright DESTINATION ${folder}/fonts)
+endforeach()
+
 # libpq for Windows, built from Debian's source by scripts/windows-libpq.sh: headers, import
 # library and libpq.dll beside the program.
 set(BORVENDA_LIBPQ_WINDOWS "" CACHE PATH "libpq for Windows (include/, lib/libpq.dll.a, bin/libpq.dll)")
@@ -72,6 +83,9 @@ set_target_properties(PkgConfig::LIBPQ PROPERTIES
   IMPORTED_IMPLIB ${BORVENDA_LIBPQ_WINDOWS}/lib/libpq.dll.a
   INTERFACE_INCLUDE_DIRECTORIES ${BORVENDA_LIBPQ_WINDOWS}/include)
 borvenda_copy_dlls(${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll)
+if(EXISTS ${BORVENDA_LIBPQ_WINDOWS}/COPYRIGHT)
+  configure_file(${BORVENDA_LIBPQ_WINDOWS}/COPYRIGHT ${BORVENDA_PROGRAM_DIR}/libpq-COPYRIGHT.txt COPYONLY)
+endif()
 
 # What the host build drew: the form pictures, the background and the manual.
 set(BORVENDA_HOST_PROGRAM_DIR "" CACHE PATH "The host (Linux) build's program folder with the pictures and the manual")

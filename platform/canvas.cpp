@@ -21,6 +21,11 @@ QFont MakeQFont(int pixelHeight, std::string_view face) {
   // Outline fonts only: bitmap fonts are not embedded in PDF files.
   f.setStyleStrategy(QFont::ForceOutline);
   f.setKerning(false);
+#ifdef _WIN32
+  // Windows' own font engine rounds every advance to whole device pixels unless hinting is off;
+  // unhinted, a text is as wide as on Linux and fits its box the same way.
+  f.setHintingPreference(QFont::PreferNoHinting);
+#endif
   return f;
 }
 
