@@ -96,7 +96,13 @@ foreach(item post_iban.gif paket800.gif inkasso800.gif ausland800.gif bg0.jpg ha
   endif()
 endforeach()
 
+# What packaging/windows builds and tests/windows installs.
+set(BORVENDA_INSTALLER ${CMAKE_BINARY_DIR}/Borvenda-Setup-${PROJECT_VERSION}.exe)
+
 # Wine keeps its prefix (its C: drive and registry) in the build folder, made on the first start.
 set(BORVENDA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 # Wine hands no QT_* variable of the host to Windows programs; WINEQT_* arrives as QT_*.
-set(BORVENDA_TEST_ENVIRONMENT "WINEPREFIX=${BORVENDA_WINE_PREFIX};WINEDEBUG=-all;WINEQT_QPA_PLATFORM=offscreen")
+# A test program in a folder of its own finds the DLLs through WINEPATH.
+string(REPLACE "/" "\\" dll_folder "Z:${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+set(BORVENDA_TEST_ENVIRONMENT
+  "WINEPREFIX=${BORVENDA_WINE_PREFIX};WINEDEBUG=-all;WINEQT_QPA_PLATFORM=offscreen;WINEPATH=${dll_folder}")
