@@ -11,12 +11,14 @@
 
 #include "app/beleg_app.h"
 #include "app/command_line.h"
+#include "cli/arguments/program_arguments.h"
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
 #include "platform/widgets/print_dialog.h"
 
 int main(int argc, char* argv[]) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  cli::UseUtf8Console();
+  const std::vector<std::string> args = cli::ProgramArguments(argc, argv);
   if (std::string info; cli::AnswerInfoRequest(args, info)) {
     std::fputs(info.c_str(), stdout);
     return 0;

@@ -24,7 +24,8 @@ if [ ! -f "$host_build/build.ninja" ]; then
   cmake -S . -B "$host_build" -G Ninja -DBORVENDA_WERROR=ON > "$host_build-configure.log" 2>&1 \
     || { cat "$host_build-configure.log"; exit 1; }
 fi
-cmake --build "$host_build" --target borvenda_pictures borvenda_manual
+jobs=(${BORVENDA_JOBS:+-j "$BORVENDA_JOBS"})
+cmake --build "$host_build" "${jobs[@]}" --target borvenda_pictures borvenda_manual
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw64-toolchain.cmake" \
   -DCMAKE_FIND_ROOT_PATH="$qt" -DCMAKE_PREFIX_PATH="$qt" \
@@ -32,5 +33,5 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw64-too
   -DBORVENDA_LIBPQ_WINDOWS="$libpq" -DBORVENDA_HOST_PROGRAM_DIR="$(cd "$host_build" && pwd)/Borvenda" \
   -DBORVENDA_WERROR=ON "$@" > "$build-configure.log" 2>&1 \
   || { cat "$build-configure.log"; exit 1; }
-cmake --build "$build"
+cmake --build "$build" "${jobs[@]}"
 cmake --build "$build" --target borvenda_installer

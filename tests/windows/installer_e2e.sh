@@ -66,11 +66,13 @@ done
 "$wineserver" -k 2> /dev/null
 sleep 1
 
-# A sender of the user's, then every form kind as PDF, on Windows and on Linux alike.
-cp "$source_dir/handbuch/beispiel-data.ini" "$user_dir/daten/data.ini"
+# A sender of the user's with a bank account that passes the check (the sample's IBAN is made up),
+# then every form kind as PDF, on Windows and on Linux alike.
+sed 's/^Iban=.*/Iban=DE89 3704 0044 0532 0130 00/; s/^Bic=.*/Bic=COBADEFFXXX/' \
+  "$source_dir/handbuch/beispiel-data.ini" > "$user_dir/daten/data.ini"
 linux_folder="$work/linux"
 mkdir -p "$linux_folder/daten"
-cp "$source_dir/handbuch/beispiel-data.ini" "$linux_folder/daten/data.ini"
+cp "$user_dir/daten/data.ini" "$linux_folder/daten/data.ini"
 cp "$linux_dir"/*.gif "$linux_folder/"
 entry="$source_dir/beispiel/sendung.txt"
 entry_windows="Z:${entry//\//\\}"
@@ -91,7 +93,8 @@ for kind in 0 1 2 3 4; do
   echo "form $kind: $(wc -l < "$out/windows-$kind.txt") words at the same positions as on Linux"
 done
 # The sample's names with umlauts arrived whole (code page 1252 through the Windows build).
-grep -q ">Weiß<" "$out/windows-0.txt" || fail "the name Jürgen Weiß is not in the Windows PDF of form 0"
+grep -q ">Weiß<" "$out/windows-1.txt" && grep -q ">Krämer<" "$out/windows-1.txt" \
+  || fail "the names Jürgen Weiß and Krämer are not in the Windows PDF of form 1"
 
 # The address tool: an import in UTF-8 with umlauts, then searches by umlaut and spelled out.
 printf '%s\n' 'Nummer;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Einlieferungsdatum;Angelegt;Gedruckt' \
