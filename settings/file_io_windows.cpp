@@ -206,6 +206,25 @@ OVERLAPPED At(uint64_t offset) {
 
 DWORD Chunk(size_t size) { return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size); }
 
+// A transfer at an offset on a synchronous handle moves the handle's position as well; put back,
+// the position stays where the descriptor's own reads and writes left it.
+class KeptPosition {
+ public:
+  explicit KeptPosition(HANDLE handle) : handle_(handle) {
+    kept_ = SetFilePointerEx(handle_, LARGE_INTEGER{}, &position_, FILE_CURRENT) != 0;
+  }
+  ~KeptPosition() {
+    if (kept_) SetFilePointerEx(handle_, position_, nullptr, FILE_BEGIN);
+  }
+  KeptPosition(const KeptPosition&) = delete;
+  KeptPosition& operator=(const KeptPosition&) = delete;
+
+ private:
+  HANDLE handle_;
+  LARGE_INTEGER position_{};
+  bool kept_ = false;
+};
+
 }  // namespace
 
 int FlushData(int fd) { return Flush(fd); }
@@ -216,6 +235,7 @@ int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size) {
     errno = EBADF;
     return -1;
   }
+  const KeptPosition position(handle);
   OVERLAPPED at = At(offset);
   DWORD got = 0;
   if (ReadFile(handle, data, Chunk(size), &got, &at)) return got;
@@ -231,6 +251,7 @@ int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
     errno = EBADF;
     return -1;
   }
+  const KeptPosition position(handle);
   OVERLAPPED at = At(offset);
   DWORD written = 0;
   if (WriteFile(handle, data, Chunk(size), &written, &at)) return written;
@@ -258,9 +279,10 @@ int FileSize(int fd, uint64_t& size) {
 namespace {
 
 // POSIX takes a length of 0 for "to the end, however far the file grows"; Windows has no such
-// length and locks the largest range instead.
-void LockLength(uint64_t count, DWORD& low, DWORD& high) {
-  if (count == 0) count = ~uint64_t{0};
+// length and refuses a range that ends past the largest signed offset, so it ends there.
+void LockLength(uint64_t offset, uint64_t count, DWORD& low, DWORD& high) {
+  constexpr uint64_t kEnd = uint64_t{1} << 63;
+  if (count == 0) count = offset < kEnd ? kEnd - offset : 1;
   low = static_cast<DWORD>(count);
   high = static_cast<DWORD>(count >> 32);
 }
@@ -273,7 +295,7 @@ int TryLockRange(int fd, uint64_t offset, uint64_t count, bool shared) {
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
   DWORD low = 0, high = 0;
-  LockLength(count, low, high);
+  LockLength(offset, count, low, high);
   OVERLAPPED at = At(offset);
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
   if (LockFileEx(handle, flags, 0, low, high, &at)) return 0;
@@ -285,7 +307,7 @@ int UnlockRange(int fd, uint64_t offset, uint64_t count) {
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
   DWORD low = 0, high = 0;
-  LockLength(count, low, high);
+  LockLength(offset, count, low, high);
   OVERLAPPED at = At(offset);
   return UnlockFileEx(handle, 0, low, high, &at) ? 0 : ErrnoFromWindows(GetLastError());
 }
