@@ -107,7 +107,9 @@ set(BORVENDA_INSTALLER ${CMAKE_BINARY_DIR}/Borvenda-Setup-${PROJECT_VERSION}.exe
 # Wine keeps its prefix (its C: drive and registry) in the build folder, made on the first start.
 set(BORVENDA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 # Wine hands no QT_* variable of the host to Windows programs; WINEQT_* arrives as QT_*.
-# A test program in a folder of its own finds the DLLs through WINEPATH.
+# A test program in a folder of its own finds the DLLs through WINEPATH and Qt's plugins through
+# QT_PLUGIN_PATH.
 string(REPLACE "/" "\\" dll_folder "Z:${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
 set(BORVENDA_TEST_ENVIRONMENT
-  "WINEPREFIX=${BORVENDA_WINE_PREFIX};WINEDEBUG=-all;WINEQT_QPA_PLATFORM=offscreen;WINEPATH=${dll_folder}")
+  "WINEPREFIX=${BORVENDA_WINE_PREFIX};WINEDEBUG=-all;WINEQT_QPA_PLATFORM=offscreen;WINEPATH=${dll_folder}"
+  "WINEQT_PLUGIN_PATH=${dll_folder}")
