@@ -8,7 +8,6 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
-
 namespace platform {
 namespace {
 
@@ -146,8 +145,9 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
       cupsPrintFile2(CUPS_HTTP_DEFAULT, name.queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
   cupsFreeOptions(count, cupsOptions);
   if (job <= 0) {
-    error = WithSpoolerReason("Der Drucker " + QuotedQueueName(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
-                       PrintableSpoolerText(cupsLastErrorString()));
+    error = WithSpoolerReason(
+        "Der Drucker " + QuotedQueueName(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
+        PrintableSpoolerText(cupsLastErrorString()));
     return 0;
   }
   return job;

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "platform/spooler.h"
 #include "platform/output_device.h"
 #include "platform/qt_text.h"
+#include "platform/spooler.h"
 #include "settings/output_file.h"
 #include "text/cp1252.h"
 

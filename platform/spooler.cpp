@@ -15,7 +15,9 @@ std::string PrintableSpoolerText(const char* s) {
   return out;
 }
 
-std::string QuotedQueueName(const std::string& queue) { return "\u201E" + PrintableSpoolerText(queue.c_str()) + "\u201C"; }
+std::string QuotedQueueName(const std::string& queue) {
+  return "\u201E" + PrintableSpoolerText(queue.c_str()) + "\u201C";
+}
 
 std::string WithSpoolerReason(const std::string& sentence, const std::string& reason) {
   return reason.empty() ? sentence + "." : sentence + " (" + reason + ").";
@@ -33,7 +35,8 @@ std::string QueueRefusalText(const std::string& queue, const QueueStatus& status
     case QueueState::kUnknown:
       return "Den Drucker " + QuotedQueueName(queue) + " gibt es nicht.";
     case QueueState::kUnreachable:
-      return WithSpoolerReason(head + "der Druckdienst (" + SpoolerServiceName() + ") ist nicht erreichbar", status.reason);
+      return WithSpoolerReason(head + "der Druckdienst (" + SpoolerServiceName() + ") ist nicht erreichbar",
+                               status.reason);
   }
   return {};
 }
@@ -63,21 +66,23 @@ std::string JobStatusText(const std::string& queue, int jobId, const std::string
     case JobState::kCompleted:
       return "Der Drucker " + QuotedQueueName(queue) + " meldet den " + job + " als gedruckt.";
     case JobState::kAborted:
-      return WithSpoolerReason("Der Drucker " + QuotedQueueName(queue) + " hat den " + job + " abgebrochen", status.reason) +
+      return WithSpoolerReason("Der Drucker " + QuotedQueueName(queue) + " hat den " + job + " abgebrochen",
+                               status.reason) +
              " Er wurde nicht gedruckt.";
     case JobState::kCanceled:
-      return WithSpoolerReason("Der " + job + " an den Drucker " + QuotedQueueName(queue) + " wurde abgebrochen", status.reason) +
+      return WithSpoolerReason("Der " + job + " an den Drucker " + QuotedQueueName(queue) + " wurde abgebrochen",
+                               status.reason) +
              " Er wurde nicht gedruckt.";
     case JobState::kStopped:
-      return WithSpoolerReason("Der Drucker " + QuotedQueueName(queue) + " ist angehalten", status.reason) + " Der " + job +
-             " ist nicht gedruckt; er wartet, bis der Drucker wieder freigegeben ist.";
+      return WithSpoolerReason("Der Drucker " + QuotedQueueName(queue) + " ist angehalten", status.reason) + " Der " +
+             job + " ist nicht gedruckt; er wartet, bis der Drucker wieder freigegeben ist.";
     case JobState::kWaiting:
     case JobState::kPrinting:
       return WithSpoolerReason("Der " + job + " an den Drucker " + QuotedQueueName(queue) + " ist nach " +
-                            std::to_string(waitedSeconds) + (waitedSeconds == 1 ? " Sekunde" : " Sekunden") +
-                            " noch nicht fertig: er " +
-                            (status.state == JobState::kWaiting ? "wartet" : "wird gerade gedruckt"),
-                        status.reason) +
+                                   std::to_string(waitedSeconds) + (waitedSeconds == 1 ? " Sekunde" : " Sekunden") +
+                                   " noch nicht fertig: er " +
+                                   (status.state == JobState::kWaiting ? "wartet" : "wird gerade gedruckt"),
+                               status.reason) +
              " Angenommen hat ihn der Druckdienst.";
     case JobState::kForgotten:
       return "Der Druckdienst kennt den " + job + " an den Drucker " + QuotedQueueName(queue) +
@@ -85,8 +90,9 @@ std::string JobStatusText(const std::string& queue, int jobId, const std::string
     case JobState::kUnknown:
       break;
   }
-  return WithSpoolerReason("Was aus dem " + job + " an den Drucker " + QuotedQueueName(queue) + " wurde, sagt der Druckdienst nicht",
-                    status.reason) +
+  return WithSpoolerReason(
+             "Was aus dem " + job + " an den Drucker " + QuotedQueueName(queue) + " wurde, sagt der Druckdienst nicht",
+             status.reason) +
          " Angenommen hat er ihn.";
 }
 

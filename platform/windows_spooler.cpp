@@ -126,9 +126,8 @@ QueueStatus GetQueueStatus(const std::string& queue) {
     if (status.state == QueueState::kUnreachable) status.reason = SystemErrorText(printer.error());
     return status;
   }
-  const std::vector<BYTE> buffer = Fetch([&](BYTE* data, DWORD size, DWORD* needed) {
-    return GetPrinterW(printer.get(), 2, data, size, needed) != 0;
-  });
+  const std::vector<BYTE> buffer = Fetch(
+      [&](BYTE* data, DWORD size, DWORD* needed) { return GetPrinterW(printer.get(), 2, data, size, needed) != 0; });
   if (buffer.empty()) {
     status.state = QueueState::kUnreachable;
     status.reason = SystemErrorText(GetLastError());
@@ -154,8 +153,9 @@ QueueStatus GetQueueStatus(const std::string& queue) {
 int SubmitPdf(const std::string& queue, const std::string&, const std::string&,
               const std::vector<std::pair<std::string, std::string>>&, std::string& error) {
   // The Windows spooler does not print PDF files; its jobs are drawn through a SpoolDocument.
-  error = WithSpoolerReason("Der Drucker " + QuotedQueueName(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
-                            "eine PDF-Datei nimmt die Windows-Druckwarteschlange nicht an");
+  error = WithSpoolerReason(
+      "Der Drucker " + QuotedQueueName(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
+      "eine PDF-Datei nimmt die Windows-Druckwarteschlange nicht an");
   return 0;
 }
 
@@ -171,8 +171,10 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
   });
   if (buffer.empty()) {
     // A finished job leaves the list unless the printer keeps printed documents.
-    if (GetLastError() == ERROR_INVALID_PARAMETER) status.state = JobState::kForgotten;
-    else status.reason = SystemErrorText(GetLastError());
+    if (GetLastError() == ERROR_INVALID_PARAMETER)
+      status.state = JobState::kForgotten;
+    else
+      status.reason = SystemErrorText(GetLastError());
     return status;
   }
   const auto* job = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
@@ -188,7 +190,7 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
     // The spooler keeps such a job and prints it when the printer is ready again.
     status.state = JobState::kStopped;
     if (status.reason.empty()) {
-      status.reason = (bits & JOB_STATUS_PAUSED)    ? "der Auftrag ist angehalten"
+      status.reason = (bits & JOB_STATUS_PAUSED)     ? "der Auftrag ist angehalten"
                       : (bits & JOB_STATUS_OFFLINE)  ? "offline"
                       : (bits & JOB_STATUS_PAPEROUT) ? "kein Papier"
                                                      : "Fehler am Drucker";

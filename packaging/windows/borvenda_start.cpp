@@ -4,8 +4,8 @@
 // one of their own, with copies of the installed pictures and manual and a "daten\" that no
 // upgrade or uninstall touches. A first start creates it.
 //
-// Its arguments go to the program, paths made absolute from where it was started. The program is a console program (its command-line
-// modes write to the console); started from here it runs without a console window.
+// Its arguments go to the program, paths made absolute from where it was started. The program is a console program (its
+// command-line modes write to the console); started from here it runs without a console window.
 #include <windows.h>
 // after windows.h
 #include <shellapi.h>
@@ -113,7 +113,8 @@ std::wstring Absolute(const std::wstring& path) {
 
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
   const size_t n = wcslen(prefix);
-  return text.size() >= n && CompareStringOrdinal(text.c_str(), static_cast<int>(n), prefix, static_cast<int>(n), TRUE) == CSTR_EQUAL;
+  return text.size() >= n &&
+         CompareStringOrdinal(text.c_str(), static_cast<int>(n), prefix, static_cast<int>(n), TRUE) == CSTR_EQUAL;
 }
 
 // The program's command line: its own path, then this program's arguments, the paths among them
@@ -160,8 +161,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Missing pictures show as empty forms, a missing manual as a message: the program still starts.
   bool copied = CopyMatching(installed, folder, L"*.gif") && CopyMatching(installed, folder, L"bg0.jpg");
   if (IsFolder(installed + L"handbuch"))
-    copied = MakeFolder(folder + L"handbuch") && CopyMatching(installed + L"handbuch\\", folder + L"handbuch\\", L"*") &&
-             copied;
+    copied = MakeFolder(folder + L"handbuch") &&
+             CopyMatching(installed + L"handbuch\\", folder + L"handbuch\\", L"*") && copied;
   if (!copied) Tell(L"Die Bilder oder das Handbuch können nicht nach " + folder + L" kopiert werden; sie fehlen dort.");
 
   const std::wstring program = installed + L"borvenda.exe";

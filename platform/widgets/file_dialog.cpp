@@ -33,8 +33,8 @@ std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view cap
   if (Hook()) {
     result = Hook()(caption, filter);
   } else {
-    const QString chosen = QFileDialog::getOpenFileName(parent, ToQString(caption),
-                                                        PathToQString(LastFolder()), ToQString(filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent, ToQString(caption), PathToQString(LastFolder()), ToQString(filter));
     if (!chosen.isEmpty()) result = PathFromQString(chosen);
   }
   Remember(result);

@@ -21,8 +21,7 @@ std::unique_ptr<PrinterDC> ShowPrintDialog(int orientation) {
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   if (dialog.exec() != QDialog::Accepted) return nullptr;
-  if (!printer.outputFileName().isEmpty())
-    return PrinterDC::ForPdfFile(PathFromQString(printer.outputFileName()));
+  if (!printer.outputFileName().isEmpty()) return PrinterDC::ForPdfFile(PathFromQString(printer.outputFileName()));
   return PrinterDC::ForQueueWithSetup(printer.printerName().toStdString(), printer.pageLayout(), printer.resolution(),
                                       printer.copyCount());
 }

@@ -71,8 +71,8 @@ inline pid_t StartProcess(const std::filesystem::path& folder, const std::vector
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      folder.c_str(), &startup, &process) != 0;
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                      &startup, &process) != 0;
   CloseHandle(out);
   CloseHandle(err);
   if (!started) return -1;

@@ -49,9 +49,7 @@ class OtherCopy {
   }
 
  private:
-  test_support::Capture Capture() const {
-    return {folder_ / ("copy-out" + tag_), folder_ / ("copy-err" + tag_)};
-  }
+  test_support::Capture Capture() const { return {folder_ / ("copy-out" + tag_), folder_ / ("copy-err" + tag_)}; }
 
   std::filesystem::path folder_;
   std::string tag_;
