@@ -1,3 +1,4 @@
+#include "platform/cups_spooler.h"
 #include "platform/spooler.h"
 
 #include <cups/cups.h>

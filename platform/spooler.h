@@ -47,12 +47,6 @@ QueueStatus GetQueueStatus(const std::string& queue);
 // German sentence (UTF-8) naming the queue and why it takes no job; empty for kReady.
 std::string QueueRefusalText(const std::string& queue, const QueueStatus& status);
 
-// Hands a finished PDF to the queue. The job id (> 0) on success; 0 with a German sentence in
-// `error` (UTF-8) naming the queue and the spooler's reason. Linux only: the Windows spooler takes
-// the pages of a SpoolDocument instead.
-int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
-              const std::vector<std::pair<std::string, std::string>>& options, std::string& error);
-
 // The pages of one job for a queue, drawn on Device(). On Linux they go into a spool file that
 // reaches the spooler at Submit; on Windows the spooler takes them while they are drawn and has the
 // whole job at Complete. Destroying it before Submit drops the job: nothing is printed.

@@ -113,9 +113,10 @@ SheetMargins A4PrintableMargins(const std::string& queue) {
   printer.setPrinterName(QString::fromUtf8(queue.c_str()));
   if (!printer.isValid()) return {};
   printer.setPageSize(QPageSize(QPageSize::A4));
-  const QMarginsF least = printer.pageLayout().minimumMargins();
-  const double toPoints = QPageLayout::Point == printer.pageLayout().units() ? 1.0 : 72.0 / 25.4;
-  return {least.left() * toPoints, least.top() * toPoints, least.right() * toPoints, least.bottom() * toPoints};
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Point);
+  const QMarginsF least = layout.minimumMargins();
+  return {least.left(), least.top(), least.right(), least.bottom()};
 }
 
 QueueStatus GetQueueStatus(const std::string& queue) {
@@ -148,15 +149,6 @@ QueueStatus GetQueueStatus(const std::string& queue) {
   status.reason = WaitingReason(info->Status, info->Attributes);
   status.state = status.reason.empty() ? QueueState::kReady : QueueState::kStopped;
   return status;
-}
-
-int SubmitPdf(const std::string& queue, const std::string&, const std::string&,
-              const std::vector<std::pair<std::string, std::string>>&, std::string& error) {
-  // The Windows spooler does not print PDF files; its jobs are drawn through a SpoolDocument.
-  error = WithSpoolerReason(
-      "Der Drucker " + QuotedQueueName(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
-      "eine PDF-Datei nimmt die Windows-Druckwarteschlange nicht an");
-  return 0;
 }
 
 JobStatus GetJobStatus(const std::string& queue, int jobId) {

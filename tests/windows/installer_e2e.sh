@@ -21,7 +21,7 @@ source "$source_dir/tests/e2e/lib.sh"
 wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || true)
 [ -n "$wine" ] || { echo "SKIP: wine64 missing"; exit 77; }
 wineserver="$(dirname "$wine")/wineserver"
-require_tools Xvfb xdotool import pdftotext xwininfo
+require_tools Xvfb xdotool import convert pdftotext xwininfo
 [ -f "$installer" ] || fail "no installer at $installer (scripts/build-windows.sh builds it)"
 [ -x "$linux_dir/borvenda" ] || fail "no Linux program in $linux_dir to compare with"
 
