@@ -169,9 +169,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::wstring commandLine = ProgramCommandLine(program);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  // Started from a console or a script, the program's answers go where this one's would.
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE), output = GetStdHandle(STD_OUTPUT_HANDLE),
+               errors = GetStdHandle(STD_ERROR_HANDLE);
+  const bool passOn = output && output != INVALID_HANDLE_VALUE && errors && errors != INVALID_HANDLE_VALUE;
+  if (passOn) {
+    for (const HANDLE handle : {input, output, errors}) {
+      if (handle && handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      folder.c_str(), &startup, &process)) {
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, passOn ? TRUE : FALSE, CREATE_NO_WINDOW,
+                      nullptr, folder.c_str(), &startup, &process)) {
     Tell(L"Das Programm " + program + L" kann nicht gestartet werden.");
     return 1;
   }
