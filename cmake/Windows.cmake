@@ -71,25 +71,20 @@ foreach(folder IN LISTS BORVENDA_DLL_FOLDERS)
 endforeach()
 
 # libpq for Windows, built from Debian's source by scripts/windows-libpq.sh: headers, import
-# library and libpq.dll beside the program. Without it the server store is left out (store/): a
-# connection in "data.ini" is then answered with a message that this build has none.
+# library and libpq.dll beside the program (the address store and the journal both need it).
 set(BORVENDA_LIBPQ_WINDOWS "" CACHE PATH "libpq for Windows (include/, lib/libpq.dll.a, bin/libpq.dll)")
-if(EXISTS "${BORVENDA_LIBPQ_WINDOWS}/include/libpq-fe.h" AND EXISTS "${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll")
-  message(STATUS "libpq for Windows: ${BORVENDA_LIBPQ_WINDOWS}; the server store is built")
-  add_library(PkgConfig::LIBPQ SHARED IMPORTED GLOBAL)
-  set_target_properties(PkgConfig::LIBPQ PROPERTIES
-    IMPORTED_LOCATION ${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll
-    IMPORTED_IMPLIB ${BORVENDA_LIBPQ_WINDOWS}/lib/libpq.dll.a
-    INTERFACE_INCLUDE_DIRECTORIES ${BORVENDA_LIBPQ_WINDOWS}/include)
-  borvenda_copy_dlls(${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll)
-  if(EXISTS ${BORVENDA_LIBPQ_WINDOWS}/COPYRIGHT)
-    configure_file(${BORVENDA_LIBPQ_WINDOWS}/COPYRIGHT ${BORVENDA_PROGRAM_DIR}/libpq-COPYRIGHT.txt COPYONLY)
-  endif()
-  set(BORVENDA_SERVER_STORE ON CACHE BOOL "" FORCE)
-else()
-  message(STATUS "libpq for Windows not at BORVENDA_LIBPQ_WINDOWS='${BORVENDA_LIBPQ_WINDOWS}' "
-                 "(scripts/windows-libpq.sh builds it): the server store is left out")
-  set(BORVENDA_SERVER_STORE OFF CACHE BOOL "" FORCE)
+if(NOT EXISTS "${BORVENDA_LIBPQ_WINDOWS}/include/libpq-fe.h" OR NOT EXISTS "${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll")
+  message(FATAL_ERROR "libpq for Windows is not at BORVENDA_LIBPQ_WINDOWS='${BORVENDA_LIBPQ_WINDOWS}' "
+                      "(scripts/windows-libpq.sh builds it)")
+endif()
+add_library(PkgConfig::LIBPQ SHARED IMPORTED GLOBAL)
+set_target_properties(PkgConfig::LIBPQ PROPERTIES
+  IMPORTED_LOCATION ${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll
+  IMPORTED_IMPLIB ${BORVENDA_LIBPQ_WINDOWS}/lib/libpq.dll.a
+  INTERFACE_INCLUDE_DIRECTORIES ${BORVENDA_LIBPQ_WINDOWS}/include)
+borvenda_copy_dlls(${BORVENDA_LIBPQ_WINDOWS}/bin/libpq.dll)
+if(EXISTS ${BORVENDA_LIBPQ_WINDOWS}/COPYRIGHT)
+  configure_file(${BORVENDA_LIBPQ_WINDOWS}/COPYRIGHT ${BORVENDA_PROGRAM_DIR}/libpq-COPYRIGHT.txt COPYONLY)
 endif()
 
 # What the host build drew: the form pictures, the background and the manual.

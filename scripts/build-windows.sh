@@ -16,12 +16,7 @@ build=build-windows
 host_build=${BORVENDA_HOST_BUILD:-build}
 
 qt=$(scripts/windows-qt.sh | tail -n 1)
-# Without libpq (no cache and no network for its source) the program is built without the server
-# store, which then says so when data.ini names a server.
-if ! libpq=$(scripts/windows-libpq.sh | tail -n 1); then
-  echo "libpq für Windows ist nicht da: das Programm wird ohne die Adressdatenbank auf dem Server gebaut." >&2
-  libpq=""
-fi
+libpq=$(scripts/windows-libpq.sh | tail -n 1)
 
 # The host build as scripts/build.sh configures it, so that both use one tree; only the drawn
 # files are needed from it.

@@ -62,6 +62,5 @@ result=$(grep -E "tests passed|tests failed" "$build/ctest.log" | tail -n 1)
 skipped=$(grep -c "Not Run\|Skipped" "$build/ctest.log")
 libpq_note=""
 [ "$libpq_cached" = no ] && libpq_note=", libpq für Windows dabei gebaut"
-grep -q "the server store is left out" "$build-configure.log" && libpq_note="$libpq_note, ohne Adressserver (libpq für Windows fehlt)"
 report "Windows-Tests unter Wine: ${result:-kein Ergebnis von ctest} (übersprungen: $skipped; Bau $((built - started)) s$libpq_note, Tests $((finished - built)) s)"
 [ "$rc" -eq 0 ] || exit 1

@@ -1,10 +1,32 @@
 #include "store/address_store.h"
 
+#include "store/journal.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
 
 using namespace text::literals;
+
+namespace {
+
+void RecordWith(int32_t nummer, JournalWrite& journal) {
+  journal.row.nummer = nummer;
+  journal.recorded = journal::Record(journal.row, journal.message);
+}
+
+}  // namespace
+
+HeldWrite AddressStore::UpdateIfHeldRecording(const Address& address, JournalWrite& journal) {
+  HeldWrite written = UpdateIfHeld(address);
+  if (written.state == HeldWrite::State::kDone) RecordWith(address.Nummer, journal);
+  return written;
+}
+
+StoredEntry AddressStore::StoreNewRecording(const Address& address, JournalWrite& journal) {
+  StoredEntry stored = StoreNew(address);
+  if (stored.Stored()) RecordWith(stored.nummer, journal);
+  return stored;
+}
 
 ImportOutcome AddressStore::ImportFrom(AddressSource& source) {
   std::vector<Address> records, part;

@@ -25,8 +25,8 @@ store::PaymentState FirstState(FormKind kind) {
                                                                                      : store::PaymentState::kNone;
 }
 
-uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
-                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+store::JournalRow Row(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                      const OrderOrigin* origin, uint32_t parcelLfd) {
   store::JournalRow row;
   row.kind = kind;
   row.name = e.name;
@@ -57,10 +57,21 @@ uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, co
   }
   row.state = FirstState(kind);
   row.parcelLfd = parcelLfd;
+  return row;
+}
+
+uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+  store::JournalRow row = Row(e, kind, nummer, fee, target, origin, parcelLfd);
   return store::journal::Record(row, message) ? row.lfd : 0;
 }
 
 }  // namespace
+
+store::JournalRow PrintedFormRow(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
+                                 const OrderOrigin* origin, uint32_t parcelLfd) {
+  return Row(entry, kind, nummer, ReadFee(CDataIni()).fee, target, origin, parcelLfd);
+}
 
 uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
                            const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
@@ -103,8 +114,10 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
     const FormKind kind = entry.formKind;
     uint32_t parcel = 0;
     std::string failure;
+    // After the first failure the rest are counted, not tried: an unreachable server would
+    // otherwise make every row of a long list wait out its connection time.
     if (const PrintTarget* target = targetOf(kind)) {
-      parcel = Record(entry, kind, 0, fee, *target, &origin, 0, failure);
+      parcel = missing == 0 ? Record(entry, kind, 0, fee, *target, &origin, 0, failure) : 0;
       if (parcel == 0) {
         ++missing;
         if (firstFailure.empty()) firstFailure = failure;
@@ -112,7 +125,7 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
     }
     if (kind != Nachnahmepaket) continue;
     if (const PrintTarget* target = targetOf(Inkassobeleg)) {
-      if (Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
+      if (missing != 0 || Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
         ++missing;
         if (firstFailure.empty()) firstFailure = failure;
       }
