@@ -11,14 +11,14 @@
 
 #include "app/beleg_app.h"
 #include "app/command_line.h"
-#include "cli/arguments/program_arguments.h"
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
 #include "platform/widgets/print_dialog.h"
+#include "settings/file_io.h"
 
 int main(int argc, char* argv[]) {
-  cli::UseUtf8Console();
-  const std::vector<std::string> args = cli::ProgramArguments(argc, argv);
+  settings::file_io::UseUtf8Console();
+  const std::vector<std::string> args = settings::file_io::CommandLineArguments(argc, argv);
   if (std::string info; cli::AnswerInfoRequest(args, info)) {
     std::fputs(info.c_str(), stdout);
     return 0;

@@ -92,5 +92,11 @@ std::string CurrentFolder();
 std::string HostName();
 // Whether the descriptor is a terminal (a console window on Windows).
 bool IsTerminal(int fd);
+// The arguments given to the program after its name, as UTF-8 (`argc` and `argv` of main; on
+// Windows they are taken from the system's UTF-16 command line, which keeps every letter).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// Makes a console window show the UTF-8 the program writes to std::cout and std::cerr (nothing to
+// do where the terminal takes UTF-8 as it is).
+void UseUtf8Console();
 
 }  // namespace settings::file_io

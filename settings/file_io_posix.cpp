@@ -201,6 +201,12 @@ std::string HostName() {
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+void UseUtf8Console() {}
+
 }  // namespace settings::file_io
 
 namespace settings {

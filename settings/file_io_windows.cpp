@@ -6,11 +6,15 @@
 #include <io.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
 #include "settings/regular_file.h"
@@ -225,6 +229,13 @@ class KeptPosition {
   bool kept_ = false;
 };
 
+// Windows locks are binding: a transfer in a range that another handle has locked is refused,
+// which is said as a lock held by someone else, like a refused lock.
+int TransferErrno() {
+  const DWORD code = GetLastError();
+  return code == ERROR_LOCK_VIOLATION ? EAGAIN : ErrnoFromWindows(code);
+}
+
 }  // namespace
 
 int FlushData(int fd) { return Flush(fd); }
@@ -241,7 +252,7 @@ int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size) {
   if (ReadFile(handle, data, Chunk(size), &got, &at)) return got;
   // Reading at or behind the end is no failure: nothing more is there.
   if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-  errno = LastErrno();
+  errno = TransferErrno();
   return -1;
 }
 
@@ -255,7 +266,7 @@ int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
   OVERLAPPED at = At(offset);
   DWORD written = 0;
   if (WriteFile(handle, data, Chunk(size), &written, &at)) return written;
-  errno = LastErrno();
+  errno = TransferErrno();
   return -1;
 }
 
@@ -489,6 +500,83 @@ std::string HostName() {
   DWORD size = sizeof name / sizeof name[0];
   if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
   return Utf8(std::wstring(name, size));
+}
+
+std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
+  // main's argv holds the arguments in the ANSI code page, where a letter outside it is lost.
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+namespace {
+
+// What the program writes to std::cout or std::cerr, when that is a console window, goes to the
+// console as UTF-16: the C runtime would hand the bytes on in a code page of its choosing.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+  ~ConsoleBuffer() override { sync(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return sync() == 0 ? 0 : traits_type::eof();
+    pending_ += static_cast<char>(c);
+    if (c == '\n' || pending_.size() >= 4096) sync();
+    return c;
+  }
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    pending_.append(data, static_cast<size_t>(size));
+    if (pending_.find('\n') != std::string::npos || pending_.size() >= 4096) sync();
+    return size;
+  }
+  int sync() override {
+    // A letter cut in two at the end waits for its other bytes.
+    size_t whole = pending_.size();
+    size_t back = 0;
+    while (back < 3 && back < whole && (static_cast<unsigned char>(pending_[whole - 1 - back]) & 0xC0) == 0x80) ++back;
+    if (back < whole) {
+      const auto lead = static_cast<unsigned char>(pending_[whole - 1 - back]);
+      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (length > back + 1) whole -= back + 1;
+    }
+    // Bytes that are no UTF-8 show as replacement marks instead of vanishing.
+    std::wstring wide(whole, L'\0');
+    const int n = whole == 0 ? 0
+                             : MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(),
+                                                   static_cast<int>(whole));
+    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    pending_.erase(0, whole);
+    DWORD written = 0;
+    return wide.empty() || WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)
+               ? 0
+               : -1;
+  }
+
+ private:
+  HANDLE console_;
+  std::string pending_;
+};
+
+void ToConsole(std::ostream& stream, DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return;
+  // Lives as long as the stream, to the end of the program.
+  stream.rdbuf(new ConsoleBuffer(handle));
+}
+
+}  // namespace
+
+void UseUtf8Console() {
+  std::cout.flush();
+  std::cerr.flush();
+  ToConsole(std::cout, STD_OUTPUT_HANDLE);
+  ToConsole(std::cerr, STD_ERROR_HANDLE);
 }
 
 // _isatty says yes to every character device, NUL included; only a console has a console mode.

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "cli/adressen/address_tool.h"
-#include "cli/arguments/program_arguments.h"
+#include "settings/file_io.h"
 
 int main(int argc, char** argv) {
-  cli::UseUtf8Console();
-  const std::vector<std::string> args = cli::ProgramArguments(argc, argv);
+  settings::file_io::UseUtf8Console();
+  const std::vector<std::string> args = settings::file_io::CommandLineArguments(argc, argv);
   const int code = cli::RunAddressTool(args, std::cout, std::cerr);
   std::cout.flush();
   return std::cout ? code : 1;

@@ -298,10 +298,10 @@ bool JournalFile::TakeOver(const RowSource& source, uint64_t& taken, std::string
     taken = 0;
     return false;
   }
-  struct stat status {};
-  if (old.fd >= 0 && (!LockAppend(old.fd) || ::fstat(old.fd, &status) != 0 || status.st_size != 0)) {
-    error = status.st_size != 0 ? std::string("Das Journal der Datei enthält schon Zeilen."_cp)
-                                : FileErrorText(path_, kLockViolation);
+  uint64_t size = 0;
+  if (old.fd >= 0 && (!LockAppend(old.fd) || settings::file_io::FileSize(old.fd, size) != 0 || size != 0)) {
+    error = size != 0 ? std::string("Das Journal der Datei enthält schon Zeilen."_cp)
+                      : FileErrorText(path_, kLockViolation);
     out.Discard();
     taken = 0;
     return false;
