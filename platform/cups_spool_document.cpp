@@ -1,8 +1,8 @@
 #include <QPdfWriter>
 
+#include "platform/cups_spooler.h"
 #include "platform/output_device.h"
 #include "platform/qt_text.h"
-#include "platform/cups_spooler.h"
 #include "platform/spooler.h"
 #include "settings/output_file.h"
 

@@ -175,7 +175,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const bool passOn = output && output != INVALID_HANDLE_VALUE && errors && errors != INVALID_HANDLE_VALUE;
   if (passOn) {
     for (const HANDLE handle : {input, output, errors}) {
-      if (handle && handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+      if (handle && handle != INVALID_HANDLE_VALUE)
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     }
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;

@@ -17,7 +17,8 @@ constexpr char kNoSuchPrinter[] = "Kein Drucker für Borvenda";
 TEST(WindowsSpooler, AnUnknownPrinterIsNamedAndTakesNoJob) {
   const platform::QueueStatus status = platform::GetQueueStatus(kNoSuchPrinter);
   EXPECT_EQ(status.state, platform::QueueState::kUnknown);
-  EXPECT_EQ(platform::QueueRefusalText(kNoSuchPrinter, status), "Den Drucker „Kein Drucker für Borvenda“ gibt es nicht.");
+  EXPECT_EQ(platform::QueueRefusalText(kNoSuchPrinter, status),
+            "Den Drucker „Kein Drucker für Borvenda“ gibt es nicht.");
   EXPECT_EQ(platform::PrinterDC::ForQueue(kNoSuchPrinter), nullptr);
   const platform::JobStatus job = platform::GetJobStatus(kNoSuchPrinter, 1);
   EXPECT_EQ(job.state, platform::JobState::kUnknown);
