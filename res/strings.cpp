@@ -77,6 +77,7 @@ constexpr StringEntry kStrings[] = {
     {32799, "Normales Paket\nNorm. Paket"},
     {32801, "Auslandsnachnahme\nAusland"},
     {32810, "Alle Formulare einer Auftragsliste drucken\nSammeldruck"_cp},
+    {32811, "Gedruckte Formulare und offene Nachnahmen\nJournal"},
     {57664, "Zeigt Programm-, Versions- und Copyrightinformationen an.\nInfo"},
     {57665, "Beendet die Anwendung und fordert zum Speichern der Dokumente auf.\nBeenden"},
     {59392, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste"},
@@ -89,6 +90,14 @@ constexpr StringEntry kStrings[] = {
     {1044, "Verw.1"},
     {1045, "Verw.2"},
     {1046, "Notiz/Nummer"},
+    // Column titles of the address choice.
+    {1050, "Nummer"},
+    {1051, "Firma/Anrede"},
+    {1052, "Name"},
+    {1053, "Straße"_cp},
+    {1054, "Ort"},
+    {1055, "Land"},
+    {1056, "zuletzt gedruckt"},
 };
 
 }  // namespace

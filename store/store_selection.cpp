@@ -1,11 +1,11 @@
-// Which store the program folder uses: the one place that chooses between the stores.
+// Which store the program folder uses: the one place that knows both stores.
 #include "store/address_store.h"
 
 #include <algorithm>
 
 #include "settings/data_ini.h"
 #include "store/file/file_address_store.h"
-#include "store/server_store.h"
+#include "store/postgres/pg_address_store.h"
 #include "text/char_class.h"
 
 namespace store {
@@ -15,7 +15,7 @@ std::unique_ptr<AddressStore> MakeAddressStore(const std::string& connection) {
   // Nothing or nonsense gives the default; an hour is more than anyone waits at a counter.
   int32_t wait = CDataIni().Get(settings::keys::kAdressdatenbankWartezeit);
   if (wait <= 0) wait = settings::keys::kAdressdatenbankWartezeit.def;
-  return MakeServerStore(connection, std::min(wait, int32_t{3600}));
+  return std::make_unique<PgAddressStore>(connection, std::min(wait, int32_t{3600}));
 }
 
 AddressStore& GetFileAddressStore() {

@@ -57,6 +57,8 @@ store::JournalRow Row(const FormEntry& e, FormKind kind, int32_t nummer, Cents f
   }
   row.state = FirstState(kind);
   row.parcelLfd = parcelLfd;
+  // A voucher printed after a reprinted parcel is tied to the new parcel row, not to an old voucher.
+  if (!(kind == Inkassobeleg && parcelLfd != 0)) row.reprintOf = e.reprintOf;
   return row;
 }
 
