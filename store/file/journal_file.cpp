@@ -158,14 +158,6 @@ bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end, const std::fu
 }
 
 bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
-  return ReadAll(visit, error, false);
-}
-
-bool JournalFile::ReadNumbers(const std::function<void(const JournalRow&)>& visit, std::string& error) {
-  return ReadAll(visit, error, true);
-}
-
-bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, std::string& error, bool numbersOnly) {
   bool missing = false;
   Descriptor file;
   file.fd = OpenFile(false, true, error, &missing);
@@ -183,7 +175,45 @@ bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, s
         visit(row);
         return true;
       },
-      error, numbersOnly);
+      error);
+}
+
+bool JournalFile::CountOpen(OpenCount& count, std::string& error) {
+  bool missing = false;
+  Descriptor file;
+  file.fd = OpenFile(false, true, error, &missing);
+  if (missing) {
+    count = {};
+    return true;
+  }
+  if (file.fd < 0) return false;
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    error = ErrorOf(path_, errno);
+    return false;
+  }
+  const uint64_t places = static_cast<uint64_t>(status.st_size) / kJournalRowBytes;
+  const auto device = static_cast<uint64_t>(status.st_dev), inode = static_cast<uint64_t>(status.st_ino);
+  OpenCount next = count;
+  // A file put in place of the counted one (migrate) or cut shorter than it was: every row again.
+  if (!count.taken || count.device != device || count.inode != inode || count.places > places)
+    next = {0, 0, true, device, inode, 0};
+  // Past the last whole row: a torn one at the end may be whole by now, written over by an append.
+  if (!ReadPlaces(
+          file.fd, next.places, places,
+          [&](const JournalRow& row) {
+            if (row.state == PaymentState::kOpen) {
+              ++next.rows;
+              next.cents += row.amountCents;
+            }
+            next.places = row.lfd;
+            return true;
+          },
+          error, true)) {
+    return false;
+  }
+  count = next;
+  return true;
 }
 
 bool JournalFile::ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
