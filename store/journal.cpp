@@ -1,13 +1,12 @@
 #include "store/journal.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <ctime>
 #include <memory>
 
 #include "settings/data_ini.h"
+#include "settings/file_io.h"
 #include "store/file/journal_file.h"
+#include "store/merged_numbers.h"
 #include "store/postgres/pg_journal.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -59,11 +58,7 @@ bool Kept() { return true; }
 
 std::string NotKeptText() { return {}; }
 
-std::string Workstation() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return text::FromUtf8Lossy(name);
-}
+std::string Workstation() { return text::FromUtf8Lossy(settings::file_io::HostName()); }
 
 void Stamp(JournalRow& row) {
   if (row.time == 0) row.time = static_cast<int64_t>(std::time(nullptr));
@@ -83,12 +78,30 @@ bool Record(JournalRow& row, std::string& message) {
 
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message) {
   if (pg::ServerJournal* server = Server()) return server->Read(visit, message);
-  return TheFile().Read(visit, message);
+  // A row of an address merged into another names the kept one.
+  const MergedNumbers merged = MergedNumbers::Load();
+  if (merged.Empty()) return TheFile().Read(visit, message);
+  return TheFile().Read(
+      [&](const JournalRow& row) {
+        JournalRow resolved = row;
+        resolved.nummer = merged.Resolve(row.nummer);
+        visit(resolved);
+      },
+      message);
 }
 
 bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& message) {
   if (pg::ServerJournal* server = Server()) return server->ReadRange(from, to, visit, message);
-  return TheFile().ReadRange(from, to, visit, message);
+  const MergedNumbers merged = MergedNumbers::Load();
+  if (merged.Empty()) return TheFile().ReadRange(from, to, visit, message);
+  return TheFile().ReadRange(
+      from, to,
+      [&](const JournalRow& row) {
+        JournalRow resolved = row;
+        resolved.nummer = merged.Resolve(row.nummer);
+        visit(resolved);
+      },
+      message);
 }
 
 bool ReadOpenTotal(OpenTotal& total, std::string& message) {

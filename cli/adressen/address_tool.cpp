@@ -1,7 +1,5 @@
 #include "cli/adressen/address_tool.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +9,7 @@
 
 #include "cli/adressen/journal_command.h"
 #include "settings/data_ini.h"
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/address_csv.h"
@@ -42,7 +41,7 @@ void Say(std::ostream& stream, std::string_view cp1252) { SayUtf8(stream, text::
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Path(const std::string& utf8) { return text::FromUtf8Lossy(utf8); }
 std::string Addresses(size_t n) { return std::to_string(n) + (n == 1 ? " Adresse" : " Adressen"); }
-bool IsTerminal(std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+bool IsTerminal(std::ostream& out) { return &out == &std::cout && settings::file_io::IsTerminal(1); }
 
 constexpr std::string_view kIncompleteRead = "Die Adressen konnten nicht vollständig gelesen werden."_cp;
 
@@ -68,21 +67,7 @@ bool Opened(AddressStore& addresses, AddressStore::Access access, const Call& ca
 bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls,
               const std::function<void(std::string_view)>& sink, size_t& count,
               store::CsvEncoding encoding = store::CsvEncoding::kUtf8, bool mark = false) {
-  constexpr size_t kBlock = 64 * 1024;
-  std::string block = std::string(mark ? store::kUtf8Mark : "") + store::kCsvHeader + "\n";
-  block.reserve(kBlock + 4096);
-  count = 0;
-  const bool read = walk([&](const store::Address& address) {
-    block += store::AddressCsvRow(address, replaceControls, encoding);
-    ++count;
-    if (block.size() >= kBlock) {
-      sink(block);
-      block.clear();
-    }
-    return true;
-  });
-  if (read) sink(block);
-  return read;
+  return store::WriteAddressCsv(walk, sink, count, encoding, mark, replaceControls);
 }
 
 // Rows on the standard output as they come; one that fails halfway says so and exits with 1.

@@ -1,12 +1,11 @@
 #include "store/file/file_address_store.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <system_error>
 
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/feedback.h"
@@ -153,14 +152,14 @@ AddressStore::OpenState FileAddressStore::Open(Access access, std::string& messa
   file.SetReadOnly(access == Access::kRead);
   const std::string path = file.GetFilePath();
   const std::string shown = text::FromUtf8Lossy(path);
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
+  const settings::file_io::PathKind kind = settings::file_io::Examine(path);
+  if (kind == settings::file_io::PathKind::kMissing || kind == settings::file_io::PathKind::kFailed) {
     // A missing file is never created by a command that only looks at it or deletes from it.
     if (access == Access::kCreate) return OpenState::kReady;
     message = "Es gibt keine Adressdatei " + shown + Str(": es wurden noch keine Adressen gespeichert."_cp);
     return OpenState::kMissing;
   }
-  if (!S_ISREG(status.st_mode)) {
+  if (kind != settings::file_io::PathKind::kRegular) {
     message = "Die Adressdatei " + shown + Str(" ist keine gewöhnliche Datei."_cp);
     return OpenState::kMissing;
   }
@@ -300,6 +299,49 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
   if (!found && !file.LastIterationFailed()) return Lookup::kMissing;
   GetMessageOutput().ShowError(Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
   return Lookup::kFailed;
+}
+
+HeldWrite FileAddressStore::Restore(const Address& address) {
+  MessageCapture capture;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  if (address.Nummer <= 0 || !file.Open()) {
+    return {HeldWrite::State::kFailed, NotWrittenReason(file.LastFailure(), capture.errors, file.GetFilePath())};
+  }
+  // A deleted record keeps its Nummer and texts in its place until a new address takes it.
+  CAddressRecord record;
+  CAddressRecord freed;
+  bool found = false, held = false;
+  while (file.Iterate(record, true)) {
+    if (record.Nummer != address.Nummer) continue;
+    if (record.Belegt == 1) held = true;
+    freed = record;
+    found = true;
+  }
+  const bool readWhole = !file.LastIterationFailed();
+  file.Close();
+  if (!readWhole) {
+    return {HeldWrite::State::kFailed,
+            NotWrittenReason(CRecordFile::Failure::kFileError, capture.errors, file.GetFilePath())};
+  }
+  if (!found || held) {
+    capture.Replay();
+    return {HeldWrite::State::kGone, {}};
+  }
+  FromAddress(address, freed);
+  freed.Nummer = address.Nummer;
+  freed.Extern = address.Extern;
+  switch (file.RestoreIfFree(freed, address.Nummer)) {
+    case CRecordFile::HeldResult::kDone:
+      capture.Replay();
+      return {HeldWrite::State::kDone, {}};
+    case CRecordFile::HeldResult::kGone:
+      capture.Replay();
+      return {HeldWrite::State::kGone, {}};
+    case CRecordFile::HeldResult::kFailed:
+      break;
+  }
+  return {HeldWrite::State::kFailed, NotWrittenReason(file.LastFailure(), capture.errors, file.GetFilePath())};
 }
 
 namespace {

@@ -37,16 +37,15 @@ class JournalFile {
   bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& error);
 
   // The rows still "offen" and the sum of their amounts, read from each row's numbers alone.
-  // `count` carries a count from one call to the next: taken from this same file, only the rows
-  // after the last whole one it counted are read and added; a count of another file or a longer
-  // one than the file is now starts again. A state changed since in a row counted before is only
-  // seen by a fresh count (an OpenCount of its own).
+  // `count` carries a count from one call to the next: only the rows after the last whole one it
+  // counted are read and added, as long as that row still stands in its place (by its checksum);
+  // otherwise (another file, a shorter one) every row is counted again. A state changed since in
+  // a row counted before is only seen by a fresh count (an OpenCount of its own).
   struct OpenCount {
     uint64_t rows = 0;
     int64_t cents = 0;
-    bool taken = false;  // from the file below
-    uint64_t device = 0, inode = 0;
-    uint64_t places = 0;  // the places read, up to the last whole row
+    uint64_t places = 0;        // the places read, up to the last whole row
+    uint32_t lastChecksum = 0;  // of that row
   };
   bool CountOpen(OpenCount& count, std::string& error);
 
