@@ -427,13 +427,13 @@ void CFormularDlg::RefreshSenderSummary() {
 void CFormularDlg::PrintEntry() {
   BusyScope busy(busy_);
   RunPrintFlow(*this);
-  ShowOpenTotal(this);
+  ShowOpenTotal(this, OpenTotalCount::kSinceLast);
 }
 
 void CFormularDlg::PrintOrderList() {
   BusyScope busy(busy_);
   RunBatchPrintCommand(this, entry_.formKind);
-  ShowOpenTotal(this);
+  ShowOpenTotal(this, OpenTotalCount::kSinceLast);
 }
 
 void CFormularDlg::OpenJournal() {

@@ -10,7 +10,7 @@
 
 namespace app {
 
-void ShowOpenTotal(QWidget* inWindow) {
+void ShowOpenTotal(QWidget* inWindow, OpenTotalCount count) {
   if (!inWindow) return;
   auto* statusBar = inWindow->window()->findChild<CProgressStatusBar*>();
   if (!statusBar) return;
@@ -21,7 +21,9 @@ void ShowOpenTotal(QWidget* inWindow) {
   }
   store::journal::OpenTotal total;
   std::string message;
-  if (!store::journal::ReadOpenTotal(total, message)) {
+  const bool read = count == OpenTotalCount::kSinceLast ? store::journal::ReadOpenTotalSinceLast(total, message)
+                                                        : store::journal::ReadOpenTotal(total, message);
+  if (!read) {
     pane->setText(QStringLiteral("Offene Nachnahmen: Journal nicht lesbar"));
     pane->setToolTip(platform::ToQString(message));
   } else if (total.rows == 0) {

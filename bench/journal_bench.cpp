@@ -1,7 +1,9 @@
 // Appending one row to the journal at 10 and at 1 000 000 rows, as every print appends one:
 // the time per append (each one flushed to the disk, as a print's is) and the bytes the file grows
 // by per row; the same on the server store (its own PostgreSQL server), each append one
-// transaction as a print's.
+// transaction as a print's. On the server also what the journal window and the status bar read:
+// the last day's rows and the open sum, each by the server and, for comparison, through reading
+// every row.
 //
 //   journal_bench [--benchmark_filter=...]
 //
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -110,10 +113,12 @@ std::string MakeServerJournal(testing_pg::TestServer& pg, uint32_t rows) {
            "SET statement_timeout = 0; INSERT INTO borvenda_journal (lfd, zeit, arbeitsplatz, formular, "
            "name, name2, strasse, stadt, land, verwendung, verwendung2, datum, betrag, gebuehr, summe, "
            "nummer, datei, ausgabe, auftrag, auftragsliste, zeile, stand, standdatum, paket, token) "
-           "SELECT i, now(), 'kasse-2', i % 5, 'Firma Nummer ' || i, 'Herr Kunde ' || i % 977, "
-           "'Lindenweg ' || i % 211, (10000 + i % 89999) || ' Musterstadt', 'Deutschland', 'Rechnung ' || i, "
-           "'Kunde ' || i % 5000, '18.12.2026', 1999 + i % 100000, 0, 1999 + i % 100000, 0, false, "
-           "'Buero', i, '', 0, 1, 0, 0, md5(i::text) FROM generate_series(2, " +
+           "SELECT i, now() - (" +
+               std::to_string(rows) +
+               " - i) * interval '86.4 seconds', 'kasse-2', i % 5, 'Firma Nummer ' || i, 'Herr Kunde ' || i % 977, "
+               "'Lindenweg ' || i % 211, (10000 + i % 89999) || ' Musterstadt', 'Deutschland', 'Rechnung ' || i, "
+               "'Kunde ' || i % 5000, '18.12.2026', 1999 + i % 100000, 0, 1999 + i % 100000, 0, false, "
+               "'Buero', i, '', 0, i % 4, 0, 0, md5(i::text) FROM generate_series(2, " +
                std::to_string(rows) +
                ") i; "
                "UPDATE borvenda_journal_zaehler SET lfd = " +
@@ -180,6 +185,72 @@ void BM_ServerJournalRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ServerJournalRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The last day's rows (1000 of the million), as the journal window opens with today's; the second
+// argument 1 reads them the way it was done before the server had a range read: every row, filtered.
+void BM_ServerJournalLastDay(benchmark::State& state) {
+  const std::string conninfo = ServerJournalOf(state);
+  if (conninfo.empty()) return;
+  store::pg::ServerJournal journal(conninfo, 60);
+  const int64_t to = static_cast<int64_t>(std::time(nullptr)) + 1, from = to - 86400;
+  uint64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    std::string error;
+    const auto count = [&rows](const store::JournalRow&) { ++rows; };
+    const bool read = state.range(1) ? journal.Read(
+                                           [&](const store::JournalRow& row) {
+                                             if (row.time >= from && row.time < to) count(row);
+                                           },
+                                           error)
+                                     : journal.ReadRange(from, to, count, error);
+    if (!read) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_ServerJournalLastDay)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->ArgNames({"rows", "every_row"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The status bar's open sum, counted by the server; the second argument 1 counts it as before,
+// through reading every row.
+void BM_ServerJournalOpenTotal(benchmark::State& state) {
+  const std::string conninfo = ServerJournalOf(state);
+  if (conninfo.empty()) return;
+  store::pg::ServerJournal journal(conninfo, 60);
+  store::journal::OpenTotal total;
+  for (auto _ : state) {
+    std::string error;
+    total = {};
+    const bool read = state.range(1) ? journal.Read(
+                                           [&total](const store::JournalRow& row) {
+                                             if (row.state != store::PaymentState::kOpen) return;
+                                             ++total.rows;
+                                             total.cents += row.amountCents;
+                                           },
+                                           error)
+                                     : journal.ReadOpenTotal(total, error);
+    if (!read) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["open_rows"] = static_cast<double>(total.rows);
+}
+
+BENCHMARK(BM_ServerJournalOpenTotal)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->ArgNames({"rows", "every_row"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

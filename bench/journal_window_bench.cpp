@@ -3,7 +3,10 @@
 //     menu command opens it;
 //   - LoadAll: the whole journal into the list (a range of every day), the worst a user can ask;
 //   - Search: the search over recipient and purpose lines of all rows held;
-//   - OpenTotal: the status bar's open sum, which reads every row;
+//   - OpenTotal: the status bar's open sum counted over every row, as at start and when the
+//     journal window closes;
+//   - OpenTotalAfterPrint: the same after one more row was printed, which reads only the rows
+//     appended since the last count (the append itself not timed);
 // each with the peak resident memory of the process after it (counter peak_MB; it only grows, so
 // the benchmarks run in this order).
 //
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPixmap>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -92,6 +96,26 @@ void BM_OpenTotal(benchmark::State& state) {
   PeakCounter(state);
 }
 BENCHMARK(BM_OpenTotal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_OpenTotalAfterPrint(benchmark::State& state) {
+  store::journal::OpenTotal total;
+  std::string message;
+  if (!store::journal::ReadOpenTotal(total, message)) state.SkipWithError(message.c_str());
+  store::JournalFile file(store::JournalFilePath());
+  for (auto _ : state) {
+    state.PauseTiming();
+    store::JournalRow row;
+    row.time = static_cast<int64_t>(std::time(nullptr));
+    row.state = store::PaymentState::kOpen;
+    row.amountCents = 1999;
+    if (!file.Append(row, message)) state.SkipWithError(message.c_str());
+    state.ResumeTiming();
+    if (!store::journal::ReadOpenTotalSinceLast(total, message)) state.SkipWithError(message.c_str());
+  }
+  state.counters["open_rows"] = static_cast<double>(total.rows);
+  PeakCounter(state);
+}
+BENCHMARK(BM_OpenTotalAfterPrint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

@@ -35,6 +35,19 @@ pg::ServerJournal* Server() {
   return server.get();
 }
 
+// The file's last open count in this process, and which file it was taken from.
+std::string countedPath;
+JournalFile::OpenCount lastCount;
+
+bool CountOpenInFile(bool everyRow, OpenTotal& total, std::string& message) {
+  JournalFile file = TheFile();
+  if (everyRow || file.Path() != countedPath) lastCount = {};
+  countedPath = file.Path();
+  if (!file.CountOpen(lastCount, message)) return false;
+  total = {lastCount.rows, lastCount.cents};
+  return true;
+}
+
 }  // namespace
 
 std::string NotRecordedText(const std::string& why) {
@@ -78,7 +91,7 @@ bool Read(const std::function<void(const JournalRow&)>& visit, std::string& mess
 }
 
 bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& message) {
-  if (Server()) return ReadRangeThroughRead(from, to, visit, message);
+  if (pg::ServerJournal* server = Server()) return server->ReadRange(from, to, visit, message);
   const MergedNumbers merged = MergedNumbers::Load();
   if (merged.Empty()) return TheFile().ReadRange(from, to, visit, message);
   return TheFile().ReadRange(
@@ -91,29 +104,22 @@ bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalR
       message);
 }
 
-bool ReadRangeThroughRead(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
-                          std::string& message) {
-  return Read(
-      [&](const JournalRow& row) {
-        if (row.time >= from && row.time < to) visit(row);
-      },
-      message);
-}
-
 bool ReadOpenTotal(OpenTotal& total, std::string& message) {
   total = {};
-  const auto add = [&](const JournalRow& row) {
-    if (row.state != PaymentState::kOpen) return;
-    ++total.rows;
-    total.cents += row.amountCents;
-  };
-  if (Server()) return Read(add, message);
-  // Only the numbers of each row: no text is needed for the sum.
-  return TheFile().ReadNumbers(add, message);
+  if (pg::ServerJournal* server = Server()) return server->ReadOpenTotal(total, message);
+  return CountOpenInFile(true, total, message);
+}
+
+bool ReadOpenTotalSinceLast(OpenTotal& total, std::string& message) {
+  total = {};
+  if (pg::ServerJournal* server = Server()) return server->ReadOpenTotal(total, message);
+  return CountOpenInFile(false, total, message);
 }
 
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message) {
   if (pg::ServerJournal* server = Server()) return server->SetState(lfd, state, date, message);
+  // A row counted before changes: the next count reads every row.
+  countedPath.clear();
   switch (TheFile().SetState(lfd, state, date, message)) {
     case JournalFile::StateResult::kDone:
       return StateResult::kDone;

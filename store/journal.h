@@ -33,9 +33,6 @@ bool Read(const std::function<void(const JournalRow&)>& visit, std::string& mess
 // The rows whose time lies in [from, to) (Unix seconds), in order; reads only that part of the
 // journal where the store can find it.
 bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& message);
-// The same for a store that can only read every row: Read's rows, filtered.
-bool ReadRangeThroughRead(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
-                          std::string& message);
 
 // The cash-on-delivery rows still waiting for their money.
 struct OpenTotal {
@@ -43,6 +40,10 @@ struct OpenTotal {
   int64_t cents = 0;
 };
 bool ReadOpenTotal(OpenTotal& total, std::string& message);
+// The same, cheap after this copy appended rows: on the file store the last count of this process
+// with the rows appended since added, so a state another copy changed meanwhile in a row counted
+// before shows at the next ReadOpenTotal. On the server the same as ReadOpenTotal.
+bool ReadOpenTotalSinceLast(OpenTotal& total, std::string& message);
 
 // Sets the payment state of row lfd; kNoPayment for a row that collects no money.
 enum class StateResult { kDone, kNoSuchRow, kNoPayment, kFailed };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include "settings/file_io.h"
@@ -155,14 +156,6 @@ bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end, const std::fu
 }
 
 bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
-  return ReadAll(visit, error, false);
-}
-
-bool JournalFile::ReadNumbers(const std::function<void(const JournalRow&)>& visit, std::string& error) {
-  return ReadAll(visit, error, true);
-}
-
-bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, std::string& error, bool numbersOnly) {
   bool missing = false;
   Descriptor file;
   file.fd = OpenFile(false, true, error, &missing);
@@ -180,7 +173,58 @@ bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, s
         visit(row);
         return true;
       },
-      error, numbersOnly);
+      error);
+}
+
+bool JournalFile::CountOpen(OpenCount& count, std::string& error) {
+  bool missing = false;
+  Descriptor file;
+  file.fd = OpenFile(false, true, error, &missing);
+  if (missing) {
+    count = {};
+    return true;
+  }
+  if (file.fd < 0) return false;
+  uint64_t length = 0;
+  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
+    error = ErrorOf(path_, e);
+    return false;
+  }
+  const uint64_t places = length / kJournalRowBytes;
+  // The checksum of the whole row at `place` (which leaves its state out), 0 for none.
+  const auto checksumAt = [&](uint64_t place) -> uint32_t {
+    uint8_t bytes[kJournalRowBytes];
+    JournalRow row;
+    int e = 0;
+    size_t got = 0;
+    if (!range_io::ReadAt(file.fd, place * kJournalRowBytes, bytes, kJournalRowBytes, e, &got) ||
+        got != kJournalRowBytes || !DecodeJournalRowNumbers(bytes, row) || row.lfd != place + 1)
+      return 0;
+    uint32_t crc = 0;
+    std::memcpy(&crc, bytes + kJournalRowBytes - 8, sizeof crc);
+    return crc == 0 ? 1 : crc;
+  };
+  OpenCount next = count;
+  // The last row counted must still stand where it stood: another file put in the place of the
+  // counted one (migrate) or a file cut shorter is counted again from its first row.
+  if (next.places > places || (next.places > 0 && checksumAt(next.places - 1) != next.lastChecksum)) next = {};
+  // Past the last whole row: a torn one at the end may be whole by now, written over by an append.
+  if (!ReadPlaces(
+          file.fd, next.places, places,
+          [&](const JournalRow& row) {
+            if (row.state == PaymentState::kOpen) {
+              ++next.rows;
+              next.cents += row.amountCents;
+            }
+            next.places = row.lfd;
+            return true;
+          },
+          error, true)) {
+    return false;
+  }
+  next.lastChecksum = next.places > 0 ? checksumAt(next.places - 1) : 0;
+  count = next;
+  return true;
 }
 
 bool JournalFile::ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,

@@ -32,11 +32,22 @@ class JournalFile {
   // Every whole row in file order; a missing file has none. False with `error` when the file
   // cannot be read.
   bool Read(const std::function<void(const JournalRow&)>& visit, std::string& error);
-  // The same with only the numbers of each row (its texts empty): for sums over the whole journal.
-  bool ReadNumbers(const std::function<void(const JournalRow&)>& visit, std::string& error);
   // The whole rows whose time lies in [from, to), in file order. Finds the first by halving
   // instead of reading every row before it.
   bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& error);
+
+  // The rows still "offen" and the sum of their amounts, read from each row's numbers alone.
+  // `count` carries a count from one call to the next: only the rows after the last whole one it
+  // counted are read and added, as long as that row still stands in its place (by its checksum);
+  // otherwise (another file, a shorter one) every row is counted again. A state changed since in
+  // a row counted before is only seen by a fresh count (an OpenCount of its own).
+  struct OpenCount {
+    uint64_t rows = 0;
+    int64_t cents = 0;
+    uint64_t places = 0;        // the places read, up to the last whole row
+    uint32_t lastChecksum = 0;  // of that row
+  };
+  bool CountOpen(OpenCount& count, std::string& error);
 
   enum class StateResult { kDone, kNoSuchRow, kNoPayment, kFailed };
   // Sets the payment state of row lfd; kNoPayment for a row that collects no money (state "—").
@@ -69,7 +80,6 @@ class JournalFile {
   // Rows [first, end) under shared locks, block by block, until `visit` says stop.
   bool ReadPlaces(int fd, uint64_t first, uint64_t end, const std::function<bool(const JournalRow&)>& visit,
                   std::string& error, bool numbersOnly = false);
-  bool ReadAll(const std::function<void(const JournalRow&)>& visit, std::string& error, bool numbersOnly);
 
   std::string path_;
   unsigned lockTimeoutMs_ = 5000;

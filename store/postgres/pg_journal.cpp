@@ -183,6 +183,13 @@ void RowFrom(const Result& r, const Fields& fields, int at, JournalRow& row) {
   }
 }
 
+// Every row of a result of SelectList.
+void RowsOf(const Result& r, std::vector<JournalRow>& rows) {
+  rows.resize(static_cast<size_t>(r.Rows()));
+  const Fields fields = FieldsOf(r);
+  for (int i = 0; i < r.Rows(); ++i) RowFrom(r, fields, i, rows[static_cast<size_t>(i)]);
+}
+
 bool LockCounter(Connection& c, Failure& f) {
   Result r;
   if (!c.Exec("SELECT lfd FROM borvenda_journal_zaehler WHERE id = 1 FOR UPDATE", {}, r, f)) return false;
@@ -204,6 +211,27 @@ bool SameRow(const JournalRow& a, const JournalRow& b) {
 
 constexpr int kPage = 5000;
 constexpr size_t kCopyRows = 5000;
+
+// A time as the parameter of to_timestamp: the earliest and the latest second a timestamp holds
+// (every row's time lies between them), beyond those an infinity, which to_timestamp takes.
+std::string TimeBound(int64_t seconds) {
+  constexpr int64_t kEarliest = -210866803200, kLatest = 9224318015999;
+  if (seconds < kEarliest) return "-infinity";
+  if (seconds > kLatest) return "infinity";
+  return Num(seconds);
+}
+
+bool ReadJournalRangePage(Connection& c, Failure& f, int64_t from, int64_t to, uint32_t after, int limit,
+                          std::vector<JournalRow>& rows) {
+  static const std::string select = "SELECT " + SelectList() +
+                                    " FROM borvenda_journal WHERE zeit >= to_timestamp($1) AND zeit < "
+                                    "to_timestamp($2) AND lfd > $3 ORDER BY lfd LIMIT $4";
+  Result r;
+  rows.clear();
+  if (!c.Exec(select, {TimeBound(from), TimeBound(to), Num(after), Num(limit)}, r, f)) return false;
+  RowsOf(r, rows);
+  return true;
+}
 
 }  // namespace
 
@@ -249,9 +277,7 @@ bool ReadJournalPage(Connection& c, Failure& f, uint32_t after, int limit, std::
   Result r;
   rows.clear();
   if (!c.Exec(select, {Num(after), Num(limit)}, r, f)) return false;
-  rows.resize(static_cast<size_t>(r.Rows()));
-  const Fields fields = FieldsOf(r);
-  for (int i = 0; i < r.Rows(); ++i) RowFrom(r, fields, i, rows[static_cast<size_t>(i)]);
+  RowsOf(r, rows);
   return true;
 }
 
@@ -314,6 +340,38 @@ bool ServerJournal::Read(const std::function<void(const JournalRow&)>& visit, st
     if (page.size() < static_cast<size_t>(kPage)) return true;
     after = page.back().lfd;
   }
+}
+
+bool ServerJournal::ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
+                              std::string& error) {
+  if (from >= to) return true;
+  uint32_t after = 0;
+  std::vector<JournalRow> page;
+  for (;;) {
+    if (Run([&](Connection& c, Failure& f) { return ReadJournalRangePage(c, f, from, to, after, kPage, page); }, error,
+            Retry::kRepeat) != Outcome::kDone) {
+      return false;
+    }
+    for (const JournalRow& row : page) visit(row);
+    if (page.size() < static_cast<size_t>(kPage)) return true;
+    after = page.back().lfd;
+  }
+}
+
+bool ServerJournal::ReadOpenTotal(journal::OpenTotal& total, std::string& error) {
+  total = {};
+  return Run(
+             [&](Connection& c, Failure& f) {
+               Result r;
+               if (!c.Exec("SELECT count(*), coalesce(sum(betrag), 0)::bigint FROM borvenda_journal WHERE stand = $1",
+                           {Num(static_cast<int>(PaymentState::kOpen))}, r, f)) {
+                 return false;
+               }
+               total.rows = static_cast<uint64_t>(r.Int(0, 0));
+               total.cents = r.Int(0, 1);
+               return true;
+             },
+             error, Retry::kRepeat) == Outcome::kDone;
 }
 
 journal::StateResult ServerJournal::SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& error) {

@@ -43,6 +43,11 @@ class ServerJournal {
   bool Record(JournalRow& row, std::string& message);
   // Every row in Lfd order, read a page at a time.
   bool Read(const std::function<void(const JournalRow&)>& visit, std::string& error);
+  // The rows whose time lies in [from, to) (Unix seconds), in Lfd order, a page at a time; the
+  // index on the time finds them.
+  bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& error);
+  // The rows still "offen" and the sum of their amounts, counted by the server.
+  bool ReadOpenTotal(journal::OpenTotal& total, std::string& error);
   journal::StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& error);
   // The rows counted, vouchers whose parcel's row is missing, and the counter that gives the next
   // Lfd, which with repair is set past the highest row.

@@ -258,6 +258,74 @@ TEST(JournalFile, ReadRangeFindsTheRowsOfItsTimes) {
   EXPECT_EQ(range(0, t0 * 2), Names{});  // no journal yet: no rows, no error
 }
 
+// The open sum carried from count to count: only rows appended since are read, and a count of
+// another or a shorter file starts again.
+TEST(JournalFile, OpenCountAddsOnlyTheRowsAppendedSince) {
+  TempProgramFolder folder;
+  JournalFile journal(store::JournalFilePath());
+  std::string error;
+  const auto fresh = [&] {
+    JournalFile::OpenCount count;
+    EXPECT_TRUE(journal.CountOpen(count, error)) << error;
+    return std::pair(count.rows, count.cents);
+  };
+  const auto append = [&](PaymentState state, int64_t cents) {
+    JournalRow row = SampleRow("R");
+    row.state = state;
+    row.amountCents = cents;
+    ASSERT_TRUE(journal.Append(row, error)) << error;
+  };
+  JournalFile::OpenCount carried;
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;  // no file yet
+  EXPECT_EQ(carried.rows, 0u);
+  append(PaymentState::kOpen, 100);
+  append(PaymentState::kPaid, 20);
+  append(PaymentState::kNone, 3);
+  append(PaymentState::kOpen, 4000);
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(std::pair(carried.rows, carried.cents), std::pair(uint64_t{2}, int64_t{4100}));
+
+  append(PaymentState::kOpen, 50000);
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(std::pair(carried.rows, carried.cents), std::pair(uint64_t{3}, int64_t{54100}));
+  EXPECT_EQ(fresh(), std::pair(uint64_t{3}, int64_t{54100}));
+
+  // Another copy marks row 1 paid: the carried count reads none of the rows it counted before.
+  ASSERT_EQ(JournalFile(journal.Path()).SetState(1, PaymentState::kPaid, 20261219, error),
+            JournalFile::StateResult::kDone);
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(carried.rows, 3u);
+  EXPECT_EQ(fresh(), std::pair(uint64_t{2}, int64_t{54000}));
+
+  // A torn row at the end is not counted; the append that writes over it is.
+  std::string bytes = Bytes(folder.DataFile("journal.dat"));
+  folder.WriteDataFile("journal.dat", bytes + bytes.substr(0, 600));
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(carried.rows, 3u);
+  append(PaymentState::kOpen, 7);
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(std::pair(carried.rows, carried.cents), std::pair(uint64_t{4}, int64_t{54107}));
+
+  // Another file put in its place (as migrate does), or the file cut shorter: every row again.
+  JournalFile other(folder.DataFile("other.dat").string());
+  for (int i = 0; i < 8; ++i) {
+    JournalRow row = SampleRow("O");
+    row.state = i == 7 ? PaymentState::kOpen : PaymentState::kPaid;
+    row.amountCents = 1;
+    ASSERT_TRUE(other.Append(row, error)) << error;
+  }
+  std::filesystem::rename(other.Path(), folder.DataFile("journal.dat"));
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(std::pair(carried.rows, carried.cents), std::pair(uint64_t{1}, int64_t{1}));
+  folder.WriteDataFile("journal.dat", bytes.substr(0, 5 * store::kJournalRowBytes));
+  std::filesystem::resize_file(folder.DataFile("journal.dat"), 2 * store::kJournalRowBytes);
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(std::pair(carried.rows, carried.cents), std::pair(uint64_t{0}, int64_t{0}));
+  std::filesystem::remove(folder.DataFile("journal.dat"));
+  ASSERT_TRUE(journal.CountOpen(carried, error)) << error;
+  EXPECT_EQ(carried.rows, 0u);
+}
+
 // What a copy killed halfway or a damaged disk can leave, and what reading, appending and the
 // check make of it.
 TEST(JournalFile, TornAndDamagedRows) {

@@ -391,6 +391,111 @@ TEST_P(JournalStoreTest, ReprintsRangesAndTheOpenSum) {
   EXPECT_EQ(Sql("SELECT string_agg(nachdruck::text, ',' ORDER BY lfd) FROM borvenda_journal"), "0,0,0,0");
 }
 
+// The same journal in either store: the rows of a time range and the open sum come out alike. The
+// rows, one a minute over six days with every state, vouchers after their parcels and now and then
+// one written late (earlier than the row before it, by less than a day), go into the file and on
+// the server through migrate; more than a page of the server's reads.
+TEST_P(JournalStoreTest, RangesAndOpenSumsAreTheSameInBothStores) {
+  const int64_t day = 86400, t0 = 1765000000;
+  constexpr uint32_t kRows = 8700;
+  std::vector<JournalRow> fixture;
+  std::string bytes(size_t{kRows} * store::kJournalRowBytes, '\0');
+  for (uint32_t i = 0; i < kRows; ++i) {
+    JournalRow row = Letter("Kunde " + std::to_string(i));
+    row.lfd = i + 1;
+    row.time = t0 + int64_t{i} * 60 - (i % 97 == 0 ? 1800 : 0);
+    row.workstation = i % 2 ? "kasse-1" : "kasse-2";
+    row.amountCents = 100 + i;
+    row.state = static_cast<PaymentState>(i % 4);
+    if (row.state == PaymentState::kNone) {
+      row.kind = 2;
+      row.parcelLfd = i;
+    }
+    if (row.state == PaymentState::kPaid || row.state == PaymentState::kReturned) row.paidDate = 20261219;
+    ASSERT_TRUE(store::EncodeJournalRow(row, reinterpret_cast<uint8_t*>(&bytes[size_t{i} * store::kJournalRowBytes])));
+    fixture.push_back(row);
+  }
+  if (Server()) CDataIni().WriteString(store::kAddressDatabaseKey, "");
+  folder.WriteDataFile("journal.dat", bytes);
+  if (Server()) {
+    CDataIni().WriteString(store::kAddressDatabaseKey, conninfo);
+    const store::JournalMigration migration = store::MigrateJournal(store::JournalDirection::kToServer);
+    ASSERT_EQ(migration.error, "");
+    std::filesystem::remove(folder.DataFile("journal.dat"));
+  }
+
+  const struct {
+    const char* what;
+    int64_t from, to;
+  } ranges[] = {
+      {"the second day, late rows at both ends", t0 + day, t0 + 2 * day},
+      {"from a row's own second, to another's", fixture[200].time, fixture[300].time},
+      {"a late row's second", fixture[97].time, fixture[97].time + 1},
+      {"everything, more than a page", INT64_MIN, INT64_MAX},
+      {"the later days", t0 + 2 * day + 30, INT64_MAX / 2},
+      {"before the first", 0, t0 - day},
+      {"after the last", t0 + 7 * day, t0 + 9 * day},
+      {"empty", t0 + day, t0 + day},
+      {"backwards", t0 + 2 * day, t0 + day},
+  };
+  std::string message;
+  for (const auto& range : ranges) {
+    SCOPED_TRACE(range.what);
+    std::string expected, got;
+    size_t count = 0;
+    for (const JournalRow& r : fixture) {
+      if (r.time >= range.from && r.time < range.to) expected += Dump(r);
+    }
+    ASSERT_TRUE(store::journal::ReadRange(
+        range.from, range.to,
+        [&](const JournalRow& r) {
+          got += Dump(r);
+          ++count;
+        },
+        message))
+        << message;
+    EXPECT_TRUE(got == expected) << count << " rows";
+  }
+
+  const auto expectedOpen = [&] {
+    store::journal::OpenTotal open;
+    for (const JournalRow& r : fixture) {
+      if (r.state != PaymentState::kOpen) continue;
+      ++open.rows;
+      open.cents += r.amountCents;
+    }
+    return std::pair(open.rows, open.cents);
+  };
+  const auto openTotal = [&](bool sinceLast) {
+    store::journal::OpenTotal open;
+    EXPECT_TRUE(sinceLast ? store::journal::ReadOpenTotalSinceLast(open, message)
+                          : store::journal::ReadOpenTotal(open, message))
+        << message;
+    return std::pair(open.rows, open.cents);
+  };
+  EXPECT_EQ(openTotal(false), expectedOpen());
+  // Marked here, then printed: the sum after the print knows both.
+  for (const uint32_t lfd : {2u, 6u}) {
+    ASSERT_EQ(store::journal::SetState(lfd, PaymentState::kPaid, 20261220, message),
+              store::journal::StateResult::kDone);
+    fixture[lfd - 1].state = PaymentState::kPaid;
+  }
+  for (const PaymentState state : {PaymentState::kOpen, PaymentState::kNone, PaymentState::kOpen}) {
+    JournalRow row = Letter("Neu");
+    row.state = state;
+    row.amountCents = 999;
+    ASSERT_TRUE(store::journal::Record(row, message)) << message;
+    fixture.push_back(row);
+  }
+  EXPECT_EQ(openTotal(true), expectedOpen());
+  EXPECT_EQ(openTotal(false), expectedOpen());
+  JournalRow another = Letter("Noch einer");
+  another.amountCents = 5;
+  ASSERT_TRUE(store::journal::Record(another, message)) << message;
+  fixture.push_back(another);
+  EXPECT_EQ(openTotal(true), expectedOpen());
+}
+
 // A journal longer than one part of the copy to the server arrives whole and in order.
 TEST_P(JournalStoreTest, MigrateTakesALongJournalWhole) {
   if (!Server()) GTEST_SKIP() << "migrate goes between the two stores";
