@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/bank_data_warning.h"
+#include "app/store_call.h"
 #include "app/vimbrel_client.h"
 #include "cli/journal/print_record.h"
+#include "cli/recipients/kept_recipients.h"
 #include "output/order_list_pages.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
@@ -85,6 +87,21 @@ void RecordInJournal(const std::string& path, FormKind defaultKind, const std::m
 }
 
 }  // namespace
+
+std::string KeepBatchRecipients(const std::string& path, FormKind defaultKind, const cli::OrderListRows& rows,
+                                const std::map<FormKind, cli::PrintTarget>& accepted) {
+  if (accepted.empty()) return {};
+  cli::KeptRecipients kept;
+  CallAddressStore([&](store::AddressStore& store) {
+    kept =
+        cli::KeepRecipients(store, path, defaultKind, rows, [&](FormKind paper) { return accepted.count(paper) > 0; });
+  });
+  if (kept.Failed()) {
+    platform::MessageBox(cli::KeptRecipientsText(kept), platform::mb::kOk | platform::mb::kIconExclamation);
+    return {};
+  }
+  return cli::KeptRecipientsText(kept);
+}
 
 bool RunBatchPrintCommand(QWidget* parent, FormKind defaultKind) {
   const auto path = platform::GetOpenFileName(parent, "Auftragsliste öffnen"_cp, "Auftragslisten (*.csv)");

@@ -29,4 +29,10 @@ ImportOutcome AddressStore::ImportUpdating(AddressSource&) {
   return outcome;
 }
 
+ImportOutcome AddressStore::ImportUnknown(AddressSource&) {
+  ImportOutcome outcome;
+  outcome.error = "Diese Adressablage kann keine Empfänger ohne Doppelte übernehmen."_cp;
+  return outcome;
+}
+
 }  // namespace store

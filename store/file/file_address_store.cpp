@@ -16,6 +16,7 @@
 #include "store/file/address_search.h"
 #include "store/file/import_journal.h"
 #include "store/file/record_file.h"
+#include "store/recipients.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -538,6 +539,64 @@ ImportOutcome FileAddressStore::ImportUpdating(AddressSource& source) {
   outcome.unchanged = unchanged;
   outcome.added = source.Count() - updated - unchanged;
   return outcome;
+}
+
+ImportOutcome FileAddressStore::ImportUnknown(AddressSource& source) {
+  ImportOutcome outcome;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  if (source.Count() == 0 || !ReadyForImport(outcome)) return outcome;
+  BatchRecipients recipients;
+  if (!recipients.Read(source, outcome.error)) return outcome;
+  if (!file.Open()) {
+    outcome.error = Str("Die Adressdatei kann nicht geöffnet werden."_cp);
+    return outcome;
+  }
+  // The append lock is held from the look through the book until the import has written its
+  // rows (it takes the same lock on the same descriptor), so two copies keeping the same
+  // recipients at once store them once.
+  const auto locked = [&] {
+    if (file.LockAppend()) return true;
+    outcome.error = Str(kLocked);
+    return false;
+  };
+  const auto done = [&] {
+    file.UnlockAppend();
+    file.Close();
+    return outcome;
+  };
+  if (!locked()) {
+    file.Close();
+    return outcome;
+  }
+  // An import that died halfway would show rows that its undo removes.
+  if (file.HasImportMarker()) {
+    CRecordFile::Rollback rollback;
+    if (!file.RollBackUnfinishedImport(rollback)) {
+      outcome.error =
+          rollback.lockTimedOut ? Str(kLocked) : Str("Ein abgebrochener Import konnte nicht zurückgenommen werden."_cp);
+      return done();
+    }
+    if (!locked()) return done();
+  }
+  CAddressRecord record;
+  Address stored;
+  while (file.Iterate(record, false)) {
+    ToAddress(record, stored);
+    recipients.Compare(stored);
+  }
+  if (file.LastIterationFailed()) {
+    outcome.error = Str("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+    return done();
+  }
+  std::vector<Address> fresh = recipients.Unknown();
+  if (!fresh.empty()) {
+    outcome = Import(fresh);
+    if (outcome.written != fresh.size()) return done();
+  }
+  outcome.written = outcome.added = fresh.size();
+  outcome.unchanged = recipients.Count() - fresh.size();
+  return done();
 }
 
 ImportOutcome FileAddressStore::TakeOver(const std::vector<Address>&, int32_t) {

@@ -8,6 +8,7 @@
 #include "store/postgres/pg_check.h"
 #include "store/postgres/pg_rows.h"
 #include "store/postgres/pg_schema.h"
+#include "store/recipients.h"
 #include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -611,6 +612,78 @@ ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
   } else if (done == pg::Outcome::kUnknown) {
     outcome.unknown = true;
     outcome.error = UnknownOutcome(rows.size(), "importiert", outcome.error);
+  }
+  return outcome;
+}
+
+namespace {
+
+// The start of "suche" of every address with the recipient's address lines: their search forms,
+// each ended by the line break that joins the texts. Search form evens out more than letter
+// case (ß/ss, umlauts), so the rows found are compared once more.
+std::string AddressLinesPattern(const Address& address) {
+  std::string joined;
+  for (size_t i = 0; i < kAddressLines; ++i) joined += SearchForm(address.*kAddressTexts[i].member) + '\n';
+  return LikeEscaped(text::ToUtf8(joined)) + "%";
+}
+
+// The stored addresses that may equal one of the recipients, looked up through the trigram index
+// a group of recipients per statement, so a batch costs a few round trips whatever the book holds.
+bool CompareStored(Connection& c, Failure& f, BatchRecipients& recipients) {
+  constexpr size_t kGroup = 64;
+  const std::vector<Address>& rows = recipients.Distinct();
+  for (size_t first = 0; first < rows.size(); first += kGroup) {
+    std::string sql;
+    std::vector<std::optional<std::string>> patterns;
+    for (size_t i = first; i < std::min(rows.size(), first + kGroup); ++i) {
+      patterns.push_back(AddressLinesPattern(rows[i]));
+      sql += (sql.empty() ? "" : " UNION ALL ") + SelectRows() + " WHERE suche LIKE $" + Num(patterns.size());
+    }
+    Result r;
+    if (!c.Exec(sql, patterns, r, f)) return false;
+    Address stored;
+    for (int i = 0; i < r.Rows(); ++i) {
+      pg::AddressFromRow(r, i, stored);
+      recipients.Compare(stored);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ImportOutcome PgAddressStore::ImportUnknown(AddressSource& source) {
+  ImportOutcome outcome;
+  BatchRecipients recipients;
+  if (!recipients.Read(source, outcome.error) || recipients.Count() == 0) return outcome;
+  std::vector<Address> fresh;
+  const std::string token = pg::NewToken();
+  const pg::Outcome done = Run(
+      [&](Connection& c, Failure& f) {
+        Stand stand;
+        Kept kept;
+        // Under the numbering lock, so two workstations keeping the same recipients at once store
+        // them once: the second sees the rows of the first.
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) return c.Exec("ROLLBACK", f);  // the counts are those of the attempt that was kept
+        if (c.Checking()) {
+          f = Failure();  // asked: not kept
+          return false;
+        }
+        recipients.ForgetKnown();
+        if (!CompareStored(c, f, recipients)) return false;
+        fresh = recipients.Unknown();
+        if (fresh.empty()) return KeepToken(c, f, token, 0, 0) && c.Commit(f);
+        return NumberCopyAndCommit(c, f, stand, token, fresh, fresh.size());
+      },
+      &outcome.error, pg::Retry::kAskAfterCommit);
+  if (done == pg::Outcome::kDone) {
+    outcome.written = outcome.added = fresh.size();
+    outcome.unchanged = recipients.Count() - fresh.size();
+    outcome.error.clear();
+  } else if (done == pg::Outcome::kUnknown) {
+    outcome.unknown = true;
+    outcome.error = UnknownOutcome(recipients.Count(), "gespeichert", outcome.error);
   }
   return outcome;
 }

@@ -443,6 +443,76 @@ TEST_P(AddressStoreTest, ImportByNumberUpdatesWhatTheBookHoldsAndAddsTheRest) {
   EXPECT_EQ(count, 12u);
 }
 
+TEST_P(AddressStoreTest, RecipientsOfABatchAreStoredOnceWhateverTheLetterCase) {
+  ASSERT_GT(StoreNew("K\xFChne GmbH", "K\xF6ln"), 0);
+  store::Address stored;
+  ASSERT_EQ(Store().Find(1, stored), Lookup::kFound);
+  stored.Strasse =
+      "Schlo\xDF"
+      "allee 3";
+  ASSERT_EQ(Store().UpdateIfHeld(stored).state, store::HeldWrite::State::kDone);
+  const auto recipient = [](const std::string& name, const std::string& strasse, const std::string& stadt,
+                            const std::string& verwendung) {
+    store::Address a;
+    a.Name = name;
+    a.Strasse = strasse;
+    a.Stadt = stadt;
+    a.Verwendung = verwendung;
+    return a;
+  };
+  const std::vector<store::Address> batch = {
+      recipient("K\xDCHNE GMBH",
+                "SCHLO\xDF"
+                "ALLEE 3",
+                "k\xF6ln", "Bestellung 1"),                                     // stored, other case
+      recipient("Anna", "", "Bonn", "Bestellung 2"),                            // new
+      recipient("anna", "", "BONN", "Bestellung 3"),                            // the one before again
+      recipient("Anna", "Weg 1", "Bonn", "Bestellung 4"),                       // another street: new
+      recipient("K\xFChne GmbH", "Schlossallee 3", "K\xF6ln", "Bestellung 5"),  // ss is not \xDF: new
+  };
+  const std::string before = ListCsv();
+  const std::string bytesBefore = GetParam() == "file" ? folder.ReadDataFile("formadr.dat") : "";
+  RowsSource failing(batch, 3);
+  const store::ImportOutcome failed = Store().ImportUnknown(failing);
+  EXPECT_EQ(failed.written, 0u);
+  EXPECT_EQ(failed.added + failed.unchanged, 0u);
+  EXPECT_EQ(failed.error, "Die Quelle ist kaputt.");
+  EXPECT_EQ(ListCsv(), before);
+  if (GetParam() == "file") {
+    EXPECT_EQ(folder.ReadDataFile("formadr.dat"), bytesBefore);
+  }
+
+  RowsSource source(batch, SIZE_MAX);
+  const store::ImportOutcome outcome = Store().ImportUnknown(source);
+  ASSERT_EQ(outcome.written, 3u) << outcome.error;
+  EXPECT_EQ(outcome.added, 3u);
+  EXPECT_EQ(outcome.unchanged, 2u);
+  std::vector<std::string> seen;
+  const auto list = [&] {
+    seen.clear();
+    EXPECT_TRUE(Store().List([&](const store::Address& r) {
+      seen.push_back(std::to_string(r.Nummer) + " " + r.Name + "|" + r.Strasse + "|" + r.Stadt + "|" + r.Verwendung);
+      return true;
+    }));
+    return seen;
+  };
+  const std::vector<std::string> expected = {
+      "1 K\xFChne GmbH|Schlo\xDF"
+      "allee 3|K\xF6ln|",
+      "2 Anna||Bonn|Bestellung 2", "3 Anna|Weg 1|Bonn|Bestellung 4",
+      "4 K\xFChne GmbH|Schlossallee 3|K\xF6ln|Bestellung 5"};
+  EXPECT_EQ(list(), expected);
+
+  // The same batch once more stores nothing new.
+  RowsSource again(batch, SIZE_MAX);
+  const store::ImportOutcome second = Store().ImportUnknown(again);
+  EXPECT_EQ(second.error, "");
+  EXPECT_EQ(second.written, 0u);
+  EXPECT_EQ(second.added, 0u);
+  EXPECT_EQ(second.unchanged, 5u);
+  EXPECT_EQ(list(), expected);
+}
+
 TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
   // Each text cut to its field less one byte; every byte of the code page kept.
   const std::string name = std::string(36, 'x') + "äöüßÄÖ"_cp.data();
