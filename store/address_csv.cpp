@@ -201,12 +201,11 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
     record = Address();
     record.Nummer = std::max(given, int32_t{0});
     record.Angelegt = today_;
-    // The texts in the order of the columns after "Nummer". The first one keeps room for its
-    // terminator (the engine repairs a Name without one); the others may fill their field, as
-    // stored texts can.
+    // The texts in the order of the columns after "Nummer", each with room for its terminator,
+    // as both stores keep them.
     for (size_t t = 0; t < kAddressTexts.size(); ++t) {
       const AddressText& text = kAddressTexts[t];
-      const size_t width = t == 0 ? text.width - 1 : text.width;
+      const size_t width = MaxChars(text);
       // Composed only for a fault: this runs for every text of every row.
       const auto where = [&] { return Line(rowLine) + ", Feld " + text.name + ": "; };
       std::string& cp1252 = record.*text.member;

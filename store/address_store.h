@@ -32,6 +32,13 @@ struct ImportOutcome {
   bool unknown = false;
 };
 
+// Why an address of an import cannot be stored as it is, the same on every store: a text longer
+// than MaxChars ("Adresse 3 (Nummer 12), Feld Name2: Der Text ist länger als 39 Zeichen."), or
+// empty. position: its place in the import, from 1.
+std::string TextTooLong(const Address& address, size_t position);
+// The same for the first such address of a list whose first is at `firstPosition`.
+std::string TextsTooLong(const std::vector<Address>& addresses, size_t firstPosition = 1);
+
 enum class Lookup { kFound, kMissing, kFailed };
 
 // How a check went: kSound, a fault found (kFaulty), or the store could not be read (kFailed).

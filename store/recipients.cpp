@@ -21,7 +21,8 @@ bool SameAddressLines(const Address& a, const Address& b) {
 uint64_t AddressLinesHash(const Address& address) {
   uint64_t hash = 0xCBF29CE484222325ull;
   for (size_t i = 0; i < kAddressLines; ++i) {
-    for (const char c : address.*kAddressTexts[i].member) hash = Mix(hash, static_cast<unsigned char>(text::ToLower(c)));
+    for (const char c : address.*kAddressTexts[i].member)
+      hash = Mix(hash, static_cast<unsigned char>(text::ToLower(c)));
     hash = Mix(hash, 0);
   }
   return hash;

@@ -77,7 +77,8 @@ std::string KeptRecipientsText(const KeptRecipients& kept) {
   if (kept.Failed()) return std::string("Die Empfänger wurden nicht ins Adressbuch übernommen: "_cp) + kept.error;
   std::string text = std::to_string(kept.stored) + std::string(" Empfänger ins Adressbuch übernommen"_cp);
   if (kept.known > 0)
-    text += ", " + std::to_string(kept.known) + (kept.known == 1 ? " war schon gespeichert" : " waren schon gespeichert");
+    text +=
+        ", " + std::to_string(kept.known) + (kept.known == 1 ? " war schon gespeichert" : " waren schon gespeichert");
   return text + ".";
 }
 

@@ -30,8 +30,8 @@ struct KeptRecipients {
 KeptRecipients KeepRecipients(store::AddressStore& store, const std::string& path, FormKind defaultKind,
                               const OrderListRows& rows, const std::function<bool(FormKind paper)>& sent);
 
-// For the report (code page 1252), empty when no recipient went out: "3 Empfänger ins Adressbuch übernommen, 2 waren schon
-// gespeichert." A failure: "Die Empfänger wurden nicht ins Adressbuch übernommen: …"
+// For the report (code page 1252), empty when no recipient went out: "3 Empfänger ins Adressbuch übernommen, 2 waren
+// schon gespeichert." A failure: "Die Empfänger wurden nicht ins Adressbuch übernommen: …"
 std::string KeptRecipientsText(const KeptRecipients& kept);
 
 // KeepRecipients into the store the program folder uses, as the command line's keeper asks for

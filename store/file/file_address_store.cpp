@@ -321,6 +321,10 @@ class AddressParts : public CRecordFile::RecordSource {
   bool Next(size_t max, std::vector<CRecord*>& records) override {
     records.clear();
     if (!source_.Next(max, addresses_, error_)) return false;
+    // A text the record would hold without its terminator is refused, as the server refuses it.
+    error_ = TextsTooLong(addresses_, given_ + 1);
+    if (!error_.empty()) return false;
+    given_ += addresses_.size();
     part_.resize(addresses_.size());
     for (size_t i = 0; i < addresses_.size(); ++i) {
       part_[i] = AsNewRecord(addresses_[i]);
@@ -334,6 +338,7 @@ class AddressParts : public CRecordFile::RecordSource {
   AddressSource& source_;
   std::vector<Address> addresses_;
   std::vector<CAddressRecord> part_;
+  size_t given_ = 0;
   std::string error_;
 };
 
@@ -363,7 +368,8 @@ ImportOutcome Imported(const CRecordFile::AppendAllResult& result, size_t count,
 ImportOutcome FileAddressStore::Import(std::vector<Address>& addresses) {
   ImportOutcome outcome;
   GetAddressFile().SetReadOnly(false);
-  if (addresses.empty() || !ReadyForImport(outcome)) return outcome;
+  outcome.error = TextsTooLong(addresses);
+  if (addresses.empty() || !outcome.error.empty() || !ReadyForImport(outcome)) return outcome;
   std::vector<CAddressRecord> records;
   records.reserve(addresses.size());
   for (const Address& address : addresses) records.push_back(AsNewRecord(address));
@@ -487,9 +493,16 @@ ImportOutcome FileAddressStore::ImportUpdating(AddressSource& source) {
   std::vector<uint32_t> replaced;
   std::vector<int32_t> seen;
   std::vector<Address> part;
+  size_t given = 0;
   for (;;) {
     if (!source.Next(CRecordFile::kImportPartRecords, part, outcome.error)) return outcome;
     if (part.empty()) break;
+    outcome.error = TextsTooLong(part, given + 1);
+    if (!outcome.error.empty()) {
+      outcome.unchanged = 0;
+      return outcome;
+    }
+    given += part.size();
     for (const Address& row : part) {
       const auto* place = PlaceOf(places, row.Nummer);
       if (!place) continue;
@@ -548,6 +561,8 @@ ImportOutcome FileAddressStore::ImportUnknown(AddressSource& source) {
   if (source.Count() == 0 || !ReadyForImport(outcome)) return outcome;
   BatchRecipients recipients;
   if (!recipients.Read(source, outcome.error)) return outcome;
+  outcome.error = TextsTooLong(recipients.Distinct());
+  if (!outcome.error.empty()) return outcome;
   if (!file.Open()) {
     outcome.error = Str("Die Adressdatei kann nicht geöffnet werden."_cp);
     return outcome;

@@ -487,7 +487,9 @@ std::string UnknownOutcome(size_t count, const std::string& done, const std::str
 
 ImportOutcome PgAddressStore::Import(std::vector<Address>& records) {
   ImportOutcome outcome;
-  if (records.empty()) return outcome;
+  // Said before the server sees it, as the file says it.
+  outcome.error = TextsTooLong(records);
+  if (records.empty() || !outcome.error.empty()) return outcome;
   std::vector<Address> numbered;
   const std::string token = pg::NewToken();
   // Not repeated once rows were sent: the server has dropped the transaction, and the user decides
@@ -526,7 +528,8 @@ ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
     if (part.empty()) break;
     rows.insert(rows.end(), part.begin(), part.end());
   }
-  if (rows.empty()) return outcome;
+  outcome.error = TextsTooLong(rows);
+  if (rows.empty() || !outcome.error.empty()) return outcome;
   std::string named;  // the held numbers the rows may name, as an array literal
   for (const Address& row : rows) {
     if (row.Nummer > 0) named += (named.empty() ? "{" : ",") + Num(row.Nummer);
@@ -656,6 +659,8 @@ ImportOutcome PgAddressStore::ImportUnknown(AddressSource& source) {
   ImportOutcome outcome;
   BatchRecipients recipients;
   if (!recipients.Read(source, outcome.error) || recipients.Count() == 0) return outcome;
+  outcome.error = TextsTooLong(recipients.Distinct());
+  if (!outcome.error.empty()) return outcome;
   std::vector<Address> fresh;
   const std::string token = pg::NewToken();
   const pg::Outcome done = Run(
@@ -690,6 +695,12 @@ ImportOutcome PgAddressStore::ImportUnknown(AddressSource& source) {
 
 ImportOutcome PgAddressStore::TakeOver(const std::vector<Address>& records, int32_t highestGiven) {
   ImportOutcome outcome;
+  // A text that fills its whole field of the file has lost its terminator there.
+  outcome.error = TextsTooLong(records);
+  if (!outcome.error.empty()) {
+    outcome.error += Str(" \"borvenda-adressen check --repair\" kürzt ihn in der Adressdatei."_cp);
+    return outcome;
+  }
   bool notEmpty = false;
   const std::string token = pg::NewToken();
   const pg::Outcome done = Run(

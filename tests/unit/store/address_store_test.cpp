@@ -513,6 +513,41 @@ TEST_P(AddressStoreTest, RecipientsOfABatchAreStoredOnceWhateverTheLetterCase) {
   EXPECT_EQ(list(), expected);
 }
 
+TEST_P(AddressStoreTest, OverlongTextsAreRefusedTheSameWayByEveryImport) {
+  ASSERT_EQ(StoreNew("Anna", "Bonn"), 1);
+  const std::string before = ListCsv();
+  std::vector<store::Address> rows(3);
+  rows[0].Name = "Gut";
+  rows[1].Name2 = std::string(39, 'n');  // as long as it may be
+  rows[2].Name2 = std::string(40, 'n');
+  const std::string name2 = "Adresse 3, Feld Name2: Der Text ist l\xE4nger als 39 Zeichen.";
+  const auto refused = [&](const std::vector<store::Address>& given, auto import) {
+    RowsSource source(given, SIZE_MAX);
+    const store::ImportOutcome outcome = (Store().*import)(source);
+    EXPECT_EQ(outcome.written, 0u);
+    EXPECT_EQ(outcome.added + outcome.updated + outcome.unchanged, 0u);
+    return outcome.error;
+  };
+  EXPECT_EQ(refused(rows, &AddressStore::ImportFrom), name2);
+  EXPECT_EQ(refused(rows, &AddressStore::ImportUpdating), name2);
+  EXPECT_EQ(refused(rows, &AddressStore::ImportUnknown), name2);
+  rows[2].Name2.clear();
+  rows[2].Nummer = 1;
+  rows[2].Land = std::string(30, 'l');
+  EXPECT_EQ(refused(rows, &AddressStore::ImportUpdating),
+            "Adresse 3 (Nummer 1), Feld Land: Der Text ist l\xE4nger als 29 Zeichen.");
+  if (GetParam() == "server") {
+    // A file whose text fills its field (no terminator) is not taken over in part.
+    const store::ImportOutcome taken = Store().TakeOver(rows, 1);
+    EXPECT_EQ(taken.written, 0u);
+    EXPECT_EQ(taken.error.find("Adresse 3 (Nummer 1), Feld Land: Der Text ist l\xE4nger als 29 Zeichen. "
+                               "\"borvenda-adressen check --repair\" k\xFCrzt ihn in der Adressdatei."),
+              0u)
+        << taken.error;
+  }
+  EXPECT_EQ(ListCsv(), before);
+}
+
 TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
   // Each text cut to its field less one byte; every byte of the code page kept.
   const std::string name = std::string(36, 'x') + "äöüßÄÖ"_cp.data();
