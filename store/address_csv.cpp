@@ -8,6 +8,7 @@
 
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/csv_field.h"
 #include "text/csv_reader.h"
 #include "text/nearest_letter.h"
 #include "text/utf8_detect.h"
@@ -17,30 +18,7 @@ namespace {
 
 using namespace text::literals;
 
-std::string Quoted(std::string_view utf8) {
-  if (utf8.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string Line(size_t line) { return "Zeile " + std::to_string(line); }
-
-// Whether a spreadsheet could run the text as a formula once one apostrophe is taken off.
-bool LooksLikeFormula(std::string_view text) {
-  const size_t first = text.find_first_not_of('\'');
-  if (first == std::string_view::npos) return false;
-  const char c = text[first];
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
-
-bool IsControl(unsigned char c) {
-  // C0, DEL and the code page's unassigned bytes, which stand for C1 controls.
-  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -110,15 +88,8 @@ std::string CsvEncodingFault(const text::FileEncoding& encoding) {
 std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding encoding) {
   std::string row = std::to_string(r.Nummer);
   for (const AddressText& text : kAddressTexts) {
-    std::string t = r.*text.member;
-    if (LooksLikeFormula(t)) t.insert(0, 1, '\'');
-    if (replaceControls) {
-      for (char& c : t) {
-        if (IsControl(static_cast<unsigned char>(c))) c = '?';
-      }
-    }
     row += ';';
-    row += Quoted(encoding == CsvEncoding::kUtf8 ? text::ToUtf8(t) : t);
+    text::AppendCsvTextField(row, r.*text.member, {encoding == CsvEncoding::kUtf8, replaceControls});
   }
   row += ';';
   row += r.Angelegt.Format();
@@ -236,7 +207,7 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
         }
         return Result::kFault;
       }
-      if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
+      if (cp1252.size() > 1 && cp1252[0] == '\'' && text::LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
       if (cp1252.size() > width) {
         error = where() + std::string("Der Text ist länger als "_cp) + std::to_string(width) + " Zeichen.";
         return Result::kFault;
