@@ -294,12 +294,16 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
   // A number below 1 is no address's (and 0 is every free place's).
   if (nummer <= 0) return Lookup::kMissing;
   if (file.DeleteByNummer(nummer)) return Lookup::kFound;
+  const bool importing = file.LastFailure() == CRecordFile::Failure::kImportRunning;
   // Gone only when a whole read of the file no longer finds it; otherwise a lock was not granted
   // or the write failed, and the address is still there.
   CAddressRecord still;
   const bool found = file.FindByNummer(nummer, &still);
   if (!found && !file.LastIterationFailed()) return Lookup::kMissing;
-  GetMessageOutput().ShowError(Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
+  GetMessageOutput().ShowError(
+      importing ? Str("Die Adresse wurde nicht gelöscht, weil gerade Adressen in die Adressdatei importiert werden, "
+                      "die sie ändern. Bitte löschen Sie sie nach dem Import."_cp)
+                : Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
   return Lookup::kFailed;
 }
 

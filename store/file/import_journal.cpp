@@ -89,6 +89,36 @@ bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Plac
   return true;
 }
 
+bool ImportJournal::Covers(uint32_t dnr) const {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno != ENOENT;
+  const auto readAt = [fd](uint64_t at, size_t size, std::string& out) {
+    out.assign(size, '\0');
+    return ::pread(fd, out.data(), size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+  };
+  std::string header;
+  size_t pos = sizeof kMagic;
+  uint32_t recordSize = 0, count = 0;
+  uint64_t length = 0;
+  bool covers = true;
+  if (readAt(0, sizeof kMagic + 16, header) && std::memcmp(header.data(), kMagic, sizeof kMagic) == 0 &&
+      GetU32(header, pos, recordSize) && GetU64(header, pos, length) && GetU32(header, pos, count) && recordSize > 0) {
+    covers = uint64_t{dnr} * recordSize >= length;
+    std::string number;
+    for (uint32_t i = 0; i < count && !covers; ++i) {
+      size_t at = 0;
+      uint32_t placed = 0;
+      if (!readAt(header.size() + uint64_t{i} * (4 + recordSize), 4, number) || !GetU32(number, at, placed)) {
+        covers = true;
+        break;
+      }
+      covers = placed == dnr;
+    }
+  }
+  ::close(fd);
+  return covers;
+}
+
 ImportJournal::State ImportJournal::Load() {
   const State state = Read();
   if (state == State::kNone) ::unlink((path_ + ".tmp").c_str());
