@@ -85,17 +85,24 @@ std::string CsvEncodingFault(const text::FileEncoding& encoding) {
   return {};
 }
 
-std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding encoding) {
-  std::string row = std::to_string(r.Nummer);
+void AppendAddressCsvRow(std::string& row, const Address& r, bool replaceControls, CsvEncoding encoding) {
+  char number[16];
+  const auto written = std::to_chars(number, number + sizeof number, r.Nummer);
+  row.append(number, written.ptr);
   for (const AddressText& text : kAddressTexts) {
     row += ';';
     text::AppendCsvTextField(row, r.*text.member, {encoding == CsvEncoding::kUtf8, replaceControls});
   }
   row += ';';
-  row += r.Angelegt.Format();
+  r.Angelegt.AppendFormatted(row);
   row += ';';
-  row += r.Gedruckt.Format();
+  r.Gedruckt.AppendFormatted(row);
   row += '\n';
+}
+
+std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding encoding) {
+  std::string row;
+  AppendAddressCsvRow(row, r, replaceControls, encoding);
   return row;
 }
 

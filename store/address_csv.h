@@ -35,6 +35,9 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // colours).
 std::string AddressCsvRow(const Address& address, bool replaceControls = false,
                           CsvEncoding encoding = CsvEncoding::kUtf8);
+// The same line appended to `out`, for writers of many rows.
+void AppendAddressCsvRow(std::string& out, const Address& address, bool replaceControls = false,
+                         CsvEncoding encoding = CsvEncoding::kUtf8);
 
 // Why a file's encoding cannot be read (text::DetectFileEncoding decides it, as for the order
 // lists): a German message, or empty when it can be read.

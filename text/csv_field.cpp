@@ -1,6 +1,7 @@
 #include "text/csv_field.h"
 
 #include <array>
+#include <cstdint>
 
 #include "text/cp1252.h"
 
@@ -13,11 +14,26 @@ bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
 }
 
-// The UTF-8 bytes of every byte of the code page from 0x80 on, looked up once.
+// What a byte asks of a field, as bits: quotes around it, quotes only unless line breaks become
+// "?", a conversion to UTF-8, a doubled quote, a replacement for the terminal.
+enum : uint8_t { kQuotes = 1, kLineBreak = 2, kToUtf8 = 4, kDoubled = 8, kControl = 16 };
+
+// The UTF-8 bytes of every byte of the code page from 0x80 on, and what each byte asks, looked
+// up once: every text of an export passes through here.
 struct Utf8Table {
   std::array<std::array<char, 4>, 128> bytes{};
   std::array<unsigned char, 128> length{};
+  std::array<uint8_t, 256> asks{};
   Utf8Table() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t a = 0;
+      if (c == ';') a |= kQuotes;
+      if (c == '"') a |= kQuotes | kDoubled;
+      if (c == '\r' || c == '\n') a |= kLineBreak;
+      if (c >= 0x80) a |= kToUtf8;
+      if (IsControl(static_cast<unsigned char>(c))) a |= kControl;
+      asks[c] = a;
+    }
     for (int c = 0x80; c < 0x100; ++c) {
       std::string utf8;
       AppendUtf8(utf8, ToCodePoint(static_cast<char>(c)));
@@ -42,28 +58,30 @@ bool LooksLikeFormula(std::string_view text) {
 }
 
 void AppendCsvTextField(std::string& out, std::string_view cp1252, CsvFieldForm form) {
+  const Utf8Table& table = Table();
+  uint8_t asks = 0;
+  for (const char c : cp1252) asks |= table.asks[static_cast<unsigned char>(c)];
   // Decided on the text as it will stand: a replaced line break no longer needs quotes.
-  bool quote = false;
-  for (const char c : cp1252) {
-    if (c == ';' || c == '"' || ((c == '\r' || c == '\n') && !form.replaceControls)) {
-      quote = true;
-      break;
-    }
-  }
+  const bool quote = (asks & kQuotes) || ((asks & kLineBreak) && !form.replaceControls);
+  const bool plain =
+      !(asks & kDoubled) && !((asks & kToUtf8) && form.utf8) && !((asks & kControl) && form.replaceControls);
   if (quote) out += '"';
   if (LooksLikeFormula(cp1252)) out += '\'';
-  const Utf8Table& table = Table();
-  for (char c : cp1252) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (form.replaceControls && IsControl(byte)) {
-      out += '?';
-      continue;
-    }
-    if (c == '"') out += '"';
-    if (byte < 0x80 || !form.utf8) {
-      out += c;
-    } else {
-      out.append(table.bytes[byte - 0x80].data(), table.length[byte - 0x80]);
+  if (plain) {
+    // Most texts: copied as they stand.
+    out.append(cp1252);
+  } else {
+    for (char c : cp1252) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (form.replaceControls && IsControl(byte)) {
+        out += '?';
+      } else if (c == '"') {
+        out.append("\"\"", 2);
+      } else if (byte < 0x80 || !form.utf8) {
+        out += c;
+      } else {
+        out.append(table.bytes[byte - 0x80].data(), table.length[byte - 0x80]);
+      }
     }
   }
   if (quote) out += '"';

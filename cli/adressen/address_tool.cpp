@@ -73,7 +73,7 @@ bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, boo
   block.reserve(kBlock + 4096);
   count = 0;
   const bool read = walk([&](const store::Address& address) {
-    block += store::AddressCsvRow(address, replaceControls, encoding);
+    store::AppendAddressCsvRow(block, address, replaceControls, encoding);
     ++count;
     if (block.size() >= kBlock) {
       sink(block);
