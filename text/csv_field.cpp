@@ -15,8 +15,9 @@ bool IsControl(unsigned char c) {
 }
 
 // What a byte asks of a field, as bits: quotes around it, quotes only unless line breaks become
-// "?", a conversion to UTF-8, a doubled quote, a replacement for the terminal.
-enum : uint8_t { kQuotes = 1, kLineBreak = 2, kToUtf8 = 4, kDoubled = 8, kControl = 16 };
+// "?", a conversion to UTF-8, a doubled quote, a replacement for the terminal, a look for a
+// formula when the text begins with it.
+enum : uint8_t { kQuotes = 1, kLineBreak = 2, kToUtf8 = 4, kDoubled = 8, kControl = 16, kFormulaStart = 32 };
 
 // The UTF-8 bytes of every byte of the code page from 0x80 on, and what each byte asks, looked
 // up once: every text of an export passes through here.
@@ -32,6 +33,7 @@ struct Utf8Table {
       if (c == '\r' || c == '\n') a |= kLineBreak;
       if (c >= 0x80) a |= kToUtf8;
       if (IsControl(static_cast<unsigned char>(c))) a |= kControl;
+      if (c == '\'' || c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r') a |= kFormulaStart;
       asks[c] = a;
     }
     for (int c = 0x80; c < 0x100; ++c) {
@@ -66,7 +68,9 @@ void AppendCsvTextField(std::string& out, std::string_view cp1252, CsvFieldForm 
   const bool plain =
       !(asks & kDoubled) && !((asks & kToUtf8) && form.utf8) && !((asks & kControl) && form.replaceControls);
   if (quote) out += '"';
-  if (LooksLikeFormula(cp1252)) out += '\'';
+  // Only a text that begins with one of these can be one.
+  const bool mayBeFormula = !cp1252.empty() && (table.asks[static_cast<unsigned char>(cp1252[0])] & kFormulaStart);
+  if (mayBeFormula && LooksLikeFormula(cp1252)) out += '\'';
   if (plain) {
     // Most texts: copied as they stand.
     out.append(cp1252);
