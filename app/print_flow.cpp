@@ -111,11 +111,14 @@ void ShowPrintFailure(const std::string& failure, QWidget* parent) {
 
 // After the spooler took the form: its row in the journal. A failure is said as a failed address
 // store is; the print stands.
+cli::PrintTarget Target(const output::AcceptedJob& job) {
+  return {job.queue.empty(), job.queue.empty() ? job.file : job.queue, job.jobId};
+}
+
 uint32_t RecordInJournal(const FormEntry& e, FormKind kind, int32_t nummer, const output::AcceptedJob& job,
                          uint32_t parcelLfd) {
-  const cli::PrintTarget target{job.queue.empty(), job.queue.empty() ? job.file : job.queue, job.jobId};
   std::string failure;
-  const uint32_t lfd = cli::RecordPrintedForm(e, kind, nummer, target, nullptr, parcelLfd, failure);
+  const uint32_t lfd = cli::RecordPrintedForm(e, kind, nummer, Target(job), nullptr, parcelLfd, failure);
   if (lfd == 0 && !failure.empty()) platform::MessageBox(failure, platform::mb::kOk | platform::mb::kIconExclamation);
   return lfd;
 }
@@ -186,16 +189,26 @@ void RunPrintFlow(CFormularDlg& window) {
   // An empty entry is printed as an empty form but never stored, and "LastNummer" stays.
   const bool keep = !e.imported && !HasNoText(e);
   int32_t nummer = 0;
+  uint32_t lfd = 0;
   if (keep) {
+    // The address and the form's row in the journal are written together where the store can.
+    store::JournalWrite journal;
+    journal.row = cli::PrintedFormRow(e, e.formKind, 0, Target(accepted), nullptr, 0);
     store::StoredEntry stored;
     CallAddressStore([&](store::AddressStore& addresses) {
-      stored = store::StorePrintedEntry(addresses, ToAddressEntry(e), e.loadedNumber, SaveChangesQuestion());
+      stored = store::StorePrintedEntry(addresses, ToAddressEntry(e), e.loadedNumber, SaveChangesQuestion(), &journal);
     });
     nummer = stored.nummer;
     // The print is done; the user must know that its address was not kept.
     if (!stored.Stored()) platform::MessageBox(stored.reason, platform::mb::kOk | platform::mb::kIconExclamation);
+    if (journal.recorded) {
+      lfd = journal.row.lfd;
+    } else if (!journal.message.empty()) {
+      platform::MessageBox(journal.message, platform::mb::kOk | platform::mb::kIconExclamation);
+    }
+  } else {
+    lfd = RecordInJournal(e, e.formKind, nummer, accepted, 0);
   }
-  const uint32_t lfd = RecordInJournal(e, e.formKind, nummer, accepted, 0);
   if (e.formKind == Nachnahmepaket) PrintVoucher(window, nummer, lfd);
   // An address that was not stored leaves "LastNummer" pointing at the last one that was.
   if (keep && nummer != 0) {

@@ -5,6 +5,11 @@ target_compile_options(borvenda_warnings INTERFACE -Wall -Wextra -Wpedantic
   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(BORVENDA_WERROR)
   target_compile_options(borvenda_warnings INTERFACE -Werror)
+  # GCC 12 at -O2 and above warns of overlapping copies inside std::string's operator+ that
+  # cannot happen (its bug 105651); keep it a warning so optimised builds still build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(borvenda_warnings INTERFACE -Wno-error=restrict)
+  endif()
 endif()
 
 if(BORVENDA_SANITIZE)

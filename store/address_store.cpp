@@ -1,5 +1,6 @@
 #include "store/address_store.h"
 
+#include "store/journal.h"
 #include "text/cp1252_literal.h"
 
 namespace store {
@@ -21,6 +22,27 @@ std::string TextsTooLong(const std::vector<Address>& addresses, size_t firstPosi
     if (!why.empty()) return why;
   }
   return {};
+}
+
+namespace {
+
+void RecordWith(int32_t nummer, JournalWrite& journal) {
+  journal.row.nummer = nummer;
+  journal.recorded = journal::Record(journal.row, journal.message);
+}
+
+}  // namespace
+
+HeldWrite AddressStore::UpdateIfHeldRecording(const Address& address, JournalWrite& journal) {
+  HeldWrite written = UpdateIfHeld(address);
+  if (written.state == HeldWrite::State::kDone) RecordWith(address.Nummer, journal);
+  return written;
+}
+
+StoredEntry AddressStore::StoreNewRecording(const Address& address, JournalWrite& journal) {
+  StoredEntry stored = StoreNew(address);
+  if (stored.Stored()) RecordWith(stored.nummer, journal);
+  return stored;
 }
 
 ImportOutcome AddressStore::ImportFrom(AddressSource& source) {

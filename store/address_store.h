@@ -15,6 +15,7 @@
 
 #include "settings/settings_keys.h"
 #include "store/address.h"
+#include "store/journal_row.h"
 #include "store/number_limit.h"
 #include "store/stored_entry.h"
 
@@ -57,6 +58,17 @@ struct HeldWrite {
   std::string reason;
 };
 
+// The journal row of a print, written with the address the print stored: in the same transaction
+// where the store has both, right after the address otherwise; only when the address was written.
+// Its nummer is then the address's, its lfd the journal's.
+struct JournalWrite {
+  JournalRow row;
+  bool recorded = false;
+  // The server may have kept it: the answer to the COMMIT was lost and could not be asked for.
+  bool unknown = false;
+  std::string message;  // when not recorded though the address was written: why (code page 1252)
+};
+
 // The addresses of an import, handed out a part at a time, so that a large import is never held
 // whole.
 class AddressSource {
@@ -97,6 +109,10 @@ class AddressStore {
   virtual HeldWrite UpdateIfHeld(const Address& address) = 0;
   // Stores the address as a new one, numbered by the store; a failure as one message.
   virtual StoredEntry StoreNew(const Address& address) = 0;
+  // The same two with the print's journal row (JournalWrite). This one records it after the
+  // address; a store that has both in one place writes them in one transaction.
+  virtual HeldWrite UpdateIfHeldRecording(const Address& address, JournalWrite& journal);
+  virtual StoredEntry StoreNewRecording(const Address& address, JournalWrite& journal);
   // The one message saying that the address was not stored, and why.
   virtual std::string NotStoredReason(const Address& address, const std::string& why) const = 0;
 

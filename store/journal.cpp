@@ -4,9 +4,11 @@
 
 #include <climits>
 #include <ctime>
+#include <memory>
 
 #include "settings/data_ini.h"
 #include "store/file/journal_file.h"
+#include "store/postgres/pg_journal.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -19,18 +21,30 @@ using namespace text::literals;
 
 JournalFile TheFile() { return JournalFile(JournalFilePath()); }
 
+// The server's journal when "data.ini" names an address database, else null. The connection is
+// kept while the key stays the same, as the address store's is.
+pg::ServerJournal* Server() {
+  static std::string current;
+  static std::unique_ptr<pg::ServerJournal> server;
+  const std::string stored = CDataIni().Get(settings::keys::kAdressdatenbank);
+  const std::string connection(text::TrimBlanks(stored));
+  if (connection.empty()) return nullptr;
+  if (!server || connection != current) {
+    server = pg::ServerJournalOfSettings();
+    current = connection;
+  }
+  return server.get();
+}
+
 }  // namespace
 
-bool Kept() {
-  const std::string stored = CDataIni().Get(settings::keys::kAdressdatenbank);
-  return text::TrimBlanks(stored).empty();
+std::string NotRecordedText(const std::string& why) {
+  return std::string("Das Formular wurde nicht ins Journal eingetragen.\n"_cp) + why;
 }
 
-std::string NotKeptText() {
-  return std::string(
-      "Das Journal wird vorerst nur mit dem Adressspeicher in der Datei geführt, nicht mit der "
-      "Adressdatenbank. Mit der Adressdatenbank wird nichts ins Journal eingetragen."_cp);
-}
+bool Kept() { return true; }
+
+std::string NotKeptText() { return {}; }
 
 std::string Workstation() {
   char name[HOST_NAME_MAX + 1] = {};
@@ -38,22 +52,29 @@ std::string Workstation() {
   return text::FromUtf8Lossy(name);
 }
 
-bool Record(JournalRow& row, std::string& message) {
-  message.clear();
-  if (!Kept()) return false;
+void Stamp(JournalRow& row) {
   if (row.time == 0) row.time = static_cast<int64_t>(std::time(nullptr));
   if (row.workstation.empty()) row.workstation = Workstation();
+}
+
+bool Record(JournalRow& row, std::string& message) {
+  message.clear();
+  Stamp(row);
+  // The server's message says itself whether the row may have been kept after all.
+  if (pg::ServerJournal* server = Server()) return server->Record(row, message);
   std::string error;
   if (TheFile().Append(row, error)) return true;
-  message = std::string("Das Formular wurde nicht ins Journal eingetragen.\n"_cp) + error;
+  message = NotRecordedText(error);
   return false;
 }
 
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message) {
+  if (pg::ServerJournal* server = Server()) return server->Read(visit, message);
   return TheFile().Read(visit, message);
 }
 
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message) {
+  if (pg::ServerJournal* server = Server()) return server->SetState(lfd, state, date, message);
   switch (TheFile().SetState(lfd, state, date, message)) {
     case JournalFile::StateResult::kDone:
       return StateResult::kDone;
@@ -68,9 +89,10 @@ StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string
 }
 
 bool CheckJournal(bool repair, Check& result, std::string& message) {
+  if (pg::ServerJournal* server = Server()) return server->Check(repair, result, message);
   JournalFile::CheckResult check;
   const bool ok = TheFile().Check(repair, check, message);
-  result = {check.missing, check.rows, check.damaged, check.tornBytes, check.repaired};
+  result = {check.missing, check.rows, check.damaged, check.tornBytes, check.repaired, {}};
   return ok;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The journal of printed forms of the program folder, for every part of the program above the
-// store. Kept with the address file only for now ("daten/journal.dat"); with the address
-// database nothing is recorded, and the address tool says so.
+// store: with the address file in "daten/journal.dat", with the address database in its table
+// borvenda_journal. Which one follows "data.ini" as the address store does.
 
 #include <cstdint>
 #include <functional>
@@ -12,15 +12,20 @@
 
 namespace store::journal {
 
-// Whether the program folder keeps a journal: with the address file, not with the database.
+// Whether the program folder keeps a journal: both stores do.
 bool Kept();
-// Why there is no journal with the database (code page 1252).
+// Why no journal is kept (code page 1252); empty, since both stores keep one.
 std::string NotKeptText();
+
+// Sets this computer's name and the current time where the row has none yet.
+void Stamp(JournalRow& row);
 
 // Appends one row with this computer's name and the current time; its Lfd is set. Nothing is
 // appended where no journal is kept (then `message` stays empty). On failure `message` says so
 // in one text for the user (code page 1252).
 bool Record(JournalRow& row, std::string& message);
+// "The form was not recorded", and why (code page 1252).
+std::string NotRecordedText(const std::string& why);
 
 // Every whole row in order. False with `message` when the journal cannot be read.
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message);
@@ -35,8 +40,11 @@ struct Check {
   std::vector<uint32_t> damaged;
   uint64_t tornBytes = 0;
   bool repaired = false;
+  // Further faults, one message each (code page 1252); repaired says whether they were mended.
+  std::vector<std::string> faults;
 };
-// Reads the whole journal; with repair a torn row at its end is cut.
+// Reads the whole journal; with repair a torn row at its end is cut (the file) or the counter of
+// the numbers set past the highest row (the server).
 bool CheckJournal(bool repair, Check& result, std::string& message);
 
 // This computer's name, for the rows.

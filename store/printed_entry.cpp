@@ -1,5 +1,6 @@
 #include "store/printed_entry.h"
 
+#include "store/journal.h"
 #include "store/recipients.h"
 #include "text/cp1252.h"
 
@@ -31,8 +32,10 @@ bool AddressLinesDiffer(const Address& address, const AddressEntry& entry) {
 
 void CopyEntryTexts(const AddressEntry& entry, Address& address) { CopyTexts(entry, address, 0); }
 
-StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
-                              const ChangeQuestion& ask) {
+namespace {
+
+StoredEntry WriteEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber, const ChangeQuestion& ask,
+                       JournalWrite* journal) {
   CDate today;
   today.SetToday();
   Address fresh;
@@ -56,14 +59,29 @@ StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, in
         recalled.Gedruckt = today;
         // While the question was open another copy may have deleted the address: the entry
         // then becomes a new address, and nothing else is ever overwritten.
-        const HeldWrite written = store.UpdateIfHeld(recalled);
+        const HeldWrite written =
+            journal ? store.UpdateIfHeldRecording(recalled, *journal) : store.UpdateIfHeld(recalled);
         if (written.state == HeldWrite::State::kDone) return {recalled.Nummer, {}};
         if (written.state == HeldWrite::State::kFailed) return {0, written.reason};
         break;
       }
     }
   }
-  return store.StoreNew(fresh);
+  return journal ? store.StoreNewRecording(fresh, *journal) : store.StoreNew(fresh);
+}
+
+}  // namespace
+
+StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
+                              const ChangeQuestion& ask, JournalWrite* journal) {
+  StoredEntry stored = WriteEntry(store, entry, loadedNumber, ask, journal);
+  // The address not written, and with it no row: the row alone. Not where the server may have
+  // kept both (the message then says so).
+  if (journal && !journal->recorded && !journal->unknown && journal->message.empty()) {
+    journal->row.nummer = 0;
+    journal->recorded = journal::Record(journal->row, journal->message);
+  }
+  return stored;
 }
 
 }  // namespace store

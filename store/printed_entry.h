@@ -30,8 +30,10 @@ void CopyEntryTexts(const AddressEntry& entry, Address& address);
 
 // Stores a printed entry: the address loadedNumber (0: none) with today as its print date, or
 // a new address created and printed today. The question is asked outside any lock or
-// transaction: the user may take a while to answer.
+// transaction: the user may take a while to answer. With `journal`, the print's row is written
+// with the address (JournalWrite); when the address could not be written the row is recorded
+// alone, without a Nummer, since the form went out all the same.
 StoredEntry StorePrintedEntry(AddressStore& store, const AddressEntry& entry, int32_t loadedNumber,
-                              const ChangeQuestion& ask);
+                              const ChangeQuestion& ask, JournalWrite* journal = nullptr);
 
 }  // namespace store

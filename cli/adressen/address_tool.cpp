@@ -249,6 +249,20 @@ int Import(const Call& call) {
   return 0;
 }
 
+std::string JournalRows(uint64_t n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
+
+// The journal of the address database into the empty file; the addresses stay on the server.
+int MigrateJournalToFile(const Call& call) {
+  const store::JournalMigration journal = store::MigrateJournal(store::JournalDirection::kToFile);
+  if (!journal.error.empty()) {
+    Say(call.err, journal.error + Str(" Es wurde nichts übernommen."_cp));
+    return 1;
+  }
+  Say(call.out, journal.same ? Str("Das Journal steht schon so in daten/journal.dat."_cp)
+                             : JournalRows(journal.rows) + Str(" des Journals in daten/journal.dat übernommen."_cp));
+  return 0;
+}
+
 int Migrate(const Call& call) {
   AddressStore& target = store::GetAddressStore();
   if (&target == &store::GetFileAddressStore()) {
@@ -258,14 +272,26 @@ int Migrate(const Call& call) {
   }
   int code = 0;
   if (!Opened(target, AddressStore::Access::kCreate, call, code)) return code;
+  if (call.option == "--journal-in-datei") return MigrateJournalToFile(call);
+  // The journal first: a second run after a failure finds it there as it is and goes on.
+  const store::JournalMigration journal = store::MigrateJournal(store::JournalDirection::kToServer);
+  if (!journal.error.empty()) {
+    Say(call.err, journal.error + Str(" Es wurde nichts übernommen."_cp));
+    return 1;
+  }
+  const std::string journalLine = journal.same ? Str("Das Journal steht schon so in der Adressdatenbank."_cp)
+                                               : JournalRows(journal.rows) + Str(" des Journals übernommen."_cp);
   const store::Migration migration = store::MigrateAddressFile(target);
   if (!migration.outcome.error.empty()) {
+    if (journal.rows > 0) Say(call.out, journalLine);
     Say(call.err, migration.outcome.unknown ? migration.outcome.error
-                                            : migration.outcome.error + " Es wurde nichts übernommen."_cp.data());
+                  : journal.rows > 0 ? migration.outcome.error + Str(" Die Adressen wurden nicht übernommen."_cp)
+                                     : migration.outcome.error + Str(" Es wurde nichts übernommen."_cp));
     return 1;
   }
   Say(call.out,
       Addresses(migration.outcome.written) + Str(" in die "_cp) + target.Description() + Str(" übernommen."_cp));
+  if (journal.rows > 0 || journal.same) Say(call.out, journalLine);
   return 0;
 }
 
@@ -318,8 +344,13 @@ constexpr Command kCommands[] = {
      "Adressbuch hat, ändert diese Adresse, jede andere Zeile kommt neu dazu; mit --neu kommen alle neu dazu"_cp,
      Import,
      {"--neu"}},
-    {"migrate", "", false,
-     "die Adressdatei samt Nummern und Daten in die leere Adressdatenbank übernehmen (alle oder keine)"_cp, Migrate},
+    {"migrate",
+     "",
+     false,
+     "die Adressdatei samt Nummern und Daten und das Journal in die leere Adressdatenbank übernehmen (alle oder "
+     "keine); mit --journal-in-datei das Journal der Adressdatenbank in die leere Datei daten/journal.dat"_cp,
+     Migrate,
+     {"--journal-in-datei"}},
     {"check", "", false, "die Adressen prüfen, ohne etwas zu ändern"_cp, CheckOnly},
     {"check", "--repair", true,
      "prüfen und reparieren, was sich reparieren lässt (vorher eine Kopie der Adressdatei)"_cp, CheckAndRepair},

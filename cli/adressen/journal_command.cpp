@@ -246,7 +246,9 @@ bool CheckJournalFile(bool repair, const std::function<void(bool isError, const 
                              Str(" Bytes einer unvollständigen letzten Zeile"_cp) +
                              (check.repaired ? " abgeschnitten." : Str(" (check --repair schneidet sie ab)."_cp)));
   }
-  return check.damaged.empty() && (check.tornBytes == 0 || check.repaired);
+  for (const std::string& fault : check.faults)
+    say(!check.repaired, "Journal: " + fault + (check.repaired ? " Repariert." : " (check --repair behebt das)."));
+  return check.damaged.empty() && (check.tornBytes == 0 || check.repaired) && (check.faults.empty() || check.repaired);
 }
 
 }  // namespace cli

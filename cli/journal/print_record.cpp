@@ -25,8 +25,8 @@ store::PaymentState FirstState(FormKind kind) {
                                                                                      : store::PaymentState::kNone;
 }
 
-uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
-                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+store::JournalRow Row(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                      const OrderOrigin* origin, uint32_t parcelLfd) {
   store::JournalRow row;
   row.kind = kind;
   row.name = e.name;
@@ -57,10 +57,21 @@ uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, co
   }
   row.state = FirstState(kind);
   row.parcelLfd = parcelLfd;
+  return row;
+}
+
+uint32_t Record(const FormEntry& e, FormKind kind, int32_t nummer, Cents fee, const PrintTarget& target,
+                const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {
+  store::JournalRow row = Row(e, kind, nummer, fee, target, origin, parcelLfd);
   return store::journal::Record(row, message) ? row.lfd : 0;
 }
 
 }  // namespace
+
+store::JournalRow PrintedFormRow(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
+                                 const OrderOrigin* origin, uint32_t parcelLfd) {
+  return Row(entry, kind, nummer, ReadFee(CDataIni()).fee, target, origin, parcelLfd);
+}
 
 uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
                            const OrderOrigin* origin, uint32_t parcelLfd, std::string& message) {

@@ -11,6 +11,7 @@
 #include "form/entry.h"
 #include "form/form_kind.h"
 #include "form/money.h"
+#include "store/journal_row.h"
 
 struct OrderProfile;
 
@@ -28,6 +29,11 @@ struct OrderOrigin {
   std::string file;  // UTF-8
   int64_t line = 0;
 };
+
+// The row of the form of `kind` printed from the entry, with the fee of "data.ini"; for a print that
+// stores its address and records the row with it (store::StorePrintedEntry).
+store::JournalRow PrintedFormRow(const FormEntry& entry, FormKind kind, int32_t nummer, const PrintTarget& target,
+                                 const OrderOrigin* origin, uint32_t parcelLfd);
 
 // Records the form of `kind` printed from the entry; `nummer` is the Nummer of the address that
 // was stored (0: none), `parcelLfd` the parcel's row for a voucher. Its Lfd, or 0 when nothing was

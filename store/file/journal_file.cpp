@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "settings/folders.h"
+#include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/file/file_error.h"
 #include "store/file/range_io.h"
@@ -249,6 +250,70 @@ bool JournalFile::Check(bool repair, CheckResult& result, std::string& error) {
   }
   int ignored = 0;
   if (repair) range_io::TryLock(file.fd, kAppendLockOffset, 1, false, false, ignored);
+  return true;
+}
+
+bool JournalFile::TakeOver(const RowSource& source, uint64_t& taken, std::string& error) {
+  taken = 0;
+  settings::OutputFile out;
+  if (out.CreateDataFile(path_) != settings::OutputStatus::kOk) {
+    error = ErrorOf(out.TempPath().empty() ? path_ : out.TempPath(), out.Error());
+    return false;
+  }
+  uint8_t bytes[kJournalRowBytes];
+  bool failed = false;
+  const bool read = source(
+      [&](const JournalRow& row) {
+        if (failed) return;
+        if (row.lfd != taken + 1) {
+          error = std::string(
+                      "Die Nummern (Lfd) der Zeilen haben Lücken; im Journal der Datei steht jede Zeile an "
+                      "der Stelle ihrer Nummer. Es fehlt die Zeile "_cp) +
+                  std::to_string(taken + 1) + ".";
+          failed = true;
+          return;
+        }
+        if (!EncodeJournalRow(row, bytes)) {
+          error = std::string("Die Zeile "_cp) + std::to_string(row.lfd) +
+                  std::string(" ist zu lang für eine Zeile des Journals."_cp);
+          failed = true;
+          return;
+        }
+        if (!out.Write(bytes, kJournalRowBytes)) failed = true;
+        ++taken;
+      },
+      error);
+  if (!read || failed) {
+    if (out.Failed()) error = ErrorOf(out.TempPath(), out.Error());
+    out.Discard();
+    taken = 0;
+    return false;
+  }
+  // Only over a file without rows, and none appended while the new one is put in its place.
+  bool missing = false;
+  std::string openError;
+  Descriptor old;
+  old.fd = OpenFile(false, false, openError, &missing);
+  if (!missing && old.fd < 0) {
+    error = openError;
+    out.Discard();
+    taken = 0;
+    return false;
+  }
+  struct stat status {};
+  if (old.fd >= 0 && (!LockAppend(old.fd) || ::fstat(old.fd, &status) != 0 || status.st_size != 0)) {
+    error = status.st_size != 0 ? std::string("Das Journal der Datei enthält schon Zeilen."_cp)
+                                : FileErrorText(path_, kLockViolation);
+    out.Discard();
+    taken = 0;
+    return false;
+  }
+  const settings::OutputStatus committed = missing ? out.CommitAsNew() : out.Commit();
+  if (committed != settings::OutputStatus::kOk) {
+    error = ErrorOf(path_, out.Error());
+    taken = 0;
+    return false;
+  }
   return true;
 }
 

@@ -48,6 +48,13 @@ class JournalFile {
   // cannot be read or cut.
   bool Check(bool repair, CheckResult& result, std::string& error);
 
+  // Rows with their own Lfd, times and states into a missing or empty file, all or nothing: they
+  // are written into a new file that replaces the old one only when whole. `source` hands every
+  // row to its visitor in Lfd order, which must be 1, 2, 3, ... as the places of the file are
+  // (false when it cannot be read, with the reason in `error`). False with `error` otherwise.
+  using RowSource = std::function<bool(const std::function<void(const JournalRow&)>& visit, std::string& error)>;
+  bool TakeOver(const RowSource& source, uint64_t& taken, std::string& error);
+
  private:
   // Opens for reading and writing (creating it when `create`); -1 with `error` set otherwise.
   int OpenFile(bool create, bool readOnly, std::string& error, bool* missing = nullptr);

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "store/feedback.h"
+#include "store/journal.h"
 #include "store/postgres/pg_check.h"
+#include "store/postgres/pg_journal.h"
 #include "store/postgres/pg_rows.h"
 #include "store/postgres/pg_schema.h"
 #include "store/recipients.h"
@@ -100,6 +102,23 @@ std::string Label(const Address& address) {
   if (label.empty()) label = kept(address.Name2);
   if (!kept(address.Stadt).empty()) label += (label.empty() ? "" : ", ") + kept(address.Stadt);
   return Str("„"_cp) + label + Str("“"_cp);
+}
+
+// A journal row goes with the address only when it fits into a row of the journal; otherwise the
+// address is written alone and the row's message says why.
+bool RowFits(JournalWrite& journal) {
+  journal::Stamp(journal.row);
+  if (pg::JournalRowFits(journal.row, journal.message)) return true;
+  journal.message = journal::NotRecordedText(journal.message);
+  return false;
+}
+
+// The row went in one transaction with the address, whose fate is not known.
+void UnknownRow(JournalWrite& journal) {
+  journal.unknown = true;
+  journal.message =
+      Str("Ob das Formular ins Journal eingetragen wurde, ist ebenso wenig bekannt wie bei der "
+          "Adresse: beide wurden zusammen geschrieben."_cp);
 }
 
 bool SaveStand(Connection& c, Failure& f, const Stand& stand) {
@@ -272,31 +291,60 @@ Lookup PgAddressStore::Recall(int32_t nummer, Address& address, std::string& err
   return found;
 }
 
-HeldWrite PgAddressStore::UpdateIfHeld(const Address& address) {
+HeldWrite PgAddressStore::UpdateIfHeld(const Address& address) { return Update(address, nullptr); }
+
+HeldWrite PgAddressStore::UpdateIfHeldRecording(const Address& address, JournalWrite& journal) {
+  return Update(address, RowFits(journal) ? &journal : nullptr);
+}
+
+HeldWrite PgAddressStore::Update(const Address& address, JournalWrite* journal) {
   std::string error;
   bool updated = false;
-  // One statement, the same values each time: safe to send again on a new connection.
-  if (Run(
-          [&](Connection& c, Failure& f) {
-            const pg::AddressValues values(address);
-            std::vector<std::optional<std::string>> params{values.Of("nummer")};
-            const std::string set = pg::SetClause(values,
-                                                  {"name", "name2", "strasse", "stadt", "land", "verwendung",
-                                                   "verwendung2", "einlieferungsdatum", "gedruckt", "suche"},
-                                                  2, params);
-            Result r;
-            if (!c.Exec("UPDATE adressen " + set + " WHERE nummer = $1", params, r, f)) return false;
-            updated = std::string(PQcmdTuples(r.Get())) == "1";
-            return true;
-          },
-          &error) != pg::Outcome::kDone) {
+  const std::string token = pg::NewToken();
+  JournalRow row;
+  // Alone one statement, the same values each time: safe to send again on a new connection. With
+  // the journal's row the repeat finds the row of a first run that was kept, and keeps nothing.
+  const pg::Outcome outcome = Run(
+      [&](Connection& c, Failure& f) {
+        const pg::AddressValues values(address);
+        std::vector<std::optional<std::string>> params{values.Of("nummer")};
+        const std::string set = pg::SetClause(values,
+                                              {"name", "name2", "strasse", "stadt", "land", "verwendung", "verwendung2",
+                                               "einlieferungsdatum", "gedruckt", "suche"},
+                                              2, params);
+        Result r;
+        if (journal && !c.Exec("BEGIN", f)) return false;
+        if (!c.Exec("UPDATE adressen " + set + " WHERE nummer = $1", params, r, f)) return false;
+        updated = std::string(PQcmdTuples(r.Get())) == "1";
+        if (!journal) return true;
+        if (!updated) return c.Exec("ROLLBACK", f);
+        row = journal->row;
+        row.nummer = address.Nummer;
+        bool kept = false;
+        if (!pg::InsertJournalRow(c, f, row, token, kept)) return false;
+        return kept ? c.Exec("ROLLBACK", f) : c.Commit(f);
+      },
+      &error);
+  if (outcome != pg::Outcome::kDone) {
+    if (journal && outcome == pg::Outcome::kUnknown) UnknownRow(*journal);
     return {HeldWrite::State::kFailed, NotStoredReason(address, error)};
+  }
+  if (journal && updated) {
+    journal->row = row;
+    journal->recorded = true;
   }
   return {updated ? HeldWrite::State::kDone : HeldWrite::State::kGone, {}};
 }
 
-StoredEntry PgAddressStore::StoreNew(const Address& address) {
+StoredEntry PgAddressStore::StoreNew(const Address& address) { return Store(address, nullptr); }
+
+StoredEntry PgAddressStore::StoreNewRecording(const Address& address, JournalWrite& journal) {
+  return Store(address, RowFits(journal) ? &journal : nullptr);
+}
+
+StoredEntry PgAddressStore::Store(const Address& address, JournalWrite* journal) {
   StoredEntry result;
+  JournalRow row;
   std::string error;
   // The token makes the store safe to repeat: a repeat that finds it kept gives the Nummer the
   // first one got, and stores nothing.
@@ -315,14 +363,28 @@ StoredEntry PgAddressStore::StoreNew(const Address& address) {
           Result r;
           if (!LockNumbering(c, f, stand, &token, &kept)) return false;
           if (kept.found) {
+            // Kept with the address, the journal's row of the same token.
             result.nummer = kept.nummer;
+            if (journal) {
+              row = journal->row;
+              row.nummer = kept.nummer;
+              if (!pg::KeptJournalRow(c, f, token, row.lfd)) return false;
+            }
             return c.Exec("ROLLBACK", f);
           }
+          // The print's row, with the Nummer just chosen; not kept before, since the address was not.
+          const auto insertRow = [&] {
+            if (!journal) return true;
+            row = journal->row;
+            row.nummer = attempt.Nummer;
+            bool rowKept = false;
+            return pg::InsertJournalRow(c, f, row, token, rowKept);
+          };
           if (!ChooseNumbers(c, f, stand, one) ||
               !c.Exec("INSERT INTO adressen (" + pg::InsertColumns() +
                           ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
                       pg::AddressValues(attempt).All(), r, f) ||
-              !SaveStand(c, f, stand) || !KeepToken(c, f, token, attempt.Nummer, 1) || !c.Commit(f)) {
+              !SaveStand(c, f, stand) || !KeepToken(c, f, token, attempt.Nummer, 1) || !insertRow() || !c.Commit(f)) {
             if (KeyConflict(f)) {
               conflict = true;
               f.reason = Str("Die Nummer "_cp) + Num(attempt.Nummer) +
@@ -343,8 +405,13 @@ StoredEntry PgAddressStore::StoreNew(const Address& address) {
                     error +
                     Str("\nBitte sehen Sie mit der Adresssuche nach, ob sie gespeichert ist, bevor Sie sie noch "
                         "einmal eingeben."_cp);
+    if (journal) UnknownRow(*journal);
   } else if (outcome == pg::Outcome::kNotDone) {
     return {0, NotStoredReason(address, error)};
+  }
+  if (journal && outcome == pg::Outcome::kDone && row.lfd != 0) {
+    journal->row = row;
+    journal->recorded = true;
   }
   return result;
 }

@@ -26,6 +26,8 @@ class PgAddressStore : public AddressStore {
   Lookup Recall(int32_t nummer, Address& address, std::string& error) override;
   HeldWrite UpdateIfHeld(const Address& address) override;
   StoredEntry StoreNew(const Address& address) override;
+  HeldWrite UpdateIfHeldRecording(const Address& address, JournalWrite& journal) override;
+  StoredEntry StoreNewRecording(const Address& address, JournalWrite& journal) override;
   std::string NotStoredReason(const Address& address, const std::string& why) const override;
   bool Search(std::string_view term, const AddressVisitor& visit) override;
   bool List(const AddressVisitor& visit) override;
@@ -50,6 +52,9 @@ class PgAddressStore : public AddressStore {
                   pg::Retry retry = pg::Retry::kRepeat);
   // Every address in Nummer order, or those whose search text is LIKE the pattern (UTF-8).
   bool Select(const std::string& likePattern, const AddressVisitor& visit);
+  // With a journal row (that fits), the row goes into the same transaction as the address.
+  HeldWrite Update(const Address& address, JournalWrite* journal);
+  StoredEntry Store(const Address& address, JournalWrite* journal);
 
   pg::Connection connection_;
   bool schemaReady_ = false;

@@ -27,6 +27,35 @@ constexpr const char* kSpellOutUmlauts =
     "UPDATE adressen SET suche = replace(replace(replace(suche, 'ä', 'ae'), 'ö', 'oe'), 'ü', 'ue') "
     "WHERE suche ~ '[äöü]'";
 
+// Version 5: the journal of printed forms. Lfd comes from the one counter row, taken under its row
+// lock in the transaction that inserts: numbers without gaps, in the order the rows were kept (a
+// sequence would leave a gap for every transaction that did not commit). The token marks a row
+// whose COMMIT answer was lost, so that it is never inserted twice.
+constexpr const char* kCreateJournal[] = {
+    "CREATE TABLE borvenda_journal ("
+    " lfd integer PRIMARY KEY CHECK (lfd > 0),"
+    " zeit timestamptz NOT NULL,"
+    " arbeitsplatz text NOT NULL,"
+    " formular smallint NOT NULL CHECK (formular BETWEEN 0 AND 4),"
+    " name text NOT NULL, name2 text NOT NULL, strasse text NOT NULL, stadt text NOT NULL, land text NOT NULL,"
+    " verwendung text NOT NULL, verwendung2 text NOT NULL, datum text NOT NULL,"
+    " betrag bigint NOT NULL, gebuehr bigint NOT NULL, summe bigint NOT NULL,"
+    " nummer integer NOT NULL,"
+    " datei boolean NOT NULL,"
+    " ausgabe text NOT NULL,"
+    " auftrag integer NOT NULL,"
+    " auftragsliste text NOT NULL,"
+    " zeile bigint NOT NULL CHECK (zeile >= 0),"
+    " stand smallint NOT NULL CHECK (stand BETWEEN 0 AND 3),"
+    " standdatum integer NOT NULL,"
+    " paket integer NOT NULL CHECK (paket >= 0),"
+    " token text UNIQUE)",
+    "CREATE INDEX borvenda_journal_zeit ON borvenda_journal (zeit)",
+    "CREATE INDEX borvenda_journal_stand ON borvenda_journal (stand)",
+    "CREATE TABLE borvenda_journal_zaehler (id integer PRIMARY KEY CHECK (id = 1), lfd integer NOT NULL)",
+    "INSERT INTO borvenda_journal_zaehler VALUES (1, 0)",
+};
+
 // Widths are those of the file's fields less their terminating byte. "suche" holds the eight
 // texts in search form (store/search_form.h), for the trigram index of the search.
 constexpr const char* kCreate[] = {
@@ -80,6 +109,9 @@ bool Upgrade(Connection& c, Failure& failure) {
   if (version < 4 && (!c.Exec("SET LOCAL statement_timeout = 0", failure) || !c.Exec(kSpellOutUmlauts, failure))) {
     return false;
   }
+  for (const char* sql : kCreateJournal) {
+    if (version < 5 && !c.Exec(sql, failure)) return false;
+  }
   return c.Exec("UPDATE borvenda_version SET version = $1", {std::to_string(kSchemaVersion)}, result, failure) &&
          c.Exec("COMMIT", failure);
 }
@@ -98,6 +130,9 @@ bool EnsureSchema(Connection& c, Failure& failure) {
     if (!c.Exec("SELECT to_regclass('borvenda_version') IS NOT NULL", {}, result, failure)) return false;
     if (result.Text(0, 0) != "t") {
       for (const char* sql : kCreate) {
+        if (!c.Exec(sql, failure)) return false;
+      }
+      for (const char* sql : kCreateJournal) {
         if (!c.Exec(sql, failure)) return false;
       }
       if (!c.Exec("INSERT INTO borvenda_version VALUES ($1)", {std::to_string(kSchemaVersion)}, result, failure)) {

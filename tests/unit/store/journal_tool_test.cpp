@@ -1,4 +1,6 @@
-// borvenda-adressen journal: the built executable on a journal written as the print paths write it.
+// borvenda-adressen journal: the built executable on a journal written as the print paths write it,
+// one table of cases on both stores: the journal file and the journal table of the address
+// database on a real PostgreSQL server. The same rows give the same bytes on both.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "settings/data_ini.h"
+#include "store/address_store.h"
 #include "store/journal.h"
+#include "tests/support/pg_test_server.h"
 #include "tests/unit/store/store_test_util.h"
 #include "tests/unit/store/tool_process.h"
 #include "time/date.h"
@@ -37,9 +42,16 @@ std::string Today() {
   return today.Format();
 }
 
-class JournalToolTest : public ::testing::Test {
+class JournalToolTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
+    if (GetParam() == "server") {
+      std::string why;
+      server = testing_pg::TestServer::Get(why);
+      if (!server) GTEST_SKIP() << why;
+      conninfo = server->CreateDatabase();
+      CDataIni().WriteString(store::kAddressDatabaseKey, conninfo);
+    }
     // A letter printed yesterday, a parcel with its voucher today.
     JournalRow letter;
     letter.time = LocalSeconds(17, 12, 2026, 10);
@@ -92,14 +104,31 @@ class JournalToolTest : public ::testing::Test {
     return lfds;
   }
 
+  // Every row as the journal reads it: what a command that fails must leave as it was.
+  std::string Rows() {
+    std::string rows, message;
+    EXPECT_TRUE(store::journal::Read(
+        [&](const JournalRow& r) {
+          rows += std::to_string(r.lfd) + "|" + r.name + "|" + std::to_string(static_cast<int>(r.state)) + "|" +
+                  std::to_string(r.paidDate) + "\n";
+        },
+        message))
+        << message;
+    return rows;
+  }
+
   TempProgramFolder folder;
+  testing_pg::TestServer* server = nullptr;
+  std::string conninfo;
 };
+
+INSTANTIATE_TEST_SUITE_P(BothStores, JournalToolTest, ::testing::Values("file", "server"));
 
 const std::string kLetterRow =
     "1;17.12.2026 10:00:00;kasse;0;\"M\xC3\xBCller;GmbH\";'=1+2;;12345 Musterstadt;;\"Rechnung \"\"17\"\"\";;17.12.2026;"
     "1234,56;0,00;1234,56;42;Buero;301;offen;Druck;;;;\n";
 
-TEST_F(JournalToolTest, ListsFiltersAndExportsForASpreadsheet) {
+TEST_P(JournalToolTest, ListsFiltersAndExportsForASpreadsheet) {
   ToolRun run = Tool({"journal"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, kHeader.size() + kLetterRow.size()), kHeader + kLetterRow);
@@ -137,8 +166,8 @@ TEST_F(JournalToolTest, ListsFiltersAndExportsForASpreadsheet) {
   EXPECT_EQ(Lfds(exported.substr(3)), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST_F(JournalToolTest, RefusesBadInputAndAnExportIntoTheDataFolder) {
-  const std::string before = folder.ReadDataFile("journal.dat");
+TEST_P(JournalToolTest, RefusesBadInputAndAnExportIntoTheDataFolder) {
+  const std::string before = Rows();
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -159,10 +188,10 @@ TEST_F(JournalToolTest, RefusesBadInputAndAnExportIntoTheDataFolder) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "daten" / "j.csv"));
-  EXPECT_TRUE(folder.ReadDataFile("journal.dat") == before);
+  EXPECT_EQ(Rows(), before);
 }
 
-TEST_F(JournalToolTest, PaymentStatesAreSetByRowNumber) {
+TEST_P(JournalToolTest, PaymentStatesAreSetByRowNumber) {
   ToolRun run = Tool({"journal", "bezahlt", "1"});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "Zeile 1: bezahlt.\n");
@@ -181,7 +210,8 @@ TEST_F(JournalToolTest, PaymentStatesAreSetByRowNumber) {
   EXPECT_EQ(Lfds(run.out), std::vector<std::string>{});
 }
 
-TEST_F(JournalToolTest, CheckFindsATornLastRowAndRepairCutsIt) {
+TEST_P(JournalToolTest, CheckFindsATornLastRowAndRepairCutsIt) {
+  if (GetParam() == "server") GTEST_SKIP() << "a row on the server is never torn";
   const std::string whole = folder.ReadDataFile("journal.dat");
   folder.WriteDataFile("journal.dat", whole + whole.substr(0, 100));
   ToolRun run = Tool({"check"});
@@ -198,15 +228,39 @@ TEST_F(JournalToolTest, CheckFindsATornLastRowAndRepairCutsIt) {
   EXPECT_TRUE(folder.ReadDataFile("journal.dat") == whole);
 }
 
-TEST_F(JournalToolTest, WithTheAddressDatabaseTheToolSaysThereIsNoJournalYet) {
+TEST_P(JournalToolTest, CheckOnTheServerFindsVouchersWithoutTheirParcelAndAStaleCounter) {
+  if (GetParam() == "file") GTEST_SKIP() << "the file's own faults are those of the torn row";
+  ToolRun run = Tool({"check"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("Journal: 3 Zeilen."), std::string::npos) << run.out;
+  // Rows changed by hand: the voucher's parcel gone, the counter set back.
+  ASSERT_EQ(server->Query(conninfo,
+                          "DELETE FROM borvenda_journal WHERE lfd = 2; "
+                          "UPDATE borvenda_journal_zaehler SET lfd = 1"),
+            "");
+  run = Tool({"check"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("Journal: Zeile 3 ist beschädigt und wird nicht gelesen."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Der Zähler des Journals steht auf 1, die höchste Zeile ist 3"), std::string::npos) << run.err;
+  run = Tool({"check", "--repair"});
+  EXPECT_NE(run.out.find("die nächste Zeile bekäme eine vergebene Nummer. Repariert."), std::string::npos) << run.out;
+  EXPECT_EQ(server->Query(conninfo, "SELECT lfd FROM borvenda_journal_zaehler"), "3");
+  JournalRow next;
+  std::string message;
+  ASSERT_TRUE(store::journal::Record(next, message)) << message;
+  EXPECT_EQ(next.lfd, 4u);
+}
+
+TEST_P(JournalToolTest, AnUnreachableServerIsSaidAndNothingIsListed) {
+  if (GetParam() == "file") GTEST_SKIP() << "no server";
   folder.WriteDataFile("data.ini", "[GLOBAL]\r\nAdressdatenbank=host=127.0.0.1 port=1 dbname=borvenda\r\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{"journal"}, {"journal", "bezahlt", "1"}}) {
     const ToolRun run = Tool(args);
-    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "Das Journal wird vorerst nur mit dem Adressspeicher in der Datei geführt, nicht mit der "
-              "Adressdatenbank. Mit der Adressdatenbank wird nichts ins Journal eingetragen.\n");
+    EXPECT_NE(run.err.find("Die Adressdatenbank (Server „127.0.0.1:1“, Datenbank „borvenda“) ist nicht erreichbar"),
+              std::string::npos)
+        << run.err;
   }
 }
 

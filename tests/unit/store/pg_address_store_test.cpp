@@ -13,6 +13,8 @@
 #include "settings/data_ini.h"
 #include "store/address_csv.h"
 #include "store/address_store.h"
+#include "store/journal.h"
+#include "store/postgres/pg_schema.h"
 #include "store/printed_entry.h"
 #include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
@@ -80,7 +82,7 @@ class ServerStoreTest : public ::testing::Test {
 TEST_F(ServerStoreTest, TablesAreCreatedOnceOnFirstUse) {
   EXPECT_EQ(Sql("SELECT to_regclass('adressen') IS NULL"), "t");
   ASSERT_TRUE(store::StorePrintedEntry(Store(), {"Erste", "", "", "", "", "", "", ""}, 0, {}).Stored());
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "4");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), std::to_string(store::pg::kSchemaVersion));
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   // Two processes meeting an empty database at once create the tables once.
   const std::string second = server->CreateDatabase();
@@ -148,7 +150,8 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   // Its search texts spelled ß as ss but kept ä, ö, ü.
   for (const char* name : {"Eins", "Zwei", "Drei M\xFCller"})
     ASSERT_TRUE(store::StorePrintedEntry(Store(), {name, "", "", "", "", "", "", ""}, 0, {}).Stored());
-  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt; UPDATE borvenda_version SET version = 1; "
+  ASSERT_EQ(Sql("DROP TABLE borvenda_extern_frei, borvenda_erledigt, borvenda_journal, borvenda_journal_zaehler; "
+                "UPDATE borvenda_version SET version = 1; "
                 "DELETE FROM adressen WHERE nummer = 2; UPDATE borvenda_stand SET extern_frei = 2; "
                 "UPDATE adressen SET suche = replace(suche, 'mueller', 'müller')"),
             "");
@@ -159,8 +162,9 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
     return s.Find(1, r) == Lookup::kFound ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
-  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), "4");
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), std::to_string(store::pg::kSchemaVersion));
   EXPECT_EQ(Sql("SELECT count(*) FROM adressen WHERE suche LIKE 'drei mueller%'"), "1");
+  EXPECT_EQ(Sql("SELECT lfd FROM borvenda_journal_zaehler"), "0");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_version"), "1");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_extern_frei"), "0");
   EXPECT_EQ(Sql("SELECT count(*) FROM borvenda_erledigt"), "0");
@@ -170,11 +174,12 @@ TEST_F(ServerStoreTest, DatabaseOfVersionOneIsUpgradedOnFirstUse) {
   EXPECT_EQ(store::StorePrintedEntry(*own, {"Fünf", "", "", "", "", "", "", ""}, 0, {}).nummer, 5);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,3:3,4:2,5:4");
   // A database of a later version is left alone.
-  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = 5"), "");
+  const std::string later = std::to_string(store::pg::kSchemaVersion + 1);
+  ASSERT_EQ(Sql("UPDATE borvenda_version SET version = " + later), "");
   std::string message;
   EXPECT_EQ(store::MakeAddressStore(conninfo)->Open(AddressStore::Access::kRead, message),
             AddressStore::OpenState::kUnreachable);
-  EXPECT_NE(message.find("neueren Programmversion angelegt (Version 5)"), std::string::npos) << message;
+  EXPECT_NE(message.find("neueren Programmversion angelegt (Version " + later + ")"), std::string::npos) << message;
 }
 
 TEST_F(ServerStoreTest, FourProcessesStoringAtOnceGetDifferentNumbers) {
@@ -399,10 +404,24 @@ TEST_F(ServerStoreTest, MigrateCopiesTheFileWithItsNumbersAllOrNothing) {
   EXPECT_EQ(noServer.code, 2);
   EXPECT_NE(noServer.err.find("Adressdatenbank"), std::string::npos) << noServer.err;
 
+  // The journal goes along.
+  for (const char* name : {"Erster", "Zweiter"}) {
+    store::JournalRow row;
+    row.name = name;
+    std::string message;
+    ASSERT_TRUE(store::journal::Record(row, message)) << message;
+  }
+
   UseDatabase(conninfo);
   const ToolRun migrated = Tool({"migrate"});
   EXPECT_EQ(migrated.code, 0) << migrated.err;
   EXPECT_EQ(migrated.out.rfind("3 Adressen in die Adressdatenbank auf dem PostgreSQL-Server", 0), 0u) << migrated.out;
+  EXPECT_NE(migrated.out.find("\n2 Zeilen des Journals übernommen.\n"), std::string::npos) << migrated.out;
+  EXPECT_EQ(Sql("SELECT string_agg(lfd || ':' || name, ',' ORDER BY lfd) FROM borvenda_journal"), "1:Erster,2:Zweiter");
+  // Back into the file, which holds these rows already.
+  const ToolRun back = Tool({"migrate", "--journal-in-datei"});
+  EXPECT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(back.out, "Das Journal steht schon so in daten/journal.dat.\n");
   EXPECT_EQ(Tool({"list"}).out, fileList.out);
   EXPECT_EQ(Sql("SELECT string_agg(nummer || ':' || extern, ',' ORDER BY nummer) FROM adressen"), "1:1,2:2,3:3");
   ASSERT_EQ(Tool({"import", Write("neu.csv", kHeader + ";Neu;;;;;;;;;\n")}).code, 0);

@@ -88,6 +88,14 @@ TEST_F(PrintFlowOnServer, PrintedAddressIsStoredOnTheServerAndRecalledByLetzter)
   EXPECT_EQ(window->Entry().lastNummer, nummer);
   ASSERT_EQ(store::GetAddressStore().Find(nummer, stored), store::Lookup::kFound);
   EXPECT_EQ(stored.Stadt, "54321 Anderswo");
+
+  // Both forms are rows of the server's journal, each written with its address and naming it.
+  EXPECT_EQ(server->Query(conninfo,
+                          "SELECT string_agg(lfd || ':' || formular || ':' || nummer || ':' || stadt || ':' "
+                          "|| ausgabe, ',' ORDER BY lfd) FROM borvenda_journal"),
+            "1:3:1:12345 Musterstadt:" + (folder.Path() / "paket.pdf").string() +
+                ",2:3:1:54321 Anderswo:" + (folder.Path() / "wieder.pdf").string());
+  EXPECT_FALSE(std::filesystem::exists(folder.DataFile("journal.dat")));
 }
 
 // Another workstation holds the numbering (a long import, a stuck client): the window keeps

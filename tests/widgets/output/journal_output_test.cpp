@@ -10,6 +10,7 @@
 
 #include "cups_queue.h"
 #include "store/journal.h"
+#include "tests/support/pg_test_server.h"
 #include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/unit/settings/temp_program_folder.h"
@@ -125,6 +126,24 @@ TEST_F(JournalOutput, PdfFilesAreRecordedAsFiles) {
   EXPECT_TRUE(rows[4].toFile);
   EXPECT_EQ(rows[4].output, (folder_.Path() / "einzeln.pdf").string());
   EXPECT_TRUE(rows[4].batchFile.empty());
+}
+
+// With the address database the program without a window records into its journal table.
+TEST_F(JournalOutput, OnTheServerStoreTheFormsGoIntoItsTable) {
+  std::string why;
+  testing_pg::TestServer* server = testing_pg::TestServer::Get(why);
+  if (!server) GTEST_SKIP() << why;
+  const std::string conninfo = server->CreateDatabase();
+  folder_.WriteDataFile("data.ini", std::string(kSender) + "Adressdatenbank=" + conninfo + "\r\n");
+  const std::string list = Write("auftraege.csv", kOrders);
+  const RunResult run = RunBorvenda(folder_.Path(), "--pdf liste.pdf --batch auftraege.csv");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  ExpectOrderRows(Journal(), list);
+  EXPECT_EQ(server->Query(conninfo,
+                          "SELECT string_agg(lfd || ':' || formular || ':' || paket, ',' ORDER BY lfd) "
+                          "FROM borvenda_journal"),
+            "1:0:0,2:1:0,3:2:2,4:4:0");
+  EXPECT_FALSE(fs::exists(folder_.DataFile("journal.dat")));
 }
 
 TEST_F(JournalOutput, PrintedBatchAndSingleFormCarryTheirJobNumbers) {
