@@ -87,7 +87,8 @@ void ShowStart(const std::string& out) {
   std::ifstream in(out);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  for (size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i) std::printf("    %s\n", lines[i].c_str());
+  for (size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i)
+    std::printf("    %s\n", lines[i].c_str());
 }
 
 void Report(const char* store, const char* what, const Usage& u, double cat) {
