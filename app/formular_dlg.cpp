@@ -3,11 +3,14 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
+#include <QTimer>
 
 #include "app/absender_dlg.h"
 #include "app/batch_print_command.h"
 #include "app/clipboard_import.h"
 #include "app/command_strings.h"
+#include "app/journal_dlg.h"
+#include "app/journal_status.h"
 #include "app/message_text.h"
 #include "app/new_entry.h"
 #include "app/open_manual.h"
@@ -31,6 +34,7 @@
 #include "settings/cached_data_ini.h"
 #include "settings/data_ini.h"
 #include "store/address_store.h"
+#include "store/journal.h"
 #include "text/cp1252_literal.h"
 #include "time/date.h"
 #include "ui/controls/label_ctrl.h"
@@ -193,6 +197,8 @@ bool CFormularDlg::OnInitDialog() {
   ApplyEnableRules();
   UpdateData(false);
   RefreshSenderSummary();
+  // Once the window stands in its frame, whose status bar shows the open sum.
+  QTimer::singleShot(0, this, [this] { ShowOpenTotal(this); });
   return true;
 }
 
@@ -219,6 +225,9 @@ bool CFormularDlg::OnCommand(int id, int code) {
       return true;
     case commands::kBatchPrint:
       PrintOrderList();
+      return true;
+    case commands::kJournal:
+      OpenJournal();
       return true;
     case commands::kSenderData:
       EditSenderData();
@@ -415,11 +424,37 @@ void CFormularDlg::RefreshSenderSummary() {
 void CFormularDlg::PrintEntry() {
   BusyScope busy(busy_);
   RunPrintFlow(*this);
+  ShowOpenTotal(this);
 }
 
 void CFormularDlg::PrintOrderList() {
   BusyScope busy(busy_);
   RunBatchPrintCommand(this, entry_.formKind);
+  ShowOpenTotal(this);
+}
+
+void CFormularDlg::OpenJournal() {
+  BusyScope busy(busy_);
+  if (!store::journal::Kept()) {
+    platform::MessageBox(store::journal::NotKeptText(), platform::mb::kOk | platform::mb::kIconInformation, this);
+    return;
+  }
+  // The values typed so far are kept in the entry before the journal may replace them.
+  UpdateData(true);
+  CJournalDlg dialog(this);
+  const bool chosen = dialog.exec() == QDialog::Accepted && dialog.ReprintRow();
+  // Also without a change made here: another copy may have printed or marked rows meanwhile.
+  ShowOpenTotal(this);
+  if (chosen) LoadReprint(*dialog.ReprintRow());
+}
+
+void CFormularDlg::LoadReprint(const store::JournalRow& row) {
+  BusyScope busy(busy_);
+  LoadJournalRowIntoEntry(row, entry_);
+  UpdateData(false);
+  SelectFormKind(entry_.formKind);
+  ApplyEnableRules();
+  FocusControl(kPrintButton);
 }
 
 // The dialogs below take the focus from an edit when they open; that is not the user leaving it.

@@ -9,6 +9,7 @@
 #include "app/form_ctrl.h"
 #include "form/entry.h"
 #include "form/form_kind.h"
+#include "store/journal_row.h"
 #include "ui/skin/bg_dlg.h"
 
 class CDataIni;
@@ -57,6 +58,7 @@ inline constexpr int kManual = 32792;
 inline constexpr int kOptions = 32797;
 inline constexpr int kPaste = 32804;
 inline constexpr int kBatchPrint = 32810;
+inline constexpr int kJournal = 32811;
 }  // namespace commands
 
 class CFormularDlg : public ui::CBgChildDlg {
@@ -98,6 +100,10 @@ class CFormularDlg : public ui::CBgChildDlg {
   // "Neu" and "Letzter".
   void NewEntry();
   void LoadLastEntry();
+  // "&Journal": the list of printed forms; a row chosen for a reprint comes into the entry.
+  void OpenJournal();
+  // The values of a journal row into the entry, ready to print again.
+  void LoadReprint(const store::JournalRow& row);
 
   // The sender dialog, then the summaries; the address search, whose choice is loaded with the
   // amount 0 and the focus in the amount edit; the options sheet; the clipboard import.

@@ -13,6 +13,7 @@ std::string TodaysPostingDate() {
 void StartNewEntry(FormEntry& entry) {
   ClearEntryTexts(entry);
   entry.datum = TodaysPostingDate();
+  entry.reprintOf = 0;
 }
 
 }  // namespace app

@@ -12,7 +12,7 @@ namespace app {
 // Today's local date as the posting date, "dd.mm.yyyy".
 std::string TodaysPostingDate();
 // Empties the texts and the amount, then puts in today's date; form kind and what ties the entry
-// to a stored address stay.
+// to a stored address stay; it is no reprint of a journal row any more.
 void StartNewEntry(FormEntry& entry);
 
 }  // namespace app

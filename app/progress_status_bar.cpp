@@ -36,6 +36,12 @@ CProgressStatusBar::CProgressStatusBar(QWidget* parent) : QStatusBar(parent) {
   message_ = new QLabel(platform::ToQString(res::LoadString(kIdleTextId).value_or("")), this);
   addWidget(message_, 1);
 
+  // The open cash-on-delivery sum of the journal; empty where no journal is kept.
+  openSum_ = new QLabel(this);
+  openSum_->setObjectName(QStringLiteral("openSumPane"));
+  openSum_->hide();
+  addPermanentWidget(openSum_);
+
   progressPane_ = new QWidget(this);
   progressPane_->setObjectName(QStringLiteral("progressPane"));
   progressPane_->setFixedWidth(100);

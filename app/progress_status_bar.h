@@ -36,6 +36,8 @@ class CProgressStatusBar : public QStatusBar, public store::ProgressIndicator {
 
   QLabel* MessagePane() const { return message_; }
   QWidget* ProgressPane() const { return progressPane_; }
+  // What of the journal's cash-on-delivery amounts is still open (journal_status.h fills it).
+  QLabel* OpenSumPane() const { return openSum_; }
   // The running progress bar; null while none is shown.
   QProgressBar* ProgressBar() const { return progressBar_; }
   // The indicator pane of kCapsLockId, kNumLockId or kScrollLockId.
@@ -46,6 +48,7 @@ class CProgressStatusBar : public QStatusBar, public store::ProgressIndicator {
 
  private:
   QLabel* message_ = nullptr;
+  QLabel* openSum_ = nullptr;
   QWidget* progressPane_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* capsLock_ = nullptr;

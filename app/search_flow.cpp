@@ -61,6 +61,7 @@ void LoadAddressIntoEntry(const store::Address& address, FormEntry& entry) {
   entry.datum = TodaysPostingDate();
   entry.betrag = 0;
   entry.loadedNumber = address.Nummer;
+  entry.reprintOf = 0;
 }
 
 AddressEntry ToAddressEntry(const FormEntry& entry) {

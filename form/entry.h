@@ -23,6 +23,7 @@ struct FormEntry {
   bool imported = false;     // came from an entry file: the next print stores no address
   int32_t loadedNumber = 0;  // number of the stored address it was loaded from; 0 for none
   int32_t lastNummer = 1;    // number of the address stored by the last print ("LastNummer")
+  uint32_t reprintOf = 0;    // the journal row whose values it prints again; 0 for none
 };
 
 // The most characters a text of the entry may have: what a stored address holds of it. The

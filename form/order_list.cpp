@@ -298,6 +298,11 @@ OrderList::Row OrderList::Next(FormEntry& entry, OrderListError& error) {
 
 // A row of a shop's own columns: every field decoded, the filter asked, the program's fields made
 // from their templates and then checked as the list's own keys are.
+const std::vector<std::string>& OrderList::Header() const {
+  static const std::vector<std::string> kNone;
+  return impl_ ? impl_->names : kNone;
+}
+
 OrderList::Row OrderList::NextThroughProfile(FormEntry& entry, OrderListError& error) {
   using Kind = OrderListError::Kind;
   const text::CsvReader& r = impl_->reader;

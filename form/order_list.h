@@ -12,6 +12,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "form/entry.h"
 #include "form/form_kind.h"
@@ -101,6 +102,9 @@ class OrderList {
   // nearest letters (text/nearest_letter); any other such character stops the list.
   const text::LetterReplacements& Replacements() const { return replaced_; }
   char Separator() const { return separator_; }
+  // The header's column names as written (trimmed, code page 1252) once Start has read them; with
+  // the program's own keys only up to a column Start refused.
+  const std::vector<std::string>& Header() const;
 
  private:
   class Impl;

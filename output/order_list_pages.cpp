@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "form/order_list.h"
+#include "form/order_profile.h"
 #include "output/form_checks.h"
 #include "output/form_page_writer.h"
 #include "output/paper_kinds.h"
@@ -56,8 +57,9 @@ void AddBadRow(OrderListCheck& check, int64_t line, std::string message) {
 
 // One pass over the whole list: each row read, checked and composed as it will be printed.
 bool CheckOrderListRows(const std::string& path, const OrderListRead& read, OrderListCheck& check,
-                        FailureMessage& message) {
+                        FailureMessage& message, std::vector<CheckedRow>* rows) {
   check = OrderListCheck{};
+  if (rows) rows->clear();
   settings::RegularFileStream file;
   if (!OpenList(path, file, message)) return false;
   Cents fee = 0;
@@ -75,31 +77,47 @@ bool CheckOrderListRows(const std::string& path, const OrderListRead& read, Orde
   FormEntry entry;
   entry.datum = today.Format();
   OrderListCount& count = check.count;
+  const auto keep = [&](CheckedRow::State state, int64_t line) {
+    if (rows) rows->push_back({state, line, state == CheckedRow::State::kFiltered ? FormEntry{} : entry, {}});
+  };
+  // Every bad row's message goes to the preview, not only the first kListed.
+  const auto bad = [&](int64_t line, std::string why) {
+    if (rows) rows->push_back({CheckedRow::State::kBad, line, entry, why});
+    AddBadRow(check, line, std::move(why));
+  };
   for (bool more = true; more;) {
+    // A row refused early keeps nothing of the row before it.
+    if (rows) {
+      std::string datum = std::move(entry.datum);
+      entry = FormEntry{};
+      entry.datum = std::move(datum);
+    }
     switch (list.Next(entry, error)) {
       case OrderList::Row::kEnd:
         more = false;
         break;
       case OrderList::Row::kFiltered:
         ++count.filtered;
+        keep(CheckedRow::State::kFiltered, list.RowLine());
         break;
       case OrderList::Row::kError:
         if (!IsRowError(error)) {
-          AddBadRow(check, error.line, FormatOrderListError(error));
+          bad(error.line, FormatOrderListError(error));
           check.readToEnd = false;
           more = false;
         } else {
-          AddBadRow(check, list.RowLine(), FormatOrderListError(error));
+          bad(list.RowLine(), FormatOrderListError(error));
         }
         break;
       case OrderList::Row::kEntry: {
         if (!read.allowCut) {
           const std::vector<CutField> cut = CutFieldsOfEntry(entry, ini, fitter);
           if (!cut.empty()) {
-            AddBadRow(check, list.RowLine(), RefuseCutMessage(cut, list.RowLine()));
+            bad(list.RowLine(), RefuseCutMessage(cut, list.RowLine()));
             break;
           }
         }
+        keep(CheckedRow::State::kGood, list.RowLine());
         ++count.rows;
         count.forms += FormsPerOrder(entry.formKind);
         ++count.formsOfKind[entry.formKind];
@@ -118,6 +136,22 @@ bool CheckOrderListRows(const std::string& path, const OrderListRead& read, Orde
       message = {std::string(kNoOrders), path};
     return false;
   }
+  return true;
+}
+
+bool ReadOrderListHeader(const std::string& path, std::vector<std::string>& header, FailureMessage& message) {
+  header.clear();
+  settings::RegularFileStream file;
+  if (!OpenList(path, file, message)) return false;
+  // A profile that reads no column takes any header.
+  const OrderProfile any;
+  OrderList list(file, Nachnahmebrief, 0, &any);
+  OrderListError error;
+  if (!list.Start(error)) {
+    message = {FormatOrderListError(error)};
+    return false;
+  }
+  header = list.Header();
   return true;
 }
 

@@ -37,11 +37,25 @@ struct OrderListCheck {
   bool readToEnd = true;
 };
 
+// One row as the check found it, for a preview that shows every row of the list.
+struct CheckedRow {
+  enum class State : uint8_t { kGood, kFiltered, kBad };
+  State state = State::kGood;
+  int64_t line = 0;
+  FormEntry entry;     // as it will print; for a bad row as far as it was read; empty when filtered
+  std::string reason;  // a bad row's message (code page 1252)
+};
+
 // Opens the file and reads every row, a text that would be cut on paper counting as a fault unless
 // `read.allowCut`. False, with the message, when the list cannot be read at all (file, header,
 // profile) or holds neither an order nor a bad row; otherwise true with the bad rows in `check`.
+// With `rows`, every row read is also kept there in the order of the file.
 bool CheckOrderListRows(const std::string& path, const OrderListRead& read, OrderListCheck& check,
-                        FailureMessage& message);
+                        FailureMessage& message, std::vector<CheckedRow>* rows = nullptr);
+// The column names of the list's header (code page 1252), whatever they are: for mapping them
+// to the program's fields. False with the message when the file or its header cannot be read.
+bool ReadOrderListHeader(const std::string& path, std::vector<std::string>& header, FailureMessage& message);
+
 // The message for a list with bad rows: the one row's message, or a line with their number
 // followed by one line per listed row and the count of the rest.
 std::string BadRowsMessage(const OrderListCheck& check);

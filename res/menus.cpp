@@ -17,10 +17,8 @@ constexpr MenuItem kProgramm[] = {
     {57665, "&Beenden"},
 };
 constexpr MenuItem kAdressen[] = {
-    {32776, "&Meine Adresse"},
-    {},
-    {32787, "Adresse &suchen", "Ctrl+F"},
-    {32804, "&Einfügen"_cp},
+    {32776, "&Meine Adresse"}, {}, {32787, "Adresse &suchen", "Ctrl+F"},
+    {32804, "&Einfügen"_cp},   {}, {32811, "&Journal", "Ctrl+J"},
 };
 constexpr MenuItem kAnsicht[] = {
     {59392, "&Symbolleiste"},

@@ -70,6 +70,7 @@ constexpr StringEntry kStrings[] = {
     {32799, "Normales Paket\nNorm. Paket"},
     {32801, "Auslandsnachnahme\nAusland"},
     {32810, "Alle Formulare einer Auftragsliste drucken\nSammeldruck"_cp},
+    {32811, "Gedruckte Formulare und offene Nachnahmen\nJournal"},
     {57664, "Zeigt Programm-, Versions- und Copyrightinformationen an.\nInfo"},
     {57665, "Beendet die Anwendung und fordert zum Speichern der Dokumente auf.\nBeenden"},
     {59392, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste"},

@@ -1,11 +1,12 @@
-// The nine pictures of the form window's toolbar, drawn here at 22 × 20 on a transparent
-// background: sender card, letter, parcel with coin, voucher, parcel, globe, magnifier, printer,
-// information sign. Drawn with shapes only, so no font is needed.
+// The ten pictures of the form window's toolbar, drawn here at 22 × 20 on a transparent
+// background: sender card, letter, parcel with coin, voucher, parcel, globe, magnifier, ledger,
+// printer, information sign. Drawn with shapes only, so no font is needed.
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
+#include <iterator>
 
 namespace res {
 namespace {
@@ -96,6 +97,19 @@ void Magnifier(QPainter& p) {
   p.drawLine(QPointF(12.8, 12.3), QPointF(18.5, 18));
 }
 
+// A bound ledger with ruled lines and a tick: the journal of what went out.
+void Ledger(QPainter& p) {
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(QColor(60, 120, 70));
+  p.drawRoundedRect(QRectF(3.5, 1.5, 15, 17), 1.5, 1.5);
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(6.5, 3.5, 10, 13));
+  p.setPen(QPen(QColor(110, 110, 110), 1));
+  for (int y : {6, 9, 12}) p.drawLine(QPointF(8, y + 0.5), QPointF(15, y + 0.5));
+  p.setPen(QPen(QColor(200, 40, 40), 1.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawPolyline(QPolygonF({QPointF(12.5, 14.5), QPointF(14.5, 16.5), QPointF(19.5, 10.5)}));
+}
+
 void Printer(QPainter& p) {
   p.setPen(QPen(kOutline, 1));
   p.setBrush(kPaper);
@@ -133,10 +147,11 @@ QImage MainToolbarPictures() {
       [](QPainter& p) { Parcel(p, false); },
       Globe,
       Magnifier,
+      Ledger,
       Printer,
       InfoSign,
   };
-  QImage strip(kW * 9, kH, QImage::Format_ARGB32_Premultiplied);
+  QImage strip(kW * static_cast<int>(std::size(pictures)), kH, QImage::Format_ARGB32_Premultiplied);
   strip.fill(Qt::transparent);
   QPainter painter(&strip);
   painter.setRenderHint(QPainter::Antialiasing);

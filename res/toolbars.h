@@ -14,7 +14,7 @@ struct ToolbarTemplate {
   std::span<const int> items;  // command numbers; 0 is a separator
 };
 
-inline constexpr int kIdbMainToolbar = 128;  // 9 pictures of 22 × 20, transparent background
+inline constexpr int kIdbMainToolbar = 128;  // 10 pictures of 22 × 20, transparent background
 
 // Null when the program has no toolbar of that number.
 const ToolbarTemplate* FindToolbar(int id);

@@ -55,7 +55,7 @@ grep -q "Hauptstraße 12" <<< "$(pdftotext "$work/here/auftrag.pdf" -)" || fail 
 [ -L "$HOME/Borvenda/paket800.gif" ] || fail "no link to the installed pictures"
 # The manual, and the link through which "&Handbuch" finds it in the user's program folder.
 [ -f /usr/lib/borvenda/handbuch/index.htm ] || fail "manual not installed"
-for picture in formular-1.png formular-2.png hauptfenster.png menue-programm.png sammeldruck-frage.png \
+for picture in formular-1.png formular-2.png hauptfenster.png menue-programm.png sammeldruck-frage.png sammeldruck-dialog.png \
     absender.png suchen.png auswahl.png optionen-druck.png optionen-gebuehr.png; do
   [ -s "/usr/lib/borvenda/handbuch/bilder/$picture" ] || fail "manual picture $picture not installed"
 done

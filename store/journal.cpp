@@ -73,6 +73,32 @@ bool Read(const std::function<void(const JournalRow&)>& visit, std::string& mess
   return TheFile().Read(visit, message);
 }
 
+bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& message) {
+  if (Server()) return ReadRangeThroughRead(from, to, visit, message);
+  return TheFile().ReadRange(from, to, visit, message);
+}
+
+bool ReadRangeThroughRead(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
+                          std::string& message) {
+  return Read(
+      [&](const JournalRow& row) {
+        if (row.time >= from && row.time < to) visit(row);
+      },
+      message);
+}
+
+bool ReadOpenTotal(OpenTotal& total, std::string& message) {
+  total = {};
+  const auto add = [&](const JournalRow& row) {
+    if (row.state != PaymentState::kOpen) return;
+    ++total.rows;
+    total.cents += row.amountCents;
+  };
+  if (Server()) return Read(add, message);
+  // Only the numbers of each row: no text is needed for the sum.
+  return TheFile().ReadNumbers(add, message);
+}
+
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message) {
   if (pg::ServerJournal* server = Server()) return server->SetState(lfd, state, date, message);
   switch (TheFile().SetState(lfd, state, date, message)) {

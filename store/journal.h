@@ -30,6 +30,20 @@ std::string NotRecordedText(const std::string& why);
 // Every whole row in order. False with `message` when the journal cannot be read.
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message);
 
+// The rows whose time lies in [from, to) (Unix seconds), in order; reads only that part of the
+// journal where the store can find it.
+bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& message);
+// The same for a store that can only read every row: Read's rows, filtered.
+bool ReadRangeThroughRead(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
+                          std::string& message);
+
+// The cash-on-delivery rows still waiting for their money.
+struct OpenTotal {
+  uint64_t rows = 0;
+  int64_t cents = 0;
+};
+bool ReadOpenTotal(OpenTotal& total, std::string& message);
+
 // Sets the payment state of row lfd; kNoPayment for a row that collects no money.
 enum class StateResult { kDone, kNoSuchRow, kNoPayment, kFailed };
 StateResult SetState(uint32_t lfd, PaymentState state, int32_t date, std::string& message);

@@ -28,6 +28,7 @@ struct JournalRow {
   PaymentState state = PaymentState::kNone;
   int32_t paidDate = 0;    // YYYYMMDD when marked paid or returned
   uint32_t parcelLfd = 0;  // for a voucher: the row of its parcel
+  uint32_t reprintOf = 0;  // for a reprint: the row first printed with these values
 };
 
 }  // namespace store

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,10 +24,12 @@
 
 #include "app/absender_dlg.h"
 #include "app/batch_print_command.h"
+#include "app/batch_print_dlg.h"
 #include "app/formular_dlg.h"
 #include "app/main_child_frame.h"
 #include "app/main_frame.h"
 #include "app/options_sheet.h"
+#include "app/order_rows_model.h"
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "app/vimbrel_client.h"
@@ -134,12 +137,13 @@ bool PrepareProgramFolder(const fs::path& folder, const fs::path& pictures, cons
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 6) {
-    std::fprintf(stderr, "Aufruf: %s AUSGABEORDNER PROGRAMMORDNER DATA_INI EINTRAGSDATEI AUFTRAGSLISTE\n", argv[0]);
+  if (argc != 7) {
+    std::fprintf(stderr, "Aufruf: %s AUSGABEORDNER PROGRAMMORDNER DATA_INI EINTRAGSDATEI AUFTRAGSLISTE SHOP_EXPORT\n",
+                 argv[0]);
     return 2;
   }
   const fs::path out = argv[1], pictures = argv[2], senderIni = argv[3], entryFile = fs::absolute(argv[4]),
-                 orderList = fs::absolute(argv[5]);
+                 orderList = fs::absolute(argv[5]), shopExport = fs::absolute(argv[6]);
   QTemporaryDir temp;
   if (!temp.isValid()) return 1;
   // The offscreen screen is 800 pixels wide by default, and the toolbar sizes its buttons by the
@@ -195,6 +199,25 @@ int main(int argc, char* argv[]) {
   };
   ok = Save(GrabDialog([&] { app::RunOptionsSheet(window, window->Entry().formKind); }, secondTab),
             out / "optionen-gebuehr.png") &&
+       ok;
+
+  // The Sammeldruck dialog with the shop's export and the profile guessed from its header, the
+  // first Austrian order chosen.
+  ok = Save(GrabDialog(
+                [&] {
+                  // From the shop's folder as a user keeps it, not from the source tree.
+                  const fs::path shown = folder / "Bestellungen" / "export.csv";
+                  std::error_code copyError;
+                  fs::create_directories(shown.parent_path(), copyError);
+                  fs::copy_file(shopExport, shown, fs::copy_options::overwrite_existing, copyError);
+                  app::CSammeldruckDlg dialog(window, Nachnahmebrief);
+                  if (!copyError && dialog.LoadFile(shown.string())) dialog.exec();
+                },
+                [](QWidget* shown) {
+                  auto* dialog = dynamic_cast<app::CSammeldruckDlg*>(shown);
+                  if (dialog) dialog->RowView()->setCurrentIndex(dialog->Rows().index(5, app::OrderRowsModel::kName));
+                }),
+            out / "sammeldruck-dialog.png") &&
        ok;
 
   // The question of "Sammeldruck…" for the sample order list, in the library's own box.

@@ -4,23 +4,20 @@
 
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <string_view>
 
 #include "settings/output_file.h"
 #include "store/journal.h"
+#include "store/journal_csv.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
-#include "text/csv_field.h"
 #include "text/terminal_text.h"
 #include "time/date.h"
 
 namespace cli {
 
-const char* const kJournalCsvHeader =
-    "Lfd;Zeit;Arbeitsplatz;Formular;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Datum;Betrag;Gebuehr;"
-    "Summe;Nummer;Ausgabe;Auftrag;Stand;Art;Auftragsliste;Zeile;Paket;Standdatum";
+const char* const kJournalCsvHeader = store::kJournalCsvHeader;
 
 namespace {
 
@@ -46,54 +43,6 @@ bool ParseDay(const std::string& arg, int32_t& day) {
     return false;
   day = y * 10000 + m * 100 + d;
   return true;
-}
-
-struct LocalTime {
-  int32_t day = 0;   // YYYYMMDD
-  std::string text;  // "TT.MM.JJJJ HH:MM:SS"
-};
-LocalTime LocalOf(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &parts);
-  return {(parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday, text};
-}
-
-std::string Money(int64_t cents) {
-  const bool negative = cents < 0;
-  const uint64_t value = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  const unsigned rest = static_cast<unsigned>(value % 100);
-  return (negative ? "-" : "") + std::to_string(value / 100) + "," + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
-
-std::string DayText(int32_t day) {
-  if (day <= 0) return {};
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", day % 100, day / 100 % 100, day / 10000);
-  return text;
-}
-
-// One row of the export (UTF-8, with line end).
-std::string CsvRow(const JournalRow& row) {
-  using text::CsvTextField;
-  std::string line = std::to_string(row.lfd) + ";" + LocalOf(row.time).text + ";" + CsvTextField(row.workstation) +
-                     ";" + std::to_string(row.kind);
-  for (const std::string* t :
-       {&row.name, &row.name2, &row.strasse, &row.stadt, &row.land, &row.verwendung, &row.verwendung2, &row.datum})
-    line += ";" + CsvTextField(*t);
-  line += ";" + Money(row.amountCents) + ";" + Money(row.feeCents) + ";" + Money(row.totalCents);
-  line += ";" + (row.nummer > 0 ? std::to_string(row.nummer) : std::string());
-  line += ";" + CsvTextField(row.output);
-  line += ";" + (row.jobId > 0 ? std::to_string(row.jobId) : std::string());
-  line += ";" + std::string(store::PaymentStateText(row.state));
-  line += std::string(";") + (row.toFile ? "Datei" : "Druck");
-  line += ";" + CsvTextField(row.batchFile);
-  line += ";" + (row.batchLine > 0 ? std::to_string(row.batchLine) : std::string());
-  line += ";" + (row.parcelLfd > 0 ? std::to_string(row.parcelLfd) : std::string());
-  line += ";" + DayText(row.paidDate);
-  return line + "\n";
 }
 
 int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -134,9 +83,9 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   std::string message;
   const bool read = store::journal::Read(
       [&](const JournalRow& row) {
-        const int32_t day = LocalOf(row.time).day;
+        const int32_t day = store::JournalLocalDay(row.time);
         if (day < from || day > to || (openOnly && row.state != PaymentState::kOpen)) return;
-        csv += CsvRow(row);
+        csv += store::JournalCsvRow(row);
         ++count;
         if (row.state != PaymentState::kNone) sum += row.amountCents;
         if (row.state == PaymentState::kOpen) open += row.amountCents;
@@ -147,7 +96,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 1;
   }
   const std::string totals = std::to_string(count) + (count == 1 ? " Zeile" : " Zeilen") + ", Nachnahmen " +
-                             Money(sum) + " EUR, davon offen " + Money(open) + " EUR.";
+                             store::JournalMoney(sum) + " EUR, davon offen " + store::JournalMoney(open) + " EUR.";
   if (!exportPath) {
     // A terminal is never handed control characters from a text.
     if (&out == &std::cout && ::isatty(STDOUT_FILENO) == 1) {

@@ -39,7 +39,7 @@ struct BatchRequest {
   bool allowCut = false;       // forms whose text would be cut in its box are printed anyway
   bool bankUnchecked = false;  // IBAN and BIC are printed even when they fail their check or are empty
   int form = 0;
-  std::optional<std::string> profile;  // the name of a profile in daten/profile.ini
+  std::optional<std::string> profile;  // the name of a profile in daten/profile.ini (code page 1252)
   std::optional<int> onlyPaper;        // only the forms on this paper kind
   bool skipBad = false;                // output the good rows of a list with bad ones
   // --warten: seconds to wait after printing for the printer's word on every job.

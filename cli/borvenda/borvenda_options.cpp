@@ -5,6 +5,7 @@
 
 #include "borvenda_version.h"
 #include "cli/borvenda/option_table.h"
+#include "text/cp1252.h"
 
 namespace cli {
 namespace {
@@ -89,7 +90,15 @@ bool ToBatchList(const ParsedOptions& options, BatchRequest& req, std::string& m
       message = "Der Name des Profils fehlt.";
       return false;
     }
-    req.profile = *profile;
+    // The command line is UTF-8, the sections of profile.ini are read as code page 1252.
+    std::string name;
+    if (!text::FromUtf8(*profile, name)) {
+      message = "Der Name des Profils \u201E" + *profile +
+                "\u201C enthält ein Zeichen, das die Profildatei nicht "
+                "speichern kann.";
+      return false;
+    }
+    req.profile = name;
   }
   if (const std::string* paper = options.Value("--nur-formular")) {
     int value = 0;

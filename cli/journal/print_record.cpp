@@ -57,6 +57,8 @@ store::JournalRow Row(const FormEntry& e, FormKind kind, int32_t nummer, Cents f
   }
   row.state = FirstState(kind);
   row.parcelLfd = parcelLfd;
+  // A voucher printed after a reprinted parcel is tied to the new parcel row, not to an old voucher.
+  if (!(kind == Inkassobeleg && parcelLfd != 0)) row.reprintOf = e.reprintOf;
   return row;
 }
 
@@ -126,8 +128,10 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
         const FormKind kind = entry.formKind;
         uint32_t parcel = 0;
         std::string failure;
+        // After the first failure the rest are counted, not tried: an unreachable server would
+        // otherwise make every row of a long list wait out its connection time.
         if (const PrintTarget* target = targetOf(kind)) {
-          parcel = Record(entry, kind, 0, fee, *target, &origin, 0, failure);
+          parcel = missing == 0 ? Record(entry, kind, 0, fee, *target, &origin, 0, failure) : 0;
           if (parcel == 0) {
             ++missing;
             if (firstFailure.empty()) firstFailure = failure;
@@ -135,7 +139,7 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
         }
         if (kind != Nachnahmepaket) return;
         if (const PrintTarget* target = targetOf(Inkassobeleg)) {
-          if (Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
+          if (missing != 0 || Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
             ++missing;
             if (firstFailure.empty()) firstFailure = failure;
           }

@@ -12,6 +12,11 @@ OpenFileNameHook& Hook() {
   return hook;
 }
 
+OpenFileNameHook& SaveHook() {
+  static OpenFileNameHook hook;
+  return hook;
+}
+
 std::string& LastFolder() {
   static std::string folder;
   return folder;
@@ -43,6 +48,27 @@ std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view cap
   Remember(result);
   return result;
 }
+
+std::optional<std::string> GetSaveFileName(QWidget* parent, std::string_view caption, std::string_view filter,
+                                           std::string_view suggested) {
+  std::optional<std::string> result;
+  if (SaveHook()) {
+    result = SaveHook()(caption, filter);
+  } else {
+    QString start = ToQString(suggested);
+    if (!LastFolder().empty() && !start.contains(QLatin1Char('/')))
+      start = QFile::decodeName(LastFolder().c_str()) + QLatin1Char('/') + start;
+    const QString chosen = QFileDialog::getSaveFileName(parent, ToQString(caption), start, ToQString(filter));
+    if (!chosen.isEmpty()) {
+      const QByteArray bytes = QFile::encodeName(chosen);
+      result = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+  }
+  Remember(result);
+  return result;
+}
+
+void SetSaveFileNameHookForTesting(OpenFileNameHook hook) { SaveHook() = std::move(hook); }
 
 void SetOpenFileNameHookForTesting(OpenFileNameHook hook) { Hook() = std::move(hook); }
 

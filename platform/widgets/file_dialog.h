@@ -1,5 +1,5 @@
 #pragma once
-// The platform's dialog to pick a file to open.
+// The platform's dialogs to pick a file to open or to name one to write.
 
 #include <functional>
 #include <optional>
@@ -18,8 +18,14 @@ std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view cap
 // first choice, when the dialog opens in the current folder.
 std::string OpenFileStartFolder();
 
+// The same to name a file to write, starting with `suggested` (a name, or a path) in the folder
+// of the last choice; the dialog asks before an existing file is replaced.
+std::optional<std::string> GetSaveFileName(QWidget* parent, std::string_view caption, std::string_view filter,
+                                           std::string_view suggested);
+
 // Tests choose instead of a person: the hook gets caption and filter and returns the answer.
 using OpenFileNameHook = std::function<std::optional<std::string>(std::string_view caption, std::string_view filter)>;
 void SetOpenFileNameHookForTesting(OpenFileNameHook hook);
+void SetSaveFileNameHookForTesting(OpenFileNameHook hook);
 
 }  // namespace platform

@@ -12,23 +12,42 @@ constexpr char kTail[4] = {'B', 'V', 'J', 'E'};
 constexpr uint32_t kTextsOffset = 64;
 constexpr uint32_t kCrcOffset = kJournalRowBytes - 8;
 
-std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: a read of the whole journal checks
+// every row, and a byte a step made that the most of its time.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+CrcTables MakeCrcTables() {
+  CrcTables tables{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (uint32_t i = 0; i < 256; ++i) {
+    for (size_t t = 1; t < 8; ++t) tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+  }
+  return tables;
+}
+
+uint32_t CrcBytes(const CrcTables& t, uint32_t c, const uint8_t* p, size_t n) {
+  for (; n >= 8; p += 8, n -= 8) {
+    // The bytes in file order, whatever the machine's byte order.
+    const uint32_t one = c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    const uint32_t two = uint32_t{p[4]} | uint32_t{p[5]} << 8 | uint32_t{p[6]} << 16 | uint32_t{p[7]} << 24;
+    c = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^ t[3][two & 0xFF] ^
+        t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
+  }
+  for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+  return c;
 }
 
 uint32_t RowCrc(const uint8_t* bytes) {
-  static const std::array<uint32_t, 256> table = MakeCrcTable();
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint32_t i = 0; i < kCrcOffset; ++i) {
-    const uint8_t b = (i >= kJournalStateOffset && i < kJournalStateOffset + kJournalStateBytes) ? 0 : bytes[i];
-    c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  }
+  static const CrcTables tables = MakeCrcTables();
+  static constexpr uint8_t kZeros[kJournalStateBytes] = {};
+  constexpr uint32_t kAfterState = kJournalStateOffset + kJournalStateBytes;
+  uint32_t c = CrcBytes(tables, 0xFFFFFFFFu, bytes, kJournalStateOffset);
+  c = CrcBytes(tables, c, kZeros, kJournalStateBytes);
+  c = CrcBytes(tables, c, bytes + kAfterState, kCrcOffset - kAfterState);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -93,12 +112,17 @@ bool EncodeJournalRow(const JournalRow& row, uint8_t* bytes) {
     std::memcpy(bytes + at + 2, text->data(), text->size());
     at += 2 + static_cast<uint32_t>(text->size());
   }
+  if (at + 4 <= kCrcOffset) {
+    Put<uint32_t>(bytes, at, row.reprintOf);
+  } else if (row.reprintOf != 0) {
+    return false;
+  }
   Put<uint32_t>(bytes, kCrcOffset, RowCrc(bytes));
   std::memcpy(bytes + kCrcOffset + 4, kTail, 4);
   return true;
 }
 
-bool DecodeJournalRow(const uint8_t* bytes, JournalRow& row) {
+bool DecodeJournalRowNumbers(const uint8_t* bytes, JournalRow& row) {
   if (std::memcmp(bytes, kHead, 4) != 0 || std::memcmp(bytes + kCrcOffset + 4, kTail, 4) != 0) return false;
   if (Get<uint32_t>(bytes, kCrcOffset) != RowCrc(bytes)) return false;
   const uint8_t state = bytes[kJournalStateOffset];
@@ -116,6 +140,20 @@ bool DecodeJournalRow(const uint8_t* bytes, JournalRow& row) {
   row.jobId = Get<int32_t>(bytes, 52);
   row.batchLine = Get<uint32_t>(bytes, 56);
   row.parcelLfd = Get<uint32_t>(bytes, 60);
+  // The texts' lengths must stay inside the row; where they end the reprint pointer may follow.
+  uint32_t at = kTextsOffset;
+  for (size_t i = 0; i < Texts(row).size(); ++i) {
+    if (at + 2 > kCrcOffset) return false;
+    const uint16_t size = Get<uint16_t>(bytes, at);
+    if (at + 2 + size > kCrcOffset) return false;
+    at += 2 + size;
+  }
+  row.reprintOf = at + 4 <= kCrcOffset ? Get<uint32_t>(bytes, at) : 0;
+  return true;
+}
+
+bool DecodeJournalRow(const uint8_t* bytes, JournalRow& row) {
+  if (!DecodeJournalRowNumbers(bytes, row)) return false;
   uint32_t at = kTextsOffset;
   for (std::string* text : Texts(row)) {
     if (at + 2 > kCrcOffset) return false;

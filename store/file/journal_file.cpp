@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
 
 #include "settings/folders.h"
@@ -126,7 +127,45 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
   return ok;
 }
 
+bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end, const std::function<bool(const JournalRow&)>& visit,
+                             std::string& error, bool numbersOnly) {
+  const auto decode = numbersOnly ? DecodeJournalRowNumbers : DecodeJournalRow;
+  std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
+  JournalRow row;
+  for (uint64_t start = first; start < end; start += kReadRows) {
+    const uint64_t count = std::min<uint64_t>(kReadRows, end - start);
+    const uint64_t offset = start * kJournalRowBytes;
+    const size_t bytes = static_cast<size_t>(count * kJournalRowBytes);
+    int e = 0;
+    if (!range_io::RetryLock([&](int& le) { return range_io::TryLock(fd, offset, bytes, true, true, le); },
+                             lockTimeoutMs_, kRetryMs)) {
+      error = FileErrorText(path_, kLockViolation);
+      return false;
+    }
+    size_t got = 0;
+    const bool read = range_io::ReadAt(fd, offset, block.get(), bytes, e, &got);
+    int ignored = 0;
+    range_io::TryLock(fd, offset, bytes, false, true, ignored);
+    if (!read) {
+      error = ErrorOf(path_, e);
+      return false;
+    }
+    for (uint64_t i = 0; i < count && (i + 1) * kJournalRowBytes <= got; ++i) {
+      if (decode(block.get() + i * kJournalRowBytes, row) && row.lfd == start + i + 1 && !visit(row)) return true;
+    }
+  }
+  return true;
+}
+
 bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
+  return ReadAll(visit, error, false);
+}
+
+bool JournalFile::ReadNumbers(const std::function<void(const JournalRow&)>& visit, std::string& error) {
+  return ReadAll(visit, error, true);
+}
+
+bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, std::string& error, bool numbersOnly) {
   bool missing = false;
   Descriptor file;
   file.fd = OpenFile(false, true, error, &missing);
@@ -138,31 +177,68 @@ bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std:
     return false;
   }
   const uint64_t rows = static_cast<uint64_t>(status.st_size) / kJournalRowBytes;
-  std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
-  JournalRow row;
-  for (uint64_t first = 0; first < rows; first += kReadRows) {
-    const uint64_t count = std::min<uint64_t>(kReadRows, rows - first);
-    const uint64_t offset = first * kJournalRowBytes;
-    const size_t bytes = static_cast<size_t>(count * kJournalRowBytes);
+  return ReadPlaces(
+      file.fd, 0, rows,
+      [&](const JournalRow& row) {
+        visit(row);
+        return true;
+      },
+      error, numbersOnly);
+}
+
+bool JournalFile::ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,
+                            std::string& error) {
+  // Rows follow the order of their appends; two copies that took their time before waiting for
+  // each other's lock may stand a few seconds out of order. A day's margin on both sides finds
+  // them.
+  constexpr int64_t kOrderSlack = 24 * 60 * 60;
+  bool missing = false;
+  Descriptor file;
+  file.fd = OpenFile(false, true, error, &missing);
+  if (missing) return true;
+  if (file.fd < 0) return false;
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    error = ErrorOf(path_, errno);
+    return false;
+  }
+  const uint64_t rows = static_cast<uint64_t>(status.st_size) / kJournalRowBytes;
+  // The time of the row at `place`; false for a row that is not whole (it takes no part).
+  const auto timeAt = [&](uint64_t place, int64_t& time) {
+    uint8_t bytes[kJournalRowBytes];
+    JournalRow row;
     int e = 0;
-    if (!range_io::RetryLock([&](int& le) { return range_io::TryLock(file.fd, offset, bytes, true, true, le); },
-                             lockTimeoutMs_, kRetryMs)) {
-      error = FileErrorText(path_, kLockViolation);
-      return false;
-    }
     size_t got = 0;
-    const bool read = range_io::ReadAt(file.fd, offset, block.get(), bytes, e, &got);
-    int ignored = 0;
-    range_io::TryLock(file.fd, offset, bytes, false, true, ignored);
-    if (!read) {
-      error = ErrorOf(path_, e);
+    if (!range_io::ReadAt(file.fd, place * kJournalRowBytes, bytes, kJournalRowBytes, e, &got) ||
+        got != kJournalRowBytes || !DecodeJournalRow(bytes, row) || row.lfd != place + 1)
       return false;
-    }
-    for (uint64_t i = 0; i < count && (i + 1) * kJournalRowBytes <= got; ++i) {
-      if (DecodeJournalRow(block.get() + i * kJournalRowBytes, row) && row.lfd == first + i + 1) visit(row);
+    time = row.time;
+    return true;
+  };
+  const int64_t low = from > INT64_MIN + kOrderSlack ? from - kOrderSlack : INT64_MIN;
+  const int64_t high = to < INT64_MAX - kOrderSlack ? to + kOrderSlack : INT64_MAX;
+  uint64_t lo = 0, hi = rows;
+  while (lo < hi) {
+    const uint64_t mid = lo + (hi - lo) / 2;
+    uint64_t place = mid;
+    int64_t time = 0;
+    while (place < hi && !timeAt(place, time)) ++place;
+    if (place == hi) {
+      hi = mid;
+    } else if (time < low) {
+      lo = place + 1;
+    } else {
+      hi = mid;
     }
   }
-  return true;
+  return ReadPlaces(
+      file.fd, lo, rows,
+      [&](const JournalRow& row) {
+        if (row.time >= high) return false;
+        if (row.time >= from && row.time < to) visit(row);
+        return true;
+      },
+      error);
 }
 
 JournalFile::StateResult JournalFile::SetState(uint32_t lfd, PaymentState state, int32_t paidDate, std::string& error) {

@@ -32,6 +32,11 @@ class JournalFile {
   // Every whole row in file order; a missing file has none. False with `error` when the file
   // cannot be read.
   bool Read(const std::function<void(const JournalRow&)>& visit, std::string& error);
+  // The same with only the numbers of each row (its texts empty): for sums over the whole journal.
+  bool ReadNumbers(const std::function<void(const JournalRow&)>& visit, std::string& error);
+  // The whole rows whose time lies in [from, to), in file order. Finds the first by halving
+  // instead of reading every row before it.
+  bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& error);
 
   enum class StateResult { kDone, kNoSuchRow, kNoPayment, kFailed };
   // Sets the payment state of row lfd; kNoPayment for a row that collects no money (state "—").
@@ -61,6 +66,10 @@ class JournalFile {
   bool LockAppend(int fd);
   // Where the next row goes: after the last whole row, over a torn one.
   uint64_t AppendOffset(int fd, uint64_t length);
+  // Rows [first, end) under shared locks, block by block, until `visit` says stop.
+  bool ReadPlaces(int fd, uint64_t first, uint64_t end, const std::function<bool(const JournalRow&)>& visit,
+                  std::string& error, bool numbersOnly = false);
+  bool ReadAll(const std::function<void(const JournalRow&)>& visit, std::string& error, bool numbersOnly);
 
   std::string path_;
   unsigned lockTimeoutMs_ = 5000;

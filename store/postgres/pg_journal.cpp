@@ -91,6 +91,7 @@ constexpr Column kColumns[] = {
      }},
     Number<&JournalRow::paidDate>("standdatum"),
     Number<&JournalRow::parcelLfd>("paket"),
+    Number<&JournalRow::reprintOf>("nachdruck"),
 };
 
 // "lfd, extract(...) AS zeit, arbeitsplatz, ...": what a row is read from.

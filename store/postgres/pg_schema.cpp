@@ -56,6 +56,10 @@ constexpr const char* kCreateJournal[] = {
     "INSERT INTO borvenda_journal_zaehler VALUES (1, 0)",
 };
 
+// Version 6: a reprint's row names the row first printed with its values; the rows before have none.
+constexpr const char* kAddReprint =
+    "ALTER TABLE borvenda_journal ADD COLUMN nachdruck integer NOT NULL DEFAULT 0 CHECK (nachdruck >= 0)";
+
 // Widths are those of the file's fields less their terminating byte. "suche" holds the eight
 // texts in search form (store/search_form.h), for the trigram index of the search.
 constexpr const char* kCreate[] = {
@@ -112,6 +116,7 @@ bool Upgrade(Connection& c, Failure& failure) {
   for (const char* sql : kCreateJournal) {
     if (version < 5 && !c.Exec(sql, failure)) return false;
   }
+  if (version < 6 && !c.Exec(kAddReprint, failure)) return false;
   return c.Exec("UPDATE borvenda_version SET version = $1", {std::to_string(kSchemaVersion)}, result, failure) &&
          c.Exec("COMMIT", failure);
 }
@@ -135,6 +140,7 @@ bool EnsureSchema(Connection& c, Failure& failure) {
       for (const char* sql : kCreateJournal) {
         if (!c.Exec(sql, failure)) return false;
       }
+      if (!c.Exec(kAddReprint, failure)) return false;
       if (!c.Exec("INSERT INTO borvenda_version VALUES ($1)", {std::to_string(kSchemaVersion)}, result, failure)) {
         return false;
       }

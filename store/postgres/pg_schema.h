@@ -8,7 +8,7 @@ namespace store::pg {
 
 // 1: the first tables; 2: borvenda_extern_frei; 3: borvenda_erledigt; 4: suche spells umlauts
 // out; 5: the journal of printed forms.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 // Advisory lock keys: one for creating the tables, one held while numbers are chosen.
 inline constexpr long long kSchemaLockKey = 0x426F7276'0001LL;
 inline constexpr long long kNumberingLockKey = 0x426F7276'0002LL;

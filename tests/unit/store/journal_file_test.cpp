@@ -156,6 +156,108 @@ TEST(JournalFile, PaymentStateIsTheOnlyChange) {
   }
 }
 
+// Rows written before reprints were recorded (the bytes of that version, kept in tests/data) read
+// as they were, with no reprint, and take their payment state as before.
+TEST(JournalFile, RowsOfTheEarlierFormatReadWithoutAReprint) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("journal.dat",
+                       Bytes(std::filesystem::path(BORVENDA_TEST_DATA) / "journal" / "two_rows_before_reprints.dat"));
+  JournalFile journal(store::JournalFilePath());
+  std::vector<JournalRow> rows = ReadAll(journal);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, "M\xFCller GmbH");
+  EXPECT_EQ(rows[0].jobId, 301);
+  EXPECT_EQ(rows[0].totalCents, 2200);
+  EXPECT_EQ(rows[0].reprintOf, 0u);
+  EXPECT_EQ(rows[1].parcelLfd, 1u);
+  EXPECT_EQ(rows[1].reprintOf, 0u);
+  std::string error;
+  EXPECT_EQ(journal.SetState(1, PaymentState::kPaid, 20261218, error), JournalFile::StateResult::kDone) << error;
+  JournalRow next = SampleRow("neu");
+  next.reprintOf = 1;
+  ASSERT_TRUE(journal.Append(next, error)) << error;
+  rows = ReadAll(journal);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].state, PaymentState::kPaid);
+  EXPECT_EQ(rows[2].reprintOf, 1u);
+}
+
+TEST(JournalFile, ReprintPointerWhereTheTextsLeaveRoom) {
+  uint8_t bytes[store::kJournalRowBytes];
+  JournalRow row = SampleRow("A");
+  row.reprintOf = 17;
+  ASSERT_TRUE(store::EncodeJournalRow(row, bytes));
+  JournalRow back;
+  ASSERT_TRUE(store::DecodeJournalRow(bytes, back));
+  EXPECT_EQ(back.reprintOf, 17u);
+
+  // Texts that fill the row to its checksum leave no room: such a row, as rows written before the
+  // pointer existed, reads as no reprint, and a reprint with texts that long is refused.
+  JournalRow full = SampleRow("A");
+  const size_t otherTexts = full.workstation.size() + full.name.size() + full.name2.size() + full.strasse.size() +
+                            full.stadt.size() + full.land.size() + full.verwendung.size() + full.verwendung2.size() +
+                            full.datum.size() + full.output.size();
+  full.batchFile = std::string(1016 - 64 - 11 * 2 - otherTexts, 'x');
+  ASSERT_TRUE(store::EncodeJournalRow(full, bytes));
+  ASSERT_TRUE(store::DecodeJournalRow(bytes, back));
+  EXPECT_EQ(back.reprintOf, 0u);
+  EXPECT_EQ(back.batchFile, full.batchFile);
+  full.reprintOf = 3;
+  EXPECT_FALSE(store::EncodeJournalRow(full, bytes));
+}
+
+// The rows of a time range, found by halving: rows a few seconds out of order (two copies
+// waiting for each other's lock) and a damaged row in between do not lose a row of the range.
+TEST(JournalFile, ReadRangeFindsTheRowsOfItsTimes) {
+  TempProgramFolder folder;
+  JournalFile journal(store::JournalFilePath());
+  const int64_t day = 86400, t0 = 1765000000;
+  // name: its time
+  const std::vector<std::pair<std::string, int64_t>> written = {
+      {"d0a", t0},
+      {"d0b", t0 + 100},
+      {"d1a", t0 + day},
+      {"d1b", t0 + day + 50},
+      {"d1c", t0 + day + 40},  // a copy that took its time before waiting for the lock
+      {"d2a", t0 + 2 * day},
+      {"d5a", t0 + 5 * day},
+      {"d5b", t0 + 5 * day + 1},
+      {"d9a", t0 + 9 * day}};
+  std::string error;
+  for (const auto& [name, time] : written) {
+    JournalRow row = SampleRow(name);
+    row.time = time;
+    ASSERT_TRUE(journal.Append(row, error)) << error;
+  }
+  const auto range = [&](int64_t from, int64_t to) {
+    std::vector<std::string> names;
+    std::string e;
+    EXPECT_TRUE(journal.ReadRange(
+        from, to, [&](const JournalRow& row) { names.push_back(row.name); }, e))
+        << e;
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(range(t0 + day, t0 + 2 * day), (Names{"d1a", "d1b", "d1c"}));
+  EXPECT_EQ(range(t0 + day + 45, t0 + day + 60), (Names{"d1b"}));
+  EXPECT_EQ(range(t0 + 3 * day, t0 + 5 * day), Names{});
+  EXPECT_EQ(range(t0 + 5 * day, t0 + 100 * day), (Names{"d5a", "d5b", "d9a"}));
+  EXPECT_EQ(range(0, t0 + 1), (Names{"d0a"}));
+  EXPECT_EQ(range(t0 + 10 * day, t0 + 11 * day), Names{});
+
+  // Damage the row the halving looks at first, and another one.
+  std::string bytes = Bytes(folder.DataFile("journal.dat"));
+  bytes[4 * store::kJournalRowBytes + 200] ^= 0x55;  // d1c
+  bytes[6 * store::kJournalRowBytes + 200] ^= 0x55;  // d5a
+  folder.WriteDataFile("journal.dat", bytes);
+  EXPECT_EQ(range(t0 + day, t0 + 2 * day), (Names{"d1a", "d1b"}));
+  EXPECT_EQ(range(t0 + 5 * day, t0 + 6 * day), (Names{"d5b"}));
+  EXPECT_EQ(range(t0 + 2 * day, t0 + 3 * day), (Names{"d2a"}));
+
+  std::filesystem::remove(folder.DataFile("journal.dat"));
+  EXPECT_EQ(range(0, t0 * 2), Names{});  // no journal yet: no rows, no error
+}
+
 // What a copy killed halfway or a damaged disk can leave, and what reading, appending and the
 // check make of it.
 TEST(JournalFile, TornAndDamagedRows) {

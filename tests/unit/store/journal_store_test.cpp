@@ -16,6 +16,7 @@
 #include "store/journal.h"
 #include "store/migration.h"
 #include "store/postgres/pg_journal.h"
+#include "store/postgres/pg_schema.h"
 #include "store/printed_entry.h"
 #include "tests/support/pg_cut_proxy.h"
 #include "tests/support/pg_test_server.h"
@@ -35,7 +36,7 @@ std::string Dump(const JournalRow& r) {
          std::to_string(r.totalCents) + "|" + std::to_string(r.nummer) + "|" + (r.toFile ? "Datei" : "Druck") + "|" +
          r.output + "|" + std::to_string(r.jobId) + "|" + r.batchFile + "|" + std::to_string(r.batchLine) + "|" +
          std::to_string(static_cast<int>(r.state)) + "|" + std::to_string(r.paidDate) + "|" +
-         std::to_string(r.parcelLfd) + "\n";
+         std::to_string(r.parcelLfd) + "|" + std::to_string(r.reprintOf) + "\n";
 }
 
 JournalRow Letter(const std::string& name) {
@@ -292,6 +293,7 @@ TEST_P(JournalStoreTest, MigrateTakesTheJournalBothWaysWithItsStates) {
   for (const char* name : {"Eins", "Zwei", "Drei"}) {
     JournalRow row = Letter(name);
     row.batchFile = "C:\\Auftr\xE4ge\\mit\tTab.csv";  // what COPY's text form must escape
+    if (std::string(name) == "Drei") row.reprintOf = 1;
     ASSERT_TRUE(store::journal::Record(row, message)) << message;
   }
   ASSERT_EQ(store::journal::SetState(1, PaymentState::kPaid, 20261219, message), store::journal::StateResult::kDone);
@@ -343,6 +345,50 @@ TEST_P(JournalStoreTest, MigrateTakesTheJournalBothWaysWithItsStates) {
   migration = store::MigrateJournal(store::JournalDirection::kToFile);
   EXPECT_NE(migration.error.find("Es fehlt die Zeile 2."), std::string::npos) << migration.error;
   EXPECT_FALSE(std::filesystem::exists(folder.DataFile("journal.dat")));
+}
+
+// What the journal window reads: a reprint's pointer, the rows of a time range, the open sum.
+TEST_P(JournalStoreTest, ReprintsRangesAndTheOpenSum) {
+  std::string message;
+  const int64_t t0 = 1765000000;
+  const struct {
+    const char* name;
+    int64_t time;
+    PaymentState state;
+    uint32_t reprintOf;
+  } rows[] = {{"Eins", t0, PaymentState::kOpen, 0},
+              {"Zwei", t0 + 86400, PaymentState::kPaid, 0},
+              {"Drei", t0 + 86400 + 60, PaymentState::kOpen, 1},
+              {"Vier", t0 + 3 * 86400, PaymentState::kNone, 0}};
+  for (const auto& r : rows) {
+    JournalRow row = Letter(r.name);
+    row.time = r.time;
+    row.state = r.state;
+    row.reprintOf = r.reprintOf;
+    ASSERT_TRUE(store::journal::Record(row, message)) << message;
+  }
+  const std::vector<JournalRow> all = Rows();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2].reprintOf, 1u);
+  EXPECT_EQ(all[0].reprintOf, 0u);
+  std::vector<std::string> names;
+  ASSERT_TRUE(store::journal::ReadRange(
+      t0 + 86400, t0 + 2 * 86400, [&](const JournalRow& r) { names.push_back(r.name); }, message))
+      << message;
+  EXPECT_EQ(names, (std::vector<std::string>{"Zwei", "Drei"}));
+  store::journal::OpenTotal open;
+  ASSERT_TRUE(store::journal::ReadOpenTotal(open, message)) << message;
+  EXPECT_EQ(open.rows, 2u);
+  EXPECT_EQ(open.cents, 2 * 4250);
+  if (!Server()) return;
+  // A database of the version before reprints were kept takes the column on the next access; its
+  // rows read as no reprint.
+  ASSERT_EQ(Sql("ALTER TABLE borvenda_journal DROP COLUMN nachdruck; UPDATE borvenda_version SET version = 5"), "");
+  const auto other = store::MakeAddressStore(conninfo);
+  store::Address none;
+  EXPECT_EQ(other->Find(1, none), store::Lookup::kMissing);
+  EXPECT_EQ(Sql("SELECT version FROM borvenda_version"), std::to_string(store::pg::kSchemaVersion));
+  EXPECT_EQ(Sql("SELECT string_agg(nachdruck::text, ',' ORDER BY lfd) FROM borvenda_journal"), "0,0,0,0");
 }
 
 // A journal longer than one part of the copy to the server arrives whole and in order.

@@ -24,7 +24,7 @@ using store::PaymentState;
 
 const std::string kHeader =
     "Lfd;Zeit;Arbeitsplatz;Formular;Name;Name2;Strasse;Stadt;Land;Verwendung;Verwendung2;Datum;Betrag;Gebuehr;"
-    "Summe;Nummer;Ausgabe;Auftrag;Stand;Art;Auftragsliste;Zeile;Paket;Standdatum\n";
+    "Summe;Nummer;Ausgabe;Auftrag;Stand;Art;Auftragsliste;Zeile;Paket;Standdatum;Nachdruck\n";
 
 int64_t LocalSeconds(int day, int month, int year, int hour) {
   std::tm parts{};
@@ -126,18 +126,18 @@ INSTANTIATE_TEST_SUITE_P(BothStores, JournalToolTest, ::testing::Values("file", 
 
 const std::string kLetterRow =
     "1;17.12.2026 10:00:00;kasse;0;\"M\xC3\xBCller;GmbH\";'=1+2;;12345 Musterstadt;;\"Rechnung \"\"17\"\"\";;17.12.2026;"
-    "1234,56;0,00;1234,56;42;Buero;301;offen;Druck;;;;\n";
+    "1234,56;0,00;1234,56;42;Buero;301;offen;Druck;;;;;\n";
 
 TEST_P(JournalToolTest, ListsFiltersAndExportsForASpreadsheet) {
   ToolRun run = Tool({"journal"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, kHeader.size() + kLetterRow.size()), kHeader + kLetterRow);
   EXPECT_NE(run.out.find("\n2;18.12.2026 09:00:00;kasse;1;Bert;;;12345 Musterstadt;;\"Rechnung \"\"17\"\"\";;"
-                         "17.12.2026;7,00;2,00;9,00;;/tmp/paket.pdf;;offen;Datei;/tmp/liste.csv;4;;\n"),
+                         "17.12.2026;7,00;2,00;9,00;;/tmp/paket.pdf;;offen;Datei;/tmp/liste.csv;4;;;\n"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\n3;18.12.2026 09:00:00;kasse;2;Bert;"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(";\xE2\x80\x94;Datei;/tmp/liste.csv;4;2;\n"), std::string::npos) << run.out;  // "—", parcel 2
+  EXPECT_NE(run.out.find(";\xE2\x80\x94;Datei;/tmp/liste.csv;4;2;;\n"), std::string::npos) << run.out;  // "—", parcel 2
   // The voucher's amount is its parcel's: counted once.
   EXPECT_EQ(run.err, "3 Zeilen, Nachnahmen 1241,56 EUR, davon offen 1241,56 EUR.\n");
 
@@ -203,8 +203,8 @@ TEST_P(JournalToolTest, PaymentStatesAreSetByRowNumber) {
 
   run = Tool({"journal"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find(";bezahlt;Druck;;;;" + Today() + "\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(";zurück;Datei;/tmp/liste.csv;4;;" + Today() + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(";bezahlt;Druck;;;;" + Today() + ";\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(";zurück;Datei;/tmp/liste.csv;4;;" + Today() + ";\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "3 Zeilen, Nachnahmen 1241,56 EUR, davon offen 0,00 EUR.\n");
   run = Tool({"journal", "--offen"});
   EXPECT_EQ(Lfds(run.out), std::vector<std::string>{});

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+
 #include <map>
+#include "app/batch_print_dlg.h"
+#include "app/order_rows_model.h"
+#include "tests/widgets/app/dialog_driver.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +18,7 @@
 #include "form/order_profile_file.h"
 #include "output/calibration_sheet.h"
 #include "platform/printer.h"
+#include "platform/qt_text.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
 #include "settings/folders.h"
@@ -28,6 +36,7 @@ using namespace text::literals;
 class BatchPrintCommandTest : public FormWindowFixture {
  protected:
   BatchPrintCommandTest() {
+    app::CSammeldruckDlg::ForgetRest();
     WriteIni(
         "Name=Versand Kühn\nStrasse=Lagerweg 2\nStadt=54321 Hafen\nBank=Sparkasse Nord\nKto=4711\n"
         "Blz=20050000\nInhaber=Kühn KG\nIban=DE14200500000000004711\nBic=NOLADE21XXX\n");
@@ -38,17 +47,36 @@ class BatchPrintCommandTest : public FormWindowFixture {
       return chosen;
     });
   }
-  ~BatchPrintCommandTest() override { platform::SetOpenFileNameHookForTesting(nullptr); }
+  ~BatchPrintCommandTest() override {
+    platform::SetOpenFileNameHookForTesting(nullptr);
+    app::CSammeldruckDlg::ForgetRest();
+  }
 
   std::string Path(const std::string& name) const { return (folder.Path() / name).string(); }
   void WriteCsv(const std::string& name, const std::string& utf8) {
     std::ofstream(Path(name), std::ios::binary) << utf8;
     chosen = Path(name);
   }
-  // The menu command as the frame delivers it.
-  void RunCommand() {
+  // The menu command as the frame delivers it. In the Sammeldruck dialog `steps` run (by default
+  // "Drucken" with every row as the list chose it); a dialog still open afterwards is closed.
+  // Without `dialog` none must come (the file dialog cancelled, the file unreadable).
+  using DialogSteps = std::function<void(app::CSammeldruckDlg&)>;
+  void RunCommand(
+      DialogSteps steps = [](app::CSammeldruckDlg& d) { d.PrintChosen(); }, bool dialog = true) {
+    testing_app::ModalStepsScope scope;
+    if (dialog) {
+      testing_app::OnNextModal([steps](QWidget* modal) {
+        auto* sammel = dynamic_cast<app::CSammeldruckDlg*>(modal);
+        ASSERT_NE(sammel, nullptr) << modal->metaObject()->className();
+        steps(*sammel);
+        if (sammel->isVisible()) sammel->reject();
+      });
+    }
     platform::PostCommand(window, app::commands::kBatchPrint);
     ProcessPosted();
+  }
+  void RunCommandWithoutDialog() {
+    RunCommand([](app::CSammeldruckDlg&) {}, false);
   }
   int PrintRequests() const { return platform::GetPrintDialogRequestCount() - requestsAtStart_; }
 
@@ -252,33 +280,38 @@ TEST_F(BatchPrintCommandTest, BadListNamesLineAndColumnAndPrintsNothing) {
   Open();
   struct Case {
     const char* csv;
-    const char* expected;  // part of the message
+    const char* expected;  // part of the row's reason, or of the dialog's problem line
   };
   const Case cases[] = {
       {"name;betrag\nA;12,50\nB;1.234\n", "Zeile 3"},
       {"name;betrag;formular\nA;1;7\n", "Zeile 2"},
       {"name;betrag\n", "keine Aufträge"},
   };
+  std::vector<std::string> reasons;
   for (const Case& c : cases) {
     WriteCsv("falsch.csv", c.csv);
-    boxes.SetNextAnswer(platform::kIdOk);
-    const size_t before = boxes.shown.size();
-    RunCommand();
-    ASSERT_EQ(boxes.shown.size(), before + 1) << c.csv;
-    const std::string message = text::ToUtf8(boxes.shown.back());
-    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    RunCommand([&](app::CSammeldruckDlg& d) {
+      std::string said = text::ToUtf8(platform::FromQString(d.Problem()->text()));
+      for (const auto& row : d.Rows().Rows())
+        if (row.state == output::CheckedRow::State::kBad) said += text::ToUtf8(row.reason);
+      EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+      reasons.push_back(said);
+      // Nothing to print while a chosen row is bad.
+      EXPECT_FALSE(d.PrintButton()->isEnabled()) << c.csv;
+    });
   }
   // The column of the refused amount is named.
-  EXPECT_NE(text::ToUtf8(boxes.shown[0]).find("betrag"), std::string::npos) << text::ToUtf8(boxes.shown[0]);
-  EXPECT_NE(text::ToUtf8(boxes.shown[1]).find("formular"), std::string::npos) << text::ToUtf8(boxes.shown[1]);
+  EXPECT_NE(reasons[0].find("betrag"), std::string::npos) << reasons[0];
+  EXPECT_NE(reasons[1].find("formular"), std::string::npos) << reasons[1];
   EXPECT_TRUE(markup.shown.empty());
+  EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(PrintRequests(), 0);
 }
 
 TEST_F(BatchPrintCommandTest, CancelledFileDialogAndDroppedPrinterChoicePrintNothing) {
   Open();
   chosen.reset();
-  RunCommand();
+  RunCommandWithoutDialog();
   EXPECT_EQ(fileDialogs, 1);
   EXPECT_TRUE(markup.shown.empty());
 
@@ -292,7 +325,7 @@ TEST_F(BatchPrintCommandTest, CancelledFileDialogAndDroppedPrinterChoicePrintNot
   // The next file dialog opens where this list was found; a cancelled one changes nothing.
   EXPECT_EQ(platform::OpenFileStartFolder(), folder.Path().string());
   chosen.reset();
-  RunCommand();
+  RunCommandWithoutDialog();
   EXPECT_EQ(platform::OpenFileStartFolder(), folder.Path().string());
 }
 

@@ -80,7 +80,7 @@ TEST_F(FrameFixture, MenuHasTheFourPulldownsWithTheirItemsInOrder) {
       (QStringList{"Nac&hnahmebrief", "&Nachnahmepaket", "&Inkassobeleg", "Normales &Paket", "&Auslandsbeleg", "-",
                    "&Einstellungen", "Formular &drucken", QString::fromUtf8("&Sammeldruck…"), "-", "&Beenden"}));
   EXPECT_EQ(Items(Pulldown("&Adressen")),
-            (QStringList{"&Meine Adresse", "-", "Adresse &suchen", QString::fromUtf8("&Einfügen")}));
+            (QStringList{"&Meine Adresse", "-", "Adresse &suchen", QString::fromUtf8("&Einfügen"), "-", "&Journal"}));
   EXPECT_EQ(Items(Pulldown("A&nsicht")), (QStringList{"&Symbolleiste", "Status&leiste"}));
   EXPECT_EQ(Items(Pulldown("&Hilfe")), (QStringList{"&Info", "-", "&Handbuch"}));
 }
@@ -110,7 +110,7 @@ TEST_F(FrameFixture, EveryAccessKeyIsUniqueAndTheShortcutsLeaveTheEditKeys) {
     }
   }
   shortcuts.sort();
-  EXPECT_EQ(shortcuts, (QStringList{"Ctrl+F=32787", "Ctrl+P=32774", "F1=32792"}));
+  EXPECT_EQ(shortcuts, (QStringList{"Ctrl+F=32787", "Ctrl+J=32811", "Ctrl+P=32774", "F1=32792"}));
 }
 
 TEST_F(FrameFixture, MenuItemsCarryTheirPromptsAndTheWindowItsTitleAndIdleText) {
@@ -135,15 +135,15 @@ TEST_F(FrameFixture, MenuItemsCarryTheirPromptsAndTheWindowItsTitleAndIdleText) 
   EXPECT_TRUE(frame.GetStatusBar()->MessagePane()->isVisible());
 }
 
-TEST_F(FrameFixture, ToolbarHasNineLabelledButtonsWithTooltipsAndPictures) {
+TEST_F(FrameFixture, ToolbarHasTenLabelledButtonsWithTooltipsAndPictures) {
   CViewToolBar* toolBar = frame.GetToolBar();
   ASSERT_NE(toolBar, nullptr);
   EXPECT_EQ(toolBar->Commands(),
-            (std::vector<int>{32776, 0, 32784, 32785, 32794, 32799, 32801, 0, 32787, 32774, 0, 57664}));
+            (std::vector<int>{32776, 0, 32784, 32785, 32794, 32799, 32801, 0, 32787, 32811, 32774, 0, 57664}));
   const std::pair<int, const char*> labels[] = {
-      {32776, "Meine Adresse"}, {32784, "Nachn. Brief"}, {32785, "Nachn. Paket"},
-      {32794, "Inkassobeleg"},  {32799, "Norm. Paket"},  {32801, "Ausland"},
-      {32787, "Suchen"},        {32774, "Drucken"},      {57664, "Info"}};
+      {32776, "Meine Adresse"}, {32784, "Nachn. Brief"}, {32785, "Nachn. Paket"}, {32794, "Inkassobeleg"},
+      {32799, "Norm. Paket"},   {32801, "Ausland"},      {32787, "Suchen"},       {32811, "Journal"},
+      {32774, "Drucken"},       {57664, "Info"}};
   for (const auto& [command, label] : labels) {
     QToolButton* button = toolBar->ButtonFor(command);
     ASSERT_NE(button, nullptr) << command;
@@ -177,7 +177,7 @@ TEST(ViewToolBar, ButtonWidthFollowsTheScreenWidth) {
   EXPECT_EQ(CViewToolBar::MaxButtonWidth(0, 9, 3), 50);
 
   for (const auto& [screen, expectAtMost, expectExactly] :
-       {std::tuple{1024, 100, 0}, std::tuple{600, 63, 63}, std::tuple{200, 30, 30}}) {
+       {std::tuple{1024, 100, 0}, std::tuple{600, 56, 56}, std::tuple{200, 30, 30}}) {
     CViewToolBar bar;
     ASSERT_TRUE(bar.Build(128, 0, screen));
     bar.show();
@@ -185,7 +185,8 @@ TEST(ViewToolBar, ButtonWidthFollowsTheScreenWidth) {
     for (int command : bar.Commands()) {
       if (command != 0) widths.push_back(bar.ButtonFor(command)->width());
     }
-    ASSERT_EQ(widths.size(), 9u);
+    // The form window's ten buttons: (600 - 24 - 8) / 10 = 56.
+    ASSERT_EQ(widths.size(), 10u);
     // One width for all buttons, within the range.
     EXPECT_TRUE(std::all_of(widths.begin(), widths.end(), [&](int w) { return w == widths.front(); })) << screen;
     EXPECT_LE(widths.front(), expectAtMost) << screen;

@@ -285,6 +285,12 @@ TEST_F(JournalOutput, FullDiskLeavesTheJournalAndTheReportSaysSo) {
   EXPECT_NE(run.err.find("Das Formular wurde nicht ins Journal eingetragen."), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Festplatte voll"), std::string::npos) << run.err;
   EXPECT_TRUE(folder_.ReadDataFile("journal.dat") == before);
+  // A list counts every form it could not record, the voucher of a parcel too.
+  Write("liste.csv", "name;stadt;betrag;formular\nAnna;12345 Musterstadt;10;0\nBert;12345 Musterstadt;20;1\n");
+  const RunResult batch = RunBorvenda(folder_.Path(), "--pdf liste.pdf --batch liste.csv");
+  EXPECT_EQ(0, batch.exitCode) << batch.err;
+  EXPECT_NE(batch.err.find("3 Formulare wurden nicht ins Journal eingetragen."), std::string::npos) << batch.err;
+  EXPECT_TRUE(folder_.ReadDataFile("journal.dat") == before);
   disk.Unfill();
 }
 

@@ -359,3 +359,24 @@ TEST_F(ProfileBatch, SkippedRowsAndAJobThePrinterAbortsAreBothSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A profile the window saved under a name with umlauts (code page 1252 in the file) is found by
+// the name as a shell passes it (UTF-8).
+TEST(ProfileBatchName, AProfileNamedWithUmlautsIsFoundFromTheCommandLine) {
+  TempProgramFolder folder;
+  std::ofstream(folder.Path() / "liste.csv", std::ios::binary) << "Kunde;Summe\nAnna;12,50\n";
+  folder.WriteDataFile("profile.ini", "[Versand M\xFCller]\r\nname2={Kunde}\r\nbetrag={Summe}\r\n");
+  const output_test::RunResult found = output_test::RunBorvenda(
+      folder.Path(), "--pdf out.pdf --batch liste.csv --bank-ungeprueft --profil 'Versand Müller'");
+  EXPECT_EQ(0, found.exitCode) << found.err;
+  EXPECT_EQ("Seite 1: 1 Nachnahmebrief\n", found.out);
+  const output_test::RunResult refused =
+      output_test::RunBorvenda(folder.Path(), "--pdf out2.pdf --batch liste.csv --profil 'Łódź'");
+  EXPECT_EQ(2, refused.exitCode);
+  EXPECT_NE(std::string::npos, refused.err.find("„Łódź“ enthält ein Zeichen")) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out2.pdf"));
+}
+
+}  // namespace
