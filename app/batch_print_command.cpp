@@ -220,8 +220,9 @@ BatchPrintOutcome PrintOrderRows(QWidget* parent, const std::string& path, const
   // Cancelled before anything was printed: the user knows, no summary needed.
   if (printed.empty() && skipped.empty()) return outcome;
   outcome.restOffered = !outcome.unprinted.empty();
-  MarkupMessageBox(BatchPrintSummary(printed, skipped, notPrinted) + (kept.empty() ? "" : "<br>" + ui::EscapeMarkup(kept)),
-                   platform::mb::kOk | platform::mb::kIconInformation);
+  MarkupMessageBox(
+      BatchPrintSummary(printed, skipped, notPrinted) + (kept.empty() ? "" : "<br>" + ui::EscapeMarkup(kept)),
+      platform::mb::kOk | platform::mb::kIconInformation);
   return outcome;
 }
 
