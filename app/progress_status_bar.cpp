@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 
 #include "app/command_strings.h"
 #include "platform/qt_text.h"
@@ -65,6 +66,13 @@ CProgressStatusBar::~CProgressStatusBar() {
 }
 
 bool CProgressStatusBar::StartProgress(uint32_t total) {
+  // A store may walk its addresses on a thread of its own (the address choice fills as it reads).
+  if (QThread::currentThread() != thread()) {
+    bool started = false;
+    QMetaObject::invokeMethod(
+        this, [&] { started = StartProgress(total); }, Qt::BlockingQueuedConnection);
+    return started;
+  }
   if (progressRunning) return false;
   progressRunning = true;
   total_ = total;
@@ -81,6 +89,11 @@ bool CProgressStatusBar::StartProgress(uint32_t total) {
 }
 
 void CProgressStatusBar::StepProgress(uint32_t index) {
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this, index] { StepProgress(index); }, Qt::QueuedConnection);
+    return;
+  }
   if (!progressBar_ || total_ == 0) return;
   const int position = static_cast<int>(static_cast<uint64_t>(index) * 100 / total_ / 5);
   if (position == lastPosition_) return;
@@ -91,6 +104,11 @@ void CProgressStatusBar::StepProgress(uint32_t index) {
 }
 
 void CProgressStatusBar::EndProgress() {
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this] { EndProgress(); }, Qt::QueuedConnection);
+    return;
+  }
   if (!progressRunning || !progressBar_) return;
   progressRunning = false;
   delete progressBar_;

@@ -64,6 +64,7 @@ class NoTarget : public store::AddressStore {
   bool Search(std::string_view, const store::AddressVisitor&) override { return true; }
   bool List(const store::AddressVisitor&) override { return true; }
   store::Lookup Delete(int32_t) override { return store::Lookup::kMissing; }
+  store::HeldWrite Restore(const store::Address&) override { return {}; }
   store::ImportOutcome Import(std::vector<store::Address>&) override { return {}; }
   store::ImportOutcome TakeOver(const std::vector<store::Address>& records, int32_t) override {
     store::ImportOutcome outcome;

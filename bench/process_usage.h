@@ -26,6 +26,29 @@ inline long PeakKilobytes() {
   return usage.ru_maxrss;
 }
 
+// Starts the peak resident memory (VmHWM) anew, so that what was set up before is not part of
+// the next measurement (Linux).
+inline void ResetPeak() {
+  const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)!write(fd, "5", 1);
+  close(fd);
+}
+
+// The peak resident memory in kilobytes since the last ResetPeak (the whole run without one).
+inline long PeakKilobytesSinceReset() {
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return PeakKilobytes();
+  char text[8192];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return PeakKilobytes();
+  text[n] = '\0';
+  const std::string status(text);
+  const size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? PeakKilobytes() : std::stol(status.substr(at + 6));
+}
+
 // Reads a file once in pieces of `piece` bytes, as a scan of it would; a checksum of the pieces'
 // first bytes, so the reads cannot be left out (0 for a file that cannot be read).
 inline uint64_t ReadInPieces(const std::string& path, size_t piece) {

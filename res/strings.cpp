@@ -83,6 +83,14 @@ constexpr StringEntry kStrings[] = {
     {1044, "Verw.1"},
     {1045, "Verw.2"},
     {1046, "Notiz/Nummer"},
+    // Column titles of the address choice.
+    {1050, "Nummer"},
+    {1051, "Firma/Anrede"},
+    {1052, "Name"},
+    {1053, "Straße"_cp},
+    {1054, "Ort"},
+    {1055, "Land"},
+    {1056, "zuletzt gedruckt"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Templates of the dialogs around the user's data: the address search (136), the address
-// selection (137) and the two pages of the options sheet (139, 140).
+// selection (137), the edit of a stored address (141), the doubles (142) and the two pages of the options sheet
+// (139, 140).
 
 #include "res/user_data_templates.h"
 
@@ -47,10 +48,64 @@ DialogTemplate AddressChoice() {
   t.controls = {
       {1004, K::kOwnerDrawButton, Cp("<text>Bitte wählen Sie die Adresse in der Liste"_cp), 0, 14, 10, 275, 14},
       {1031, K::kListView, "", style::kReportView | style::kBorder, 14, 27, 275, 107},
-      {1032, K::kPushButton, Cp("Adresse löschen"_cp), 0, 14, 136, 63, 14},
+      {1032, K::kPushButton, Cp("Adresse &löschen"_cp), 0, 14, 136, 63, 14},
+      {1035, K::kPushButton, "&Wiederherstellen", style::kDisabled, 80, 136, 63, 14},
+      {1033, K::kPushButton, Cp("&Bearbeiten…"_cp), 0, 146, 136, 63, 14},
+      {1034, K::kPushButton, Cp("&Doppelte suchen…"_cp), 0, 212, 136, 77, 14},
+      {1036, K::kPushButton, Cp("E&xportieren…"_cp), 0, 7, 157, 63, 14},
       {2, K::kPushButton, "Abbrechen", 0, 196, 157, 50, 14},
       {1, K::kDefPushButton, "OK", 0, 247, 157, 50, 14},
       {7900, K::kStaticFrame, "", 0, 7, 6, 290, 147},
+  };
+  return t;
+}
+
+// The eight texts of a stored address, with the labels, numbers and edit widths of the form window.
+DialogTemplate AddressEdit() {
+  DialogTemplate t;
+  t.id = 141;
+  t.caption = "Adresse bearbeiten";
+  t.cx = 184;
+  t.cy = 164;
+  t.controls = {
+      {1004, K::kOwnerDrawButton, "<text>Firma oder Anrede:", 0, 14, 14, 71, 12},
+      {1014, K::kEdit, "", kEditStyle, 87, 14, 82, 12},
+      {1005, K::kOwnerDrawButton, "<text>Name:", 0, 14, 28, 71, 12},
+      {1009, K::kEdit, "", kEditStyle, 87, 28, 82, 12},
+      {1006, K::kOwnerDrawButton, Cp("<text>Straße und Nr.:"_cp), 0, 14, 42, 71, 12},
+      {1010, K::kEdit, "", kEditStyle, 87, 42, 82, 12},
+      {1007, K::kOwnerDrawButton, "<text>PLZ Stadt:", 0, 14, 56, 71, 12},
+      {1011, K::kEdit, "", kEditStyle, 87, 56, 82, 12},
+      {1028, K::kOwnerDrawButton, "<text>Land:", 0, 14, 70, 71, 12},
+      {1027, K::kEdit, "", kEditStyle, 87, 70, 82, 12},
+      {1008, K::kOwnerDrawButton, "<text>Verwendung:", 0, 14, 84, 71, 12},
+      {1012, K::kEdit, "", kEditStyle, 87, 84, 82, 12},
+      {1013, K::kOwnerDrawButton, "<text>Verwendung2:", 0, 14, 98, 71, 12},
+      {1015, K::kEdit, "", kEditStyle, 87, 98, 82, 12},
+      {1018, K::kOwnerDrawButton, "<text>Einlieferungsdatum:", 0, 14, 112, 71, 12},
+      {1019, K::kEdit, "", kEditStyle, 87, 112, 82, 12},
+      {2, K::kPushButton, "Abbrechen", 0, 67, 143, 50, 14},
+      {1, K::kDefPushButton, "OK", 0, 119, 143, 50, 14},
+      {7900, K::kStaticFrame, "", 0, 7, 7, 170, 127},
+  };
+  return t;
+}
+
+// The groups of addresses that are the same customer, each with the one to keep marked.
+DialogTemplate Doubles() {
+  DialogTemplate t;
+  t.id = 142;
+  t.caption = "Doppelte Adressen";
+  t.cx = 460;
+  t.cy = 280;
+  t.controls = {
+      {1004, K::kOwnerDrawButton,
+       Cp("<text>Je Kunde bleibt die markierte Adresse; die anderen der Gruppe werden gelöscht."_cp), 0, 14, 10, 431,
+       14},
+      {1031, K::kListView, "", style::kReportView | style::kBorder, 14, 27, 431, 214},
+      {2, K::kPushButton, "Abbrechen", 0, 326, 259, 50, 14},
+      {1, K::kDefPushButton, Cp("&Zusammenführen"_cp), 0, 378, 259, 75, 14},
+      {7900, K::kStaticFrame, "", 0, 7, 6, 446, 246},
   };
   return t;
 }
@@ -113,7 +168,7 @@ DialogTemplate FeePage() {
 }  // namespace
 
 std::vector<DialogTemplate> UserDataDialogTemplates() {
-  return {SearchTerm(), AddressChoice(), PrintOptionsPage(), FeePage()};
+  return {SearchTerm(), AddressChoice(), AddressEdit(), Doubles(), PrintOptionsPage(), FeePage()};
 }
 
 }  // namespace res

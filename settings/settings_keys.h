@@ -44,6 +44,10 @@ inline constexpr IntKey kLastNummer{"LastNummer", 1};
 inline constexpr TextKey kAdressdatenbank{"Adressdatenbank", ""};
 // Seconds the address database is waited for: a lock another workstation holds, a statement.
 inline constexpr IntKey kAdressdatenbankWartezeit{"AdressdatenbankWartezeit", 10};
+// The address choice as the user left it: its size in pixels ("width,height") and the widths of
+// its columns, separated by commas. Empty: the size of the template and widths by content.
+inline constexpr TextKey kAuswahlFenster{"AuswahlFenster", ""};
+inline constexpr TextKey kAuswahlSpalten{"AuswahlSpalten", ""};
 
 // The sender keys in the order the sender dialog writes them.
 inline constexpr std::array<TextKey, 11> kSender{kName, kName2, kStrasse, kStadt, kLand, kBank,

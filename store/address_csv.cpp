@@ -106,6 +106,26 @@ std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding en
   return row;
 }
 
+bool WriteAddressCsv(const std::function<bool(const AddressVisitor&)>& walk,
+                     const std::function<void(std::string_view)>& sink, size_t& count, CsvEncoding encoding, bool mark,
+                     bool replaceControls) {
+  constexpr size_t kBlock = 64 * 1024;
+  std::string block = std::string(mark ? kUtf8Mark : "") + kCsvHeader + "\n";
+  block.reserve(kBlock + 4096);
+  count = 0;
+  const bool read = walk([&](const Address& address) {
+    AppendAddressCsvRow(block, address, replaceControls, encoding);
+    ++count;
+    if (block.size() >= kBlock) {
+      sink(block);
+      block.clear();
+    }
+    return true;
+  });
+  if (read) sink(block);
+  return read;
+}
+
 CsvAddressReader::CsvAddressReader(std::streambuf& in, bool lfLineEnds, bool utf8) : reader_(in, ';'), utf8_(utf8) {
   today_.SetToday();
   // A file with LF line ends never splits a row at a lone CR: that one is refused outside quotes

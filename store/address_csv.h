@@ -7,6 +7,7 @@
 // the import removes again, so a round trip gives back every text exactly.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -38,6 +39,14 @@ std::string AddressCsvRow(const Address& address, bool replaceControls = false,
 // The same line appended to `out`, for writers of many rows.
 void AppendAddressCsvRow(std::string& out, const Address& address, bool replaceControls = false,
                          CsvEncoding encoding = CsvEncoding::kUtf8);
+
+// Every address the walk hands on, as CSV with its header (and, with mark, the UTF-8 byte-order
+// mark before it), handed to `sink` a block at a time, so that a book of any size is written in
+// flat memory; `count` says how many. False when the walk could not read to the end (then the
+// last block is not handed on).
+bool WriteAddressCsv(const std::function<bool(const AddressVisitor&)>& walk,
+                     const std::function<void(std::string_view)>& sink, size_t& count,
+                     CsvEncoding encoding = CsvEncoding::kUtf8, bool mark = false, bool replaceControls = false);
 
 // Why a file's encoding cannot be read (text::DetectFileEncoding decides it, as for the order
 // lists): a German message, or empty when it can be read.

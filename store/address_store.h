@@ -123,6 +123,10 @@ class AddressStore {
   virtual bool List(const AddressVisitor& visit) = 0;
   // Deletes the address holding exactly that Nummer.
   virtual Lookup Delete(int32_t nummer) = 0;
+  // Stores a deleted address again under its own Nummer, with its Extern and dates, while no
+  // address holds that Nummer and (in the file) its place has not been taken. kGone when that
+  // can no longer be (nothing stored); kFailed with the reason as one message.
+  virtual HeldWrite Restore(const Address& address) = 0;
   // Stores each address as a new one, numbered as one store per address would be: all or none.
   virtual ImportOutcome Import(std::vector<Address>& addresses) = 0;
   // Import of every address of the source, all or none. This one collects them and calls Import;

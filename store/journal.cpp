@@ -8,6 +8,7 @@
 
 #include "settings/data_ini.h"
 #include "store/file/journal_file.h"
+#include "store/merged_numbers.h"
 #include "store/postgres/pg_journal.h"
 #include "text/char_class.h"
 #include "text/cp1252.h"
@@ -70,12 +71,30 @@ bool Record(JournalRow& row, std::string& message) {
 
 bool Read(const std::function<void(const JournalRow&)>& visit, std::string& message) {
   if (pg::ServerJournal* server = Server()) return server->Read(visit, message);
-  return TheFile().Read(visit, message);
+  // A row of an address merged into another names the kept one.
+  const MergedNumbers merged = MergedNumbers::Load();
+  if (merged.Empty()) return TheFile().Read(visit, message);
+  return TheFile().Read(
+      [&](const JournalRow& row) {
+        JournalRow resolved = row;
+        resolved.nummer = merged.Resolve(row.nummer);
+        visit(resolved);
+      },
+      message);
 }
 
 bool ReadRange(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit, std::string& message) {
   if (Server()) return ReadRangeThroughRead(from, to, visit, message);
-  return TheFile().ReadRange(from, to, visit, message);
+  const MergedNumbers merged = MergedNumbers::Load();
+  if (merged.Empty()) return TheFile().ReadRange(from, to, visit, message);
+  return TheFile().ReadRange(
+      from, to,
+      [&](const JournalRow& row) {
+        JournalRow resolved = row;
+        resolved.nummer = merged.Resolve(row.nummer);
+        visit(resolved);
+      },
+      message);
 }
 
 bool ReadRangeThroughRead(int64_t from, int64_t to, const std::function<void(const JournalRow&)>& visit,

@@ -87,9 +87,12 @@ QImage GrabMarkupBox(const std::string& markup, unsigned type) {
 // it is grabbed and cancelled.
 QImage GrabDialog(const std::function<void()>& show, const std::function<void(QWidget*)>& prepare = {}) {
   QImage image;
-  QTimer::singleShot(0, [&] {
+  // A dialog may read its data before it shows (the address choice does): wait until it is up.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
+    if (!dialog || !dialog->isVisible()) return;
+    poll.stop();
     if (prepare) prepare(dialog);
     // No text cursor or selection in the picture.
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
@@ -98,7 +101,9 @@ QImage GrabDialog(const std::function<void()>& show, const std::function<void(QW
     image = dialog->grab().toImage();
     dialog->reject();
   });
+  poll.start(10);
   show();
+  poll.stop();
   return image;
 }
 

@@ -68,21 +68,7 @@ bool Opened(AddressStore& addresses, AddressStore::Access access, const Call& ca
 bool WriteCsv(const std::function<bool(const store::AddressVisitor&)>& walk, bool replaceControls,
               const std::function<void(std::string_view)>& sink, size_t& count,
               store::CsvEncoding encoding = store::CsvEncoding::kUtf8, bool mark = false) {
-  constexpr size_t kBlock = 64 * 1024;
-  std::string block = std::string(mark ? store::kUtf8Mark : "") + store::kCsvHeader + "\n";
-  block.reserve(kBlock + 4096);
-  count = 0;
-  const bool read = walk([&](const store::Address& address) {
-    store::AppendAddressCsvRow(block, address, replaceControls, encoding);
-    ++count;
-    if (block.size() >= kBlock) {
-      sink(block);
-      block.clear();
-    }
-    return true;
-  });
-  if (read) sink(block);
-  return read;
+  return store::WriteAddressCsv(walk, sink, count, encoding, mark, replaceControls);
 }
 
 // Rows on the standard output as they come; one that fails halfway says so and exits with 1.

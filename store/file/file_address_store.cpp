@@ -307,6 +307,49 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
   return Lookup::kFailed;
 }
 
+HeldWrite FileAddressStore::Restore(const Address& address) {
+  MessageCapture capture;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  if (address.Nummer <= 0 || !file.Open()) {
+    return {HeldWrite::State::kFailed, NotWrittenReason(file.LastFailure(), capture.errors, file.GetFilePath())};
+  }
+  // A deleted record keeps its Nummer and texts in its place until a new address takes it.
+  CAddressRecord record;
+  CAddressRecord freed;
+  bool found = false, held = false;
+  while (file.Iterate(record, true)) {
+    if (record.Nummer != address.Nummer) continue;
+    if (record.Belegt == 1) held = true;
+    freed = record;
+    found = true;
+  }
+  const bool readWhole = !file.LastIterationFailed();
+  file.Close();
+  if (!readWhole) {
+    return {HeldWrite::State::kFailed,
+            NotWrittenReason(CRecordFile::Failure::kFileError, capture.errors, file.GetFilePath())};
+  }
+  if (!found || held) {
+    capture.Replay();
+    return {HeldWrite::State::kGone, {}};
+  }
+  FromAddress(address, freed);
+  freed.Nummer = address.Nummer;
+  freed.Extern = address.Extern;
+  switch (file.RestoreIfFree(freed, address.Nummer)) {
+    case CRecordFile::HeldResult::kDone:
+      capture.Replay();
+      return {HeldWrite::State::kDone, {}};
+    case CRecordFile::HeldResult::kGone:
+      capture.Replay();
+      return {HeldWrite::State::kGone, {}};
+    case CRecordFile::HeldResult::kFailed:
+      break;
+  }
+  return {HeldWrite::State::kFailed, NotWrittenReason(file.LastFailure(), capture.errors, file.GetFilePath())};
+}
+
 namespace {
 
 // An address of an import as a free record, which the file stores as a new one.

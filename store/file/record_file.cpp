@@ -477,8 +477,18 @@ CRecordFile::HeldResult CRecordFile::WriteIfNummer(CRecord& record, int32_t numm
   return result;
 }
 
-CRecordFile::HeldResult CRecordFile::ChangeIfNummer(
-    uint32_t dnr, int32_t nummer, const std::function<bool(const CNumberedRecord&, uint64_t)>& change) {
+CRecordFile::HeldResult CRecordFile::RestoreIfFree(CRecord& record, int32_t nummer) {
+  record.Belegt = 1;
+  const HeldResult result = ChangeIfNummer(
+      record.Dnr, nummer, [&](const CNumberedRecord&, uint64_t offset) { return WriteLocked(record, offset, true); },
+      false);
+  if (result == HeldResult::kDone && indexEnabled_) UpdateIndex(record);
+  return result;
+}
+
+CRecordFile::HeldResult CRecordFile::ChangeIfNummer(uint32_t dnr, int32_t nummer,
+                                                    const std::function<bool(const CNumberedRecord&, uint64_t)>& change,
+                                                    bool occupied) {
   lastFailure_ = Failure::kNone;
   if (readOnly_ || !Open()) {
     lastFailure_ = Failure::kFileError;
@@ -515,7 +525,7 @@ CRecordFile::HeldResult CRecordFile::ChangeIfNummer(
   } else {
     stored.Dnr = dnr;
     stored.Exchange(buffer);
-    if (stored.Belegt == 1 && stored.Nummer == nummer) {
+    if ((stored.Belegt == 1) == occupied && stored.Nummer == nummer) {
       result = change(stored, offset) ? HeldResult::kDone : HeldResult::kFailed;
     }
   }

@@ -142,6 +142,9 @@ class CRecordFile {
   // that Nummer, checked and written under the record's lock: an update never overwrites an
   // address that took the place meanwhile.
   HeldResult WriteIfNummer(CRecord& record, int32_t nummer);
+  // Occupies the free record at its Dnr again with these bytes, only if that place is still free
+  // and still holds that Nummer (a deleted address no other one has taken the place of).
+  HeldResult RestoreIfFree(CRecord& record, int32_t nummer);
 
   // Why the last Append, Write, WriteIfNummer or AppendAll did not store anything. A file error
   // has been shown through the message output as well.
@@ -209,9 +212,11 @@ class CRecordFile {
   // Writes the record's exchanged bytes at offset (repairing it first when asked); the record's
   // lock is held by the caller.
   bool WriteLocked(CRecord& record, uint64_t offset, bool repair);
-  // Under the record's lock: change runs only while the stored record is occupied and holds nummer.
+  // Under the record's lock: change runs only while the stored record is occupied (or, with
+  // occupied false, free) and holds nummer.
   HeldResult ChangeIfNummer(uint32_t dnr, int32_t nummer,
-                            const std::function<bool(const CNumberedRecord&, uint64_t offset)>& change);
+                            const std::function<bool(const CNumberedRecord&, uint64_t offset)>& change,
+                            bool occupied = true);
   Failure LockFailure() const;
   // Under the append lock, with the file open.
   bool RollBackLocked(Rollback& result, bool removeForeign = false);

@@ -540,6 +540,45 @@ Lookup PgAddressStore::Delete(int32_t nummer) {
   return outcome == pg::Outcome::kDone ? deleted : Lookup::kFailed;
 }
 
+HeldWrite PgAddressStore::Restore(const Address& address) {
+  if (address.Nummer <= 0) return {HeldWrite::State::kGone, {}};
+  HeldWrite::State state = HeldWrite::State::kGone;
+  const std::string token = pg::NewToken();
+  std::string error;
+  const pg::Outcome outcome = Run(
+      [&](Connection& c, Failure& f) {
+        Stand stand;
+        Kept kept;
+        Result r;
+        state = HeldWrite::State::kGone;
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) {
+          state = HeldWrite::State::kDone;
+          return c.Exec("ROLLBACK", f);
+        }
+        if (!c.Exec("INSERT INTO adressen (" + pg::InsertColumns() +
+                        ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15) "
+                        "ON CONFLICT (nummer) DO NOTHING RETURNING nummer",
+                    pg::AddressValues(address).All(), r, f)) {
+          return false;
+        }
+        // Another address holds the Nummer now: nothing is stored.
+        if (r.Rows() == 0) return c.Exec("ROLLBACK", f);
+        // Its Extern is in use again.
+        if (!c.Exec("DELETE FROM borvenda_extern_frei WHERE extern = $1", {Num(address.Extern)}, r, f)) return false;
+        state = HeldWrite::State::kDone;
+        return KeepToken(c, f, token, address.Nummer, 1) && c.Commit(f);
+      },
+      &error);
+  if (outcome == pg::Outcome::kDone) return {state, {}};
+  if (outcome == pg::Outcome::kUnknown) {
+    error = Str("Ob die Adresse "_cp) + Num(address.Nummer) + Str(" wiederhergestellt wurde, ist nicht bekannt. "_cp) +
+            error + Str("\nBitte prüfen Sie mit „borvenda-adressen show "_cp) + Num(address.Nummer) +
+            Str("“, ob sie gespeichert ist."_cp);
+  }
+  return {HeldWrite::State::kFailed, error};
+}
+
 namespace {
 
 // What an import or a take-over tells when its COMMIT answer was lost and could not be asked for.

@@ -32,6 +32,7 @@ class PgAddressStore : public AddressStore {
   bool Search(std::string_view term, const AddressVisitor& visit) override;
   bool List(const AddressVisitor& visit) override;
   Lookup Delete(int32_t nummer) override;
+  HeldWrite Restore(const Address& address) override;
   ImportOutcome Import(std::vector<Address>& addresses) override;
   ImportOutcome ImportUpdating(AddressSource& source) override;
   ImportOutcome ImportUnknown(AddressSource& source) override;

@@ -49,6 +49,8 @@ class CBgDlg : public platform::Dialog {
  protected:
   bool OnEraseBkgnd(platform::Canvas& canvas) override;
   void OnDestroy() override;
+  // For a dialog that grows with its window: the panel follows its controls.
+  void SetContentPanel(const platform::Rect& panel) { panel_ = panel; }
 
  private:
   platform::Picture picture_;

@@ -142,6 +142,36 @@ TEST_P(AddressStoreTest, DeleteTakesOnlyThatNumberAndNumbersAreNeverReused) {
   EXPECT_EQ(count, 3u);
 }
 
+TEST_P(AddressStoreTest, ADeletedAddressIsRestoredUnderItsNumberWhileNoOtherTookIt) {
+  ASSERT_EQ(StoreNew("Eins"), 1);
+  ASSERT_EQ(StoreNew("Zwei", "10115 Berlin"), 2);
+  ASSERT_EQ(StoreNew("Drei"), 3);
+  store::Address two;
+  ASSERT_EQ(Store().Find(2, two), Lookup::kFound);
+  ASSERT_EQ(Store().Delete(2), Lookup::kFound);
+  EXPECT_EQ(Store().Restore(two).state, store::HeldWrite::State::kDone);
+  store::Address back;
+  ASSERT_EQ(Store().Find(2, back), Lookup::kFound);
+  EXPECT_TRUE(store::SameTextsAndDates(back, two));
+  EXPECT_EQ(back.Extern, two.Extern);
+  // Held again: a second restore stores nothing, and the numbering goes on where it was.
+  EXPECT_EQ(Store().Restore(two).state, store::HeldWrite::State::kGone);
+  EXPECT_EQ(StoreNew("Vier"), 4);
+  // Deleted again and a new address stored meanwhile: the file gives the new one the freed place,
+  // so the old one can no longer come back there; the server keeps the number free.
+  ASSERT_EQ(Store().Delete(2), Lookup::kFound);
+  EXPECT_EQ(StoreNew("Fünf"_cp.data()), 5);
+  const store::HeldWrite late = Store().Restore(two);
+  EXPECT_EQ(late.state, GetParam() == "file" ? store::HeldWrite::State::kGone : store::HeldWrite::State::kDone);
+  uint64_t count = 0;
+  std::string error;
+  ASSERT_TRUE(Store().Count(count, error)) << error;
+  EXPECT_EQ(count, GetParam() == "file" ? 4u : 5u);
+  ASSERT_EQ(Store().Find(5, back), Lookup::kFound);
+  EXPECT_EQ(back.Name, "Fünf"_cp);
+  EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
+}
+
 TEST_P(AddressStoreTest, RecalledAddressIsUpdatedWhileItHoldsItsNumber) {
   ASSERT_EQ(StoreNew("Anna Alt", "Bonn"), 1);
   int questions = 0;

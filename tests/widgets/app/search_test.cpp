@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
+#include "app/address_list_model.h"
 #include "app/suchen_auswahl_dlg.h"
 #include "app/suchen_dlg.h"
 #include "dialog_driver.h"
@@ -25,6 +27,7 @@
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 #include "time/date.h"
+#include "ui/markup.h"
 
 namespace {
 
@@ -108,24 +111,33 @@ class SearchFlow : public ::testing::Test {
     });
   }
 
-  static std::vector<long long> Numbers(const ui::CSortListCtrl& list) {
-    std::vector<long long> out;
-    for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(list.GetItemData(r));
-    return out;
+  static std::vector<long long> Numbers(const app::CSuchenAuswahlDlg& d) {
+    const std::vector<int32_t> shown = d.GetModel()->Numbers();
+    return std::vector<long long>(shown.begin(), shown.end());
+  }
+  static int Rows(const app::CSuchenAuswahlDlg& d) { return d.GetModel()->rowCount(); }
+  static int FirstSelected(const app::CSuchenAuswahlDlg& d) {
+    const std::vector<int32_t> chosen = d.SelectedNumbers();
+    return chosen.empty() ? -1 : d.GetModel()->RowOf(chosen.front());
+  }
+  static void Select(app::CSuchenAuswahlDlg& d, std::initializer_list<int> rows) {
+    QItemSelectionModel* selection = d.GetList()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows) {
+      selection->select(d.GetModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
   }
   static void ClickOk(app::CSuchenAuswahlDlg& d) { QTest::mouseClick(d.GetDlgItem(1), Qt::LeftButton); }
   static void ClickCancel(app::CSuchenAuswahlDlg& d) { QTest::mouseClick(d.GetDlgItem(2), Qt::LeftButton); }
   static void ClickDelete(app::CSuchenAuswahlDlg& d) {
     QTest::mouseClick(d.GetDlgItem(app::CSuchenAuswahlDlg::kDeleteButtonId), Qt::LeftButton);
   }
-  static void ClickTitle(ui::CSortListCtrl& list, int column) {
-    QHeaderView* header = list.header();
+  static void ClickTitle(QTableView& list, int column) {
+    QHeaderView* header = list.horizontalHeader();
     const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
-  static QPoint RowPoint(ui::CSortListCtrl& list, int row) {
-    return list.visualRect(list.model()->index(row, 1)).center();
-  }
+  static QPoint RowPoint(QTableView& list, int row) { return list.visualRect(list.model()->index(row, 1)).center(); }
 
   void ExpectEntryUnchanged() const {
     EXPECT_EQ(entry.name, "vorher");
@@ -144,26 +156,24 @@ class SearchFlow : public ::testing::Test {
 TEST_F(SearchFlow, EmptyTermListsAllInFileOrderAndCancelKeepsTheEntry) {
   SearchFor("", [this](app::CSuchenAuswahlDlg& d) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Bitte wählen Sie eine Adresse"));
-    ui::CSortListCtrl* list = d.GetList();
+    QTableView* list = d.GetList();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(Numbers(*list), std::vector<long long>(numbers.begin(), numbers.end()));
-    const char* titles[] = {"Firma/Anrede", "Name", "Straße", "Stadt", "Verw.1", "Verw.2", "Notiz/Nummer"};
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(text::ToUtf8(list->GetColumnTitle(c)), titles[c]);
-    EXPECT_EQ(list->GetCellText(1, 1), "Eva Müller"_cp);
-    EXPECT_EQ(list->GetCellText(1, 3), "80331 München"_cp);
-    EXPECT_EQ(list->GetCellText(1, 4), "Rechnung");
-    EXPECT_EQ(list->GetCellText(1, 6), "12.03.2015");
-    EXPECT_EQ(list->GetCellPicture(1, 0), app::CSuchenAuswahlDlg::kRowPicture);
-    // The columns always fit the list's width: none hides behind sideways scrolling.
-    auto columnsWidth = [list] {
-      int sum = 0;
-      for (int c = 0; c < 7; ++c) sum += list->columnWidth(c);
-      return sum;
-    };
-    EXPECT_LE(columnsWidth(), list->viewport()->width());
+    EXPECT_EQ(Numbers(d), std::vector<long long>(numbers.begin(), numbers.end()));
+    const char* titles[] = {"Nummer", "Firma/Anrede", "Name", "Straße", "Ort", "Land", "zuletzt gedruckt"};
+    for (int c = 0; c < 7; ++c) {
+      EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(titles[c]));
+    }
+    const auto cell = [list](int row, int column) { return list->model()->index(row, column).data().toString(); };
+    EXPECT_EQ(cell(1, 0), QString::number(numbers[1]));
+    EXPECT_EQ(cell(1, 2), QString::fromUtf8("Eva Müller"));
+    EXPECT_EQ(cell(1, 4), QString::fromUtf8("80331 München"));
+    EXPECT_EQ(cell(3, 5), QString::fromUtf8("Österreich"));
+    CDate today;
+    today.SetToday();
+    EXPECT_EQ(cell(1, 6), QString::fromStdString(today.Format()));  // printed today
     for (int c = 0; c < 7; ++c) EXPECT_GT(list->columnWidth(c), 0) << c;
     // The town column lies whole inside the list.
-    EXPECT_LE(list->columnViewportPosition(3) + list->columnWidth(3), list->viewport()->width());
+    EXPECT_LE(list->columnViewportPosition(4) + list->columnWidth(4), list->viewport()->width());
     testing_app::SaveScreenshot(&d, "suchen_auswahl");
     ClickCancel(d);
   });
@@ -218,7 +228,7 @@ TEST_F(SearchFlow, TermsThatMatchOne) {
     testing_app::ModalStepsScope modalSteps;
     if (c.index == 99) {
       SearchFor(c.term, [&rows](app::CSuchenAuswahlDlg& d) {
-        rows = d.GetList()->GetItemCount();
+        rows = Rows(d);
         ClickCancel(d);
       });
     } else {
@@ -275,7 +285,7 @@ TEST_F(SearchFlow, ASearchWithoutAHitSaysSoInsteadOfShowingAnEmptyList) {
 
 TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
   SearchFor(QString::fromUtf8("MÜLLER"), [this](app::CSuchenAuswahlDlg& d) {
-    EXPECT_EQ(Numbers(*d.GetList()), (std::vector<long long>{numbers[1], numbers[4]}));
+    EXPECT_EQ(Numbers(d), (std::vector<long long>{numbers[1], numbers[4]}));
     ClickCancel(d);
   });
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
@@ -283,11 +293,11 @@ TEST_F(SearchFlow, CapitalsFindUmlautsWrittenSmall) {
 
 TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRowIsTaken) {
   SearchFor("am", [this](app::CSuchenAuswahlDlg& d) {
-    ui::CSortListCtrl& list = *d.GetList();
+    QTableView& list = *d.GetList();
     // "Am  Markt", "Hauptstr. 5" (no), "Am Markt 2", ... in file order.
-    ASSERT_EQ(Numbers(list), (std::vector<long long>{numbers[0], numbers[2]}));
-    ClickTitle(list, 0);  // "Firma Ärzte GmbH" before "Herrn"
-    ASSERT_EQ(Numbers(list), (std::vector<long long>{numbers[2], numbers[0]}));
+    ASSERT_EQ(Numbers(d), (std::vector<long long>{numbers[0], numbers[2]}));
+    ClickTitle(list, 1);  // "Firma Ärzte GmbH" before "Herrn"
+    ASSERT_EQ(Numbers(d), (std::vector<long long>{numbers[2], numbers[0]}));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 1));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(list, 0));
     ASSERT_EQ(list.selectionModel()->selectedRows().size(), 2);
@@ -302,14 +312,14 @@ TEST_F(SearchFlow, RowsStayInFileOrderUntilATitleIsClickedAndTheUpperSelectedRow
 
 TEST_F(SearchFlow, KeyboardAloneChoosesARow) {
   SearchFor("", [](app::CSuchenAuswahlDlg& d) {
-    ui::CSortListCtrl& list = *d.GetList();
+    QTableView& list = *d.GetList();
     // The first row is chosen as the list opens, and the list has the keyboard.
-    EXPECT_EQ(list.GetFirstSelected(), 0);
+    EXPECT_EQ(FirstSelected(d), 0);
     EXPECT_EQ(QApplication::focusWidget(), &list);
     QTest::keyClick(&list, Qt::Key_Down);
     QTest::keyClick(&list, Qt::Key_Down);
     QTest::keyClick(&list, Qt::Key_Up);
-    EXPECT_EQ(list.GetFirstSelected(), 1);
+    EXPECT_EQ(FirstSelected(d), 1);
     EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
     QTest::keyClick(&list, Qt::Key_Return);
   });
@@ -319,7 +329,7 @@ TEST_F(SearchFlow, KeyboardAloneChoosesARow) {
 
 TEST_F(SearchFlow, DoubleClickTakesTheRow) {
   SearchFor("", [](app::CSuchenAuswahlDlg& d) {
-    ui::CSortListCtrl& list = *d.GetList();
+    QTableView& list = *d.GetList();
     // As the window system delivers it: a click, then the second press as a double click.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(list, 3));
@@ -347,34 +357,32 @@ TEST_F(SearchFlow, OkWithoutSelectionAsksForOneAndStaysOpen) {
   EXPECT_EQ(entry.loadedNumber, numbers[4]);
 }
 
-TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
+TEST_F(SearchFlow, DeletingNamesTheAddressesAndTakesAllSelectedRowsUntilTheListIsEmpty) {
   SearchFor("markt", [this](app::CSuchenAuswahlDlg& d) {
-    ui::CSortListCtrl& list = *d.GetList();
-    ASSERT_EQ(list.GetItemCount(), 2);
-    list.SetItemSelected(0, true);
-    list.SetItemSelected(1, true);
+    ASSERT_EQ(Rows(d), 2);
+    Select(d, {0, 1});
     markup.SetNextAnswer(2);  // Cancel: nothing happens
     ClickDelete(d);
     ASSERT_EQ(markup.shown.size(), 1u);
-    EXPECT_EQ(markup.shown[0].text,
-              "<strong>Adresse löschen</strong><br>Wollen Sie die markierte Adresse wirklich löschen?"_cp);
+    const std::string both = "<strong>2 Adressen löschen</strong><br>Adresse " + std::to_string(numbers[0]) +
+                             ", Herrn, Hans Zander, Am  Markt 1, 10115 Berlin<br>Adresse " +
+                             std::to_string(numbers[2]) + ", Firma Ärzte GmbH, Am Markt 2, 50667 Köln löschen?";
+    EXPECT_EQ(text::ToUtf8(markup.shown[0].text), both);
     EXPECT_EQ(markup.shown[0].type, 0x121u);
-    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(Rows(d), 2);
+    // One question for both, and both go.
     markup.SetNextAnswer(1);
     ClickDelete(d);
-    EXPECT_EQ(Numbers(list), std::vector<long long>{numbers[2]});
-    list.SetItemSelected(0, true);
-    markup.SetNextAnswer(1);
-    ClickDelete(d);
-    EXPECT_EQ(list.GetItemCount(), 0);
+    ASSERT_EQ(markup.shown.size(), 2u);
+    EXPECT_EQ(Rows(d), 0);
     // Nothing left to take or delete.
     markup.SetNextAnswer(1);
     ClickOk(d);
     markup.SetNextAnswer(1);
     ClickDelete(d);
-    ASSERT_EQ(markup.shown.size(), 5u);
-    EXPECT_EQ(markup.shown[3].text, markup.shown[4].text);
-    EXPECT_NE(markup.shown[3].text.find("Keine Adresse gew\xE4hlt"), std::string::npos);
+    ASSERT_EQ(markup.shown.size(), 4u);
+    EXPECT_EQ(markup.shown[2].text, markup.shown[3].text);
+    EXPECT_NE(markup.shown[2].text.find("Keine Adresse gew\xE4hlt"), std::string::npos);
     EXPECT_TRUE(d.isVisible());
     ClickCancel(d);
   });
@@ -386,32 +394,51 @@ TEST_F(SearchFlow, DeletingAsksAndTakesTheUpperSelectedRowUntilTheListIsEmpty) {
   EXPECT_TRUE(GetAddressFile().FindByNummer(numbers[1], &record));
 }
 
+TEST_F(SearchFlow, OneDeletionNamesItsAddressWithMarkupTakenAsText) {
+  const int32_t kuehne =
+      store::StorePrintedEntry(store::GetFileAddressStore(),
+                               Address("<b>Kühne</b>"_cp, "", "Schloßallee 3"_cp, "10115 Berlin"), 0, {})
+          .nummer;
+  SearchFor("berlin", [&](app::CSuchenAuswahlDlg& d) {
+    ASSERT_EQ(Rows(d), 2);
+    Select(d, {1});
+    markup.SetNextAnswer(2);
+    ClickDelete(d);
+    ASSERT_EQ(markup.shown.size(), 1u);
+    EXPECT_EQ(markup.shown[0].text, std::string("<strong>Adresse löschen</strong><br>Adresse "_cp) +
+                                        std::to_string(kuehne) + ", " + ui::EscapeMarkup("<b>Kühne</b>"_cp) +
+                                        std::string(", Schloßallee 3, 10115 Berlin löschen?"_cp));
+    EXPECT_EQ(markup.shown[0].text.find("<b>"), std::string::npos);
+    ClickCancel(d);
+  });
+  EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
+}
+
 TEST_F(SearchFlow, ADeletionThatFailsSaysSoAndKeepsTheRow) {
   GetAddressFile().SetLockTimeout(200);
   store::MessageCapture messages;
   SearchFor("markt", [&](app::CSuchenAuswahlDlg& d) {
-    ui::CSortListCtrl& list = *d.GetList();
-    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(Rows(d), 2);
     {
       // Another copy holds every record's lock longer than this one waits.
       HeldByOtherProcess other([] {
         CRecordFile* file = MakeAddressFile().release();  // held until the process ends
         return file->Open() && file->LockRecords(0, uint64_t{1} << 30);
       });
-      list.SelectOnly(0);
+      Select(d, {0});
       markup.SetNextAnswer(1);
       ClickDelete(d);
-      EXPECT_EQ(Numbers(list), (std::vector<long long>{numbers[0], numbers[2]}));
+      EXPECT_EQ(Numbers(d), (std::vector<long long>{numbers[0], numbers[2]}));
       EXPECT_EQ(messages.errors.size(), 1u);
       for (const std::string& error : messages.errors) {
         EXPECT_EQ(error.rfind("Die Adresse wurde nicht gel\xF6scht.", 0), 0u) << error;
       }
     }
     // Once the other copy lets go, the same row goes.
-    list.SelectOnly(0);
+    Select(d, {0});
     markup.SetNextAnswer(1);
     ClickDelete(d);
-    EXPECT_EQ(Numbers(list), std::vector<long long>{numbers[2]});
+    EXPECT_EQ(Numbers(d), std::vector<long long>{numbers[2]});
     ClickCancel(d);
   });
   EXPECT_FALSE(app::RunAddressSearch(nullptr, entry));
