@@ -154,8 +154,16 @@ std::vector<output::CutField> CAbsenderDlg::SenderTextsCut() const {
   std::vector<output::CutField> cut;
   for (int kind = 0; kind < kFormKindCount; ++kind) {
     const ComposedForm form = ComposeForm(FormEntry{}, settings, static_cast<FormKind>(kind));
-    for (output::CutField& c : output::ListCutFields(form, fitter)) {
+    output::FormFindings found = output::CheckFormFits(form, fitter);
+    for (output::CutField& c : found.cut) {
       if (GetFieldSource(c.key).sender && !c.offPage) cut.push_back(std::move(c));
+    }
+    // A line that would take the sender's whole address below 8 points on this form.
+    for (output::SmallLine& l : found.small) {
+      if (!GetFieldSource(l.key).sender || output::IsJoinedNameLine(l.key)) continue;
+      output::CutField c{l.key, std::move(l.sentence), false, form.GetKind(), form.GetOffsets()};
+      c.tooSmall = true;
+      cut.push_back(std::move(c));
     }
   }
   return cut;
@@ -165,7 +173,7 @@ void CAbsenderDlg::OnOK() {
   if (!UpdateData(true)) return;
   // Said now rather than as "Text zu lang" before every print of that form.
   if (const auto cut = SenderTextsCut(); !cut.empty()) {
-    std::string text("Nicht jeder Text passt in sein Feld:\n"_cp);
+    std::string text("Nicht jeder Text passt lesbar in sein Feld:\n"_cp);
     for (const output::CutField& c : cut) text += "\n" + c.sentence;
     text += std::string("\n\nMit Nein können Sie ihn jetzt kürzen. Trotzdem übernehmen?"_cp);
     if (platform::MessageBox(text, platform::mb::kYesNo | platform::mb::kIconExclamation, this) != platform::kIdYes) {

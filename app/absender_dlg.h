@@ -39,7 +39,8 @@ class CAbsenderDlg : public ui::CBgDlg {
   // Ja. Then writes all eleven keys in one write; when the file cannot be written it says why and
   // the dialog stays open with the typed values.
   void OnOK() override;
-  // The sender's boxes of every form kind whose text, as the dialog holds it, is cut.
+  // The sender's boxes of every form kind whose text, as the dialog holds it, is cut, and the
+  // lines that would take the sender's address below 8 points.
   std::vector<output::CutField> SenderTextsCut() const;
 
   // The fields from the settings (an empty stored country stays empty, a missing one is the default).

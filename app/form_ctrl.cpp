@@ -38,9 +38,10 @@ void CFormCtrl::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-bool CFormCtrl::PrintForm(std::string* failure, output::AcceptedJob* accepted) {
+bool CFormCtrl::PrintForm(std::string* failure, output::AcceptedJob* accepted,
+                          const std::function<bool(const output::PrintableArea&)>& accept) {
   if (!GetForm()) return false;
-  return output::PrintFormJob(*GetForm(), failure, accepted);
+  return output::PrintFormJob(*GetForm(), failure, accepted, accept);
 }
 
 }  // namespace app

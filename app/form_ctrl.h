@@ -4,6 +4,7 @@
 // prints that form onto the paper form in the printer. The drawing itself is output::FormPreview.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -35,7 +36,9 @@ class CFormCtrl : public platform::OwnerDrawButton {
   void FitToA4();
   // Prints the form onto one page. False when there is no form, the printer choice was
   // cancelled, or the print failed; only in the last case `failure` gets the German reason.
-  bool PrintForm(std::string* failure = nullptr, output::AcceptedJob* accepted = nullptr);
+  // `accept` as for output::PrintFormJob: asked with the chosen printer's printable area.
+  bool PrintForm(std::string* failure = nullptr, output::AcceptedJob* accepted = nullptr,
+                 const std::function<bool(const output::PrintableArea&)>& accept = {});
 
   platform::Rect MapToPreview(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
     return preview_.MapToPreview(left, top, right, bottom);

@@ -19,6 +19,7 @@
 #include "app/progress_status_bar.h"
 #include "app/search_flow.h"
 #include "app/store_call.h"
+#include "form/bank_data_check.h"
 #include "form/compose.h"
 #include "form/entry_file.h"
 #include "form/field_captions.h"
@@ -412,8 +413,10 @@ void CFormularDlg::RefreshSenderSummary() {
   }
   SetDlgItemText(kSenderSummary, sender);
 
-  const std::string bank = ui::EscapeMarkup(ini.GetBank()), blz = ui::EscapeMarkup(ini.GetBlz()),
-                    kto = ui::EscapeMarkup(ini.GetKto()), inhaber = ui::EscapeMarkup(ini.GetInhaber());
+  // Account number and bank code as the parcel forms print them (taken from a German IBAN).
+  const PrintedAccount printed = AccountToPrint(ini);
+  const std::string bank = ui::EscapeMarkup(ini.GetBank()), blz = ui::EscapeMarkup(printed.blz),
+                    kto = ui::EscapeMarkup(printed.kto), inhaber = ui::EscapeMarkup(ini.GetInhaber());
   const std::string account = bank.empty() && blz.empty() && kto.empty() && inhaber.empty()
                                   ? StringOf(kNoBankStringId)
                                   : FormatMessageText(StringOf(kBankStringId), {bank, blz, kto, inhaber});

@@ -47,7 +47,12 @@ bool CutTextsAccepted(CFormularDlg& window) {
   const ComposedForm* form = window.Preview().GetForm();
   if (!form) return true;
   output::TextFitter fitter;
-  const auto cut = output::ListCutFields(*form, fitter);
+  output::FormFindings found = output::CheckFormFits(*form, fitter);
+  // A joined name line over its limit is whole on paper, only small: said with the small lines.
+  std::vector<output::CutField> cut;
+  for (output::CutField& c : found.cut) {
+    if (!c.tooSmall) cut.push_back(std::move(c));
+  }
   if (!cut.empty()) {
     bool offPage = false, tooLong = false;
     for (const output::CutField& c : cut) (c.offPage ? offPage : tooLong) = true;
@@ -62,11 +67,28 @@ bool CutTextsAccepted(CFormularDlg& window) {
       return false;
   }
   // An address prints in one size for all its lines: one long line would make all of it small.
-  const auto small = output::ListSmallAddressLines(*form, fitter);
+  const std::vector<output::SmallLine>& small = found.small;
   if (small.empty()) return true;
   std::string text(kSmallTitle);
   for (const output::SmallLine& l : small) text += l.sentence + "<br>";
   text += kSmallQuestion;
+  return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
+}
+
+// Once the printer is chosen: the texts its unprintable margin would take (the sheet's edge was
+// asked about before the choice).
+bool PrinterMarginAccepted(CFormularDlg& window, const output::PrintableArea& area) {
+  const ComposedForm* form = window.Preview().GetForm();
+  if (!form) return true;
+  output::TextFitter fitter;
+  fitter.SetPrintableArea(area);
+  std::vector<output::CutField> margin;
+  for (output::CutField& c : output::CheckFormFits(*form, fitter).cut) {
+    if (c.printerMargin) margin.push_back(std::move(c));
+  }
+  if (margin.empty()) return true;
+  const std::string text =
+      std::string(kOffPageTitle) + output::OffPageSentences(margin) + "<br>" + std::string(kOffPageQuestion);
   return MarkupMessageBox(text, platform::mb::kOkCancel | platform::mb::kIconExclamation) == platform::kIdOk;
 }
 
@@ -134,7 +156,8 @@ void PrintVoucher(CFormularDlg& window, int32_t nummer, uint32_t parcelLfd) {
     std::string failure;
     output::AcceptedJob accepted;
     bool printed = false;
-    while (!(printed = window.Preview().PrintForm(&failure, &accepted)) && !failure.empty()) {
+    const auto margin = [&window](const output::PrintableArea& area) { return PrinterMarginAccepted(window, area); };
+    while (!(printed = window.Preview().PrintForm(&failure, &accepted, margin)) && !failure.empty()) {
       const std::string question =
           std::string("Der Inkassobeleg wurde nicht gedruckt. "_cp) + failure +
           std::string(
@@ -181,7 +204,8 @@ void RunPrintFlow(CFormularDlg& window) {
   // Not printed (printer choice cancelled, the job failed): the entry stays for another try.
   std::string failure;
   output::AcceptedJob accepted;
-  if (!window.Preview().PrintForm(&failure, &accepted)) {
+  const auto margin = [&window](const output::PrintableArea& area) { return PrinterMarginAccepted(window, area); };
+  if (!window.Preview().PrintForm(&failure, &accepted, margin)) {
     if (!failure.empty()) ShowPrintFailure(failure, &window);
     return;
   }

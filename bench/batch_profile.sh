@@ -22,13 +22,14 @@ printf '[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Be
 cp handbuch/beispiel-profile.ini "$work/daten/profile.ini"
 
 # Every row cash on delivery, three in four German (parcel and voucher), the rest abroad; the
-# own-keys list holds the same forms, so both runs write the same pages.
+# own-keys list holds the same forms, so both runs write the same pages. Company and name stay
+# within the joint limit of the form for abroad's name line.
 {
   printf '\xEF\xBB\xBF'
   echo "Bestellnummer;Rechnung Vorname;Rechnung Nachname;Firma;Straße;Hausnummer;PLZ;Ort;Land;Zahlungsart;Gesamtsumme"
   for ((i = 1; i <= rows; i++)); do
     if ((i % 4)); then land=DE; else land=AT; fi
-    if ((i % 3)); then firma=""; else firma="Firma $i"; fi
+    if ((i % 3)); then firma=""; else firma="Fa. $i"; fi
     echo "$((100000 + i));Vorname$i;Nachname$i;$firma;Hauptstraße;$((i % 200 + 1));$((10000 + i % 89999));Musterstadt;$land;Nachnahme;$((i % 900 + 1)),$((i % 90 + 10))"
   done
 } >"$work/export.csv"
@@ -36,7 +37,7 @@ cp handbuch/beispiel-profile.ini "$work/daten/profile.ini"
   echo "formular;name;name2;strasse;stadt;land;verwendung;betrag"
   for ((i = 1; i <= rows; i++)); do
     if ((i % 4)); then land=DE; kind=1; else land=AT; kind=4; fi
-    if ((i % 3)); then firma=""; else firma="Firma $i"; fi
+    if ((i % 3)); then firma=""; else firma="Fa. $i"; fi
     echo "$kind;$firma;Vorname$i Nachname$i;Hauptstraße $((i % 200 + 1));$((10000 + i % 89999)) Musterstadt;$land;Bestellung $((100000 + i));\"$((i % 900 + 1)),$((i % 90 + 10))\""
   done
 } >"$work/orders.csv"

@@ -33,6 +33,7 @@ set(BORVENDA_TEST_ENVIRONMENT "WINEPREFIX=${BORVENDA_WINE_PREFIX};WINEDEBUG=-all
 # ui/ gives only its markup layout, which is model code; its Qt parts stay out as in a model-only build.
 set(BORVENDA_MODEL_ONLY ON)
 borvenda_add_subdirectories(text settings form ui tests/unit/text tests/unit/settings tests/unit/form tests/unit/ui)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsStore.cmake)
 
 find_package(Qt6 QUIET COMPONENTS Core Gui Widgets PrintSupport)
 if(Qt6_FOUND)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "form/bank_data_check.h"
 #include "form/field_text.h"
 #include "form/money.h"
 #include "form/money_fee.h"
@@ -47,8 +48,9 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
   const std::string iban = ini.GetIban();
   const std::string bic = ini.GetBic();
   SetText(form, "BANK", ini.GetBank());
-  SetText(form, "KTO", ini.GetKto());
-  SetText(form, "BLZ", ini.GetBlz());
+  const PrintedAccount account = AccountToPrint(ini);
+  SetText(form, "KTO", account.kto);
+  SetText(form, "BLZ", account.blz);
   SetText(form, "INHABER", ini.GetInhaber());
   SetText(form, "IBAN", iban);
   SetText(form, "BIC", bic);
@@ -82,7 +84,7 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
 
   SetText(form, "VERW1", entry.verwendung);
   SetText(form, "VERW2", entry.verwendung2);
-  SetText(form, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, " - "));
+  SetText(form, "NAME1UND2", JoinNonEmpty(entry.name, entry.name2, JoinedNameSeparator("NAME1UND2").data()));
   SetText(form, "NAME", entry.name);
   SetText(form, "NAME2", entry.name2);
   SetText(form, "STRASSE", entry.strasse);
@@ -94,7 +96,7 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
   const std::string senderName2 = ini.GetName2();
   const std::string senderStrasse = ini.GetStrasse();
   const std::string senderStadt = ini.GetStadt();
-  SetText(form, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, ", "));
+  SetText(form, "ABS_NAME1UND2", JoinNonEmpty(senderName, senderName2, JoinedNameSeparator("ABS_NAME1UND2").data()));
   SetText(form, "ABS_STRASSE", senderStrasse);
   SetText(form, "ABS_STADT", senderStadt);
   form.SetValue("NACHNAHME", "X");
@@ -110,4 +112,10 @@ ComposedForm ComposeForm(const FormEntry& entry, const CDataIni& ini, ComposedFo
 int32_t GetPreviewMode(FormKind kind, const CDataIni& ini) {
   if (kind != Inkassobeleg) return 0;
   return text::EqualsNoCase(ini.GetName2(), kBlackRectSenderName2) ? 1 : 0;
+}
+
+std::string_view JoinedNameSeparator(std::string_view key) {
+  if (text::EqualsNoCase(key, "NAME1UND2")) return " - ";
+  if (text::EqualsNoCase(key, "ABS_NAME1UND2")) return ", ";
+  return {};
 }

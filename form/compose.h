@@ -3,6 +3,7 @@
 // sender data of the settings into a form of its own.
 
 #include <cstdint>
+#include <string_view>
 
 #include "form/composed_form.h"
 #include "form/entry.h"
@@ -22,3 +23,7 @@ inline constexpr const char* kBlackRectSenderName2 = "Varno Quildesh";
 // The preview mode of a kind: 1 for the collection voucher when the sender's second name line is
 // kBlackRectSenderName2 without regard to case, else 0.
 int32_t GetPreviewMode(FormKind kind, const CDataIni& ini);
+
+// What stands between the two texts of a joined name line: " - " for "NAME1UND2", ", " for
+// "ABS_NAME1UND2"; empty for every other key.
+std::string_view JoinedNameSeparator(std::string_view key);

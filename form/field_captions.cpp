@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "form/compose.h"
 #include "form/layout.h"
 
 #include "text/cp1252.h"
@@ -68,6 +69,8 @@ constexpr std::string_view kPaper[kFormKindCount] = {"auf dem Nachnahmeformular 
                                                      "auf dem Paketschein"_cp, "auf dem Inkassobeleg"_cp,
                                                      "auf dem Paketschein"_cp, "auf dem Auslandsbeleg"_cp};
 constexpr std::string_view kOpen = "„"_cp;
+// Where a printer's unprintable margin takes a text that the sheet still holds.
+constexpr std::string_view kPrinterMargin = "in den Rand, den der Drucker nicht bedrucken kann"_cp;
 constexpr std::string_view kClose = "“"_cp;
 
 }  // namespace
@@ -92,15 +95,16 @@ std::string CutFieldSentence(FormKind kind, std::string_view key) {
   return s;
 }
 
-std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY) {
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY,
+                                 bool printerMargin) {
   const FieldSource source = GetFieldSource(key);
   const bool several = source.caption.find(kClose) != std::string::npos;
   std::string s = several ? "Die Felder " : "Das Feld ";
   s += std::string(kOpen) + source.caption + std::string(kClose);
   if (source.sender) s += " (Meine Adresse)";
   s += " " + FormPaperName(kind) + (several ? " ragen" : " ragt") + " mit der Druckverschiebung (horizontal " +
-       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) +
-       std::string(" mm) über den Rand des Blattes."_cp);
+       std::to_string(offsetX) + " mm, vertikal " + std::to_string(offsetY) + " mm) " +
+       (printerMargin ? std::string(kPrinterMargin) : std::string("über den Rand des Blattes"_cp)) + ".";
   return s;
 }
 
@@ -124,18 +128,30 @@ std::string BoxLabel(std::string_view key) {
   return label;
 }
 
-std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars) {
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars, bool printed) {
   const FieldSource source = GetFieldSource(key);
-  const bool several = source.caption.find(kClose) != std::string::npos;
-  std::string s = several ? "Die Zeile aus " : "Die Zeile ";
+  const bool joined = !JoinedNameSeparator(key).empty();
+  std::string s = joined ? "Die Zeile aus " : "Die Zeile ";
   s += std::string(kOpen) + source.caption + std::string(kClose);
   if (source.sender) s += " (Meine Adresse)";
-  s += " passt " + FormPaperName(kind) +
-       std::string(
-           " nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein gedruckt. Bitte "
-           "kürzen Sie "_cp) +
-       (several ? "die Texte zusammen" : "sie") + " auf höchstens " + std::to_string(maxChars) + " Zeichen.";
+  s += " passt " + FormPaperName(kind) + " nur in eine Schrift unter 8 Punkt, und die ganze Adresse " +
+       (printed ? "wird" : std::string("würde"_cp)) + " so klein gedruckt. ";
+  const int chars = joined ? maxChars - static_cast<int>(JoinedNameSeparator(key).size()) : maxChars;
+  if (printed) {
+    s += std::string("In 8 Punkt passen höchstens "_cp) + std::to_string(chars) + " Zeichen" +
+         (joined ? " (beide Texte zusammen)." : ".");
+  } else if (joined) {
+    s += JoinedLimitSentence(key, maxChars);
+  } else {
+    s += std::string("Bitte kürzen Sie sie auf höchstens "_cp) + std::to_string(chars) + " Zeichen.";
+  }
   return s;
+}
+
+std::string JoinedLimitSentence(std::string_view key, int maxChars) {
+  const int chars = maxChars - static_cast<int>(JoinedNameSeparator(key).size());
+  return std::string("Bitte kürzen Sie die beiden Texte auf zusammen höchstens "_cp) + std::to_string(chars) +
+         " Zeichen.";
 }
 
 bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
@@ -163,11 +179,15 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey) {
   return false;
 }
 
-std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX,
-                                  int32_t offsetY) {
-  std::string s = "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) + " mm, vertikal " +
-                  std::to_string(offsetY) + " mm) " + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") +
-                  FormPaperName(kind) + std::string(" über den Rand des Blattes: "_cp);
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY,
+                                  bool printerMargin) {
+  // Without a shift only the printer's margin is to blame.
+  const std::string cause = printerMargin && offsetX == 0 && offsetY == 0
+                                ? std::string("Auf diesem Drucker ")
+                                : "Mit der Druckverschiebung (horizontal " + std::to_string(offsetX) +
+                                      " mm, vertikal " + std::to_string(offsetY) + " mm) ";
+  std::string s = cause + (keys.size() == 1 ? "ragt dieses Feld " : "ragen diese Felder ") + FormPaperName(kind) + " " +
+                  (printerMargin ? std::string(kPrinterMargin) : std::string("über den Rand des Blattes"_cp)) + ": ";
   // Each box by its label, as the calibration sheet names it; a label said once.
   std::vector<std::string> said;
   for (const std::string& key : keys) {

@@ -28,7 +28,9 @@ std::string CutFieldSentence(FormKind kind, std::string_view key);
 
 // Das Feld „Nachnahmebetrag“ auf dem Nachnahmeformular für Briefe ragt mit der Druckverschiebung
 // (horizontal 40 mm, vertikal 0 mm) über den Rand des Blattes.
-std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY);
+// `printerMargin`: "... in den Rand, den der Drucker nicht bedruckt" instead of the sheet's edge.
+std::string OffPageFieldSentence(FormKind kind, std::string_view key, int32_t offsetX, int32_t offsetY,
+                                 bool printerMargin = false);
 
 // A box's name as a label on the box itself (the calibration sheet): the caption of its input,
 // several joined with commas, "(Meine Adresse)" after sender texts; boxes of no input get a word
@@ -37,7 +39,11 @@ std::string BoxLabel(std::string_view key);
 
 // Die Zeile „Firma oder Anrede“ passt auf dem Auslandsbeleg nur in eine Schrift unter 8 Punkt,
 // und die ganze Adresse würde so klein gedruckt. Bitte kürzen Sie sie auf höchstens 31 Zeichen.
-std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars);
+// `maxChars` is what fits the box; for a joined name line the two texts get that less their
+// separator. `printed`: said of a form that is printed so ("... wird so klein gedruckt").
+std::string SmallLineSentence(FormKind kind, std::string_view key, int maxChars, bool printed = false);
+// Bitte kürzen Sie die beiden Texte auf zusammen höchstens 33 Zeichen. (`maxChars` as above.)
+std::string JoinedLimitSentence(std::string_view key, int maxChars);
 
 // Whether printing `kind` puts the entry's field `entryKey` ("verwendung2", "betrag", "datum") on
 // paper; a parcel with amount counts with the collection voucher printed after it.
@@ -46,5 +52,5 @@ bool KindPrintsEntryField(FormKind kind, std::string_view entryKey);
 // Mit der Druckverschiebung (horizontal 40 mm, vertikal 0 mm) ragen diese Felder auf dem
 // Nachnahmeformular für Briefe über den Rand des Blattes: „Kontoinhaber (Meine Adresse)“, „Nachnahmebetrag“.
 // The keys' BoxLabel, each once.
-std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX,
-                                  int32_t offsetY);
+std::string OffPageFieldsSentence(FormKind kind, const std::vector<std::string>& keys, int32_t offsetX, int32_t offsetY,
+                                  bool printerMargin = false);

@@ -51,10 +51,16 @@ bool CheckBankData(const std::vector<FormKind>& kinds, FailureMessage& message, 
 }
 
 std::vector<CutField> CutFieldsOfEntry(FormEntry entry, const CDataIni& ini, TextFitter& fitter) {
-  std::vector<CutField> cut;
+  return CheckEntryFits(std::move(entry), ini, fitter).cut;
+}
+
+FormFindings CheckEntryFits(FormEntry entry, const CDataIni& ini, TextFitter& fitter, bool printed) {
+  FormFindings all;
   for (;;) {
-    for (CutField& c : ListCutFields(ComposeForm(entry, ini, entry.formKind), fitter)) cut.push_back(std::move(c));
-    if (entry.formKind != Nachnahmepaket) return cut;
+    FormFindings found = CheckFormFits(ComposeForm(entry, ini, entry.formKind), fitter, printed);
+    for (CutField& c : found.cut) all.cut.push_back(std::move(c));
+    for (SmallLine& l : found.small) all.small.push_back(std::move(l));
+    if (entry.formKind != Nachnahmepaket) return all;
     entry.formKind = Inkassobeleg;
   }
 }

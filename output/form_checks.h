@@ -30,5 +30,7 @@ bool CheckBankData(const std::vector<FormKind>& kinds, FailureMessage& message, 
 
 // The boxes cut on the forms of one entry as they will be printed: a parcel form with its voucher.
 std::vector<CutField> CutFieldsOfEntry(FormEntry entry, const CDataIni& ini, TextFitter& fitter);
+// The same with the address lines below 8 points (CheckFormFits), one composition per form.
+FormFindings CheckEntryFits(FormEntry entry, const CDataIni& ini, TextFitter& fitter, bool printed = false);
 
 }  // namespace output

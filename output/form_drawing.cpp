@@ -81,11 +81,14 @@ void PrintLayout(CPrintJob& job, const ComposedForm& form, const std::vector<pla
   canvas.Restore();
 }
 
-bool PrintFormJob(const ComposedForm& form, std::string* failure, AcceptedJob* accepted) {
+bool PrintFormJob(const ComposedForm& form, std::string* failure, AcceptedJob* accepted,
+                  const std::function<bool(const PrintableArea&)>& accept) {
   CPrintJob job;
   // A printer that refuses, a page that cannot start or a job the spooler does not accept is no
   // print: the caller must not act as if the form were on paper. A cancelled choice has no reason.
-  bool printed = job.BeginDocument(SingleJobTitle(form.GetKind()), 0) && job.NewPage();
+  std::unique_ptr<platform::PrinterDC> dc = job.ChooseDevice(0);
+  if (dc && accept && !accept(PrintableAreaOf(dc->UnprintableMargins()))) return false;
+  bool printed = dc && job.BeginDocumentOn(std::move(dc), SingleJobTitle(form.GetKind())) && job.NewPage();
   if (printed) {
     PrintLayout(job, form);
     printed = job.Finish();

@@ -2,6 +2,7 @@
 // Putting a form's texts into their boxes: shared by the preview and the printed page.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,9 +76,6 @@ inline int32_t ClampPrintOffset(int32_t mm) {
   return mm < -kMaxPrintOffsetMm ? -kMaxPrintOffsetMm : mm > kMaxPrintOffsetMm ? kMaxPrintOffsetMm : mm;
 }
 
-// The sheet the forms are printed on, in millimetres.
-inline constexpr int32_t kSheetWidthMm = 210;
-inline constexpr int32_t kSheetHeightMm = 297;
 // Whether the row's box, shifted by the offsets (cut as the drawing cuts them), reaches past an
 // edge of the sheet: its text would be lost at least in part, and a printer's margin takes more.
 inline bool BoxLeavesSheet(const LayoutRow& row, int32_t offsetX, int32_t offsetY) {
@@ -103,7 +101,10 @@ struct AcceptedJob {
   std::string file;   // the PDF file
   int jobId = 0;
 };
-bool PrintFormJob(const ComposedForm& form, std::string* failure = nullptr, AcceptedJob* accepted = nullptr);
+// `accept`, when given, is asked once the printer is chosen and before anything is drawn, with the
+// area that printer prints on; false gives up the print as a cancelled choice (no failure).
+bool PrintFormJob(const ComposedForm& form, std::string* failure = nullptr, AcceptedJob* accepted = nullptr,
+                  const std::function<bool(const PrintableArea&)>& accept = {});
 // Boxes shifted by the offsets in millimetres, then mapped onto the job's page; the job must
 // outlive the mapping.
 BoxMapping ShiftedToDevice(const CPrintJob& job, int32_t offsetX, int32_t offsetY);

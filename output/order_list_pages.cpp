@@ -72,6 +72,7 @@ bool CheckOrderListRows(const std::string& path, const OrderListRead& read, Orde
   }
   const CachedDataIni ini;
   TextFitter fitter;
+  fitter.SetPrintableArea(read.area);
   CDate today;
   today.SetToday();
   FormEntry entry;
@@ -110,12 +111,15 @@ bool CheckOrderListRows(const std::string& path, const OrderListRead& read, Orde
         }
         break;
       case OrderList::Row::kEntry: {
-        if (!read.allowCut) {
-          const std::vector<CutField> cut = CutFieldsOfEntry(entry, ini, fitter);
-          if (!cut.empty()) {
-            bad(list.RowLine(), RefuseCutMessage(cut, list.RowLine()));
-            break;
-          }
+        const FormFindings found = CheckEntryFits(entry, ini, fitter, true);
+        if (!read.allowCut && !found.cut.empty()) {
+          bad(list.RowLine(), RefuseCutMessage(found.cut, list.RowLine()));
+          break;
+        }
+        for (const SmallLine& l : found.small) {
+          ++check.smallLines[l.kind];
+          if (check.smallListed.size() < OrderListCheck::kListed)
+            check.smallListed.push_back({l.kind, "Zeile " + std::to_string(list.RowLine()) + ": " + l.sentence});
         }
         keep(CheckedRow::State::kGood, list.RowLine());
         ++count.rows;

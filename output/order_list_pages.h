@@ -3,6 +3,7 @@
 // "Sammeldruck" and the command line alike. A progress line goes to standard error when more than
 // 100 forms are written and standard error is a terminal.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "form/form_kind.h"
 #include "form/order_list.h"
 #include "output/failure_message.h"
+#include "output/printable_area.h"
 
 struct OrderProfile;
 
@@ -23,6 +25,7 @@ struct OrderListRead {
   FormKind defaultKind = Nachnahmebrief;
   const OrderProfile* profile = nullptr;
   bool allowCut = false;  // a text cut in its box is no fault of the row
+  PrintableArea area;     // where the device prints: a text the printer's margin takes counts as cut
 };
 
 // What the check of a whole list found: every bad row, not only the first.
@@ -32,6 +35,13 @@ struct OrderListCheck {
   int64_t badRows = 0;
   std::vector<std::string> listed;  // the messages of the first kListed bad rows (code page 1252)
   std::vector<int64_t> badLines;    // the line of every bad row, ascending: the output leaves them out
+  // Good rows with an address line that takes its address below 8 points: printed so, but said.
+  struct SmallLineRow {
+    FormKind paper;        // the form the line is on
+    std::string sentence;  // "Zeile 7: Die Zeile „Name“ passt ..." (code page 1252)
+  };
+  std::vector<SmallLineRow> smallListed;             // the first kListed such lines
+  std::array<int64_t, kFormKindCount> smallLines{};  // all of them, by paper
   // False when the file cannot be read past a fault (a quote never closed, ...): its last listed
   // message; the rows after it are unknown, so nothing of the list may be printed.
   bool readToEnd = true;

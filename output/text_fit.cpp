@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "form/compose.h"
 #include "form/field_captions.h"
 #include "form/field_text.h"
 #include "output/form_drawing.h"
@@ -46,8 +47,60 @@ TextFit TextFitter::Fit(const LayoutRow& row, const std::string& text, int32_t o
   const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
                                                        row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
   TextFit fit = FitBox(row.key, text, box.Width(), box.Height());
-  if (!text.empty() && BoxLeavesSheet(row, offsetX, offsetY)) fit.cut = true;
+  if (!text.empty() && (BoxLeavesSheet(row, offsetX, offsetY) || InkLeavesArea(row, text, fit, offsetX, offsetY)))
+    fit.cut = true;
   return fit;
+}
+
+bool TextFitter::LeavesPrintableArea(const LayoutRow& row, const std::string& text, int32_t offsetX, int32_t offsetY) {
+  if (text.empty()) return false;
+  if (BoxLeavesSheet(row, offsetX, offsetY)) return true;
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
+                                                       row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
+  return InkLeavesArea(row, text, FitBox(row.key, text, box.Width(), box.Height()), offsetX, offsetY);
+}
+
+bool TextFitter::InkLeavesArea(const LayoutRow& row, const std::string& text, const TextFit& fit, int32_t offsetX,
+                               int32_t offsetY) {
+  if (area_.IsWholeSheet()) return false;
+  offsetX = ClampPrintOffset(offsetX);
+  offsetY = ClampPrintOffset(offsetY);
+  // A box reaching into the margin loses nothing while its letters stay out of it (the currency
+  // letters of the form for abroad stand 3 mm from the edge, centred in 5 mm boxes).
+  if (row.left + offsetX >= area_.left && row.top + offsetY >= area_.top && row.right + offsetX <= area_.right &&
+      row.bottom + offsetY <= area_.bottom)
+    return false;
+  const platform::Rect box = CPrintJob::MapMillimetres(row.left + offsetX, row.top + offsetY, row.right + offsetX,
+                                                       row.bottom + offsetY, kFitDpi, kFitDpi, 0, 0);
+  canvas_->SetFont(fonts_[fit.size]);
+  const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
+  int width = 0, height = 0;
+  if (lines.find('\n') == std::string::npos) {
+    const platform::Size extent = canvas_->GetTextExtent(lines);
+    width = static_cast<int>(int64_t{extent.cx} * fit.stretch / 100);
+    height = extent.cy;
+  } else {
+    platform::Rect bounds{0, 0, box.Width(), 0};
+    height =
+        canvas_->DrawText(lines, bounds, platform::dt::kCalcRect | platform::dt::kNoPrefix | platform::dt::kWordBreak);
+    width = bounds.Width();
+  }
+  // The device puts a box's left and top edges that lie in its margin onto the margin's edge (the
+  // box gets narrower); the letters then stand in that box as DrawFieldText places them: left or
+  // centred, centred in height. Right and bottom edges stay where they are.
+  const double dotsPerMm = kFitDpi / 25.4;
+  const double l = std::max<double>(row.left + offsetX, area_.left), t = std::max<double>(row.top + offsetY, area_.top);
+  const double r = row.right + offsetX, b = row.bottom + offsetY;
+  if (r <= l || b <= t) return true;
+  const double w = width / dotsPerMm, h = height / dotsPerMm;
+  // The narrower box clips what no longer fits it.
+  if (l > row.left + offsetX && w > r - l) return true;
+  if (t > row.top + offsetY && h > b - t) return true;
+  const double inkLeft = row.align == 1 ? l + (r - l - w) / 2 : l;
+  const double inkTop = t + std::max(0.0, (b - t - h) / 2);
+  return inkLeft < area_.left || inkTop < area_.top || inkLeft + w > area_.right || inkTop + h > area_.bottom;
 }
 
 bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h) {
@@ -69,6 +122,18 @@ bool TextFitter::Fits(size_t size, const std::string& text, bool multiLine, bool
 
 TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int boxWidth, int boxHeight) {
   if (text.empty()) return {};
+  // The choice depends on the text, the box's size and whether the key is never cut or a digit box.
+  std::string id = std::to_string(boxWidth) + ',' + std::to_string(boxHeight) + ',' +
+                   (IsNeverCutKey(key) ? (IsDigitBoxKey(key) ? 'D' : 'N') : 'T') + text;
+  if (const auto found = fits_.find(id); found != fits_.end()) return found->second;
+  // Bounded: a long list of different names does not grow it without end.
+  if (fits_.size() >= 4096) fits_.clear();
+  const TextFit fit = Measure(key, text, boxWidth, boxHeight);
+  fits_.emplace(std::move(id), fit);
+  return fit;
+}
+
+TextFit TextFitter::Measure(std::string_view key, const std::string& text, int boxWidth, int boxHeight) {
   const size_t smallest = fonts_.size() - 1;
   // Measured as DrawFieldText draws it: markup resolved into lines.
   const std::string lines = text.find('<') == std::string::npos ? text : FieldTextLines(text);
@@ -102,10 +167,14 @@ TextFit TextFitter::FitBox(std::string_view key, const std::string& text, int bo
 int TextFitter::CharsThatFit(const LayoutRow& row, size_t size) {
   const platform::Rect box =
       CPrintJob::MapMillimetres(row.left, row.top, row.right, row.bottom, kFitDpi, kFitDpi, 0, 0);
-  canvas_->SetFont(fonts_[std::min(size, fonts_.size() - 1)]);
+  size = std::min(size, fonts_.size() - 1);
+  const auto found = charsThatFit_.find({box.Width(), size});
+  if (found != charsThatFit_.end()) return found->second;
+  canvas_->SetFont(fonts_[size]);
   int n = 0;
   while (n < 1000 && WidthFits(canvas_->GetTextExtent(std::string(static_cast<size_t>(n + 1), 'W')).cx, box.Width()))
     ++n;
+  charsThatFit_[{box.Width(), size}] = n;
   return n;
 }
 
@@ -169,22 +238,70 @@ std::vector<TextFit> FitForm(const ComposedForm& form, TextFitter& fitter) {
   return fits;
 }
 
-std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter) {
-  std::vector<SmallLine> small;
+bool IsJoinedNameLine(std::string_view key) { return !JoinedNameSeparator(key).empty(); }
+
+FormFindings CheckFormFits(const ComposedForm& form, TextFitter& fitter, bool printed) {
+  FormFindings found;
   const PrintOffsets& offsets = form.GetOffsets();
+  // Each row fitted once; both lists read from it.
+  std::vector<TextFit> fits(static_cast<size_t>(form.GetCount()));
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    fits[static_cast<size_t>(i)] = fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY);
+  }
+  const auto named = [](const auto& list, const std::string& key) {
+    for (const auto& l : list) {
+      if (text::EqualsNoCase(l.key, key)) return true;
+    }
+    return false;
+  };
   for (const std::vector<int32_t>& block : AddressBlocks(form)) {
     for (int32_t i : block) {
       const LayoutRow& row = form.GetRow(i);
-      const TextFit fit = fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY);
-      if (fit.cut || fit.size <= kSmallestReadableSize) continue;
-      bool named = false;
-      for (const SmallLine& l : small) named = named || text::EqualsNoCase(l.key, row.key);
-      if (named) continue;
+      const TextFit& fit = fits[static_cast<size_t>(i)];
+      if (fit.cut || fit.size <= kSmallestReadableSize || named(found.small, row.key)) continue;
       const int chars = fitter.CharsThatFit(row, kSmallestReadableSize);
-      small.push_back({row.key, chars, SmallLineSentence(form.GetKind(), row.key, chars)});
+      found.small.push_back(
+          {row.key, chars, SmallLineSentence(form.GetKind(), row.key, chars, printed), form.GetKind()});
     }
   }
-  return small;
+  for (int32_t i = 0; i < form.GetCount(); ++i) {
+    const LayoutRow& row = form.GetRow(i);
+    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
+    const TextFit& fit = fits[static_cast<size_t>(i)];
+    if (named(found.cut, row.key)) continue;
+    // Two texts in a box of one line: over their joint limit they are refused as too long, with
+    // the limit said.
+    const bool joined = IsJoinedNameLine(row.key) && !form.GetValue(i).empty();
+    if (!fit.cut) {
+      if (fit.size <= kSmallestReadableSize || !joined) continue;
+      const int chars = fitter.CharsThatFit(row, kSmallestReadableSize);
+      CutField c{row.key, SmallLineSentence(form.GetKind(), row.key, chars), false, form.GetKind(), offsets};
+      c.tooSmall = true;
+      c.maxChars = chars;
+      found.cut.push_back(std::move(c));
+    } else if (fitter.LeavesPrintableArea(row, form.GetValue(i), offsets.offsetX, offsets.offsetY)) {
+      const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
+      const bool margin = !BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY);
+      CutField c{row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY, margin), true,
+                 form.GetKind(), drawn};
+      c.printerMargin = margin;
+      found.cut.push_back(std::move(c));
+    } else {
+      CutField c{row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets};
+      if (joined) {
+        c.maxChars = fitter.CharsThatFit(row, kSmallestReadableSize);
+        c.sentence += " " + JoinedLimitSentence(row.key, c.maxChars);
+      }
+      found.cut.push_back(std::move(c));
+    }
+  }
+  return found;
+}
+
+std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter, bool printed) {
+  return CheckFormFits(form, fitter, printed).small;
 }
 
 std::vector<CutField> ListCutFields(const ComposedForm& form) {
@@ -193,24 +310,7 @@ std::vector<CutField> ListCutFields(const ComposedForm& form) {
 }
 
 std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter) {
-  std::vector<CutField> cut;
-  const PrintOffsets& offsets = form.GetOffsets();
-  for (int32_t i = 0; i < form.GetCount(); ++i) {
-    const LayoutRow& row = form.GetRow(i);
-    if (!RowIsDrawn(row, form.GetMode()) || text::EqualsNoCase(row.key, kBlackRectKey)) continue;
-    if (!fitter.Fit(row, form.GetValue(i), offsets.offsetX, offsets.offsetY).cut) continue;
-    bool named = false;
-    for (const CutField& c : cut) named = named || text::EqualsNoCase(c.key, row.key);
-    if (named) continue;
-    if (BoxLeavesSheet(row, offsets.offsetX, offsets.offsetY)) {
-      const PrintOffsets drawn{ClampPrintOffset(offsets.offsetX), ClampPrintOffset(offsets.offsetY)};
-      cut.push_back({row.key, OffPageFieldSentence(form.GetKind(), row.key, drawn.offsetX, drawn.offsetY), true,
-                     form.GetKind(), drawn});
-    } else {
-      cut.push_back({row.key, CutFieldSentence(form.GetKind(), row.key), false, form.GetKind(), offsets});
-    }
-  }
-  return cut;
+  return CheckFormFits(form, fitter).cut;
 }
 
 std::string OffPageSentences(const std::vector<CutField>& cut) {
@@ -220,12 +320,15 @@ std::string OffPageSentences(const std::vector<CutField>& cut) {
     if (!cut[i].offPage || done[i]) continue;
     std::vector<std::string> keys;
     for (size_t j = i; j < cut.size(); ++j) {
-      if (!cut[j].offPage || cut[j].kind != cut[i].kind || !(cut[j].offsets == cut[i].offsets)) continue;
+      if (!cut[j].offPage || cut[j].kind != cut[i].kind || !(cut[j].offsets == cut[i].offsets) ||
+          cut[j].printerMargin != cut[i].printerMargin)
+        continue;
       keys.push_back(cut[j].key);
       done[j] = true;
     }
     if (!sentences.empty()) sentences += ' ';
-    sentences += OffPageFieldsSentence(cut[i].kind, keys, cut[i].offsets.offsetX, cut[i].offsets.offsetY);
+    sentences +=
+        OffPageFieldsSentence(cut[i].kind, keys, cut[i].offsets.offsetX, cut[i].offsets.offsetY, cut[i].printerMargin);
   }
   return sentences;
 }

@@ -8,14 +8,17 @@
 #include <QImage>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "form/composed_form.h"
 #include "form/form_kind.h"
 #include "form/layout.h"
+#include "output/printable_area.h"
 #include "platform/canvas.h"
 
 namespace output {
@@ -45,6 +48,13 @@ class TextFitter {
   // whose box the offsets push past an edge of the sheet counts as cut.
   TextFit Fit(const LayoutRow& row, const std::string& text, int32_t offsetX = 0, int32_t offsetY = 0);
 
+  // Where the device prints: the whole sheet unless told (a printer's unprintable margins). A text
+  // whose ink a printer's margin would take counts as cut, as one off the sheet does.
+  void SetPrintableArea(const PrintableArea& area) { area_ = area; }
+  const PrintableArea& GetPrintableArea() const { return area_; }
+  // Whether the row's box, shifted, leaves the sheet, or the text in it leaves the printable area.
+  bool LeavesPrintableArea(const LayoutRow& row, const std::string& text, int32_t offsetX, int32_t offsetY);
+
   // How many characters of the print font at `size` fit the row's box in one line.
   int CharsThatFit(const LayoutRow& row, size_t size);
 
@@ -54,9 +64,19 @@ class TextFitter {
  private:
   bool Fits(size_t size, const std::string& text, bool multiLine, bool wrap, int digits, int w, int h);
 
+  TextFit Measure(std::string_view key, const std::string& text, int boxWidth, int boxHeight);
+  bool InkLeavesArea(const LayoutRow& row, const std::string& text, const TextFit& fit, int32_t offsetX,
+                     int32_t offsetY);
+
+  PrintableArea area_;
+
   QImage image_;
   std::unique_ptr<platform::Canvas> canvas_;
   std::vector<platform::Font> fonts_;
+  // A fitter checks many forms of one list: the sender's texts, amounts and repeated boxes come
+  // again on every row, so each choice is measured once (the measure is the costly part).
+  std::unordered_map<std::string, TextFit> fits_;
+  std::map<std::pair<int, size_t>, int> charsThatFit_;  // (box width in dots, size) -> characters
 };
 
 // The size index of 8 points: smaller address lines are hard to read on a post office's scanner.
@@ -72,15 +92,22 @@ bool IsAddressLine(const LayoutRow& row, int* block = nullptr);
 // mode and empty texts get {}.
 std::vector<TextFit> FitForm(const ComposedForm& form, TextFitter& fitter);
 
+// The line of two texts joined in one box (recipient on the form for abroad, sender on the parcel
+// forms and the form for abroad): its box has room for one line at 8 points only, so the two
+// texts together have a limit of their own.
+bool IsJoinedNameLine(std::string_view key);
+
 struct SmallLine {
   std::string key;       // the layout key of the line that needs less than 8 points
   int maxChars = 0;      // how many characters fit the line's box at 8 points
   std::string sentence;  // "Die Zeile „Name“ auf dem Auslandsbeleg passt nur in eine Schrift unter 8 Punkt ..."
+  FormKind kind = Nachnahmebrief;  // of the form the line is on
 };
 
 // The address lines that fit only below 8 points (and so take their whole address down with them),
-// each key once, in table order; cut lines are left to ListCutFields. Texts are code page 1252.
-std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter);
+// each key once, in table order; cut lines are left to ListCutFields. Texts are code page 1252;
+// `printed` words the sentences for a form that is printed so (the headless modes).
+std::vector<SmallLine> ListSmallAddressLines(const ComposedForm& form, TextFitter& fitter, bool printed = false);
 
 struct CutField {
   std::string key;       // the layout key of the box
@@ -88,7 +115,20 @@ struct CutField {
   bool offPage = false;  // the print offsets push the box past the sheet's edge
   FormKind kind = Nachnahmebrief;  // of the form the box is on
   PrintOffsets offsets;            // as drawn (cut to kMaxPrintOffsetMm)
+  // A joined name line (IsJoinedNameLine) that fits only below 8 points: printed whole, but its
+  // texts are over their joint limit. The window names it among the small lines instead.
+  bool tooSmall = false;
+  bool printerMargin = false;  // off page: the sheet holds the box, the printer's margin takes its text
+  int maxChars = 0;            // for a joined name line: how many characters fit its box at 8 points
 };
+
+// What the checks find on one form, from one fitting of its rows: what ListCutFields and
+// ListSmallAddressLines give.
+struct FormFindings {
+  std::vector<CutField> cut;
+  std::vector<SmallLine> small;
+};
+FormFindings CheckFormFits(const ComposedForm& form, TextFitter& fitter, bool printed = false);
 
 // The boxes of `cut` that the offsets push off the sheet, one sentence per form kind ("Mit der
 // Druckverschiebung (...) ragen diese Felder ... über den Rand des Blattes: ..."), code page 1252;
@@ -97,7 +137,8 @@ std::string OffPageSentences(const std::vector<CutField>& cut);
 
 // The boxes of the form whose text would be cut even at the smallest size or whose box the form's
 // offsets push past the sheet's edge (rows of another mode, empty texts and black boxes left
-// out), each key once, in table order. Texts are code page 1252.
+// out), and the joined name lines over their limit, each key once, in table order. Texts are code
+// page 1252.
 std::vector<CutField> ListCutFields(const ComposedForm& form);
 std::vector<CutField> ListCutFields(const ComposedForm& form, TextFitter& fitter);
 

@@ -52,11 +52,22 @@ std::unique_ptr<PrinterDC> PrinterDC::ForQueue(const std::string& queueName, int
   // context.
   const SheetMargins least = A4PrintableMargins(queueName);
   const QMarginsF minimum(least.left, least.top, least.right, least.bottom);
-  const QMarginsF margins(std::max(kDefaultMarginPt, least.left), std::max(kDefaultMarginPt, least.top),
-                          std::max(kDefaultMarginPt, least.right), std::max(kDefaultMarginPt, least.bottom));
+  const SheetMargins used = QueueMargins(queueName);
+  const QMarginsF margins(used.left, used.top, used.right, used.bottom);
   const QPageLayout layout(QPageSize(QPageSize::A4), orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
                            margins, QPageLayout::Point, minimum);
   return ForQueueWithSetup(queueName, layout, kQueueDpi, 1);
+}
+
+SheetMargins PrinterDC::QueueMargins(const std::string& queueName) {
+  const SheetMargins least = A4PrintableMargins(queueName);
+  return {std::max(kDefaultMarginPt, least.left), std::max(kDefaultMarginPt, least.top),
+          std::max(kDefaultMarginPt, least.right), std::max(kDefaultMarginPt, least.bottom)};
+}
+
+SheetMargins PrinterDC::UnprintableMargins() const {
+  const QMarginsF m = layout_.margins(QPageLayout::Point);
+  return {m.left(), m.top(), m.right(), m.bottom()};
 }
 
 std::unique_ptr<PrinterDC> PrinterDC::ForQueueNumber(int number, int orientation) {

@@ -47,6 +47,8 @@ class PrinterDC {
                                                       int copies);
   // The resolution a queue's document is drawn at.
   static constexpr int kQueueDpi = 1200;
+  // The margins of the A4 sheet ForQueue leaves unprinted on a queue, in points.
+  static SheetMargins QueueMargins(const std::string& queueName);
 
   // A fresh device for a further document on the same printer or file, with the same setup.
   std::unique_ptr<PrinterDC> CloneSetup() const;
@@ -79,6 +81,8 @@ class PrinterDC {
   // The unprintable margin at the left and top in device units.
   int PhysicalOffsetX() const;
   int PhysicalOffsetY() const;
+  // The margins of the sheet the device does not print on, in points; none for a PDF file.
+  SheetMargins UnprintableMargins() const;
   // The printable area in device units.
   int HorzRes() const;
   int VertRes() const;

@@ -16,5 +16,5 @@ fi
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw64-toolchain.cmake" \
   -DBORVENDA_WINDOWS_PARTIAL=ON -DBORVENDA_WERROR=ON "${qt_args[@]}" "$@" > build-windows-configure.log 2>&1 \
   || { cat build-windows-configure.log; exit 1; }
-grep -E "^-- Qt for Windows" build-windows-configure.log || true
+grep -E "^-- (Qt|libpq) for Windows" build-windows-configure.log || true
 cmake --build build-windows

@@ -35,6 +35,9 @@ if ! scripts/build-windows.sh; then
   report "Windows-Tests fehlgeschlagen: der Windows-Bau (scripts/build-windows.sh) bricht ab"
   exit 1
 fi
+if grep -q "^-- libpq for Windows not given" build-windows-configure.log; then
+  report "Windows-Tests nicht ausgeführt: store/, borvenda-adressen.exe und ihre Tests, libpq für Windows ist nicht da (BORVENDA_LIBPQ_WINDOWS oder ~/.cache/borvenda/libpq-windows/); bauen mit: libpq für Windows in den Cache legen && scripts/test-windows.sh"
+fi
 
 # The first start makes Wine's prefix; done once here, not by several tests at the same time.
 WINEPREFIX="$(pwd)/$build/wine"

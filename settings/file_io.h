@@ -19,6 +19,26 @@ int WriteAll(int fd, const void* data, size_t size);
 int64_t Seek(int fd, int64_t offset, int whence);
 // The file's bytes reach the disk: 0 or errno.
 int Flush(int fd);
+// The file's bytes and its length reach the disk (times of access may follow later): 0 or errno.
+int FlushData(int fd);
+// Up to `size` bytes at `offset`, the position left alone: the count, 0 at the end, -1 with errno
+// set.
+int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size);
+// Up to `size` bytes at `offset`: the count written, -1 with errno set.
+int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size);
+// Cuts or extends the file to `length` bytes: 0 or errno.
+int Truncate(int fd, uint64_t length);
+// The open file's length in `size`: 0 or errno.
+int FileSize(int fd, uint64_t& size);
+// The length of what `path` names (links followed) in `size`: 0 or errno.
+int PathSize(const std::string& path, uint64_t& size);
+
+// One attempt at a lock on `count` bytes at `offset` (exclusive, or shared when `shared`): 0, or
+// EAGAIN / EACCES while someone else holds the range, or another errno. A lock belongs to the
+// open file: a second open of the same file is refused it too, and closing releases it.
+int TryLockRange(int fd, uint64_t offset, uint64_t count, bool shared);
+// Releases exactly the range of an earlier lock: 0 or errno.
+int UnlockRange(int fd, uint64_t offset, uint64_t count);
 // 0 or errno; the descriptor is gone either way.
 int Close(int fd);
 
@@ -37,10 +57,11 @@ int SetMode(int fd, unsigned mode);
 int RenameOver(const std::string& from, const std::string& to);
 // Renames `from` to `to` only where nothing stands yet: EEXIST otherwise, in one step. 0 or errno.
 int RenameAsNew(const std::string& from, const std::string& to);
-// Makes the last rename in `folder` reach the disk where the system needs a separate step for it.
-void FlushFolder(const std::string& folder);
-// Removes a file; a missing one is no failure.
-void RemoveFile(const std::string& path);
+// Makes the last rename in `folder` reach the disk where the system needs a separate step for it:
+// 0 or errno.
+int FlushFolder(const std::string& folder);
+// Removes a file; a missing one is no failure: 0 or errno.
+int RemoveFile(const std::string& path);
 
 enum class PathKind { kMissing, kRegular, kOther, kFailed };
 // What `path` names, links followed: a regular file (with its permission bits in `mode`, less
@@ -67,5 +88,15 @@ long ProcessId();
 bool ProcessRuns(long pid);
 // The current working folder, or "" when it cannot be told.
 std::string CurrentFolder();
+// This computer's name on the network (UTF-8), or "" when it cannot be told.
+std::string HostName();
+// Whether the descriptor is a terminal (a console window on Windows).
+bool IsTerminal(int fd);
+// The arguments given to the program after its name, as UTF-8 (`argc` and `argv` of main; on
+// Windows they are taken from the system's UTF-16 command line, which keeps every letter).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// Makes a console window show the UTF-8 the program writes to std::cout and std::cerr (nothing to
+// do where the terminal takes UTF-8 as it is).
+void UseUtf8Console();
 
 }  // namespace settings::file_io

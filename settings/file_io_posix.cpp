@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -43,6 +44,62 @@ int Flush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 int Close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
+int FlushData(int fd) { return ::fdatasync(fd) == 0 ? 0 : errno; }
+
+int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
+  ssize_t n;
+  do {
+    n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int Truncate(int fd, uint64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno; }
+
+int FileSize(int fd, uint64_t& size) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  size = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+int PathSize(const std::string& path, uint64_t& size) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  size = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+namespace {
+
+// Open-file-description locks: they belong to the open file, not to the process, so two opens in
+// one process exclude each other and closing another descriptor releases nothing.
+int SetLock(int fd, short type, uint64_t offset, uint64_t count) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(offset);
+  range.l_len = static_cast<off_t>(count);
+  range.l_pid = 0;
+  return ::fcntl(fd, F_OFD_SETLK, &range) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int TryLockRange(int fd, uint64_t offset, uint64_t count, bool shared) {
+  return SetLock(fd, shared ? F_RDLCK : F_WRLCK, offset, count);
+}
+
+int UnlockRange(int fd, uint64_t offset, uint64_t count) { return SetLock(fd, F_UNLCK, offset, count); }
+
 int CreateNewFile(const std::string& path, const std::string& modeOf, int& fd) {
   struct stat st {};
   const mode_t mode = ::stat(modeOf.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
@@ -65,14 +122,15 @@ int RenameAsNew(const std::string& from, const std::string& to) {
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
-void FlushFolder(const std::string& folder) {
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+int FlushFolder(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  const int result = ::fsync(dir) == 0 ? 0 : errno;
+  ::close(dir);
+  return result;
 }
 
-void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno; }
 
 PathKind Examine(const std::string& path, unsigned* mode, int* error) {
   struct stat st {};
@@ -134,6 +192,20 @@ std::string CurrentFolder() {
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return {};
   return std::string(buffer.data());
 }
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+void UseUtf8Console() {}
 
 }  // namespace settings::file_io
 

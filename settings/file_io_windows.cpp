@@ -6,11 +6,15 @@
 #include <io.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
 #include "settings/regular_file.h"
@@ -191,6 +195,134 @@ int Flush(int fd) {
 
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
+namespace {
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// An offset for the calls that take one in an OVERLAPPED; on a handle opened for synchronous
+// use they still wait until the transfer is done.
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+DWORD Chunk(size_t size) { return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size); }
+
+// A transfer at an offset on a synchronous handle moves the handle's position as well; put back,
+// the position stays where the descriptor's own reads and writes left it.
+class KeptPosition {
+ public:
+  explicit KeptPosition(HANDLE handle) : handle_(handle) {
+    kept_ = SetFilePointerEx(handle_, LARGE_INTEGER{}, &position_, FILE_CURRENT) != 0;
+  }
+  ~KeptPosition() {
+    if (kept_) SetFilePointerEx(handle_, position_, nullptr, FILE_BEGIN);
+  }
+  KeptPosition(const KeptPosition&) = delete;
+  KeptPosition& operator=(const KeptPosition&) = delete;
+
+ private:
+  HANDLE handle_;
+  LARGE_INTEGER position_{};
+  bool kept_ = false;
+};
+
+// Windows locks are binding: a transfer in a range that another handle has locked is refused,
+// which is said as a lock held by someone else, like a refused lock.
+int TransferErrno() {
+  const DWORD code = GetLastError();
+  return code == ERROR_LOCK_VIOLATION ? EAGAIN : ErrnoFromWindows(code);
+}
+
+}  // namespace
+
+int FlushData(int fd) { return Flush(fd); }
+
+int64_t ReadAt(int fd, uint64_t offset, void* data, size_t size) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  const KeptPosition position(handle);
+  OVERLAPPED at = At(offset);
+  DWORD got = 0;
+  if (ReadFile(handle, data, Chunk(size), &got, &at)) return got;
+  // Reading at or behind the end is no failure: nothing more is there.
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  errno = TransferErrno();
+  return -1;
+}
+
+int64_t WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  const KeptPosition position(handle);
+  OVERLAPPED at = At(offset);
+  DWORD written = 0;
+  if (WriteFile(handle, data, Chunk(size), &written, &at)) return written;
+  errno = TransferErrno();
+  return -1;
+}
+
+int Truncate(int fd, uint64_t length) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : LastErrno();
+}
+
+int FileSize(int fd, uint64_t& size) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(handle, &length)) return LastErrno();
+  size = static_cast<uint64_t>(length.QuadPart);
+  return 0;
+}
+
+namespace {
+
+// POSIX takes a length of 0 for "to the end, however far the file grows"; Windows has no such
+// length and refuses a range that ends past the largest signed offset, so it ends there.
+void LockLength(uint64_t offset, uint64_t count, DWORD& low, DWORD& high) {
+  constexpr uint64_t kEnd = uint64_t{1} << 63;
+  if (count == 0) count = offset < kEnd ? kEnd - offset : 1;
+  low = static_cast<DWORD>(count);
+  high = static_cast<DWORD>(count >> 32);
+}
+
+}  // namespace
+
+// LockFileEx locks belong to the handle: a second handle of the same process is refused the range
+// too, and closing the handle releases them.
+int TryLockRange(int fd, uint64_t offset, uint64_t count, bool shared) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  DWORD low = 0, high = 0;
+  LockLength(offset, count, low, high);
+  OVERLAPPED at = At(offset);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+  if (LockFileEx(handle, flags, 0, low, high, &at)) return 0;
+  const DWORD code = GetLastError();
+  return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EAGAIN : ErrnoFromWindows(code);
+}
+
+int UnlockRange(int fd, uint64_t offset, uint64_t count) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  DWORD low = 0, high = 0;
+  LockLength(offset, count, low, high);
+  OVERLAPPED at = At(offset);
+  return UnlockFileEx(handle, 0, low, high, &at) ? 0 : ErrnoFromWindows(GetLastError());
+}
+
 int CreateNewFile(const std::string& path, const std::string& /*modeOf*/, int& fd) {
   fd = -1;
   const std::wstring wide = Wide(path);
@@ -233,12 +365,15 @@ int RenameAsNew(const std::string& from, const std::string& to) {
   return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrno();
 }
 
-// MOVEFILE_WRITE_THROUGH has written the rename; a folder cannot be opened to flush it.
-void FlushFolder(const std::string& /*folder*/) {}
+// MOVEFILE_WRITE_THROUGH has written the rename, and the file system keeps its own journal of
+// names; a folder cannot be opened to flush it.
+int FlushFolder(const std::string& /*folder*/) { return 0; }
 
-void RemoveFile(const std::string& path) {
+int RemoveFile(const std::string& path) {
   const std::wstring wide = Wide(path);
-  if (!wide.empty()) DeleteFileW(wide.c_str());
+  if (wide.empty() || DeleteFileW(wide.c_str())) return 0;
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : ErrnoFromWindows(code);
 }
 
 namespace {
@@ -249,6 +384,19 @@ HANDLE OpenToExamine(const std::wstring& wide) {
 }
 
 }  // namespace
+
+int PathSize(const std::string& path, uint64_t& size) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return ENOENT;
+  const HANDLE handle = OpenToExamine(wide);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  const int error = known ? 0 : LastErrno();
+  CloseHandle(handle);
+  if (known) size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return error;
+}
 
 PathKind Examine(const std::string& path, unsigned* mode, int* error) {
   const std::wstring wide = Wide(path);
@@ -345,6 +493,96 @@ std::string CurrentFolder() {
   if (written == 0 || written >= n) return {};
   wide.resize(written);
   return Utf8(wide);
+}
+
+std::string HostName() {
+  wchar_t name[256] = {};
+  DWORD size = sizeof name / sizeof name[0];
+  if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+  return Utf8(std::wstring(name, size));
+}
+
+std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
+  // main's argv holds the arguments in the ANSI code page, where a letter outside it is lost.
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+namespace {
+
+// What the program writes to std::cout or std::cerr, when that is a console window, goes to the
+// console as UTF-16: the C runtime would hand the bytes on in a code page of its choosing.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+  ~ConsoleBuffer() override { sync(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return sync() == 0 ? 0 : traits_type::eof();
+    pending_ += static_cast<char>(c);
+    if (c == '\n' || pending_.size() >= 4096) sync();
+    return c;
+  }
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    pending_.append(data, static_cast<size_t>(size));
+    if (pending_.find('\n') != std::string::npos || pending_.size() >= 4096) sync();
+    return size;
+  }
+  int sync() override {
+    // A letter cut in two at the end waits for its other bytes.
+    size_t whole = pending_.size();
+    size_t back = 0;
+    while (back < 3 && back < whole && (static_cast<unsigned char>(pending_[whole - 1 - back]) & 0xC0) == 0x80) ++back;
+    if (back < whole) {
+      const auto lead = static_cast<unsigned char>(pending_[whole - 1 - back]);
+      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (length > back + 1) whole -= back + 1;
+    }
+    // Bytes that are no UTF-8 show as replacement marks instead of vanishing.
+    std::wstring wide(whole, L'\0');
+    const int n = whole == 0 ? 0
+                             : MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(),
+                                                   static_cast<int>(whole));
+    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    pending_.erase(0, whole);
+    DWORD written = 0;
+    return wide.empty() || WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)
+               ? 0
+               : -1;
+  }
+
+ private:
+  HANDLE console_;
+  std::string pending_;
+};
+
+void ToConsole(std::ostream& stream, DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return;
+  // Lives as long as the stream, to the end of the program.
+  stream.rdbuf(new ConsoleBuffer(handle));
+}
+
+}  // namespace
+
+void UseUtf8Console() {
+  std::cout.flush();
+  std::cerr.flush();
+  ToConsole(std::cout, STD_OUTPUT_HANDLE);
+  ToConsole(std::cerr, STD_ERROR_HANDLE);
+}
+
+// _isatty says yes to every character device, NUL included; only a console has a console mode.
+bool IsTerminal(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(HandleOf(fd), &mode) != 0;
 }
 
 }  // namespace file_io

@@ -1,12 +1,10 @@
 #include "store/journal.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <ctime>
 #include <memory>
 
 #include "settings/data_ini.h"
+#include "settings/file_io.h"
 #include "store/file/journal_file.h"
 #include "store/merged_numbers.h"
 #include "store/postgres/pg_journal.h"
@@ -47,11 +45,7 @@ bool Kept() { return true; }
 
 std::string NotKeptText() { return {}; }
 
-std::string Workstation() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return text::FromUtf8Lossy(name);
-}
+std::string Workstation() { return text::FromUtf8Lossy(settings::file_io::HostName()); }
 
 void Stamp(JournalRow& row) {
   if (row.time == 0) row.time = static_cast<int64_t>(std::time(nullptr));

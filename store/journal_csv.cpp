@@ -5,6 +5,7 @@
 
 #include "text/cp1252_literal.h"
 #include "text/csv_field.h"
+#include "time/local_time.h"
 
 namespace store {
 
@@ -15,7 +16,7 @@ using namespace text::literals;
 std::tm LocalParts(int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  localtime_r(&t, &parts);
+  LocalTimeOf(t, parts);
   return parts;
 }
 

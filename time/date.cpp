@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "text/cconv.h"
+#include "time/local_time.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string_view UpToZero(std::string_view text) {
 int32_t CurrentYear() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return 0;
+  if (now == static_cast<std::time_t>(-1) || !LocalTimeOf(now, local)) return 0;
   return local.tm_year + 1900;
 }
 
@@ -41,7 +42,7 @@ void CDate::Clear() { day_ = month_ = year_ = 0; }
 void CDate::SetToday() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
+  if (now == static_cast<std::time_t>(-1) || !LocalTimeOf(now, local)) {
     Clear();
     return;
   }

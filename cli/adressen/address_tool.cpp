@@ -1,7 +1,5 @@
 #include "cli/adressen/address_tool.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +9,7 @@
 
 #include "cli/adressen/journal_command.h"
 #include "settings/data_ini.h"
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/address_csv.h"
@@ -42,7 +41,7 @@ void Say(std::ostream& stream, std::string_view cp1252) { SayUtf8(stream, text::
 std::string Str(std::string_view cp1252) { return std::string(cp1252); }
 std::string Path(const std::string& utf8) { return text::FromUtf8Lossy(utf8); }
 std::string Addresses(size_t n) { return std::to_string(n) + (n == 1 ? " Adresse" : " Adressen"); }
-bool IsTerminal(std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+bool IsTerminal(std::ostream& out) { return &out == &std::cout && settings::file_io::IsTerminal(1); }
 
 constexpr std::string_view kIncompleteRead = "Die Adressen konnten nicht vollständig gelesen werden."_cp;
 

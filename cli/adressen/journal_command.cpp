@@ -1,12 +1,11 @@
 #include "cli/adressen/journal_command.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string_view>
 
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "store/journal.h"
 #include "store/journal_csv.h"
@@ -14,6 +13,7 @@
 #include "text/cp1252_literal.h"
 #include "text/terminal_text.h"
 #include "time/date.h"
+#include "time/local_time.h"
 
 namespace cli {
 
@@ -99,7 +99,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                              store::JournalMoney(sum) + " EUR, davon offen " + store::JournalMoney(open) + " EUR.";
   if (!exportPath) {
     // A terminal is never handed control characters from a text.
-    if (&out == &std::cout && ::isatty(STDOUT_FILENO) == 1) {
+    if (&out == &std::cout && settings::file_io::IsTerminal(1)) {
       for (char& c : csv)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) c = '?';
     }

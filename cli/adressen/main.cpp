@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "cli/adressen/address_tool.h"
+#include "settings/file_io.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  settings::file_io::UseUtf8Console();
+  const std::vector<std::string> args = settings::file_io::CommandLineArguments(argc, argv);
   const int code = cli::RunAddressTool(args, std::cout, std::cerr);
   std::cout.flush();
   return std::cout ? code : 1;

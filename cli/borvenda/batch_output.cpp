@@ -248,11 +248,15 @@ bool NarrowToPaper(const BatchRequest& req, output::OrderListCheck& check, std::
 
 void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
                    const output::OrderListCheck& sent, std::vector<std::string>* report);
+void WarnSmallLines(const output::OrderListCheck& full, const output::OrderListCheck& sent,
+                    std::vector<std::string>* warnings);
 
 // The end of a list's run: what was left out, and the bad rows that --skip-bad passed over.
 int Finished(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
-             const output::OrderListCheck& sent, std::string& message, std::vector<std::string>* report) {
+             const output::OrderListCheck& sent, std::string& message, std::vector<std::string>* report,
+             std::vector<std::string>* warnings) {
   ReportLeftOut(req, profile, full, sent, report);
+  WarnSmallLines(full, sent, warnings);
   if (full.badRows == 0) return 0;
   message = full.badRows == 1 ? std::string("1 fehlerhafte Zeile wurde ausgelassen:")
                               : std::to_string(full.badRows) + " fehlerhafte Zeilen wurden ausgelassen:";
@@ -260,6 +264,23 @@ int Finished(const BatchRequest& req, const OrderProfile& profile, const output:
   const int64_t rest = full.badRows - static_cast<int64_t>(full.listed.size());
   if (rest > 0) message += "\n… und " + std::to_string(rest) + " weitere.";
   return kHeadlessRowsLeftOut;
+}
+
+// The address lines below 8 points on the papers that went out, the first of them by row.
+void WarnSmallLines(const output::OrderListCheck& full, const output::OrderListCheck& sent,
+                    std::vector<std::string>* warnings) {
+  if (!warnings) return;
+  int64_t total = 0;
+  for (const FormKind paper : output::kPaperOrder)
+    if (sent.count.formsOfKind[paper] > 0) total += full.smallLines[paper];
+  int64_t said = 0;
+  for (const output::OrderListCheck::SmallLineRow& row : full.smallListed) {
+    if (sent.count.formsOfKind[row.paper] == 0) continue;
+    warnings->push_back(text::ToUtf8(row.sentence));
+    ++said;
+  }
+  if (total > said)
+    warnings->push_back("… und " + std::to_string(total - said) + " weitere Adresszeilen in Schrift unter 8 Punkt.");
 }
 
 // What the run left out, for the report.
@@ -300,6 +321,11 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
   output::OrderListRead read;
   read.defaultKind = kind;
   read.allowCut = req.allowCut;
+  // A printer leaves margins unprinted; its queue is asked again (and refused if not ready) later.
+  const output::PrintableArea area = req.print ? output::PrintableAreaOf(platform::PrinterDC::QueueMargins(
+                                                     req.queue ? *req.queue : platform::DefaultPrinterQueue()))
+                                               : output::PrintableArea{};
+  read.area = area;
   OrderProfile profile;
   output::OrderListCheck full, check;
   const OrderListCount& count = check.count;
@@ -336,16 +362,19 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
         (!req.bankUnchecked && !output::CheckBankData({single.formKind}, failure, kPrintBankAnyway)))
       return Refused(failure, message);
   }
-  if (!req.batchPath && !req.calibration && !req.allowCut) {
+  std::vector<std::string> smallLines;  // said once the form went out
+  if (!req.batchPath && !req.calibration) {
     output::TextFitter fitter;
+    fitter.SetPrintableArea(area);
     CDate today;
     today.SetToday();
     single.datum = today.Format();
-    const std::vector<output::CutField> cut = output::CutFieldsOfEntry(single, CachedDataIni(), fitter);
-    if (!cut.empty()) {
-      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
+    const output::FormFindings found = output::CheckEntryFits(single, CachedDataIni(), fitter, true);
+    if (!req.allowCut && !found.cut.empty()) {
+      message = text::ToUtf8(output::RefuseCutMessage(found.cut, 0));
       return kHeadlessBadInput;
     }
+    for (const output::SmallLine& l : found.small) smallLines.push_back(text::ToUtf8(l.sentence));
   }
 
   std::string queue;
@@ -358,7 +387,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
       if (report && !count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
       const int waited = req.waitSeconds ? AwaitJobs(sent, *req.waitSeconds, report, message) : 0;
       const std::string jobStates = waited != 0 ? message : std::string();
-      const int finished = Finished(req, profile, full, check, message, report);
+      const int finished = Finished(req, profile, full, check, message, report, warnings);
       // Both can hold back part of the run: the printer's word first, then the rows left out.
       if (waited != 0) {
         message = jobStates + (finished != 0 ? "\n" + message : std::string());
@@ -409,6 +438,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
       RecordList(*req.batchPath, read, check, all, warnings);
     } else {
       RecordOne(single, target, warnings);
+      if (warnings) warnings->insert(warnings->end(), smallLines.begin(), smallLines.end());
     }
   }
   if (report) {
@@ -422,7 +452,7 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     KeepRecipients(
         req, read, check, [&](FormKind paper) { return count.formsOfKind[paper] > 0; }, report, warnings);
   if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
-  return req.batchPath ? Finished(req, profile, full, check, message, report) : 0;
+  return req.batchPath ? Finished(req, profile, full, check, message, report, warnings) : 0;
 }
 
 }  // namespace cli

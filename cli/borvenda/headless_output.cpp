@@ -133,10 +133,12 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   const ComposedForm form = ComposeForm(entry, ini, entry.formKind);
   const PrintOffsets& offsets = form.GetOffsets();
   // Paper never loses a text silently; the PNG shows such boxes outlined in red instead.
-  if (req.pdf && !req.allowCut) {
-    const auto cut = output::ListCutFields(form);
-    if (!cut.empty()) {
-      message = text::ToUtf8(output::RefuseCutMessage(cut, 0));
+  output::FormFindings found;
+  if (req.pdf) {
+    output::TextFitter fitter;
+    found = output::CheckFormFits(form, fitter, true);
+    if (!req.allowCut && !found.cut.empty()) {
+      message = text::ToUtf8(output::RefuseCutMessage(found.cut, 0));
       return kHeadlessBadInput;
     }
   }
@@ -153,6 +155,9 @@ int RunHeadlessOutput(const HeadlessRequest& req, std::string& message, std::vec
   if (req.pdf) {
     WarnAboutOffset("JUSTIFY_X", offsets.offsetX, warnings);
     WarnAboutOffset("JUSTIFY_Y", offsets.offsetY, warnings);
+    // An address below 8 points is hard to read on the post office's scanner.
+    for (const output::SmallLine& l : found.small)
+      if (warnings) warnings->push_back(text::ToUtf8(l.sentence));
   }
 
   const bool written =

@@ -1,12 +1,11 @@
 #include "store/file/file_address_store.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <system_error>
 
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 #include "store/feedback.h"
@@ -154,14 +153,14 @@ AddressStore::OpenState FileAddressStore::Open(Access access, std::string& messa
   file.SetReadOnly(access == Access::kRead);
   const std::string path = file.GetFilePath();
   const std::string shown = text::FromUtf8Lossy(path);
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
+  const settings::file_io::PathKind kind = settings::file_io::Examine(path);
+  if (kind == settings::file_io::PathKind::kMissing || kind == settings::file_io::PathKind::kFailed) {
     // A missing file is never created by a command that only looks at it or deletes from it.
     if (access == Access::kCreate) return OpenState::kReady;
     message = "Es gibt keine Adressdatei " + shown + Str(": es wurden noch keine Adressen gespeichert."_cp);
     return OpenState::kMissing;
   }
-  if (!S_ISREG(status.st_mode)) {
+  if (kind != settings::file_io::PathKind::kRegular) {
     message = "Die Adressdatei " + shown + Str(" ist keine gewöhnliche Datei."_cp);
     return OpenState::kMissing;
   }

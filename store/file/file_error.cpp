@@ -69,7 +69,9 @@ int ErrorCauseFromErrno(int error) {
     case ENOLCK:
       return kLockViolation;
     case ENOSPC:
+#ifdef EDQUOT  // Windows has no such errno: its file layer says a used-up quota as ENOSPC
     case EDQUOT:
+#endif
       return kDiskFull;
     case EFBIG:
       return kEndOfFile;

@@ -1,15 +1,12 @@
 #include "store/file/import_journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
+#include "settings/file_io.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
 
@@ -41,20 +38,20 @@ bool GetU64(const std::string& in, size_t& pos, uint64_t& v) {
   return true;
 }
 
-bool SyncFolderOf(const std::string& path) {
+// 0 or errno.
+int SyncFolderOf(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  return settings::file_io::FlushFolder(folder.empty() ? "." : folder);
 }
 
 }  // namespace
 
 std::string ImportJournalPath(const std::string& dataPath) { return dataPath + ".import"; }
 
-bool ImportJournal::Exists() const { return ::access(path_.c_str(), F_OK) == 0; }
+bool ImportJournal::Exists() const {
+  const settings::file_io::PathKind kind = settings::file_io::Examine(path_);
+  return kind == settings::file_io::PathKind::kRegular || kind == settings::file_io::PathKind::kOther;
+}
 
 bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Place> places, int& error) {
   recordSize_ = recordSize;
@@ -80,10 +77,10 @@ bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Plac
     error = file.Error() != 0 ? file.Error() : EIO;
     return false;
   }
-  if (!SyncFolderOf(path)) {
+  if (const int synced = SyncFolderOf(path); synced != 0) {
     // Without the marker safely on disk no row may be written.
-    error = errno;
-    ::unlink(path.c_str());
+    error = synced;
+    settings::file_io::RemoveFile(path);
     return false;
   }
   return true;
@@ -121,7 +118,7 @@ bool ImportJournal::Covers(uint32_t dnr) const {
 
 ImportJournal::State ImportJournal::Load() {
   const State state = Read();
-  if (state == State::kNone) ::unlink((path_ + ".tmp").c_str());
+  if (state == State::kNone) settings::file_io::RemoveFile(path_ + ".tmp");
   return state;
 }
 
@@ -152,12 +149,12 @@ ImportJournal::State ImportJournal::Read() {
 
 bool ImportJournal::Remove(int& error) {
   const std::string& path = path_;
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    error = errno;
+  if (const int removed = settings::file_io::RemoveFile(path); removed != 0) {
+    error = removed;
     return false;
   }
-  if (!SyncFolderOf(path)) {
-    error = errno;
+  if (const int synced = SyncFolderOf(path); synced != 0) {
+    error = synced;
     return false;
   }
   return true;

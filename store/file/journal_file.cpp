@@ -1,13 +1,12 @@
 #include "store/file/journal_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <memory>
 
+#include "settings/file_io.h"
 #include "settings/folders.h"
 #include "settings/output_file.h"
 #include "settings/regular_file.h"
@@ -29,7 +28,7 @@ constexpr uint32_t kReadRows = 256;
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) settings::file_io::Close(fd);
   }
 };
 
@@ -90,12 +89,11 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
     error = FileErrorText(path_, kLockViolation);
     return false;
   }
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) {
-    error = ErrorOf(path_, errno);
+  uint64_t length = 0;
+  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
+    error = ErrorOf(path_, e);
     return false;
   }
-  const uint64_t length = static_cast<uint64_t>(status.st_size);
   const uint64_t offset = AppendOffset(file.fd, length);
   const uint32_t lfd = static_cast<uint32_t>(offset / kJournalRowBytes + 1);
   row.lfd = lfd;
@@ -106,18 +104,17 @@ bool JournalFile::Append(JournalRow& row, std::string& error) {
       [&](int& le) { return range_io::TryLock(file.fd, offset, kJournalRowBytes, true, false, le); }, lockTimeoutMs_,
       kRetryMs);
   bool ok = locked && range_io::WriteAt(file.fd, offset, bytes, kJournalRowBytes, e);
-  if (ok && length > offset + kJournalRowBytes &&
-      ::ftruncate(file.fd, static_cast<off_t>(offset + kJournalRowBytes)) != 0) {
-    e = errno;
-    ok = false;
+  if (ok && length > offset + kJournalRowBytes) {
+    e = settings::file_io::Truncate(file.fd, offset + kJournalRowBytes);
+    ok = e == 0;
   }
-  if (ok && ::fdatasync(file.fd) != 0) {
-    e = errno;
-    ok = false;
+  if (ok) {
+    e = settings::file_io::FlushData(file.fd);
+    ok = e == 0;
   }
   if (!ok) {
     // Back to the old length: what a full disk let through of the row is gone again.
-    if (::ftruncate(file.fd, static_cast<off_t>(length)) == 0) ::fdatasync(file.fd);
+    if (settings::file_io::Truncate(file.fd, length) == 0) settings::file_io::FlushData(file.fd);
     error = locked ? ErrorOf(path_, e) : FileErrorText(path_, kLockViolation);
     row.lfd = 0;
   }
@@ -171,12 +168,12 @@ bool JournalFile::ReadAll(const std::function<void(const JournalRow&)>& visit, s
   file.fd = OpenFile(false, true, error, &missing);
   if (missing) return true;
   if (file.fd < 0) return false;
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) {
-    error = ErrorOf(path_, errno);
+  uint64_t length = 0;
+  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
+    error = ErrorOf(path_, e);
     return false;
   }
-  const uint64_t rows = static_cast<uint64_t>(status.st_size) / kJournalRowBytes;
+  const uint64_t rows = length / kJournalRowBytes;
   return ReadPlaces(
       file.fd, 0, rows,
       [&](const JournalRow& row) {
@@ -197,12 +194,12 @@ bool JournalFile::ReadRange(int64_t from, int64_t to, const std::function<void(c
   file.fd = OpenFile(false, true, error, &missing);
   if (missing) return true;
   if (file.fd < 0) return false;
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) {
-    error = ErrorOf(path_, errno);
+  uint64_t length = 0;
+  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
+    error = ErrorOf(path_, e);
     return false;
   }
-  const uint64_t rows = static_cast<uint64_t>(status.st_size) / kJournalRowBytes;
+  const uint64_t rows = length / kJournalRowBytes;
   // The time of the row at `place`; false for a row that is not whole (it takes no part).
   const auto timeAt = [&](uint64_t place, int64_t& time) {
     uint8_t bytes[kJournalRowBytes];
@@ -269,10 +266,10 @@ JournalFile::StateResult JournalFile::SetState(uint32_t lfd, PaymentState state,
     uint8_t stateBytes[kJournalStateBytes];
     EncodeJournalState(state, paidDate, stateBytes);
     if (range_io::WriteAt(file.fd, offset + kJournalStateOffset, stateBytes, kJournalStateBytes, e) &&
-        ::fdatasync(file.fd) == 0) {
+        (e = settings::file_io::FlushData(file.fd)) == 0) {
       result = StateResult::kDone;
     } else {
-      error = ErrorOf(path_, e ? e : errno);
+      error = ErrorOf(path_, e);
       result = StateResult::kFailed;
     }
   }
@@ -291,12 +288,11 @@ bool JournalFile::Check(bool repair, CheckResult& result, std::string& error) {
     error = FileErrorText(path_, kLockViolation);
     return false;
   }
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) {
-    error = ErrorOf(path_, errno);
+  uint64_t length = 0;
+  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
+    error = ErrorOf(path_, e);
     return false;
   }
-  const uint64_t length = static_cast<uint64_t>(status.st_size);
   const uint64_t end = AppendOffset(file.fd, length);
   result.tornBytes = length - end;
   std::unique_ptr<uint8_t[]> block(new uint8_t[kReadRows * kJournalRowBytes]);
@@ -318,8 +314,10 @@ bool JournalFile::Check(bool repair, CheckResult& result, std::string& error) {
     }
   }
   if (repair && result.tornBytes > 0) {
-    if (::ftruncate(file.fd, static_cast<off_t>(end)) != 0 || ::fdatasync(file.fd) != 0) {
-      error = ErrorOf(path_, errno);
+    int e = settings::file_io::Truncate(file.fd, end);
+    if (e == 0) e = settings::file_io::FlushData(file.fd);
+    if (e != 0) {
+      error = ErrorOf(path_, e);
       return false;
     }
     result.repaired = true;
@@ -376,10 +374,10 @@ bool JournalFile::TakeOver(const RowSource& source, uint64_t& taken, std::string
     taken = 0;
     return false;
   }
-  struct stat status {};
-  if (old.fd >= 0 && (!LockAppend(old.fd) || ::fstat(old.fd, &status) != 0 || status.st_size != 0)) {
-    error = status.st_size != 0 ? std::string("Das Journal der Datei enthält schon Zeilen."_cp)
-                                : FileErrorText(path_, kLockViolation);
+  uint64_t size = 0;
+  if (old.fd >= 0 && (!LockAppend(old.fd) || settings::file_io::FileSize(old.fd, size) != 0 || size != 0)) {
+    error = size != 0 ? std::string("Das Journal der Datei enthält schon Zeilen."_cp)
+                      : FileErrorText(path_, kLockViolation);
     out.Discard();
     taken = 0;
     return false;

@@ -1,19 +1,14 @@
 #include "store/file/range_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "settings/file_io.h"
 
 namespace store::range_io {
 
 bool TryLock(int fd, uint64_t offset, uint64_t count, bool lock, bool shared, int& error) {
-  struct flock range {};
-  range.l_type = lock ? (shared ? F_RDLCK : F_WRLCK) : F_UNLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = static_cast<off_t>(offset);
-  range.l_len = static_cast<off_t>(count);
-  range.l_pid = 0;
-  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-  error = errno;
+  const int result = lock ? settings::file_io::TryLockRange(fd, offset, count, shared)
+                          : settings::file_io::UnlockRange(fd, offset, count);
+  if (result == 0) return true;
+  error = result;
   return false;
 }
 
@@ -21,9 +16,8 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t size, int& error, siz
   size_t done = 0;
   if (got) *got = 0;
   while (done < size) {
-    const ssize_t n = ::pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    const int64_t n = settings::file_io::ReadAt(fd, offset + done, data + done, size - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
       error = errno;
       return false;
     }
@@ -37,9 +31,8 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t size, int& error, siz
 bool WriteAt(int fd, uint64_t offset, const uint8_t* data, size_t size, int& error) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    const int64_t n = settings::file_io::WriteAt(fd, offset + done, data + done, size - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
       error = errno;
       return false;
     }

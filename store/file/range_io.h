@@ -1,7 +1,7 @@
 #pragma once
 // Byte-range locks and whole transfers at an offset on a descriptor, shared by every data file of
-// the store (the record file, the journal). Open-file-description locks: two opens in one process
-// exclude each other too, and closing another descriptor of the file releases nothing.
+// the store (the record file, the journal). The locks belong to the open file: two opens in one
+// process exclude each other too, and closing another descriptor of the file releases nothing.
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,6 @@
 #include "store/file/record_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "settings/file_io.h"
 #include "settings/folders.h"
 #include "settings/regular_file.h"
 #include "store/feedback.h"
@@ -31,7 +30,7 @@ void ShowFileError(const std::string& path, int cause) {
 }
 
 CRecordFile::~CRecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) settings::file_io::Close(fd_);
 }
 
 std::string CRecordFile::GetFilePath() const { return GetDataFilePath(fileName_); }
@@ -85,20 +84,19 @@ bool CRecordFile::Open() {
 void CRecordFile::Close() {
   if (openCount_ <= 0) return;
   if (--openCount_ == 0) {
-    ::close(fd_);
+    settings::file_io::Close(fd_);
     fd_ = -1;
   }
 }
 
 uint32_t CRecordFile::GetCount() {
   if (recordSize_ == 0) return 0;
-  struct stat status {};
+  uint64_t size = 0;
   if (openCount_ > 0) {
-    if (::fstat(fd_, &status) != 0) return 0;
-  } else if (::stat(GetFilePath().c_str(), &status) != 0) {
+    if (settings::file_io::FileSize(fd_, size) != 0) return 0;
+  } else if (settings::file_io::PathSize(GetFilePath(), size) != 0) {
     return 0;
   }
-  const uint64_t size = static_cast<uint64_t>(status.st_size);
   const uint64_t count = (size + recordSize_ - 1) / recordSize_;
   return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
 }
@@ -355,8 +353,8 @@ bool CRecordFile::Append(CRecord& record) {
 }
 
 uint64_t CRecordFile::FileLength() {
-  struct stat status {};
-  return fd_ >= 0 && ::fstat(fd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+  uint64_t size = 0;
+  return fd_ >= 0 && settings::file_io::FileSize(fd_, size) == 0 ? size : 0;
 }
 
 bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places,
@@ -378,9 +376,11 @@ bool CRecordFile::UndoPlacements(uint64_t oldLength, const std::vector<store::Im
     TryLock(offset, recordSize_, false, unlockError);
     if (indexEnabled_ && dnr < index_.size()) index_[dnr] = 0;
   }
-  if (FileLength() > oldLength && ::ftruncate(fd_, static_cast<off_t>(oldLength)) != 0) {
-    cause = ErrorCauseFromErrno(errno);
-    ok = false;
+  if (FileLength() > oldLength) {
+    if (const int truncated = settings::file_io::Truncate(fd_, oldLength); truncated != 0) {
+      cause = ErrorCauseFromErrno(truncated);
+      ok = false;
+    }
   }
   const uint64_t records = (oldLength + recordSize_ - 1) / recordSize_;
   if (indexEnabled_ && index_.size() > records) index_.resize(static_cast<size_t>(records));
@@ -404,8 +404,10 @@ bool CRecordFile::RollBackLocked(Rollback& result, bool removeForeign) {
   result.cutBytes = length > journal.Length() ? length - journal.Length() : 0;
   result.restoredPlaces = journal.Places().size();
   int cause = kNoErrorInfo;
-  if (!UndoPlacements(journal.Length(), journal.Places(), cause) || ::fdatasync(fd_) != 0) {
-    result.cause = cause != kNoErrorInfo ? cause : ErrorCauseFromErrno(errno);
+  int flushed = 0;
+  if (!UndoPlacements(journal.Length(), journal.Places(), cause) ||
+      (flushed = settings::file_io::FlushData(fd_)) != 0) {
+    result.cause = cause != kNoErrorInfo ? cause : ErrorCauseFromErrno(flushed);
     result.lockTimedOut = cause == kLockViolation;
     return false;
   }
@@ -817,8 +819,9 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
   }
   if (!failed && written != total) result.sourceFailed = true;
   bool committed = !failed && written == total;
-  if (committed && ::fdatasync(fd_) != 0) {
-    result.cause = ErrorCauseFromErrno(errno);
+  int flushed = 0;
+  if (committed && (flushed = settings::file_io::FlushData(fd_)) != 0) {
+    result.cause = ErrorCauseFromErrno(flushed);
     ShowFileError(GetFilePath(), result.cause);
     committed = false;
   }
@@ -1022,36 +1025,20 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
     const size_t bytes = static_cast<size_t>(records * recordSize_);
     block.assign(bytes, 0);
     // A shared lock: the descriptor is read-only, and readers need not exclude each other here.
-    struct flock range {};
-    range.l_type = F_RDLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = static_cast<off_t>(offset);
-    range.l_len = static_cast<off_t>(bytes);
     const bool locked = RetryLock(
-        [&](int& error) {
-          if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-          error = errno;
-          return false;
-        },
-        lockTimeoutMs_);
+        [&](int& error) { return store::range_io::TryLock(fd, offset, bytes, true, true, error); }, lockTimeoutMs_);
     if (!locked) {
       result.cause = kLockViolation;
       ok = false;
       break;
     }
-    size_t done = 0;
-    while (done < bytes) {
-      const ssize_t n = ::pread(fd, block.data() + done, bytes - done, static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        result.cause = ErrorCauseFromErrno(errno);
-        ok = false;
-      }
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
+    int readError = 0;
+    if (!store::range_io::ReadAt(fd, offset, block.data(), bytes, readError)) {
+      result.cause = ErrorCauseFromErrno(readError);
+      ok = false;
     }
-    range.l_type = F_UNLCK;
-    ::fcntl(fd, F_OFD_SETLK, &range);
+    int unlockError = 0;
+    store::range_io::TryLock(fd, offset, bytes, false, true, unlockError);
     for (uint64_t i = 0; ok && i < records; ++i) {
       buffer.ResetZeroed(CRecordBuffer::Direction::kLoad);
       std::memcpy(buffer.Data(), block.data() + i * recordSize_, recordSize_);
@@ -1060,6 +1047,6 @@ bool CRecordFile::Inspect(CRecord& scratch, const std::function<void(const CReco
       visit(scratch, block.data() + i * recordSize_);
     }
   }
-  ::close(fd);
+  settings::file_io::Close(fd);
   return ok;
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Runs a program as a user would: its own process in a given folder, its output in files, and a
-// time limit so that a hang shows as a failure instead of stopping the suite.
+// time limit so that a hang shows as a failure instead of stopping the suite. Starting and waiting
+// differ per system: process_run_posix.h (fork), process_run_windows.h (CreateProcess).
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -32,45 +30,15 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// argv[0] is the program's path. The process leads a process group of its own, so that the time
-// limit also ends what it started (a shell's program).
-inline pid_t StartProcess(const std::filesystem::path& folder, const std::vector<std::string>& argv,
-                          const Capture& capture) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    if (chdir(folder.c_str()) != 0) _exit(99);
-    const int out = open(capture.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(capture.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(98);
-  }
-  return pid;
-}
+}  // namespace test_support
 
-inline ProcessRun FinishProcess(pid_t pid, const Capture& capture, std::chrono::seconds limit) {
-  ProcessRun run;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      run.hung = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWholeFile(capture.out);
-  run.err = ReadWholeFile(capture.err);
-  return run;
-}
+#ifdef _WIN32
+#include "tests/support/process_run_windows.h"
+#else
+#include "tests/support/process_run_posix.h"
+#endif
+
+namespace test_support {
 
 inline ProcessRun RunProcess(const std::filesystem::path& folder, const std::vector<std::string>& argv,
                              const Capture& capture, std::chrono::seconds limit) {

@@ -218,6 +218,12 @@ TEST_F(Compose, SenderAndBankFromTheSettings) {
   };
   for (const auto& [key, text] : expected) EXPECT_EQ(texts[key], text) << key;
 
+  // Without account number and bank code the parcel forms print those of the German IBAN.
+  WriteSettings("Iban=DE02120300000000202051\r\n");
+  texts = ComposeProbe(FormEntry());
+  EXPECT_EQ(texts["KTO"], "202051");
+  EXPECT_EQ(texts["BLZ"], "12030000");
+
   WriteSettings("");
   ComposeProbe(FormEntry(), &offsets);
   EXPECT_EQ(offsets.offsetX, 0);

@@ -1,41 +1,21 @@
-// Several processes on one address file: real forks, real locks.
+// Several processes on one address file: real processes, real locks.
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
+#include "settings/file_io.h"
+#include "settings/regular_file.h"
 #include "store/address_store.h"
 #include "store/file/address_record.h"
 #include "store/file/import_journal.h"
 #include "store/printed_entry.h"
-#include "tests/unit/store/other_process.h"
+#include "tests/unit/store/other_copy.h"
 #include "tests/unit/store/store_test_util.h"
 
 namespace {
-
-// Another process that holds what an append or an import holds, until released: the append lock
-// and, for an import, its marker beside the file.
-class OtherCopy : public HeldByOtherProcess {
- public:
-  OtherCopy(const TempProgramFolder& folder, bool importing)
-      : HeldByOtherProcess(
-            [importing] {
-              CRecordFile* file = MakeAddressFile().release();  // held until the process ends
-              if (!file->Open() || !file->LockAppend()) return false;
-              if (!importing) return true;
-              store::ImportJournal journal(file->GetFilePath());
-              int error = 0;
-              return journal.Begin(CAddressRecord::kRecordSize,
-                                   file->GetCount() * uint64_t{CAddressRecord::kRecordSize}, {}, error);
-            },
-            [importing, marker = folder.DataFile("formadr.dat.import")] {
-              if (importing) std::filesystem::remove(marker);
-            }) {}
-};
 
 store::AddressEntry Entry(const std::string& name) {
   return {name, "Herr Ober", "Marktplatz 1", "99999 Dorf", "", "", "", ""};
@@ -66,7 +46,7 @@ TEST(SharedAddressFile, AnAddressPrintedWhileAnotherCopyHoldsTheFileIsNotStoredA
     const std::string before = folder.ReadDataFile("formadr.dat");
     ShortLockTimeout shortTimeout;
     RecordedMessages messages;
-    OtherCopy other(folder, c.importing);
+    OtherCopy other(folder.Path(), {c.importing ? "hold-import" : "hold-append"});
     const store::StoredEntry result = StoreEntry(Entry("neu"), 0);
     EXPECT_FALSE(result.Stored());
     EXPECT_EQ(result.nummer, 0);
@@ -134,28 +114,11 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
 #else
   constexpr int kEach = 250;
 #endif
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // This is about places and numbers; on a busy machine a writer may wait long for its turn.
-      GetAddressFile().SetLockTimeout(120000);
-      int failed = 0;
-      for (int i = 0; i < kEach; ++i) {
-        CAddressRecord r;
-        r.SetName("w" + std::to_string(w) + "-" + std::to_string(i));
-        if (!GetAddressFile().Save(r)) ++failed;
-      }
-      _exit(failed == 0 ? 0 : 1);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  std::vector<std::unique_ptr<OtherCopy>> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.push_back(std::make_unique<OtherCopy>(
+        folder.Path(), std::vector<std::string>{"save", std::to_string(w), std::to_string(kEach)}, false));
+  for (auto& writer : writers) EXPECT_EQ(writer->Release(), 0);
   auto file = MakeAddressFile();
   EXPECT_EQ(file->GetCount(), kWriters * kEach + 1u);
   std::set<int32_t> nummern, externs;
@@ -177,27 +140,7 @@ TEST(SharedAddressFile, ConcurrentAppendsNeverShareAPlaceOrANumber) {
 TEST(SharedAddressFile, RecordLockedElsewhereIsGivenUpAfterTheTimeOutSilently) {
   TempProgramFolder folder;
   folder.WriteDataFile("formadr.dat", RawAddress(1, 1, 1, "eins") + RawAddress(1, 2, 2, "zwei"));
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(ready[0]);
-    close(release[1]);
-    auto holder = MakeAddressFile();
-    const bool locked = holder->Open() && holder->LockRecords(344, 344);
-    const char c = locked ? 'y' : 'n';
-    (void)!write(ready[1], &c, 1);
-    char buf;
-    (void)!read(release[0], &buf, 1);  // until the parent closes its end
-    _exit(0);
-  }
-  close(ready[1]);
-  close(release[0]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  OtherCopy holder(folder.Path(), {"hold-record", "344", "344"});
 
   RecordedMessages messages;
   auto file = MakeAddressFile();
@@ -211,9 +154,7 @@ TEST(SharedAddressFile, RecordLockedElsewhereIsGivenUpAfterTheTimeOutSilently) {
   EXPECT_TRUE(messages.errors.empty());
   EXPECT_FALSE(file->IsOpen());
 
-  close(release[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  EXPECT_EQ(holder.Release(), 0);
   EXPECT_TRUE(file->Read(1, r));  // free again once the other process is gone
   EXPECT_EQ(r.GetName(), "zwei");
 }
@@ -226,21 +167,17 @@ TEST(SharedAddressFile, TwoOpensInOneProcessExcludeEachOther) {
   ASSERT_TRUE(a->Open());
   ASSERT_TRUE(b->Open());
   ASSERT_TRUE(a->LockRecords(0, 344));
-  // An open-file-description lock: the second open of the same process does not share it, and
-  // closing that second descriptor does not drop the first one's lock.
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = 0;
-  probe.l_len = 344;
-  const int fd = ::open(folder.DataFile("formadr.dat").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &probe), -1);
+  // The lock belongs to the open file: the second open of the same process does not share it,
+  // and closing that second descriptor does not drop the first one's lock.
+  const settings::OpenedFile probe = settings::OpenRegularFile(folder.DataFile("formadr.dat").string(), O_RDWR);
+  ASSERT_EQ(probe.status, settings::OpenStatus::kOpened);
+  namespace io = settings::file_io;
+  EXPECT_NE(io::TryLockRange(probe.fd, 0, 344, false), 0);
   b->Close();
-  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &probe), -1);
+  EXPECT_NE(io::TryLockRange(probe.fd, 0, 344, false), 0);
   EXPECT_TRUE(a->UnlockRecords(0, 344));
-  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &probe), 0);
-  ::close(fd);
+  EXPECT_EQ(io::TryLockRange(probe.fd, 0, 344, false), 0);
+  io::Close(probe.fd);
   a->Close();
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 int ThisYear() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // The C library's own reading, independent of the one under test; the test runs on one thread.
+  const std::tm local = *std::localtime(&now);
   return local.tm_year + 1900;
 }
 
@@ -144,8 +144,8 @@ TEST(CDate, PackedForm) {
 
 TEST(CDate, SetTodayIsTheLocalDate) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // The C library's own reading, independent of the one under test; the test runs on one thread.
+  const std::tm local = *std::localtime(&now);
   CDate today;
   today.SetToday();
   EXPECT_EQ(today.Year(), local.tm_year + 1900);

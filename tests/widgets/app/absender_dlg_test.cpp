@@ -267,8 +267,8 @@ namespace {
 
 // Every form kind is checked when the dialog is closed: a bank name of 27 letters fits the letter
 // form (131 mm) but never the parcel's 30 mm box, a name of 39 letters fits the parcel's joined
-// name line but not the 41 mm of the form for abroad. Nein goes back to the first such edit and
-// writes nothing; Ja keeps the texts.
+// name line only below 8 points (36 characters at 8 points in 63 mm) and not the 41 mm of the form
+// for abroad. Nein goes back to the first such edit and writes nothing; Ja keeps the texts.
 TEST(SenderDialog, OkNamesEveryTextThatWillNotFitSomeFormKind) {
   testing_app::ModalStepsScope modalSteps;
   TempProgramFolder folder;
@@ -287,14 +287,17 @@ TEST(SenderDialog, OkNamesEveryTextThatWillNotFitSomeFormKind) {
     Click(dialog, 1);
     stayedOpen = dialog->isVisible();
     focused = QApplication::focusWidget();
-    EXPECT_EQ(focused, EditOf(dialog, 1016)) << "the first box named: the bank, on the parcel form";
+    EXPECT_EQ(focused, EditOf(dialog, 1008)) << "the first box named: the name line of the parcel form";
     Click(dialog, 1);
   });
   EXPECT_TRUE(app::RunSenderDialog(nullptr));
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(boxes.shown.size(), 2u);
   const std::string& said = boxes.shown[0];
-  for (const char* sentence : {"Der Text von „Bank“ (Meine Adresse) passt nicht in sein Feld auf dem Paketschein.",
+  for (const char* sentence : {"Die Zeile aus „Name (Zeile1)“ und „Name (Zeile2)“ (Meine Adresse) passt auf dem "
+                               "Paketschein nur in eine Schrift unter 8 Punkt, und die ganze Adresse würde so klein "
+                               "gedruckt. Bitte kürzen Sie die beiden Texte auf zusammen höchstens 34 Zeichen.",
+                               "Der Text von „Bank“ (Meine Adresse) passt nicht in sein Feld auf dem Paketschein.",
                                "Der Text von „Name (Zeile1)“ (Meine Adresse) passt nicht in sein Feld auf dem "
                                "Auslandsbeleg."}) {
     EXPECT_NE(said.find(text::FromUtf8Lossy(sentence)), std::string::npos) << text::ToUtf8(said);

@@ -21,6 +21,7 @@
 #include "store/printed_entry.h"
 #include "tests/unit/settings/small_tmpfs.h"
 #include "tests/widgets/app/form_window_fixture.h"
+#include "tests/widgets/output/cups_queue.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "text/cp1252_literal.h"
 #include "time/date.h"
@@ -492,6 +493,40 @@ TEST_F(PrintFlowTest, OffsetsThatPushABoxPastTheSheetAskBeforePrinting) {
     }
     EXPECT_EQ(PrintRequests() - before, c.answer == kOk ? 1 : 0);
     EXPECT_EQ(fs::exists(pdf), c.answer == kOk);
+    window->DestroyView();
+    markup.shown.clear();
+  }
+}
+
+// The sheet holds the name box, but a printer with 14 mm unprinted on the right takes the end of a
+// long name: asked once that printer is chosen; Abbrechen sends nothing, OK prints.
+TEST_F(PrintFlowTest, APrintersUnprintableMarginIsAskedAboutOnceItIsChosen) {
+  output_test::CupsQueue cups{"14 14 40 14"};
+  if (!cups.Ready()) GTEST_SKIP() << "No CUPS test printer: " << cups.Reason();
+  for (const int answer : {kCancel, kOk}) {
+    SCOPED_TRACE(answer);
+    Open();
+    Command(32799);
+    TypeAndLeave(kName, QStringLiteral("Holzspielwaren Gärtner und Co"));  // 30 characters: 64 of 68 mm
+    const size_t before = cups.Jobs().size();
+    platform::SetNextPrintDialogAnswer({true, cups.Queue(), ""});
+    markup.SetNextAnswer(answer);
+    PressPrint();
+    ASSERT_EQ(markup.shown.size(), 1u);
+    const std::string& asked = markup.shown[0].text;
+    EXPECT_NE(asked.find("Druck über den Rand"_cp), std::string::npos) << text::ToUtf8(asked);
+    // The name line and the recipient's block at the foot of the form, which holds it too.
+    EXPECT_NE(asked.find("Auf diesem Drucker ragen diese Felder auf dem Paketschein in den Rand, den der Drucker "
+                         "nicht bedrucken kann: „Firma oder Anrede“, „Empfänger“."_cp),
+              std::string::npos)
+        << text::ToUtf8(asked);
+    if (answer == kOk) {
+      EXPECT_EQ(cups.WaitForJobs(before, 1).size(), 1u);
+      EXPECT_EQ(window->Entry().name, "");  // printed: the entry is emptied for the next one
+    } else {
+      EXPECT_EQ(cups.Jobs().size(), before);
+      EXPECT_EQ(window->Entry().name, std::string("Holzspielwaren Gärtner und Co"_cp));
+    }
     window->DestroyView();
     markup.shown.clear();
   }

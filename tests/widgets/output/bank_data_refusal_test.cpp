@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "pdf_words.h"
 #include "tests/support/run_borvenda.h"
@@ -42,13 +44,25 @@ TEST(BankDataRefusal, HeadlessModesRefuseUnlessTold) {
        nullptr},
       {"Iban=DE89370400440532013000\r\n", "--pdf out.pdf --form 4 --entry eintrag.txt", 2,
        "Die BIC (Schl\u00FCssel \u201EBic\u201C) ist leer."},
-      {"", "--pdf out.pdf --form 1 --entry eintrag.txt", 0, nullptr},  // the parcel form prints neither
-      {"", "--pdf out.pdf --form 2 --entry eintrag.txt", 0, nullptr},
+      // The parcel forms print account number and bank code: stored, or from a German IBAN.
+      {"", "--pdf out.pdf --form 1 --entry eintrag.txt", 2,
+       "Die Kontonummer (Schl\u00FCssel \u201EKto\u201C) fehlt und ist nicht aus einer deutschen IBAN zu entnehmen."},
+      {"Iban=AT611904300234573201\r\n", "--pdf out.pdf --form 2 --entry eintrag.txt", 2,
+       "Die Bankleitzahl (Schl\u00FCssel \u201EBlz\u201C) fehlt"},
+      {"", "--pdf out.pdf --form 1 --entry eintrag.txt --bank-ungeprueft", 0, nullptr},
+      {"Iban=DE89370400440532013000\r\n", "--pdf out.pdf --form 1 --entry eintrag.txt", 0, nullptr},
+      {"Kto=4711\r\nBlz=10020030\r\n", "--pdf out.pdf --form 2 --entry eintrag.txt", 0, nullptr},
       {"Iban=DE0537040044053201300A\r\nBic=COBADEFF\r\n", "--pdf out.pdf --batch auftraege.csv", 2,
        "(Schl\u00FCssel \u201EIban\u201C) passt nicht zum Aufbau einer IBAN aus DE"},
       {"Iban=DE0537040044053201300A\r\nBic=COBADEFF\r\n", "--pdf out.pdf --batch auftraege.csv --bank-ungeprueft", 0,
        nullptr},
-      {"Iban=DE0537040044053201300A\r\nBic=COBADEFF\r\n", "--pdf out.pdf --batch pakete.csv", 0, nullptr},
+      // The parcel forms print neither IBAN nor BIC, and a broken IBAN gives no account number.
+      {"Iban=DE0537040044053201300A\r\nBic=COBADEFF\r\nKto=4711\r\nBlz=10020030\r\n",
+       "--pdf out.pdf --batch pakete.csv", 0, nullptr},
+      {"Iban=DE0537040044053201300A\r\nBic=COBADEFF\r\n", "--pdf out.pdf --batch pakete.csv", 2,
+       "(Schl\u00FCssel \u201EKto\u201C) fehlt"},
+      {"Iban=DE0537040044053201300A\r\nBic=COBADEFF\r\n", "--print --printer gibt-es-nicht --batch pakete.csv", 2,
+       "(Schl\u00FCssel \u201EBlz\u201C) fehlt"},
       {"Iban=DE89370400440532013000\r\nBic=COBAUKFF\r\n", "--print --printer gibt-es-nicht --entry eintrag.txt", 2,
        "Die BIC \u201ECOBAUKFF\u201C (Schl\u00FCssel \u201EBic\u201C)"},
       {"", "--pdf out.pdf --calibration", 0, nullptr},
@@ -71,6 +85,14 @@ TEST(BankDataRefusal, HeadlessModesRefuseUnlessTold) {
   folder.WriteDataFile("data.ini", std::string(kSender) + "Iban=CH93 0762 0116 2385 2957\r\n");
   ASSERT_EQ(RunBorvenda(folder.Path(), "--pdf out.pdf --bank-ungeprueft").exitCode, 0);
   EXPECT_TRUE(PdfHasWord(folder.Path() / "out.pdf", "2957"));
+  // Taken from the IBAN, on both parcel forms' bank lines; data.ini stays as it was.
+  folder.WriteDataFile("data.ini", std::string(kSender) + "Iban=DE02 1203 0000 0000 2020 51\r\n");
+  ASSERT_EQ(RunBorvenda(folder.Path(), "--pdf out.pdf --form 1 --entry eintrag.txt").exitCode, 0);
+  EXPECT_TRUE(PdfHasWord(folder.Path() / "out.pdf", "202051"));
+  EXPECT_TRUE(PdfHasWord(folder.Path() / "out.pdf", "12030000"));
+  std::ifstream ini(folder.Path() / "daten" / "data.ini");
+  const std::string stored((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(stored.find("Kto"), std::string::npos) << stored;
 }
 
 TEST(BankDataRefusal, ThePreviewPictureIsWrittenWithAWarning) {

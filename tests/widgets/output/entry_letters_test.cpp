@@ -18,7 +18,9 @@ using output_test::RunResult;
 
 TEST(EntryLetters, Utf8EntryFileWithByteOrderMarkPrintsEveryLetter) {
   TempProgramFolder folder;
-  folder.WriteDataFile("data.ini", "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n");
+  folder.WriteDataFile("data.ini",
+                       "[GLOBAL]\r\nName=Versand Muster\r\nStrasse=Lindenweg 7\r\nStadt=10115 Berlin\r\n"
+                       "Iban=DE89370400440532013000\r\n");
   std::ofstream(folder.Path() / "eintrag.txt", std::ios::binary)
       << "\xEF\xBB\xBFname=Müller & Söhne\r\nname2=Łukasz Wiśniewski\r\nstadt=80-001 Gdańsk\r\nbetrag=1250\r\n";
   for (const char* args : {"--pdf out.pdf --form 1 --entry eintrag.txt", "--pdf out.pdf --form 1 --batch x.csv"}) {

@@ -160,7 +160,8 @@ QImage RenderPage(const std::string& pdf, const std::string& outBase) {
 TEST_F(FormPdf, BlackBoxOfTheCollectionVoucherOnlyForItsSender) {
   for (const char* name2 : {"VARNO QUILDESH", "Varno Quildeshx", "Erika Beispiel"}) {
     const bool black = std::string(name2) == "VARNO QUILDESH";
-    folder_.WriteDataFile("data.ini", std::string("[GLOBAL]\r\nName2=") + name2 + "\r\nJUSTIFY_X=2\r\n");
+    folder_.WriteDataFile(
+        "data.ini", std::string("[GLOBAL]\r\nName2=") + name2 + "\r\nIban=DE89370400440532013000\r\nJUSTIFY_X=2\r\n");
     const std::string pdf = Out("inkasso.pdf");
     std::string message;
     ASSERT_EQ(0, cli::RunHeadlessCommand({"--pdf", pdf, "--form", "2"}, message)) << message;

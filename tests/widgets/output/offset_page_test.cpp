@@ -16,12 +16,14 @@
 #include "settings/data_ini.h"
 #include "tests/support/run_borvenda.h"
 #include "tests/unit/settings/temp_program_folder.h"
+#include "tests/widgets/output/cups_queue.h"
 #include "tests/widgets/output/pdf_words.h"
 #include "time/date.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using output_test::CupsQueue;
 using output_test::RunBorvenda;
 using output_test::RunResult;
 
@@ -98,6 +100,56 @@ TEST(OffsetPage, ABoxPushedPastTheSheetIsCutRefusedAndReallyLost) {
     if (!named("NOTIZ")) {
       EXPECT_TRUE(onSheet(today)) << what;
     }
+  }
+}
+
+// On a printer the edge is its printable area: a text its unprintable margin would take counts as
+// cut, as one off the sheet does; a box only reaching into the margin with its letters outside it
+// does not. A PDF keeps the whole sheet.
+TEST(OffsetPage, APrintersUnprintableMarginCountsAsTheEdge) {
+  TempProgramFolder folder;
+  folder.WriteDataFile("data.ini", kSender);
+  // 30 characters take 64 of the 68 mm of the parcel's name box (at 10 points).
+  std::ofstream(folder.Path() / "lang.txt") << "name=Holzspielwaren Gaertner und Co\nbetrag=1250\n";
+  std::ofstream(folder.Path() / "kurz.txt") << "name=Anna Beispiel\nbetrag=1250\n";
+  const std::string margin = "in den Rand, den der Drucker nicht bedrucken kann";
+  struct Case {
+    const char* args;
+    int exitCode;
+    bool named;  // the margin sentence in the message
+  };
+  {
+    CupsQueue wide{"14 14 40 14"};  // 14 mm on the right
+    if (!wide.Ready()) GTEST_SKIP() << "No CUPS test printer: " << wide.Reason();
+    const std::string q = " --printer " + wide.Queue();
+    const Case cases[] = {
+        {"--print --form 1 --entry lang.txt", 2, true},
+        {"--print --form 1 --entry lang.txt --allow-cut", 0, false},
+        {"--pdf f.pdf --form 1 --entry lang.txt", 0, false},
+        {"--print --form 1 --entry kurz.txt", 0, false},
+    };
+    for (const Case& c : cases) {
+      const std::string args = c.args + (std::string(c.args).starts_with("--print") ? q : std::string());
+      SCOPED_TRACE(args);
+      const size_t before = wide.Jobs().size();
+      const RunResult run = RunBorvenda(folder.Path(), args);
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+      EXPECT_EQ(run.err.find(margin) != std::string::npos, c.named) << run.err;
+      if (c.named) {
+        EXPECT_NE(run.err.find("Paketschein"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\u201EFirma oder Anrede\u201C"), std::string::npos) << run.err;
+        EXPECT_EQ(wide.Jobs().size(), before) << "nothing spooled";
+      }
+    }
+  }
+  // The usual margins of 5 mm: the currency letters of the form for abroad (boxes from 3 mm) and
+  // every other box print whole.
+  CupsQueue usual{"14 28 14 14"};
+  if (!usual.Ready()) GTEST_SKIP() << "No CUPS test printer: " << usual.Reason();
+  for (int kind = 0; kind < kFormKindCount; ++kind) {
+    const RunResult run = RunBorvenda(
+        folder.Path(), "--print --printer " + usual.Queue() + " --form " + std::to_string(kind) + " --entry kurz.txt");
+    EXPECT_EQ(run.exitCode, 0) << kind << ": " << run.err;
   }
 }
 

@@ -41,6 +41,9 @@ TEST(TextFit, LargestSizeThatFitsHeightAndWidth) {
       {"amount in words", Box("INWORTEN", 98, 5),
        "siebzehnmillionensiebenhundertsiebenundsiebzigtausendsiebenhundertsiebenundsiebzig", 4, true, false},
       {"unreadably long IBAN", Box("IBAN_BIC", 103, 4), "IBAN: " + std::string(200, '1'), 4, false, true},
+      // The same text in a box of the same size, but one that may be cut: not narrowed.
+      {"purpose line as long as the amount in words", Box("VERW1", 98, 5),
+       "siebzehnmillionensiebenhundertsiebenundsiebzigtausendsiebenhundertsiebenundsiebzig", 4, false, true},
       {"bank name is no number", Box("BANK", 30, 4), std::string("Ostsächsische Sparkasse Dresden"_cp), 4, false, true},
       // Address blocks: smaller before a line breaks, broken before cut.
       {"four short lines", Box("EMPFAENGER", 68, 20), "Firma Meyer<br>Frau Jaeger<br>Weg 1<br>12345 Ort", 0, false,
@@ -52,13 +55,16 @@ TEST(TextFit, LargestSizeThatFitsHeightAndWidth) {
       {"digits", Box("BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN", 20, 5), "  14", 0, false, false},
       {"digits in narrow cells", Box("BETRAG_EUR_PLUS_GEBUEHR_ZIFFERN", 4, 5), "1234", 4, true, false},
   };
+  // The second pass gets the choices the fitter keeps from the first.
   output::TextFitter fitter;
-  for (const Case& c : cases) {
-    const TextFit fit = fitter.Fit(c.row, c.text);
-    EXPECT_EQ(c.size, fit.size) << c.what;
-    EXPECT_EQ(c.narrowed, fit.stretch < 100) << c.what << " " << fit.stretch;
-    EXPECT_GE(fit.stretch, output::kMinStretchPercent) << c.what;
-    EXPECT_EQ(c.cut, fit.cut) << c.what;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      const TextFit fit = fitter.Fit(c.row, c.text);
+      EXPECT_EQ(c.size, fit.size) << c.what << ", pass " << pass;
+      EXPECT_EQ(c.narrowed, fit.stretch < 100) << c.what << " " << fit.stretch << ", pass " << pass;
+      EXPECT_GE(fit.stretch, output::kMinStretchPercent) << c.what;
+      EXPECT_EQ(c.cut, fit.cut) << c.what << ", pass " << pass;
+    }
   }
 }
 
