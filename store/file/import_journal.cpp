@@ -1,5 +1,7 @@
 #include "store/file/import_journal.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,11 +89,13 @@ bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Plac
 }
 
 bool ImportJournal::Covers(uint32_t dnr) const {
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno != ENOENT;
+  const settings::OpenedFile opened = settings::OpenRegularFile(path_, O_RDONLY);
+  if (opened.status == settings::OpenStatus::kMissing) return false;
+  if (opened.status != settings::OpenStatus::kOpened) return true;
+  const int fd = opened.fd;
   const auto readAt = [fd](uint64_t at, size_t size, std::string& out) {
     out.assign(size, '\0');
-    return ::pread(fd, out.data(), size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+    return settings::file_io::ReadAt(fd, at, out.data(), size) == static_cast<int64_t>(size);
   };
   std::string header;
   size_t pos = sizeof kMagic;
@@ -112,7 +116,7 @@ bool ImportJournal::Covers(uint32_t dnr) const {
       covers = placed == dnr;
     }
   }
-  ::close(fd);
+  settings::file_io::Close(fd);
   return covers;
 }
 
