@@ -7,8 +7,10 @@
 
 #include "app/bank_data_warning.h"
 #include "app/batch_print_dlg.h"
+#include "app/store_call.h"
 #include "app/vimbrel_client.h"
 #include "cli/journal/print_record.h"
+#include "cli/recipients/kept_recipients.h"
 #include "output/order_list_pages.h"
 #include "output/paper_kinds.h"
 #include "output/print_job.h"
@@ -91,6 +93,14 @@ void RecordInJournal(const std::string& path, const output::OrderListRead& read,
   if (!recorded) platform::MessageBox(failure, platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
+// With "adressbuch=ja" of the profile: the recipients of the papers that went out into the
+// address book; the line for the closing message, or empty.
+std::string KeptInAddressBook(const std::string& path, const output::OrderListRead& read,
+                              const output::OrderListCheck& chosen, const std::map<FormKind, cli::PrintTarget>& jobs) {
+  if (!read.profile || !read.profile->addressBook) return {};
+  return KeepBatchRecipients(path, read.defaultKind, cli::OrderListRows{read.profile, chosen.badLines}, jobs);
+}
+
 std::string Joined(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) joined += (joined.empty() ? "" : ", ") + item;
@@ -98,6 +108,21 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+std::string KeepBatchRecipients(const std::string& path, FormKind defaultKind, const cli::OrderListRows& rows,
+                                const std::map<FormKind, cli::PrintTarget>& accepted) {
+  if (accepted.empty()) return {};
+  cli::KeptRecipients kept;
+  CallAddressStore([&](store::AddressStore& store) {
+    kept =
+        cli::KeepRecipients(store, path, defaultKind, rows, [&](FormKind paper) { return accepted.count(paper) > 0; });
+  });
+  if (kept.Failed()) {
+    platform::MessageBox(cli::KeptRecipientsText(kept), platform::mb::kOk | platform::mb::kIconExclamation);
+    return {};
+  }
+  return cli::KeptRecipientsText(kept);
+}
 
 BatchPrintOutcome PrintOrderRows(QWidget* parent, const std::string& path, const output::OrderListRead& read,
                                  const output::OrderListCheck& chosen) {
@@ -134,6 +159,7 @@ BatchPrintOutcome PrintOrderRows(QWidget* parent, const std::string& path, const
     std::map<FormKind, cli::PrintTarget> all;
     for (const FormKind paper : kinds) all[paper] = {true, job.FilePath(), 0};
     RecordInJournal(path, read, chosen, all);
+    KeptInAddressBook(path, read, chosen, all);
     outcome.printed = kinds;
     return outcome;
   }
@@ -179,6 +205,7 @@ BatchPrintOutcome PrintOrderRows(QWidget* parent, const std::string& path, const
       }
       ShowError(error);
       RecordInJournal(path, read, chosen, accepted);
+      KeptInAddressBook(path, read, chosen, accepted);
       outcome.unprinted.clear();
       for (const FormKind rest : kinds)
         if (!accepted.contains(rest)) outcome.unprinted.push_back(rest);
@@ -189,10 +216,13 @@ BatchPrintOutcome PrintOrderRows(QWidget* parent, const std::string& path, const
     outcome.printed.push_back(paper);
   }
   RecordInJournal(path, read, chosen, accepted);
+  const std::string kept = KeptInAddressBook(path, read, chosen, accepted);
   // Cancelled before anything was printed: the user knows, no summary needed.
   if (printed.empty() && skipped.empty()) return outcome;
   outcome.restOffered = !outcome.unprinted.empty();
-  MarkupMessageBox(BatchPrintSummary(printed, skipped, notPrinted), platform::mb::kOk | platform::mb::kIconInformation);
+  MarkupMessageBox(
+      BatchPrintSummary(printed, skipped, notPrinted) + (kept.empty() ? "" : "<br>" + ui::EscapeMarkup(kept)),
+      platform::mb::kOk | platform::mb::kIconInformation);
   return outcome;
 }
 

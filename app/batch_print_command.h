@@ -4,9 +4,11 @@
 // many forms of which kinds will come, is asked to put in each paper before its job (or to skip
 // it), and is told at the end what was printed and what was not.
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cli/journal/print_record.h"
 #include "form/form_kind.h"
 #include "form/order_list.h"
 #include "output/order_list_pages.h"
@@ -22,6 +24,13 @@ std::string BatchPrintQuestion(const std::string& fileName, const OrderListCount
 // because the print was cancelled or failed; with a rest, how to print it later.
 std::string BatchPrintSummary(const std::vector<std::string>& printed, const std::vector<std::string>& skipped,
                               const std::vector<std::string>& notPrinted = {});
+
+// After a batch print of a profile with "adressbuch=ja": the recipients of the rows that went out
+// (read as `rows` says, of the papers in `accepted`) into the address book. Returns the line for
+// the closing message (code page 1252); a failure is shown as a warning, names what was not
+// stored and gives an empty line. The print stands either way.
+std::string KeepBatchRecipients(const std::string& path, FormKind defaultKind, const cli::OrderListRows& rows,
+                                const std::map<FormKind, cli::PrintTarget>& accepted);
 
 // What a print of an order list did with each paper kind.
 struct BatchPrintOutcome {

@@ -776,11 +776,6 @@ bool CSammeldruckDlg::PrintPapers(const std::vector<FormKind>& papers) {
   } else if (HasRest() && RememberedRest()->path == path_) {
     ForgetRest();
   }
-  if (!outcome.printed.empty() && CurrentProfile() && profile_.addressBook)
-    platform::MessageBoxUtf8(
-        "Das Profil verlangt „Empfänger ins Adressbuch übernehmen“; das Übernehmen der Empfänger eines "
-        "Sammeldrucks gibt es noch nicht, es wurde keine Adresse gespeichert.",
-        platform::mb::kOk | platform::mb::kIconInformation, this);
   UpdateSummary();
   if (!outcome.restOffered) accept();
   return !outcome.printed.empty();

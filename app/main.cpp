@@ -11,7 +11,9 @@
 
 #include "app/beleg_app.h"
 #include "app/command_line.h"
+#include "cli/borvenda/batch_output.h"
 #include "cli/borvenda/borvenda_options.h"
+#include "cli/recipients/kept_recipients.h"
 #include "platform/fonts.h"
 #include "platform/widgets/print_dialog.h"
 #include "settings/file_io.h"
@@ -24,7 +26,10 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   // Headless requests first: a path that holds "/version" is not the window program's switch.
-  if (cli::IsHeadlessRequest(args)) return cli::RunHeadlessProgram(argc, argv, args);
+  if (cli::IsHeadlessRequest(args)) {
+    cli::SetRecipientKeeper(cli::KeepRecipientsInAddressBook);
+    return cli::RunHeadlessProgram(argc, argv, args);
+  }
   const app::CommandLine commandLine(app::JoinArguments(args));
   if (app::HasVersionSwitch(args)) {
     std::string out;

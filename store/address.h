@@ -54,6 +54,18 @@ inline constexpr std::array<AddressText, 8> kAddressTexts = {{
     {"Einlieferungsdatum", &Address::Einlieferungsdatum, Address::kEinlieferungsdatumWidth},
 }};
 
+// The most characters a text keeps: its field less the terminator. The window's edits and the
+// order lists take no more (form/entry.h), an import refuses more, and the server's columns are
+// that wide.
+constexpr size_t MaxChars(const AddressText& text) { return text.width - 1; }
+// The first of the address's texts longer than that, or null.
+inline const AddressText* OverlongText(const Address& address) {
+  for (const AddressText& text : kAddressTexts) {
+    if ((address.*text.member).size() > MaxChars(text)) return &text;
+  }
+  return nullptr;
+}
+
 // What an import by number changes of a stored address: its eight texts and its two dates; its
 // numbers and the two unset record numbers stay.
 inline void TakeTextsAndDates(const Address& from, Address& to) {

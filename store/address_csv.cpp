@@ -8,6 +8,7 @@
 
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
+#include "text/csv_field.h"
 #include "text/csv_reader.h"
 #include "text/nearest_letter.h"
 #include "text/utf8_detect.h"
@@ -17,30 +18,7 @@ namespace {
 
 using namespace text::literals;
 
-std::string Quoted(std::string_view utf8) {
-  if (utf8.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string Line(size_t line) { return "Zeile " + std::to_string(line); }
-
-// Whether a spreadsheet could run the text as a formula once one apostrophe is taken off.
-bool LooksLikeFormula(std::string_view text) {
-  const size_t first = text.find_first_not_of('\'');
-  if (first == std::string_view::npos) return false;
-  const char c = text[first];
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
-
-bool IsControl(unsigned char c) {
-  // C0, DEL and the code page's unassigned bytes, which stand for C1 controls.
-  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -107,24 +85,24 @@ std::string CsvEncodingFault(const text::FileEncoding& encoding) {
   return {};
 }
 
-std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding encoding) {
-  std::string row = std::to_string(r.Nummer);
+void AppendAddressCsvRow(std::string& row, const Address& r, bool replaceControls, CsvEncoding encoding) {
+  char number[16];
+  const auto written = std::to_chars(number, number + sizeof number, r.Nummer);
+  row.append(number, written.ptr);
   for (const AddressText& text : kAddressTexts) {
-    std::string t = r.*text.member;
-    if (LooksLikeFormula(t)) t.insert(0, 1, '\'');
-    if (replaceControls) {
-      for (char& c : t) {
-        if (IsControl(static_cast<unsigned char>(c))) c = '?';
-      }
-    }
     row += ';';
-    row += Quoted(encoding == CsvEncoding::kUtf8 ? text::ToUtf8(t) : t);
+    text::AppendCsvTextField(row, r.*text.member, {encoding == CsvEncoding::kUtf8, replaceControls});
   }
   row += ';';
-  row += r.Angelegt.Format();
+  r.Angelegt.AppendFormatted(row);
   row += ';';
-  row += r.Gedruckt.Format();
+  r.Gedruckt.AppendFormatted(row);
   row += '\n';
+}
+
+std::string AddressCsvRow(const Address& r, bool replaceControls, CsvEncoding encoding) {
+  std::string row;
+  AppendAddressCsvRow(row, r, replaceControls, encoding);
   return row;
 }
 
@@ -136,7 +114,7 @@ bool WriteAddressCsv(const std::function<bool(const AddressVisitor&)>& walk,
   block.reserve(kBlock + 4096);
   count = 0;
   const bool read = walk([&](const Address& address) {
-    block += AddressCsvRow(address, replaceControls, encoding);
+    AppendAddressCsvRow(block, address, replaceControls, encoding);
     ++count;
     if (block.size() >= kBlock) {
       sink(block);
@@ -221,12 +199,11 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
     record = Address();
     record.Nummer = std::max(given, int32_t{0});
     record.Angelegt = today_;
-    // The texts in the order of the columns after "Nummer". The first one keeps room for its
-    // terminator (the engine repairs a Name without one); the others may fill their field, as
-    // stored texts can.
+    // The texts in the order of the columns after "Nummer", each with room for its terminator,
+    // as both stores keep them.
     for (size_t t = 0; t < kAddressTexts.size(); ++t) {
       const AddressText& text = kAddressTexts[t];
-      const size_t width = t == 0 ? text.width - 1 : text.width;
+      const size_t width = MaxChars(text);
       // Composed only for a fault: this runs for every text of every row.
       const auto where = [&] { return Line(rowLine) + ", Feld " + text.name + ": "; };
       std::string& cp1252 = record.*text.member;
@@ -257,7 +234,7 @@ CsvAddressReader::Result CsvAddressReader::Next(Address& record, std::string& er
         }
         return Result::kFault;
       }
-      if (cp1252.size() > 1 && cp1252[0] == '\'' && LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
+      if (cp1252.size() > 1 && cp1252[0] == '\'' && text::LooksLikeFormula(cp1252)) cp1252.erase(0, 1);
       if (cp1252.size() > width) {
         error = where() + std::string("Der Text ist länger als "_cp) + std::to_string(width) + " Zeichen.";
         return Result::kFault;

@@ -36,6 +36,9 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // colours).
 std::string AddressCsvRow(const Address& address, bool replaceControls = false,
                           CsvEncoding encoding = CsvEncoding::kUtf8);
+// The same line appended to `out`, for writers of many rows.
+void AppendAddressCsvRow(std::string& out, const Address& address, bool replaceControls = false,
+                         CsvEncoding encoding = CsvEncoding::kUtf8);
 
 // Every address the walk hands on, as CSV with its header (and, with mark, the UTF-8 byte-order
 // mark before it), handed to `sink` a block at a time, so that a book of any size is written in

@@ -7,6 +7,23 @@ namespace store {
 
 using namespace text::literals;
 
+std::string TextTooLong(const Address& address, size_t position) {
+  const AddressText* text = OverlongText(address);
+  if (!text) return {};
+  std::string where = "Adresse " + std::to_string(position);
+  if (address.Nummer > 0) where += " (Nummer " + std::to_string(address.Nummer) + ")";
+  return where + ", Feld " + text->name + std::string(": Der Text ist länger als "_cp) +
+         std::to_string(MaxChars(*text)) + " Zeichen.";
+}
+
+std::string TextsTooLong(const std::vector<Address>& addresses, size_t firstPosition) {
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    std::string why = TextTooLong(addresses[i], firstPosition + i);
+    if (!why.empty()) return why;
+  }
+  return {};
+}
+
 namespace {
 
 void RecordWith(int32_t nummer, JournalWrite& journal) {
@@ -48,6 +65,12 @@ bool AddressSource::Rewind(std::string& error) {
 ImportOutcome AddressStore::ImportUpdating(AddressSource&) {
   ImportOutcome outcome;
   outcome.error = "Diese Adressablage kann Adressen nicht nach ihrer Nummer ändern."_cp;
+  return outcome;
+}
+
+ImportOutcome AddressStore::ImportUnknown(AddressSource&) {
+  ImportOutcome outcome;
+  outcome.error = "Diese Adressablage kann keine Empfänger ohne Doppelte übernehmen."_cp;
   return outcome;
 }
 

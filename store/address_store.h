@@ -33,6 +33,13 @@ struct ImportOutcome {
   bool unknown = false;
 };
 
+// Why an address of an import cannot be stored as it is, the same on every store: a text longer
+// than MaxChars ("Adresse 3 (Nummer 12), Feld Name2: Der Text ist länger als 39 Zeichen."), or
+// empty. position: its place in the import, from 1.
+std::string TextTooLong(const Address& address, size_t position);
+// The same for the first such address of a list whose first is at `firstPosition`.
+std::string TextsTooLong(const std::vector<Address>& addresses, size_t firstPosition = 1);
+
 enum class Lookup { kFound, kMissing, kFailed };
 
 // How a check went: kSound, a fault found (kFaulty), or the store could not be read (kFailed).
@@ -130,6 +137,11 @@ class AddressStore {
   // when they are the same; one with Nummer 0, or with a Nummer the store does not hold, is stored
   // new with a number of the store. The same held Nummer twice in the source is refused.
   virtual ImportOutcome ImportUpdating(AddressSource& source);
+  // Import of the recipients of a batch that the store does not hold yet, all or none: an address
+  // whose address lines (Name to Land, letter case ignored, see recipients.h) equal those of a
+  // stored address or of one before it in the source is not stored. added: those stored new;
+  // unchanged: the others.
+  virtual ImportOutcome ImportUnknown(AddressSource& source);
   // Takes addresses over with their own Nummer, Extern and dates, into a store that holds none.
   // highestGiven: the highest Nummer the source has ever given, which the numbering continues from.
   virtual ImportOutcome TakeOver(const std::vector<Address>& addresses, int32_t highestGiven) = 0;

@@ -1,6 +1,7 @@
 #include "store/printed_entry.h"
 
 #include "store/journal.h"
+#include "store/recipients.h"
 #include "text/cp1252.h"
 
 namespace store {
@@ -12,11 +13,6 @@ constexpr std::string AddressEntry::*kEntryTexts[] = {
     &AddressEntry::land, &AddressEntry::verwendung, &AddressEntry::verwendung2, &AddressEntry::datum,
 };
 static_assert(std::size(kEntryTexts) == kAddressTexts.size());
-
-// The first texts, name to country, are the address itself; the purpose lines and the date
-// after them belong to each consignment.
-constexpr size_t kAddressLines = 5;
-static_assert(kAddressTexts[kAddressLines - 1].member == &Address::Land);
 
 // The entry's texts from `first` on into the address, each cut to its field.
 void CopyTexts(const AddressEntry& entry, Address& address, size_t first) {

@@ -1,10 +1,56 @@
 #include "text/csv_field.h"
 
+#include <array>
+#include <cstdint>
+
 #include "text/cp1252.h"
 
 namespace text {
 
 namespace {
+
+// C0, DEL and the code page's unassigned bytes, which stand for C1 controls.
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+// What a byte asks of a field, as bits: quotes around it, quotes only unless line breaks become
+// "?", a conversion to UTF-8, a doubled quote, a replacement for the terminal, a look for a
+// formula when the text begins with it.
+enum : uint8_t { kQuotes = 1, kLineBreak = 2, kToUtf8 = 4, kDoubled = 8, kControl = 16, kFormulaStart = 32 };
+
+// The UTF-8 bytes of every byte of the code page from 0x80 on, and what each byte asks, looked
+// up once: every text of an export passes through here.
+struct Utf8Table {
+  std::array<std::array<char, 4>, 128> bytes{};
+  std::array<unsigned char, 128> length{};
+  std::array<uint8_t, 256> asks{};
+  Utf8Table() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t a = 0;
+      if (c == ';') a |= kQuotes;
+      if (c == '"') a |= kQuotes | kDoubled;
+      if (c == '\r' || c == '\n') a |= kLineBreak;
+      if (c >= 0x80) a |= kToUtf8;
+      if (IsControl(static_cast<unsigned char>(c))) a |= kControl;
+      if (c == '\'' || c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r') a |= kFormulaStart;
+      asks[c] = a;
+    }
+    for (int c = 0x80; c < 0x100; ++c) {
+      std::string utf8;
+      AppendUtf8(utf8, ToCodePoint(static_cast<char>(c)));
+      length[c - 0x80] = static_cast<unsigned char>(utf8.size());
+      for (size_t i = 0; i < utf8.size() && i < 4; ++i) bytes[c - 0x80][i] = utf8[i];
+    }
+  }
+};
+
+const Utf8Table& Table() {
+  static const Utf8Table table;
+  return table;
+}
+
+}  // namespace
 
 bool LooksLikeFormula(std::string_view text) {
   const size_t first = text.find_first_not_of('\'');
@@ -13,19 +59,42 @@ bool LooksLikeFormula(std::string_view text) {
   return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
-}  // namespace
+void AppendCsvTextField(std::string& out, std::string_view cp1252, CsvFieldForm form) {
+  const Utf8Table& table = Table();
+  uint8_t asks = 0;
+  for (const char c : cp1252) asks |= table.asks[static_cast<unsigned char>(c)];
+  // Decided on the text as it will stand: a replaced line break no longer needs quotes.
+  const bool quote = (asks & kQuotes) || ((asks & kLineBreak) && !form.replaceControls);
+  const bool plain =
+      !(asks & kDoubled) && !((asks & kToUtf8) && form.utf8) && !((asks & kControl) && form.replaceControls);
+  if (quote) out += '"';
+  // Only a text that begins with one of these can be one.
+  const bool mayBeFormula = !cp1252.empty() && (table.asks[static_cast<unsigned char>(cp1252[0])] & kFormulaStart);
+  if (mayBeFormula && LooksLikeFormula(cp1252)) out += '\'';
+  if (plain) {
+    // Most texts: copied as they stand.
+    out.append(cp1252);
+  } else {
+    for (char c : cp1252) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (form.replaceControls && IsControl(byte)) {
+        out += '?';
+      } else if (c == '"') {
+        out.append("\"\"", 2);
+      } else if (byte < 0x80 || !form.utf8) {
+        out += c;
+      } else {
+        out.append(table.bytes[byte - 0x80].data(), table.length[byte - 0x80]);
+      }
+    }
+  }
+  if (quote) out += '"';
+}
 
 std::string CsvTextField(std::string_view cp1252) {
-  std::string t(cp1252);
-  if (LooksLikeFormula(t)) t.insert(0, 1, '\'');
-  const std::string utf8 = ToUtf8(t);
-  if (utf8.find_first_of(";\"\r\n") == std::string::npos) return utf8;
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
+  std::string out;
+  AppendCsvTextField(out, cp1252);
+  return out;
 }
 
 }  // namespace text

@@ -123,6 +123,27 @@ std::string CDate::Format() const {
   return out;
 }
 
+void CDate::AppendFormatted(std::string& out) const {
+  if (IsEmpty()) return;
+  const int32_t day = EffectiveDay(), month = month_ & 0xFF, year = year_;
+  // What Set lets in; anything else as Format writes it.
+  if (day > 99 || month > 99 || year < 0 || year > 9999) {
+    out += Format();
+    return;
+  }
+  const char text[10] = {static_cast<char>('0' + day / 10),
+                         static_cast<char>('0' + day % 10),
+                         '.',
+                         static_cast<char>('0' + month / 10),
+                         static_cast<char>('0' + month % 10),
+                         '.',
+                         static_cast<char>('0' + year / 1000),
+                         static_cast<char>('0' + year / 100 % 10),
+                         static_cast<char>('0' + year / 10 % 10),
+                         static_cast<char>('0' + year % 10)};
+  out.append(text, sizeof text);
+}
+
 bool CDate::Equals(const CDate& other) const {
   return EffectiveDay() == other.EffectiveDay() && (month_ & 0xFF) == (other.month_ & 0xFF) && year_ == other.year_;
 }

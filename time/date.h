@@ -30,6 +30,8 @@ class CDate {
   bool Parse(std::string_view text);
   // "dd.mm.yyyy", or the empty text for the empty date.
   std::string Format() const;
+  // Format appended to `out`: for writers of many rows.
+  void AppendFormatted(std::string& out) const;
   bool Equals(const CDate& other) const;
   // Strictly before the other date; the empty date is earlier than nothing.
   bool IsEarlier(const CDate& other) const;

@@ -126,6 +126,35 @@ void RecordList(const std::string& path, const output::OrderListRead& read, cons
   if (!recorded && warnings) warnings->push_back(text::ToUtf8(failure));
 }
 
+RecipientKeeper& Keeper() {
+  static RecipientKeeper keeper;
+  return keeper;
+}
+
+// With "adressbuch=ja": the recipients of the papers that went out into the address book. The
+// print stands whatever comes of it; a failure is a warning, or joins the message of a run that
+// failed later (then nothing else is shown).
+void KeepRecipients(const BatchRequest& req, const output::OrderListRead& read, const output::OrderListCheck& check,
+                    const std::function<bool(FormKind)>& sent, std::vector<std::string>* report,
+                    std::vector<std::string>* warnings, std::string* failedRun = nullptr) {
+  if (!read.profile || !read.profile->addressBook) return;
+  std::string line;
+  bool kept = false;
+  if (Keeper()) {
+    kept = Keeper()(*req.batchPath, read.defaultKind, OrderListRows{read.profile, check.badLines}, sent, line);
+  } else {
+    line = "Die Empfänger wurden nicht ins Adressbuch übernommen: dieses Programm hat kein Adressbuch.";
+  }
+  if (line.empty()) return;
+  if (failedRun) {
+    *failedRun += "\n" + line;
+  } else if (kept) {
+    if (report) report->push_back(line);
+  } else if (warnings) {
+    warnings->push_back(line);
+  }
+}
+
 void RecordOne(const FormEntry& entry, const PrintTarget& target, std::vector<std::string>* warnings) {
   std::string failure;
   if (RecordPrintedForm(entry, entry.formKind, 0, target, nullptr, 0, failure) == 0 && !failure.empty() && warnings)
@@ -159,12 +188,14 @@ bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, 
   std::map<FormKind, PrintTarget> accepted;
   // What the spooler took is on its way to paper: recorded even when a later job fails.
   const auto record = [&] { RecordList(*req.batchPath, read, check, accepted, warnings); };
+  const auto wentOut = [&](FormKind paper) { return accepted.count(paper) > 0; };
   for (size_t i = 0; i < jobs.size(); ++i) {
     const std::string what = text::ToUtf8(output::PaperCount(papers[i], count.formsOfKind[papers[i]]));
     if (!jobs[i]->Finish()) {
       message = text::ToUtf8(jobs[i]->LastError());
       if (!sent.empty()) message += " Bereits gesendet: " + sent + ".";
       record();
+      if (!accepted.empty()) KeepRecipients(req, read, check, wentOut, report, warnings, &message);
       return false;
     }
     accepted[papers[i]] = {false, queue, jobs[i]->JobId()};
@@ -175,6 +206,7 @@ bool PrintOrderList(const BatchRequest& req, const output::OrderListRead& read, 
                         "\u201C: " + text::ToUtf8(output::PaperJobTitle(papers[i], count.formsOfKind[papers[i]])));
   }
   record();
+  KeepRecipients(req, read, check, wentOut, report, warnings);
   return true;
 }
 
@@ -215,8 +247,7 @@ bool NarrowToPaper(const BatchRequest& req, output::OrderListCheck& check, std::
 }
 
 void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
-                   const output::OrderListCheck& sent, std::vector<std::string>* report,
-                   std::vector<std::string>* warnings);
+                   const output::OrderListCheck& sent, std::vector<std::string>* report);
 void WarnSmallLines(const output::OrderListCheck& full, const output::OrderListCheck& sent,
                     std::vector<std::string>* warnings);
 
@@ -224,7 +255,7 @@ void WarnSmallLines(const output::OrderListCheck& full, const output::OrderListC
 int Finished(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
              const output::OrderListCheck& sent, std::string& message, std::vector<std::string>* report,
              std::vector<std::string>* warnings) {
-  ReportLeftOut(req, profile, full, sent, report, warnings);
+  ReportLeftOut(req, profile, full, sent, report);
   WarnSmallLines(full, sent, warnings);
   if (full.badRows == 0) return 0;
   message = full.badRows == 1 ? std::string("1 fehlerhafte Zeile wurde ausgelassen:")
@@ -254,8 +285,7 @@ void WarnSmallLines(const output::OrderListCheck& full, const output::OrderListC
 
 // What the run left out, for the report.
 void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const output::OrderListCheck& full,
-                   const output::OrderListCheck& sent, std::vector<std::string>* report,
-                   std::vector<std::string>* warnings) {
+                   const output::OrderListCheck& sent, std::vector<std::string>* report) {
   if (report && full.count.filtered > 0)
     report->push_back("Vom Filter des Profils \u201E" + text::ToUtf8(profile.name) + "\u201C ausgelassen: " +
                       std::to_string(full.count.filtered) + (full.count.filtered == 1 ? " Zeile" : " Zeilen"));
@@ -269,13 +299,11 @@ void ReportLeftOut(const BatchRequest& req, const OrderProfile& profile, const o
     if (!rest.empty())
       report->push_back("Nicht ausgegeben (--nur-formular " + std::to_string(*req.onlyPaper) + "): " + rest);
   }
-  if (warnings && req.profile && profile.addressBook)
-    warnings->push_back("Das Profil \u201E" + text::ToUtf8(profile.name) +
-                        "\u201C verlangt adressbuch=ja; das Übernehmen der Empfänger ins Adressbuch gibt es noch "
-                        "nicht, es wurde keine Adresse gespeichert.");
 }
 
 }  // namespace
+
+void SetRecipientKeeper(RecipientKeeper keeper) { Keeper() = std::move(keeper); }
 
 int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<std::string>* report,
                    std::vector<std::string>* warnings) {
@@ -420,6 +448,9 @@ int RunBatchOutput(const BatchRequest& req, std::string& message, std::vector<st
     if (!count.replaced.Empty()) report->push_back(text::ReplacementMessage(count.replaced));
     if (!entryRead.replaced.Empty()) report->push_back(text::ReplacementMessage(entryRead.replaced));
   }
+  if (req.batchPath && !req.calibration)
+    KeepRecipients(
+        req, read, check, [&](FormKind paper) { return count.formsOfKind[paper] > 0; }, report, warnings);
   if (req.print && req.waitSeconds) return AwaitJobs({SentJobOf(job)}, *req.waitSeconds, report, message);
   return req.batchPath ? Finished(req, profile, full, check, message, report, warnings) : 0;
 }

@@ -17,11 +17,14 @@
 // --nur-formular outputs only the forms of one paper kind.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/borvenda/headless_output.h"
+#include "cli/journal/print_record.h"
+#include "form/form_kind.h"
 
 namespace cli {
 
@@ -47,6 +50,13 @@ struct BatchRequest {
 inline constexpr int kHeadlessNotPrinted = kHeadlessPartly;
 // Exit code when --skip-bad left bad rows of an order list out.
 inline constexpr int kHeadlessRowsLeftOut = kHeadlessPartly;
+
+// The address book behind a profile's "adressbuch=ja". This library links no address store; the
+// program that does sets the keeper. It gets the list, the rows that were output and which papers
+// went out, and gives the line for the report (UTF-8), or false with the reason for a warning.
+using RecipientKeeper = std::function<bool(const std::string& path, FormKind defaultKind, const OrderListRows& rows,
+                                           const std::function<bool(FormKind paper)>& sent, std::string& line)>;
+void SetRecipientKeeper(RecipientKeeper keeper);
 
 // Needs a QGuiApplication. Returns 0 on success, else kHeadlessBadInput with a German message
 // (UTF-8, one line or several separated by "\n") in `message`; kHeadlessRowsLeftOut with the bad rows

@@ -80,18 +80,15 @@ uint32_t RecordPrintedForm(const FormEntry& entry, FormKind kind, int32_t nummer
   return Record(entry, kind, nummer, ReadFee(CDataIni()).fee, target, origin, parcelLfd, message);
 }
 
-bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderListRows& rows,
-                     const std::function<const PrintTarget*(FormKind paper)>& targetOf, std::string& message) {
+bool ForEachSentRow(const std::string& path, FormKind defaultKind, const OrderListRows& rows, std::string_view forWhat,
+                    const std::function<void(const FormEntry& entry, int64_t line)>& visit, std::string& message) {
   message.clear();
-  if (!store::journal::Kept()) return true;
   const Cents fee = ReadFee(CDataIni()).fee;
   settings::RegularFileStream file;
   OrderListError error;
-  std::string firstFailure;
-  int64_t missing = 0;
   if (OpenOrderListFile(path, file) != OrderFile::kOk) {
-    message = std::string("Die Auftragsliste kann für das Journal nicht noch einmal gelesen werden: "_cp) +
-              text::FromUtf8Lossy(path);
+    message = "Die Auftragsliste kann " + std::string(forWhat) +
+              " nicht noch einmal gelesen werden: " + text::FromUtf8Lossy(path);
     return false;
   }
   OrderList list(file, defaultKind, fee, rows.profile);
@@ -100,8 +97,6 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
     message = FormatOrderListError(error);
     return false;
   }
-  std::error_code ignored;
-  const std::string absolute = std::filesystem::absolute(path, ignored).string();
   FormEntry entry;
   for (;;) {
     const OrderList::Row next = list.Next(entry, error);
@@ -112,27 +107,46 @@ bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderL
       message = FormatOrderListError(error);
       return false;
     }
-    const OrderOrigin origin{absolute, list.RowLine()};
-    const FormKind kind = entry.formKind;
-    uint32_t parcel = 0;
-    std::string failure;
-    // After the first failure the rest are counted, not tried: an unreachable server would
-    // otherwise make every row of a long list wait out its connection time.
-    if (const PrintTarget* target = targetOf(kind)) {
-      parcel = missing == 0 ? Record(entry, kind, 0, fee, *target, &origin, 0, failure) : 0;
-      if (parcel == 0) {
-        ++missing;
-        if (firstFailure.empty()) firstFailure = failure;
-      }
-    }
-    if (kind != Nachnahmepaket) continue;
-    if (const PrintTarget* target = targetOf(Inkassobeleg)) {
-      if (missing != 0 || Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
-        ++missing;
-        if (firstFailure.empty()) firstFailure = failure;
-      }
-    }
+    visit(entry, list.RowLine());
   }
+  return true;
+}
+
+bool RecordOrderList(const std::string& path, FormKind defaultKind, const OrderListRows& rows,
+                     const std::function<const PrintTarget*(FormKind paper)>& targetOf, std::string& message) {
+  message.clear();
+  if (!store::journal::Kept()) return true;
+  const Cents fee = ReadFee(CDataIni()).fee;
+  std::string firstFailure;
+  int64_t missing = 0;
+  std::error_code ignored;
+  const std::string absolute = std::filesystem::absolute(path, ignored).string();
+  const bool read = ForEachSentRow(
+      path, defaultKind, rows, "für das Journal"_cp,
+      [&](const FormEntry& entry, int64_t line) {
+        const OrderOrigin origin{absolute, line};
+        const FormKind kind = entry.formKind;
+        uint32_t parcel = 0;
+        std::string failure;
+        // After the first failure the rest are counted, not tried: an unreachable server would
+        // otherwise make every row of a long list wait out its connection time.
+        if (const PrintTarget* target = targetOf(kind)) {
+          parcel = missing == 0 ? Record(entry, kind, 0, fee, *target, &origin, 0, failure) : 0;
+          if (parcel == 0) {
+            ++missing;
+            if (firstFailure.empty()) firstFailure = failure;
+          }
+        }
+        if (kind != Nachnahmepaket) return;
+        if (const PrintTarget* target = targetOf(Inkassobeleg)) {
+          if (missing != 0 || Record(entry, Inkassobeleg, 0, fee, *target, &origin, parcel, failure) == 0) {
+            ++missing;
+            if (firstFailure.empty()) firstFailure = failure;
+          }
+        }
+      },
+      message);
+  if (!read) return false;
   if (missing == 0) return true;
   message = std::to_string(missing) + (missing == 1 ? " Formular wurde" : " Formulare wurden") +
             " nicht ins Journal eingetragen. " + firstFailure;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/entry.h"
@@ -45,6 +46,12 @@ struct OrderListRows {
   const OrderProfile* profile = nullptr;  // the rows its filter left out were not output
   std::vector<int64_t> leftOut;           // the lines of the bad rows left out, ascending
 };
+
+// Reads the list again and gives every row that was output, with its line. forWhat names the
+// purpose in the message when the list cannot be opened again ("für das Journal"). False with
+// the reason (code page 1252) when the list cannot be read as before.
+bool ForEachSentRow(const std::string& path, FormKind defaultKind, const OrderListRows& rows, std::string_view forWhat,
+                    const std::function<void(const FormEntry& entry, int64_t line)>& visit, std::string& message);
 
 // Records every form of an order list that went out: each row's form with the target of its
 // paper kind, a parcel's voucher with that of the vouchers. `targetOf` gives null for a paper

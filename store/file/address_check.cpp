@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "store/file/import_journal.h"
 #include "store/file/numbering.h"
@@ -53,6 +55,22 @@ std::array<TextField, 8> TextsOf(CAddressRecord& r) {
            {"Einlieferungsdatum", r.Einlieferungsdatum, CAddressRecord::kEinlieferungsdatumWidth}}};
 }
 
+// Whether each of the record's texts ends within its field.
+bool AllTerminated(const CAddressRecord& r) {
+  const std::pair<const char*, size_t> texts[] = {{r.Name, CNamedRecord::kNameWidth},
+                                                  {r.Name2, CAddressRecord::kName2Width},
+                                                  {r.Strasse, CAddressRecord::kStrasseWidth},
+                                                  {r.Stadt, CAddressRecord::kStadtWidth},
+                                                  {r.Land, CAddressRecord::kLandWidth},
+                                                  {r.Verwendung, CAddressRecord::kVerwendungWidth},
+                                                  {r.Verwendung2, CAddressRecord::kVerwendungWidth},
+                                                  {r.Einlieferungsdatum, CAddressRecord::kEinlieferungsdatumWidth}};
+  for (const auto& [field, width] : texts) {
+    if (std::memchr(field, 0, width) == nullptr) return false;
+  }
+  return true;
+}
+
 // Where the stored record keeps its two dates.
 constexpr size_t kAngelegtOffset = 53;
 constexpr size_t kGedrucktOffset = 233;
@@ -72,11 +90,24 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
   struct Pending {
     CAddressRecord record;
     std::string what;
+    int32_t storedNummer = 0;  // as the file holds it, before a repair
+    bool newNummer = false;
   };
+  // Only the faulty records are kept whole; of every other only its Nummer and place, in one flat
+  // array (8 bytes an occupied record), so that a file of any size is checked in little memory.
   std::vector<Pending> pending;
-  std::map<int32_t, uint32_t> firstWithNummer;  // occupied records
-  std::vector<size_t> renumber;                 // indexes into pending
-  std::set<int32_t> held;
+  std::vector<uint64_t> numbers;   // occupied records: Nummer (made unsigned) << 32 | Dnr
+  std::vector<int32_t> pastLimit;  // numbers at or above the limit, which new numbers pass by
+  const auto key = [](int32_t nummer, uint32_t dnr) {
+    return uint64_t{static_cast<uint32_t>(nummer) ^ 0x80000000u} << 32 | dnr;
+  };
+  const auto nummerOf = [](uint64_t k) { return static_cast<int32_t>(static_cast<uint32_t>(k >> 32) ^ 0x80000000u); };
+  {
+    // Room for all at once: growing by doubling would hold the old and the new array together.
+    std::error_code ignored;
+    const uintmax_t bytes = std::filesystem::file_size(file.GetFilePath(), ignored);
+    if (!ignored && size > 0) numbers.reserve(static_cast<size_t>(bytes / size));
+  }
   int32_t highest = 0;
   CAddressRecord scratch;
   CRecordFile::Inspection inspection;
@@ -86,25 +117,36 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
         const auto& r = static_cast<const CAddressRecord&>(loaded);
         ++check.records;
         if (r.Belegt == 1) ++check.occupied;
-        held.insert(r.Nummer);
+        if (r.Nummer >= kNumberLimit) pastLimit.push_back(r.Nummer);
         if (r.Nummer < kNumberLimit && r.Nummer > highest) highest = r.Nummer;
+        const bool valid = r.IsValid();
+        // What follows matters only for records that a reader shows.
+        const bool shown = r.Belegt != 0;
+        const struct {
+          const char* name;
+          size_t offset;
+        } dates[] = {{"Angelegt", kAngelegtOffset}, {"Gedruckt", kGedrucktOffset}};
+        bool faulty = !valid;
+        if (shown && !faulty) {
+          for (const auto& d : dates) faulty = faulty || IsBadPackedDate(StoredU32(raw + d.offset));
+          faulty = faulty || !AllTerminated(r);
+        }
+        if (!faulty) {
+          if (r.Belegt == 1) numbers.push_back(key(r.Nummer, r.Dnr));
+          if (r.Belegt == 1 && r.Nummer < 0) pending.push_back({r, {}, r.Nummer, true});  // reachable by no Nummer
+          return;
+        }
         const std::string where = "Datensatz " + std::to_string(r.Dnr) + " (Nummer " + std::to_string(r.Nummer) + ")";
         CAddressRecord fixed = r;
         std::string what;
         const auto note = [&what](const std::string& text) { what += (what.empty() ? "" : ", ") + text; };
-        if (!r.IsValid()) {
+        if (!valid) {
           check.outOfRange.push_back("Datensatz " + std::to_string(r.Dnr) + " (Nummer " + std::to_string(r.Nummer) +
                                      ", Belegt " + std::to_string(r.Belegt) + ")");
           fixed.Repair();
           note("Werte in den Wertebereich gesetzt");
         }
-        // What follows matters only for records that a reader shows.
-        const bool shown = r.Belegt != 0;
         if (shown) {
-          const struct {
-            const char* name;
-            size_t offset;
-          } dates[] = {{"Angelegt", kAngelegtOffset}, {"Gedruckt", kGedrucktOffset}};
           for (const auto& d : dates) {
             const uint32_t packed = StoredU32(raw + d.offset);
             if (!IsBadPackedDate(packed)) continue;
@@ -126,20 +168,8 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
             }
           }
         }
-        bool newNummer = false;
-        if (fixed.Belegt == 1) {
-          const auto [it, first] = firstWithNummer.emplace(fixed.Nummer, r.Dnr);
-          if (!first) {
-            check.duplicates.push_back(where + ": Nummer wie Datensatz " + std::to_string(it->second));
-            newNummer = true;
-          } else if (fixed.Nummer < 0) {
-            newNummer = true;  // reachable by no Nummer
-          }
-        }
-        if (!what.empty() || newNummer) {
-          pending.push_back({fixed, what});
-          if (newNummer) renumber.push_back(pending.size() - 1);
-        }
+        if (fixed.Belegt == 1) numbers.push_back(key(fixed.Nummer, r.Dnr));
+        pending.push_back({fixed, what, r.Nummer, fixed.Belegt == 1 && fixed.Nummer < 0});
       },
       inspection);
   check.missing = inspection.missing;
@@ -148,15 +178,73 @@ AddressFileCheck CheckAddressFile(CRecordFile& file) {
   if (!check.read) return check;
   const uint64_t rest = size ? check.length % size : 0;
   check.shortLastBytes = static_cast<uint32_t>(rest);
+
+  // Of the occupied records with the same Nummer the first in the file keeps it; every later one
+  // gets a new one.
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<std::pair<uint32_t, uint32_t>> twins;  // Dnr, and the Dnr of the first with its Nummer
+  for (size_t i = 0; i < numbers.size();) {
+    size_t end = i + 1;
+    while (end < numbers.size() && nummerOf(numbers[end]) == nummerOf(numbers[i])) ++end;
+    for (size_t j = i + 1; j < end; ++j)
+      twins.emplace_back(static_cast<uint32_t>(numbers[j]), static_cast<uint32_t>(numbers[i]));
+    i = end;
+  }
+  std::vector<uint64_t>().swap(numbers);
+  std::sort(twins.begin(), twins.end());
+  const auto pendingAt = [&](uint32_t dnr) -> Pending* {
+    const auto it = std::lower_bound(pending.begin(), pending.end(), dnr,
+                                     [](const Pending& p, uint32_t d) { return p.record.Dnr < d; });
+    return it != pending.end() && it->record.Dnr == dnr ? &*it : nullptr;
+  };
+  // Twins that are sound otherwise were not kept: a second pass reads them.
+  std::vector<uint32_t> unread;
+  for (const auto& twin : twins) {
+    if (Pending* p = pendingAt(twin.first)) {
+      p->newNummer = true;
+    } else {
+      unread.push_back(twin.first);
+    }
+  }
+  if (!unread.empty()) {
+    std::vector<Pending> read;
+    CRecordFile::Inspection again;
+    const bool reread = file.Inspect(
+        scratch,
+        [&](const CRecord& loaded, const uint8_t*) {
+          if (!std::binary_search(unread.begin(), unread.end(), loaded.Dnr)) return;
+          const auto& r = static_cast<const CAddressRecord&>(loaded);
+          read.push_back({r, {}, r.Nummer, true});
+        },
+        again);
+    if (!reread || read.size() != unread.size()) {
+      check.read = false;
+      check.cause = again.cause;
+      return check;
+    }
+    pending.insert(pending.end(), read.begin(), read.end());
+    std::sort(pending.begin(), pending.end(),
+              [](const Pending& a, const Pending& b) { return a.record.Dnr < b.record.Dnr; });
+  }
+  // In file order, each naming its Nummer as the file holds it.
+  for (const auto& [dnr, first] : twins) {
+    const Pending* p = pendingAt(dnr);
+    check.duplicates.push_back("Datensatz " + std::to_string(dnr) + " (Nummer " +
+                               std::to_string(p ? p->storedNummer : 0) + "): Nummer wie Datensatz " +
+                               std::to_string(first));
+  }
   // New numbers as a new record would get them: above every number that counts, none held.
+  std::sort(pastLimit.begin(), pastLimit.end());
   int64_t next = std::max<int64_t>(int64_t{highest} + 1, static_cast<int64_t>(check.records) + 1);
-  for (size_t i : renumber) {
-    while (next < INT32_MAX && held.count(static_cast<int32_t>(next))) ++next;
-    Pending& p = pending[i];
+  for (Pending& p : pending) {
+    if (!p.newNummer) continue;
+    while (next < INT32_MAX && std::binary_search(pastLimit.begin(), pastLimit.end(), static_cast<int32_t>(next)))
+      ++next;
     const std::string text = "neue Nummer " + std::to_string(next);
     p.what += (p.what.empty() ? "" : ", ") + text;
     p.record.Nummer = static_cast<int32_t>(next);
-    held.insert(static_cast<int32_t>(next));
+    // Taken now: the next one goes past it.
+    if (next < INT32_MAX) ++next;
   }
   if (rest != 0) {
     // The short last record is written whole: zero bytes, which every reader sees already.

@@ -15,6 +15,7 @@
 #include "store/file/address_search.h"
 #include "store/file/import_journal.h"
 #include "store/file/record_file.h"
+#include "store/recipients.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
 
@@ -292,12 +293,16 @@ Lookup FileAddressStore::Delete(int32_t nummer) {
   // A number below 1 is no address's (and 0 is every free place's).
   if (nummer <= 0) return Lookup::kMissing;
   if (file.DeleteByNummer(nummer)) return Lookup::kFound;
+  const bool importing = file.LastFailure() == CRecordFile::Failure::kImportRunning;
   // Gone only when a whole read of the file no longer finds it; otherwise a lock was not granted
   // or the write failed, and the address is still there.
   CAddressRecord still;
   const bool found = file.FindByNummer(nummer, &still);
   if (!found && !file.LastIterationFailed()) return Lookup::kMissing;
-  GetMessageOutput().ShowError(Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
+  GetMessageOutput().ShowError(
+      importing ? Str("Die Adresse wurde nicht gelöscht, weil gerade Adressen in die Adressdatei importiert werden, "
+                      "die sie ändern. Bitte löschen Sie sie nach dem Import."_cp)
+                : Str("Die Adresse wurde nicht gelöscht. "_cp) + Str(kLocked));
   return Lookup::kFailed;
 }
 
@@ -362,6 +367,10 @@ class AddressParts : public CRecordFile::RecordSource {
   bool Next(size_t max, std::vector<CRecord*>& records) override {
     records.clear();
     if (!source_.Next(max, addresses_, error_)) return false;
+    // A text the record would hold without its terminator is refused, as the server refuses it.
+    error_ = TextsTooLong(addresses_, given_ + 1);
+    if (!error_.empty()) return false;
+    given_ += addresses_.size();
     part_.resize(addresses_.size());
     for (size_t i = 0; i < addresses_.size(); ++i) {
       part_[i] = AsNewRecord(addresses_[i]);
@@ -375,6 +384,7 @@ class AddressParts : public CRecordFile::RecordSource {
   AddressSource& source_;
   std::vector<Address> addresses_;
   std::vector<CAddressRecord> part_;
+  size_t given_ = 0;
   std::string error_;
 };
 
@@ -404,7 +414,8 @@ ImportOutcome Imported(const CRecordFile::AppendAllResult& result, size_t count,
 ImportOutcome FileAddressStore::Import(std::vector<Address>& addresses) {
   ImportOutcome outcome;
   GetAddressFile().SetReadOnly(false);
-  if (addresses.empty() || !ReadyForImport(outcome)) return outcome;
+  outcome.error = TextsTooLong(addresses);
+  if (addresses.empty() || !outcome.error.empty() || !ReadyForImport(outcome)) return outcome;
   std::vector<CAddressRecord> records;
   records.reserve(addresses.size());
   for (const Address& address : addresses) records.push_back(AsNewRecord(address));
@@ -528,9 +539,16 @@ ImportOutcome FileAddressStore::ImportUpdating(AddressSource& source) {
   std::vector<uint32_t> replaced;
   std::vector<int32_t> seen;
   std::vector<Address> part;
+  size_t given = 0;
   for (;;) {
     if (!source.Next(CRecordFile::kImportPartRecords, part, outcome.error)) return outcome;
     if (part.empty()) break;
+    outcome.error = TextsTooLong(part, given + 1);
+    if (!outcome.error.empty()) {
+      outcome.unchanged = 0;
+      return outcome;
+    }
+    given += part.size();
     for (const Address& row : part) {
       const auto* place = PlaceOf(places, row.Nummer);
       if (!place) continue;
@@ -580,6 +598,66 @@ ImportOutcome FileAddressStore::ImportUpdating(AddressSource& source) {
   outcome.unchanged = unchanged;
   outcome.added = source.Count() - updated - unchanged;
   return outcome;
+}
+
+ImportOutcome FileAddressStore::ImportUnknown(AddressSource& source) {
+  ImportOutcome outcome;
+  CRecordFile& file = GetAddressFile();
+  file.SetReadOnly(false);
+  if (source.Count() == 0 || !ReadyForImport(outcome)) return outcome;
+  BatchRecipients recipients;
+  if (!recipients.Read(source, outcome.error)) return outcome;
+  outcome.error = TextsTooLong(recipients.Distinct());
+  if (!outcome.error.empty()) return outcome;
+  if (!file.Open()) {
+    outcome.error = Str("Die Adressdatei kann nicht geöffnet werden."_cp);
+    return outcome;
+  }
+  // The append lock is held from the look through the book until the import has written its
+  // rows (it takes the same lock on the same descriptor), so two copies keeping the same
+  // recipients at once store them once.
+  const auto locked = [&] {
+    if (file.LockAppend()) return true;
+    outcome.error = Str(kLocked);
+    return false;
+  };
+  const auto done = [&] {
+    file.UnlockAppend();
+    file.Close();
+    return outcome;
+  };
+  if (!locked()) {
+    file.Close();
+    return outcome;
+  }
+  // An import that died halfway would show rows that its undo removes.
+  if (file.HasImportMarker()) {
+    CRecordFile::Rollback rollback;
+    if (!file.RollBackUnfinishedImport(rollback)) {
+      outcome.error =
+          rollback.lockTimedOut ? Str(kLocked) : Str("Ein abgebrochener Import konnte nicht zurückgenommen werden."_cp);
+      return done();
+    }
+    if (!locked()) return done();
+  }
+  CAddressRecord record;
+  Address stored;
+  while (file.Iterate(record, false)) {
+    ToAddress(record, stored);
+    recipients.Compare(stored);
+  }
+  if (file.LastIterationFailed()) {
+    outcome.error = Str("Die Adressdatei konnte nicht vollständig gelesen werden (gesperrt oder Lesefehler)."_cp);
+    return done();
+  }
+  std::vector<Address> fresh = recipients.Unknown();
+  if (!fresh.empty()) {
+    outcome = Import(fresh);
+    if (outcome.written != fresh.size()) return done();
+  }
+  outcome.written = outcome.added = fresh.size();
+  outcome.unchanged = recipients.Count() - fresh.size();
+  return done();
 }
 
 ImportOutcome FileAddressStore::TakeOver(const std::vector<Address>&, int32_t) {

@@ -22,6 +22,7 @@ class FileAddressStore : public AddressStore {
   ImportOutcome Import(std::vector<Address>& addresses) override;
   ImportOutcome ImportFrom(AddressSource& source) override;
   ImportOutcome ImportUpdating(AddressSource& source) override;
+  ImportOutcome ImportUnknown(AddressSource& source) override;
   ImportOutcome TakeOver(const std::vector<Address>& addresses, int32_t highestGiven) override;
   bool Count(uint64_t& count, std::string& error) override;
   CheckState Check(bool repair, const CheckReport& report) override;

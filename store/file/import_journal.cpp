@@ -1,5 +1,7 @@
 #include "store/file/import_journal.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,38 @@ bool ImportJournal::Begin(uint32_t recordSize, uint64_t length, std::vector<Plac
     return false;
   }
   return true;
+}
+
+bool ImportJournal::Covers(uint32_t dnr) const {
+  const settings::OpenedFile opened = settings::OpenRegularFile(path_, O_RDONLY);
+  if (opened.status == settings::OpenStatus::kMissing) return false;
+  if (opened.status != settings::OpenStatus::kOpened) return true;
+  const int fd = opened.fd;
+  const auto readAt = [fd](uint64_t at, size_t size, std::string& out) {
+    out.assign(size, '\0');
+    return settings::file_io::ReadAt(fd, at, out.data(), size) == static_cast<int64_t>(size);
+  };
+  std::string header;
+  size_t pos = sizeof kMagic;
+  uint32_t recordSize = 0, count = 0;
+  uint64_t length = 0;
+  bool covers = true;
+  if (readAt(0, sizeof kMagic + 16, header) && std::memcmp(header.data(), kMagic, sizeof kMagic) == 0 &&
+      GetU32(header, pos, recordSize) && GetU64(header, pos, length) && GetU32(header, pos, count) && recordSize > 0) {
+    covers = uint64_t{dnr} * recordSize >= length;
+    std::string number;
+    for (uint32_t i = 0; i < count && !covers; ++i) {
+      size_t at = 0;
+      uint32_t placed = 0;
+      if (!readAt(header.size() + uint64_t{i} * (4 + recordSize), 4, number) || !GetU32(number, at, placed)) {
+        covers = true;
+        break;
+      }
+      covers = placed == dnr;
+    }
+  }
+  settings::file_io::Close(fd);
+  return covers;
 }
 
 ImportJournal::State ImportJournal::Load() {

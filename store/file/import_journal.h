@@ -39,6 +39,11 @@ class ImportJournal {
   // commits an import, or ends the undoing of one.
   bool Remove(int& error);
 
+  // Whether undoing the marker would write over the record at that place: one of its places, or
+  // behind the file's old length. True as well when the marker cannot be read (to be safe);
+  // false when there is none. Reads only the numbers of the places, not their bytes.
+  bool Covers(uint32_t dnr) const;
+
   // Reads the marker an import left behind; kNone also removes a marker that was still being
   // written when its import died (no row was written after it).
   State Load();

@@ -190,6 +190,11 @@ bool CRecordFile::Write(CRecord& record) {
     Close();
     return false;
   }
+  if (ImportMayUndo(record.Dnr)) {
+    UnlockRecords(offset, recordSize_);
+    Close();
+    return false;
+  }
   const bool written = WriteLocked(record, offset, true);
   UnlockRecords(offset, recordSize_);
   Close();
@@ -433,6 +438,12 @@ bool CRecordFile::RollBackUnfinishedImport(Rollback& result, bool removeForeign)
 
 bool CRecordFile::HasImportMarker() const { return store::ImportJournal(GetFilePath()).Exists(); }
 
+bool CRecordFile::ImportMayUndo(uint32_t dnr) {
+  if (ownImport_ || !store::ImportJournal(GetFilePath()).Covers(dnr)) return false;
+  lastFailure_ = Failure::kImportRunning;
+  return true;
+}
+
 bool CRecordFile::DeleteByNummer(int32_t nummer) {
   if (!Open()) return false;
   // Another copy may free or reuse the place between the search and the change, so the change
@@ -498,6 +509,11 @@ CRecordFile::HeldResult CRecordFile::ChangeIfNummer(uint32_t dnr, int32_t nummer
   }
   if (!LockRecords(offset, recordSize_)) {
     lastFailure_ = LockFailure();
+    Close();
+    return HeldResult::kFailed;
+  }
+  if (ImportMayUndo(dnr)) {
+    UnlockRecords(offset, recordSize_);
     Close();
     return HeldResult::kFailed;
   }
@@ -656,6 +672,7 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
     return result;
   }
   const auto finish = [&] {
+    ownImport_ = false;
     UnlockRecords(kAppendLockOffset, 1);
     Close();
     return result;
@@ -689,23 +706,32 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
   // Records replaced in place go back as they were when the import fails, like the free places.
   reused.insert(reused.end(), replaced.begin(), replaced.end());
 
-  // The marker holds what the rows will overwrite; until it is gone they are not committed.
+  // The marker holds what the rows will overwrite; until it is gone they are not committed. Each
+  // place stays locked from the read of its bytes until the marker is on disk, and from then on
+  // every change of it by another copy is refused: an undo never puts old bytes over a newer
+  // change.
   const uint64_t length = FileLength();
   std::vector<store::ImportJournal::Place> overwritten;
+  std::vector<uint64_t> held;
+  const auto release = [&] {
+    int unlockError = 0;
+    for (const uint64_t offset : held) TryLock(offset, recordSize_, false, unlockError);
+    held.clear();
+  };
+  int error = 0;
   for (const uint32_t dnr : reused) {
     const uint64_t offset = uint64_t{dnr} * recordSize_;
     if (offset >= length) continue;
     std::string bytes(recordSize_, '\0');
-    int error = 0;
     if (!LockRecords(offset, recordSize_)) {
+      release();
       result.lockTimedOut = true;
       result.cause = kLockViolation;
       return finish();
     }
-    const bool read = ReadAt(offset, reinterpret_cast<uint8_t*>(bytes.data()), recordSize_, error);
-    int unlockError = 0;
-    TryLock(offset, recordSize_, false, unlockError);
-    if (!read) {
+    held.push_back(offset);
+    if (!ReadAt(offset, reinterpret_cast<uint8_t*>(bytes.data()), recordSize_, error)) {
+      release();
       result.cause = ErrorCauseFromErrno(error);
       ShowFileError(GetFilePath(), result.cause);
       return finish();
@@ -713,12 +739,15 @@ CRecordFile::AppendAllResult CRecordFile::AppendAll(RecordSource& source) {
     overwritten.push_back({dnr, std::move(bytes)});
   }
   store::ImportJournal journal(GetFilePath());
-  int error = 0;
-  if (!journal.Begin(recordSize_, length, std::move(overwritten), error)) {
+  const bool begun = journal.Begin(recordSize_, length, std::move(overwritten), error);
+  release();
+  if (!begun) {
     result.cause = ErrorCauseFromErrno(error);
     ShowFileError(journal.Path(), result.cause);
     return finish();
   }
+  // The rows of this import are written with the marker there; changes by anyone else are not.
+  ownImport_ = true;
 
   size_t written = 0;
   bool failed = false;

@@ -223,6 +223,10 @@ class CRecordFile {
   // Puts the saved bytes back and cuts the file to oldLength; `cause` of the last failure.
   bool UndoPlacements(uint64_t oldLength, const std::vector<store::ImportJournal::Place>& places, int& cause);
   uint64_t FileLength();
+  // Under a record's lock, before another change of it: true (kImportRunning) while the marker of
+  // an import that this object is not writing sits beside the file and its undo would put old
+  // bytes back at that place, over the change.
+  bool ImportMayUndo(uint32_t dnr);
 
   std::string fileName_;
   int openCount_ = 0;
@@ -233,6 +237,7 @@ class CRecordFile {
   bool appendOnly_ = false;
   bool indexEnabled_ = false;
   bool readOnly_ = false;
+  bool ownImport_ = false;       // AppendAll is writing the rows of its marker
   bool lastLockFailed_ = false;  // the last LockRecords gave up
   Failure lastFailure_ = Failure::kNone;
   unsigned lockTimeoutMs_ = kLockTimeoutMs;

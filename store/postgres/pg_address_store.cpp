@@ -10,6 +10,7 @@
 #include "store/postgres/pg_journal.h"
 #include "store/postgres/pg_rows.h"
 #include "store/postgres/pg_schema.h"
+#include "store/recipients.h"
 #include "store/search_form.h"
 #include "text/cp1252.h"
 #include "text/cp1252_literal.h"
@@ -592,7 +593,9 @@ std::string UnknownOutcome(size_t count, const std::string& done, const std::str
 
 ImportOutcome PgAddressStore::Import(std::vector<Address>& records) {
   ImportOutcome outcome;
-  if (records.empty()) return outcome;
+  // Said before the server sees it, as the file says it.
+  outcome.error = TextsTooLong(records);
+  if (records.empty() || !outcome.error.empty()) return outcome;
   std::vector<Address> numbered;
   const std::string token = pg::NewToken();
   // Not repeated once rows were sent: the server has dropped the transaction, and the user decides
@@ -631,7 +634,8 @@ ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
     if (part.empty()) break;
     rows.insert(rows.end(), part.begin(), part.end());
   }
-  if (rows.empty()) return outcome;
+  outcome.error = TextsTooLong(rows);
+  if (rows.empty() || !outcome.error.empty()) return outcome;
   std::string named;  // the held numbers the rows may name, as an array literal
   for (const Address& row : rows) {
     if (row.Nummer > 0) named += (named.empty() ? "{" : ",") + Num(row.Nummer);
@@ -721,8 +725,88 @@ ImportOutcome PgAddressStore::ImportUpdating(AddressSource& source) {
   return outcome;
 }
 
+namespace {
+
+// The start of "suche" of every address with the recipient's address lines: their search forms,
+// each ended by the line break that joins the texts. Search form evens out more than letter
+// case (ß/ss, umlauts), so the rows found are compared once more.
+std::string AddressLinesPattern(const Address& address) {
+  std::string joined;
+  for (size_t i = 0; i < kAddressLines; ++i) joined += SearchForm(address.*kAddressTexts[i].member) + '\n';
+  return LikeEscaped(text::ToUtf8(joined)) + "%";
+}
+
+// The stored addresses that may equal one of the recipients, looked up through the trigram index
+// a group of recipients per statement, so a batch costs a few round trips whatever the book holds.
+bool CompareStored(Connection& c, Failure& f, BatchRecipients& recipients) {
+  constexpr size_t kGroup = 64;
+  const std::vector<Address>& rows = recipients.Distinct();
+  for (size_t first = 0; first < rows.size(); first += kGroup) {
+    std::string sql;
+    std::vector<std::optional<std::string>> patterns;
+    for (size_t i = first; i < std::min(rows.size(), first + kGroup); ++i) {
+      patterns.push_back(AddressLinesPattern(rows[i]));
+      sql += (sql.empty() ? "" : " UNION ALL ") + SelectRows() + " WHERE suche LIKE $" + Num(patterns.size());
+    }
+    Result r;
+    if (!c.Exec(sql, patterns, r, f)) return false;
+    Address stored;
+    for (int i = 0; i < r.Rows(); ++i) {
+      pg::AddressFromRow(r, i, stored);
+      recipients.Compare(stored);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ImportOutcome PgAddressStore::ImportUnknown(AddressSource& source) {
+  ImportOutcome outcome;
+  BatchRecipients recipients;
+  if (!recipients.Read(source, outcome.error) || recipients.Count() == 0) return outcome;
+  outcome.error = TextsTooLong(recipients.Distinct());
+  if (!outcome.error.empty()) return outcome;
+  std::vector<Address> fresh;
+  const std::string token = pg::NewToken();
+  const pg::Outcome done = Run(
+      [&](Connection& c, Failure& f) {
+        Stand stand;
+        Kept kept;
+        // Under the numbering lock, so two workstations keeping the same recipients at once store
+        // them once: the second sees the rows of the first.
+        if (!LockNumbering(c, f, stand, &token, &kept)) return false;
+        if (kept.found) return c.Exec("ROLLBACK", f);  // the counts are those of the attempt that was kept
+        if (c.Checking()) {
+          f = Failure();  // asked: not kept
+          return false;
+        }
+        recipients.ForgetKnown();
+        if (!CompareStored(c, f, recipients)) return false;
+        fresh = recipients.Unknown();
+        if (fresh.empty()) return KeepToken(c, f, token, 0, 0) && c.Commit(f);
+        return NumberCopyAndCommit(c, f, stand, token, fresh, fresh.size());
+      },
+      &outcome.error, pg::Retry::kAskAfterCommit);
+  if (done == pg::Outcome::kDone) {
+    outcome.written = outcome.added = fresh.size();
+    outcome.unchanged = recipients.Count() - fresh.size();
+    outcome.error.clear();
+  } else if (done == pg::Outcome::kUnknown) {
+    outcome.unknown = true;
+    outcome.error = UnknownOutcome(recipients.Count(), "gespeichert", outcome.error);
+  }
+  return outcome;
+}
+
 ImportOutcome PgAddressStore::TakeOver(const std::vector<Address>& records, int32_t highestGiven) {
   ImportOutcome outcome;
+  // A text that fills its whole field of the file has lost its terminator there.
+  outcome.error = TextsTooLong(records);
+  if (!outcome.error.empty()) {
+    outcome.error += Str(" \"borvenda-adressen check --repair\" kürzt ihn in der Adressdatei."_cp);
+    return outcome;
+  }
   bool notEmpty = false;
   const std::string token = pg::NewToken();
   const pg::Outcome done = Run(

@@ -35,6 +35,7 @@ class PgAddressStore : public AddressStore {
   HeldWrite Restore(const Address& address) override;
   ImportOutcome Import(std::vector<Address>& addresses) override;
   ImportOutcome ImportUpdating(AddressSource& source) override;
+  ImportOutcome ImportUnknown(AddressSource& source) override;
   ImportOutcome TakeOver(const std::vector<Address>& addresses, int32_t highestGiven) override;
   bool Count(uint64_t& count, std::string& error) override;
   CheckState Check(bool repair, const CheckReport& report) override;

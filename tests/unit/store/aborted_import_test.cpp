@@ -160,3 +160,68 @@ TEST_F(AbortedImportTest, RepairRemovesAMarkerThatIsNoJournalAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// An import by number whose source fails on its second read, after the first part (with the
+// changed address) is on disk; before it fails, `meanwhile` runs.
+class FailingAfterTheFirstPart : public store::AddressSource {
+ public:
+  FailingAfterTheFirstPart(std::vector<store::Address> rows, std::function<void()> meanwhile)
+      : rows_(std::move(rows)), meanwhile_(std::move(meanwhile)) {}
+  size_t Count() const override { return rows_.size(); }
+  bool Next(size_t max, std::vector<store::Address>& addresses, std::string& error) override {
+    addresses.clear();
+    if (read_ == 2 && given_ > 0) {
+      meanwhile_();
+      error = "Die Quelle ist kaputt.";
+      return false;
+    }
+    for (; given_ < rows_.size() && addresses.size() < max; ++given_) addresses.push_back(rows_[given_]);
+    return true;
+  }
+  bool Rewind(std::string&) override {
+    given_ = 0;
+    ++read_;
+    return true;
+  }
+
+ private:
+  std::vector<store::Address> rows_;
+  std::function<void()> meanwhile_;
+  size_t given_ = 0;
+  int read_ = 1;
+};
+
+TEST_F(AbortedImportTest, AChangeByAnotherCopyDuringAnImportIsNeverUndoneByItsRollback) {
+  ASSERT_EQ(Tool({"import", Write("alt.csv", Rows("alt", 3))}).code, 0);
+  store::AddressStore& book = store::GetAddressStore();
+  std::vector<store::Address> rows(5000);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].Name = "neu " + std::to_string(i);
+  ASSERT_EQ(book.Find(2, rows[0]), store::Lookup::kFound);
+  rows[0].Name = "alt 2 vom Import";
+  ToolRun changed, untouched;
+  FailingAfterTheFirstPart source(rows, [&] {
+    // Another copy deletes the address the import changed, and one it does not touch.
+    changed = Tool({"delete", "2"});
+    untouched = Tool({"delete", "3"});
+  });
+  const store::ImportOutcome outcome = book.ImportUpdating(source);
+  EXPECT_EQ(outcome.written, 0u);
+  EXPECT_EQ(outcome.error, "Die Quelle ist kaputt.");
+  // The change the rollback would undo is refused and said; the other one stands.
+  EXPECT_NE(changed.code, 0);
+  EXPECT_NE(changed.err.find("weil gerade Adressen in die Adressdatei importiert werden"), std::string::npos)
+      << changed.err;
+  EXPECT_EQ(untouched.code, 0) << untouched.err;
+  store::Address after;
+  ASSERT_EQ(book.Find(2, after), store::Lookup::kFound);
+  EXPECT_EQ(after.Name, "alt 2");
+  EXPECT_EQ(book.Find(3, after), store::Lookup::kMissing);
+  EXPECT_FALSE(fs::exists(Marker()));
+  // Once the import is gone, the change goes through.
+  EXPECT_EQ(Tool({"delete", "2"}).code, 0);
+  EXPECT_EQ(book.Find(2, after), store::Lookup::kMissing);
+}
+
+}  // namespace

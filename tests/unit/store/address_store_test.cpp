@@ -473,6 +473,111 @@ TEST_P(AddressStoreTest, ImportByNumberUpdatesWhatTheBookHoldsAndAddsTheRest) {
   EXPECT_EQ(count, 12u);
 }
 
+TEST_P(AddressStoreTest, RecipientsOfABatchAreStoredOnceWhateverTheLetterCase) {
+  ASSERT_GT(StoreNew("K\xFChne GmbH", "K\xF6ln"), 0);
+  store::Address stored;
+  ASSERT_EQ(Store().Find(1, stored), Lookup::kFound);
+  stored.Strasse =
+      "Schlo\xDF"
+      "allee 3";
+  ASSERT_EQ(Store().UpdateIfHeld(stored).state, store::HeldWrite::State::kDone);
+  const auto recipient = [](const std::string& name, const std::string& strasse, const std::string& stadt,
+                            const std::string& verwendung) {
+    store::Address a;
+    a.Name = name;
+    a.Strasse = strasse;
+    a.Stadt = stadt;
+    a.Verwendung = verwendung;
+    return a;
+  };
+  const std::vector<store::Address> batch = {
+      recipient("K\xDCHNE GMBH",
+                "SCHLO\xDF"
+                "ALLEE 3",
+                "k\xF6ln", "Bestellung 1"),                                     // stored, other case
+      recipient("Anna", "", "Bonn", "Bestellung 2"),                            // new
+      recipient("anna", "", "BONN", "Bestellung 3"),                            // the one before again
+      recipient("Anna", "Weg 1", "Bonn", "Bestellung 4"),                       // another street: new
+      recipient("K\xFChne GmbH", "Schlossallee 3", "K\xF6ln", "Bestellung 5"),  // ss is not \xDF: new
+  };
+  const std::string before = ListCsv();
+  const std::string bytesBefore = GetParam() == "file" ? folder.ReadDataFile("formadr.dat") : "";
+  RowsSource failing(batch, 3);
+  const store::ImportOutcome failed = Store().ImportUnknown(failing);
+  EXPECT_EQ(failed.written, 0u);
+  EXPECT_EQ(failed.added + failed.unchanged, 0u);
+  EXPECT_EQ(failed.error, "Die Quelle ist kaputt.");
+  EXPECT_EQ(ListCsv(), before);
+  if (GetParam() == "file") {
+    EXPECT_EQ(folder.ReadDataFile("formadr.dat"), bytesBefore);
+  }
+
+  RowsSource source(batch, SIZE_MAX);
+  const store::ImportOutcome outcome = Store().ImportUnknown(source);
+  ASSERT_EQ(outcome.written, 3u) << outcome.error;
+  EXPECT_EQ(outcome.added, 3u);
+  EXPECT_EQ(outcome.unchanged, 2u);
+  std::vector<std::string> seen;
+  const auto list = [&] {
+    seen.clear();
+    EXPECT_TRUE(Store().List([&](const store::Address& r) {
+      seen.push_back(std::to_string(r.Nummer) + " " + r.Name + "|" + r.Strasse + "|" + r.Stadt + "|" + r.Verwendung);
+      return true;
+    }));
+    return seen;
+  };
+  const std::vector<std::string> expected = {
+      "1 K\xFChne GmbH|Schlo\xDF"
+      "allee 3|K\xF6ln|",
+      "2 Anna||Bonn|Bestellung 2", "3 Anna|Weg 1|Bonn|Bestellung 4",
+      "4 K\xFChne GmbH|Schlossallee 3|K\xF6ln|Bestellung 5"};
+  EXPECT_EQ(list(), expected);
+
+  // The same batch once more stores nothing new.
+  RowsSource again(batch, SIZE_MAX);
+  const store::ImportOutcome second = Store().ImportUnknown(again);
+  EXPECT_EQ(second.error, "");
+  EXPECT_EQ(second.written, 0u);
+  EXPECT_EQ(second.added, 0u);
+  EXPECT_EQ(second.unchanged, 5u);
+  EXPECT_EQ(list(), expected);
+}
+
+TEST_P(AddressStoreTest, OverlongTextsAreRefusedTheSameWayByEveryImport) {
+  ASSERT_EQ(StoreNew("Anna", "Bonn"), 1);
+  const std::string before = ListCsv();
+  std::vector<store::Address> rows(3);
+  rows[0].Name = "Gut";
+  rows[1].Name2 = std::string(39, 'n');  // as long as it may be
+  rows[2].Name2 = std::string(40, 'n');
+  const std::string name2 = "Adresse 3, Feld Name2: Der Text ist l\xE4nger als 39 Zeichen.";
+  const auto refused = [&](const std::vector<store::Address>& given, auto import) {
+    RowsSource source(given, SIZE_MAX);
+    const store::ImportOutcome outcome = (Store().*import)(source);
+    EXPECT_EQ(outcome.written, 0u);
+    EXPECT_EQ(outcome.added + outcome.updated + outcome.unchanged, 0u);
+    return outcome.error;
+  };
+  EXPECT_EQ(refused(rows, &AddressStore::ImportFrom), name2);
+  EXPECT_EQ(refused(rows, &AddressStore::ImportUpdating), name2);
+  EXPECT_EQ(refused(rows, &AddressStore::ImportUnknown), name2);
+  rows[2].Name2.clear();
+  rows[2].Nummer = 1;
+  rows[2].Land = std::string(30, 'l');
+  EXPECT_EQ(refused(rows, &AddressStore::ImportUpdating),
+            "Adresse 3 (Nummer 1), Feld Land: Der Text ist l\xE4nger als 29 Zeichen.");
+  if (GetParam() == "server") {
+    // A file whose text fills its field (no terminator) is not taken over in part.
+    const store::ImportOutcome taken = Store().TakeOver(rows, 1);
+    EXPECT_EQ(taken.written, 0u);
+    EXPECT_EQ(taken.error.find("Adresse 3 (Nummer 1), Feld Land: Der Text ist l\xE4nger als 29 Zeichen. "
+                               "\"borvenda-adressen check --repair\" k\xFCrzt ihn in der Adressdatei."),
+              0u)
+        << taken.error;
+  }
+  EXPECT_EQ(ListCsv(), before);
+}
+
 TEST_P(AddressStoreTest, TextsKeepExactlyWhatTheFileHolds) {
   // Each text cut to its field less one byte; every byte of the code page kept.
   const std::string name = std::string(36, 'x') + "äöüßÄÖ"_cp.data();

@@ -223,10 +223,10 @@ TEST_F(AddressToolHardeningTest, FullDiskLeavesTheAddressFileAndAnOldExportAsThe
 
 TEST_F(AddressToolHardeningTest, ExportCountsAddressesAndTheRoundTripIsExact) {
   std::string a = Address(5, "=SUMME(A1)", Packed(1, 2, 2015), Packed(29, 2, 2016));
-  Put(a, 57, std::string(40, 'N'));                // Name2 fills its field: no terminator
+  Put(a, 57, std::string(39, 'N') + '\0');         // Name2 as long as it can be
   Put(a, 97, std::string("+49 30 1234\0", 12));    // Strasse
   Put(a, 137, std::string("zwei\nZeilen\0", 12));  // Stadt
-  Put(a, 177, std::string(28, 'V'));               // Verwendung, no terminator
+  Put(a, 177, std::string(27, 'V') + '\0');        // Verwendung
   Put(a, 237, std::string("'=schon\0", 8));        // Einlieferungsdatum
   Put(a, 257, std::string("-Land\0", 6));
   std::string b = Address(9, "@firma", Packed(7, 1, 2009), 0);
@@ -256,6 +256,16 @@ TEST_F(AddressToolHardeningTest, ExportCountsAddressesAndTheRoundTripIsExact) {
     // Everything but the numbers, which the import gives anew.
     EXPECT_EQ(again.substr(at + 9, 335), original.substr(at + 9, 335)) << "record " << at / 344;
   }
+  // A text that fills its field without terminator (a fault the check names) comes out whole
+  // and is refused on the way back, by line and column, before anything is stored.
+  Put(a, 57, std::string(40, 'N'));
+  folder.WriteDataFile("formadr.dat", a);
+  ASSERT_EQ(Tool({"export", Path("voll.csv")}).code, 0);
+  const ToolRun refused = FinishTool(other.Path(), StartTool(other.Path(), {"import", Path("voll.csv")}, ""), "");
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_NE(refused.err.find("Zeile 2, Feld Name2: Der Text ist l\xC3\xA4nger als 39 Zeichen."), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(other.ReadDataFile("formadr.dat"), again);
   settings::SetProgramFolder(folder.Path().string());
 }
 

@@ -11,14 +11,17 @@
 #include "app/order_rows_model.h"
 #include "tests/widgets/app/dialog_driver.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "form/order_profile_file.h"
 #include "output/calibration_sheet.h"
 #include "platform/printer.h"
 #include "platform/qt_text.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
+#include "settings/folders.h"
 #include "store/journal.h"
 #include "tests/widgets/app/form_window_fixture.h"
 #include "tests/widgets/output/cups_queue.h"
@@ -350,6 +353,42 @@ TEST_F(BatchPrintCommandTest, CalibrationSheetUsesTheOffsetsGivenNotTheStoredOne
   platform::SetNextPrintDialogAnswer({false, "", Path("nie.pdf")});
   EXPECT_FALSE(output::PrintCalibrationSheetJob(Inkassobeleg, 0, 0));
   EXPECT_FALSE(std::filesystem::exists(Path("nie.pdf")));
+}
+
+}  // namespace
+
+namespace {
+
+// "Empfänger ins Adressbuch übernehmen" after a batch: the function the window's batch print
+// calls once the spooler took its jobs.
+TEST_F(BatchPrintCommandTest, RecipientsOfTheAcceptedPapersGoIntoTheAddressBookOnce) {
+  Open();
+  WriteCsv("kunden.csv", "Name;Ort;Summe\nAnna;Bonn;1\nANNA;BONN;2\nBernd;Köln;3\n");
+  folder.WriteDataFile("profile.ini", "[Kunden]\nname2={Name}\nstadt={Ort}\nbetrag={Summe}\nadressbuch=ja\n");
+  OrderProfile profile;
+  std::string problem;
+  ASSERT_TRUE(LoadOrderProfile(GetDataFilePath(kOrderProfileFileName), "Kunden", profile, problem)) << problem;
+  const cli::OrderListRows rows{&profile, {}};
+  const std::map<FormKind, cli::PrintTarget> letters{{Nachnahmebrief, {false, "warteschlange", 7}}};
+  EXPECT_EQ(text::ToUtf8(app::KeepBatchRecipients(*chosen, Nachnahmebrief, rows, letters)),
+            "2 Empfänger ins Adressbuch übernommen, 1 war schon gespeichert.");
+  EXPECT_EQ(text::ToUtf8(app::KeepBatchRecipients(*chosen, Nachnahmebrief, rows, letters)),
+            "0 Empfänger ins Adressbuch übernommen, 3 waren schon gespeichert.");
+  // No paper of theirs went out: nobody to keep, nothing said.
+  const std::map<FormKind, cli::PrintTarget> parcels{{Nachnahmepaket, {false, "warteschlange", 8}}};
+  EXPECT_EQ(app::KeepBatchRecipients(*chosen, Nachnahmebrief, rows, parcels), "");
+  EXPECT_TRUE(boxes.shown.empty());
+
+  // A book that cannot take them: a warning, and no line for the closing message.
+  std::filesystem::remove(folder.DataFile("formadr.dat"));
+  std::filesystem::create_directory(folder.DataFile("formadr.dat"));
+  WriteCsv("neu.csv", "Name;Ort;Summe\nClara;Ulm;1\n");
+  boxes.SetNextAnswer(platform::kIdOk);
+  EXPECT_EQ(app::KeepBatchRecipients(*chosen, Nachnahmebrief, rows, letters), "");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(text::ToUtf8(boxes.shown[0]).find("Die Empfänger wurden nicht ins Adressbuch übernommen: Die Adressdatei "),
+            0u)
+      << text::ToUtf8(boxes.shown[0]);
 }
 
 }  // namespace

@@ -113,11 +113,9 @@ TEST_F(ProfileBatch, ManualExampleExportGivesTheSamePagesAsTheProgramsOwnList) {
   ASSERT_EQ(0, run.exitCode) << run.err;
   EXPECT_EQ(
       "Seiten 1–14: 14 Nachnahmepakete\nSeiten 15–28: 14 Inkassobelege\nSeiten 29–33: 5 Auslandsbelege\n"
-      "Vom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n",
+      "19 Empfänger ins Adressbuch übernommen.\nVom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n",
       run.out);
-  // The profile asks for the address book, which a batch does not fill yet: said, not pretended.
-  EXPECT_NE(std::string::npos, run.err.find("adressbuch=ja")) << run.err;
-  EXPECT_NE(std::string::npos, run.err.find("es wurde keine Adresse gespeichert")) << run.err;
+  EXPECT_EQ("", run.err);
 
   Write("eigen.csv", expected.csv);
   const RunResult own = RunBorvenda(folder_.Path(), "--pdf eigen.pdf --batch eigen.csv");
@@ -155,7 +153,8 @@ TEST_F(ProfileBatch, OnePaperKindAtATime) {
       RunBorvenda(folder_.Path(), "--pdf ausland.pdf --batch shop.csv --profil Shop --nur-formular 4");
   ASSERT_EQ(0, abroad.exitCode) << abroad.err;
   EXPECT_EQ(
-      "Seiten 1–5: 5 Auslandsbelege\nVom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n"
+      "Seiten 1–5: 5 Auslandsbelege\n5 Empfänger ins Adressbuch übernommen.\n"
+      "Vom Filter des Profils „Shop“ ausgelassen: 11 Zeilen\n"
       "Nicht ausgegeben (--nur-formular 4): 14 Nachnahmepakete, 14 Inkassobelege\n",
       abroad.out);
   int pages = 0;
@@ -168,11 +167,52 @@ TEST_F(ProfileBatch, OnePaperKindAtATime) {
       RunBorvenda(folder_.Path(), "--pdf belege.pdf --batch shop.csv --profil Shop --nur-formular 2");
   ASSERT_EQ(0, vouchers.exitCode) << vouchers.err;
   EXPECT_EQ(0u, vouchers.out.find("Seiten 1–14: 14 Inkassobelege\n")) << vouchers.out;
+  // Their recipients go with the parcels, which were not output.
+  EXPECT_EQ(std::string::npos, vouchers.out.find("Empfänger")) << vouchers.out;
 
   const RunResult none = RunBorvenda(folder_.Path(), "--pdf brief.pdf --batch shop.csv --profil Shop --nur-formular 0");
   EXPECT_EQ(2, none.exitCode);
   EXPECT_NE(std::string::npos, none.err.find("keine Formulare der Art „Nachnahmebrief“")) << none.err;
   EXPECT_FALSE(fs::exists(Path("brief.pdf")));
+}
+
+TEST_F(ProfileBatch, RecipientsOfTheRowsThatWentOutAreKeptOnce) {
+  folder_.WriteDataFile("profile.ini",
+                        "[Kunden]\nname2={Name}\nstadt={Ort}\nbetrag={Summe}\nnur.Art=NN\nadressbuch=ja\n");
+  Write("liste.csv",
+        "Name;Ort;Summe;Art\nAnna;Bonn;1;NN\nANNA;bonn;2;NN\nBernd;Köln;x;NN\nClara;Ulm;3;NN\nDora;Ulm;4;Vorkasse\n");
+  RunResult run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch liste.csv --profil Kunden --skip-bad");
+  EXPECT_EQ(3, run.exitCode) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("\n2 Empfänger ins Adressbuch übernommen, 1 war schon gespeichert.\n"))
+      << run.out;
+  // Only the rows that went out: not the bad one, not the one the filter left out.
+  const auto book = [&] { return ReadFile(folder_.Path() / "daten" / "formadr.dat"); };
+  std::string stored = book();
+  EXPECT_EQ(2u * 344u, stored.size());
+  EXPECT_NE(std::string::npos, stored.find("Anna"));
+  EXPECT_NE(std::string::npos, stored.find("Clara"));
+  EXPECT_EQ(std::string::npos, stored.find("Bernd"));
+  EXPECT_EQ(std::string::npos, stored.find("Dora"));
+
+  run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch liste.csv --profil Kunden --skip-bad");
+  EXPECT_EQ(3, run.exitCode) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("\n0 Empfänger ins Adressbuch übernommen, 3 waren schon gespeichert.\n"))
+      << run.out;
+  EXPECT_EQ(stored, book());
+
+  // A book that cannot take them: said as a warning; the forms count all the same.
+  fs::remove(folder_.Path() / "daten" / "formadr.dat");
+  fs::create_directory(folder_.Path() / "daten" / "formadr.dat");
+  Write("gut.csv", "Name;Ort;Summe;Art\nEmil;Bonn;1;NN\n");
+  fs::remove(Path("out.pdf"));
+  run = RunBorvenda(folder_.Path(), "--pdf out.pdf --batch gut.csv --profil Kunden");
+  EXPECT_EQ(0, run.exitCode) << run.err;
+  EXPECT_EQ("Seite 1: 1 Nachnahmebrief\n", run.out);
+  EXPECT_EQ(0u,
+            run.err.find("borvenda: Warnung: Die Empfänger wurden nicht ins Adressbuch übernommen: Die Adressdatei "))
+      << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("ist keine gewöhnliche Datei.")) << run.err;
+  EXPECT_TRUE(fs::exists(Path("out.pdf")));
 }
 
 TEST_F(ProfileBatch, EveryBadRowIsListedAndNothingPrintedUnlessSkipBad) {
@@ -289,6 +329,8 @@ TEST_F(ProfileBatch, PrintedThroughTheProfileOneJobPerPaper) {
   }
   EXPECT_NE(std::string::npos, PageText(jobs[0], 1).find("21,99"));
   EXPECT_NE(std::string::npos, PageText(jobs[2], 1).find("Florian Gruber"));
+  // Once the spooler took the jobs, the customers are in the book.
+  EXPECT_NE(std::string::npos, run.out.find("\n19 Empfänger ins Adressbuch übernommen.\n")) << run.out;
 
   before = cups.Jobs().size();
   run = RunBorvenda(folder_.Path(),
@@ -298,6 +340,8 @@ TEST_F(ProfileBatch, PrintedThroughTheProfileOneJobPerPaper) {
   ASSERT_EQ(1u, jobs.size());
   EXPECT_EQ("Borvenda – 5 × Auslandsbeleg", CupsQueue::Title(jobs[0]));
   EXPECT_EQ(before + 1, cups.Jobs().size());
+  EXPECT_NE(std::string::npos, run.out.find("\n0 Empfänger ins Adressbuch übernommen, 5 waren schon gespeichert.\n"))
+      << run.out;
 }
 
 // Rows left out and a job the printer then aborts: exit code 3, and both are said.
