@@ -48,7 +48,8 @@ desktop-file-validate /usr/share/applications/de.borvenda.Borvenda.desktop 2>/de
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/here"
 cp beispiel/sendung.txt "$work/here/"
-(cd "$work/here" && borvenda --pdf auftrag.pdf --form 1 --entry sendung.txt) || fail "borvenda --pdf failed"
+# A new user has no bank data yet, which the parcel form prints: said, and printed anyway here.
+(cd "$work/here" && borvenda --pdf auftrag.pdf --form 1 --entry sendung.txt --bank-ungeprueft) || fail "borvenda --pdf failed"
 [ -s "$work/here/auftrag.pdf" ] || fail "no PDF where the user stands"
 grep -q "Hauptstraße 12" <<< "$(pdftotext "$work/here/auftrag.pdf" -)" || fail "PDF lacks the recipient"
 [ -d "$HOME/Borvenda/daten" ] || fail "no user program folder"

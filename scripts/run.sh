@@ -10,8 +10,9 @@ cd build/Borvenda
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   out="$(cd ../.. && pwd)/build/beispiel"
   mkdir -p "$out"
+  # Before "Meine Adresse" is filled in there is no bank data: said, and the sample printed anyway.
   for kind in 0 1 2 3 4; do
-    ./borvenda --pdf "$out/formular-$kind.pdf" --form "$kind" --entry ../../beispiel/sendung.txt
+    ./borvenda --pdf "$out/formular-$kind.pdf" --form "$kind" --entry ../../beispiel/sendung.txt --bank-ungeprueft
   done
   echo "Kein Bildschirm: die Beispielsendung ist als PDF gedruckt, ein Formular je Art:"
   ls "$out"/formular-*.pdf
