@@ -218,6 +218,12 @@ CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(stor
     for (const std::string_view pair : {"ss", "ae", "oe", "ue"}) {
       if (term_.find(pair) != std::string::npos) lastMask_ = lastValue_ = 0xFF;
     }
+    // One letter: the match starts and ends at the same byte, which may be the second letter of
+    // a spelled-out character ("e" in "ä").
+    if (term_.size() == 1) {
+      lastMask_ = firstMask_;
+      lastValue_ = firstValue_;
+    }
   }
 }
 
