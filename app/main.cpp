@@ -14,9 +14,11 @@
 #include "cli/borvenda/borvenda_options.h"
 #include "platform/fonts.h"
 #include "platform/widgets/print_dialog.h"
+#include "settings/file_io.h"
 
 int main(int argc, char* argv[]) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  settings::file_io::UseUtf8Console();
+  const std::vector<std::string> args = settings::file_io::CommandLineArguments(argc, argv);
   if (std::string info; cli::AnswerInfoRequest(args, info)) {
     std::fputs(info.c_str(), stdout);
     return 0;

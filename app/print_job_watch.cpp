@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/cups_spooler.h"
 #include "platform/printer.h"
+#include "platform/spooler.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 
 namespace output {
 

@@ -24,6 +24,20 @@ QFont MakeQFont(int pixelHeight, std::string_view face) {
   return f;
 }
 
+// Windows' own font engine rounds every advance to whole device pixels unless hinting is off: on
+// a page (PDF or printer) the text is then as wide as on Linux and fits its box the same way. The
+// screen keeps its hinted, crisp text.
+QFont ForDevice(QFont font, const QPaintDevice* device) {
+#ifdef _WIN32
+  const int type = device ? device->devType() : QInternal::Widget;
+  if (type != QInternal::Widget && type != QInternal::Pixmap && type != QInternal::Image)
+    font.setHintingPreference(QFont::PreferNoHinting);
+#else
+  (void)device;
+#endif
+  return font;
+}
+
 int QtFlags(unsigned flags) {
   int q = 0;
   if (flags & dt::kCenter)
@@ -128,13 +142,15 @@ void Canvas::SelectBlackPenAndBrush() {
 }
 
 Size Canvas::GetTextExtent(std::string_view text) const {
-  const QFont font = state_.font.IsNull() ? MakeQFont(16, "Arial") : state_.font.GetQFont();
+  const QFont font =
+      ForDevice(state_.font.IsNull() ? MakeQFont(16, "Arial") : state_.font.GetQFont(), painter_->device());
   const QFontMetrics fm(font, painter_->device());
   return Size{fm.horizontalAdvance(ToQString(text)), fm.ascent() + fm.descent()};
 }
 
 int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags) {
-  const QFont font = state_.font.IsNull() ? MakeQFont(16, "Arial") : state_.font.GetQFont();
+  const QFont font =
+      ForDevice(state_.font.IsNull() ? MakeQFont(16, "Arial") : state_.font.GetQFont(), painter_->device());
   const QString s = ToQString(text);
   const int qflags = QtFlags(flags);
   const QRect box(rect.left, rect.top, rect.Width(), rect.Height());

@@ -1,4 +1,5 @@
 #include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 
 #include <cups/cups.h>
 // The driver description is the only place a queue states its printable area per paper size; the
@@ -8,26 +9,8 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
-#include <thread>
-
 namespace platform {
 namespace {
-
-// Text from the spooler goes into messages: no control character may reach a terminal.
-std::string Printable(const char* s) {
-  std::string out;
-  for (const char* p = s ? s : ""; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-  }
-  return out;
-}
-
-std::string Quoted(const std::string& queue) { return "\u201E" + Printable(queue.c_str()) + "\u201C"; }
-
-std::string WithReason(const std::string& sentence, const std::string& reason) {
-  return reason.empty() ? sentence + "." : sentence + " (" + reason + ").";
-}
 
 // "queue/instance": the spooler knows only the queue; an instance is a set of options kept
 // beside it (lpoptions -p queue/instance).
@@ -59,6 +42,8 @@ std::string DestName(const cups_dest_t& dest) {
 }
 
 }  // namespace
+
+std::string SpoolerServiceName() { return "CUPS"; }
 
 std::vector<std::string> ListPrinterQueues() {
   cups_dest_t* dests = nullptr;
@@ -118,14 +103,14 @@ QueueStatus GetQueueStatus(const std::string& queue) {
   const ipp_status_t error = cupsLastError();
   if (!response || error > IPP_STATUS_OK_CONFLICTING) {
     status.state = error == IPP_STATUS_ERROR_NOT_FOUND ? QueueState::kUnknown : QueueState::kUnreachable;
-    status.reason = Printable(cupsLastErrorString());
+    status.reason = PrintableSpoolerText(cupsLastErrorString());
     ippDelete(response);
     return status;
   }
   ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
   ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
-  status.reason = message ? Printable(ippGetString(message, 0, nullptr)) : std::string();
+  status.reason = message ? PrintableSpoolerText(ippGetString(message, 0, nullptr)) : std::string();
   if (accepting && !ippGetBoolean(accepting, 0)) {
     status.state = QueueState::kRejecting;
   } else if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
@@ -136,23 +121,6 @@ QueueStatus GetQueueStatus(const std::string& queue) {
   }
   ippDelete(response);
   return status;
-}
-
-std::string QueueRefusalText(const std::string& queue, const QueueStatus& status) {
-  const std::string head = "Der Drucker " + Quoted(queue) + " nimmt keine Aufträge an: ";
-  switch (status.state) {
-    case QueueState::kReady:
-      return {};
-    case QueueState::kRejecting:
-      return WithReason(head + "er weist neue Aufträge ab", status.reason);
-    case QueueState::kStopped:
-      return WithReason(head + "er ist angehalten", status.reason);
-    case QueueState::kUnknown:
-      return "Den Drucker " + Quoted(queue) + " gibt es nicht.";
-    case QueueState::kUnreachable:
-      return WithReason(head + "der Druckdienst (CUPS) ist nicht erreichbar", status.reason);
-  }
-  return {};
 }
 
 int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
@@ -178,8 +146,9 @@ int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::s
       cupsPrintFile2(CUPS_HTTP_DEFAULT, name.queue.c_str(), pdfPath.c_str(), title.c_str(), count, cupsOptions);
   cupsFreeOptions(count, cupsOptions);
   if (job <= 0) {
-    error = WithReason("Der Drucker " + Quoted(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
-                       Printable(cupsLastErrorString()));
+    error = WithSpoolerReason(
+        "Der Drucker " + QuotedQueueName(queue) + " nimmt keine Aufträge an: der Auftrag wurde abgewiesen",
+        PrintableSpoolerText(cupsLastErrorString()));
     return 0;
   }
   return job;
@@ -198,14 +167,14 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
       status.state = JobState::kForgotten;
     else
-      status.reason = Printable(cupsLastErrorString());
+      status.reason = PrintableSpoolerText(cupsLastErrorString());
     ippDelete(response);
     return status;
   }
   ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
   for (const char* name : {"job-printer-state-message", "job-state-message"}) {
     ipp_attribute_t* message = ippFindAttribute(response, name, IPP_TAG_TEXT);
-    if (message && status.reason.empty()) status.reason = Printable(ippGetString(message, 0, nullptr));
+    if (message && status.reason.empty()) status.reason = PrintableSpoolerText(ippGetString(message, 0, nullptr));
   }
   switch (state ? static_cast<ipp_jstate_t>(ippGetInteger(state, 0)) : IPP_JSTATE_PENDING) {
     case IPP_JSTATE_PENDING:
@@ -240,58 +209,6 @@ JobStatus GetJobStatus(const std::string& queue, int jobId) {
     }
   }
   return status;
-}
-
-bool JobSettled(JobState state) {
-  return state == JobState::kCompleted || state == JobState::kForgotten || JobNotPrinted(state);
-}
-
-bool JobNotPrinted(JobState state) {
-  return state == JobState::kStopped || state == JobState::kAborted || state == JobState::kCanceled;
-}
-
-JobStatus WaitForJob(const std::string& queue, int jobId, std::chrono::milliseconds wait,
-                     const std::atomic<bool>* stop) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    const JobStatus status = GetJobStatus(queue, jobId);
-    if (JobSettled(status.state) || std::chrono::steady_clock::now() >= deadline || (stop && *stop)) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-}
-
-std::string JobStatusText(const std::string& queue, int jobId, const std::string& title, const JobStatus& status,
-                          int waitedSeconds) {
-  const std::string job = "Auftrag " + std::to_string(jobId) + " (" + Quoted(title) + ")";
-  switch (status.state) {
-    case JobState::kCompleted:
-      return "Der Drucker " + Quoted(queue) + " meldet den " + job + " als gedruckt.";
-    case JobState::kAborted:
-      return WithReason("Der Drucker " + Quoted(queue) + " hat den " + job + " abgebrochen", status.reason) +
-             " Er wurde nicht gedruckt.";
-    case JobState::kCanceled:
-      return WithReason("Der " + job + " an den Drucker " + Quoted(queue) + " wurde abgebrochen", status.reason) +
-             " Er wurde nicht gedruckt.";
-    case JobState::kStopped:
-      return WithReason("Der Drucker " + Quoted(queue) + " ist angehalten", status.reason) + " Der " + job +
-             " ist nicht gedruckt; er wartet, bis der Drucker wieder freigegeben ist.";
-    case JobState::kWaiting:
-    case JobState::kPrinting:
-      return WithReason("Der " + job + " an den Drucker " + Quoted(queue) + " ist nach " +
-                            std::to_string(waitedSeconds) + (waitedSeconds == 1 ? " Sekunde" : " Sekunden") +
-                            " noch nicht fertig: er " +
-                            (status.state == JobState::kWaiting ? "wartet" : "wird gerade gedruckt"),
-                        status.reason) +
-             " Angenommen hat ihn der Druckdienst.";
-    case JobState::kForgotten:
-      return "Der Druckdienst kennt den " + job + " an den Drucker " + Quoted(queue) +
-             " nicht mehr (er führt keinen Verlauf der Aufträge). Angenommen hat er ihn.";
-    case JobState::kUnknown:
-      break;
-  }
-  return WithReason("Was aus dem " + job + " an den Drucker " + Quoted(queue) + " wurde, sagt der Druckdienst nicht",
-                    status.reason) +
-         " Angenommen hat er ihn.";
 }
 
 }  // namespace platform

@@ -1,87 +1,15 @@
 #pragma once
-// The print system's spooler (CUPS), asked directly: its queues, the printable area of an A4 sheet
-// on a queue, whether a queue takes jobs, and handing it a finished document. Qt's own printing
-// path drops a refused job without a word; here a job only counts when the spooler gave it a job
-// number.
+// What only the CUPS spooler offers beside the common spooler interface.
 
-#include <atomic>
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
-// The names of the print system's queues ("name" or "name/instance"), in the spooler's order, which
-// is the order the queue numbers count.
-std::vector<std::string> ListPrinterQueues();
-// The print system's default queue; empty when there is none.
-std::string DefaultPrinterQueue();
-
-// The least unprintable margins of an A4 sheet on a queue, in points, as its driver description
-// (PPD) states them; zero when it states none.
-struct SheetMargins {
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
-SheetMargins A4PrintableMargins(const std::string& queue);
-
-enum class QueueState {
-  kReady,       // accepting and not stopped
-  kRejecting,   // accepting no jobs (cupsreject)
-  kStopped,     // disabled (cupsdisable): a job would wait unprinted
-  kUnknown,     // no such queue
-  kUnreachable  // the scheduler does not answer
-};
-
-struct QueueStatus {
-  QueueState state = QueueState::kUnreachable;
-  std::string reason;  // the spooler's own words (printer-state-message or error), UTF-8
-};
-
-QueueStatus GetQueueStatus(const std::string& queue);
-
-// German sentence (UTF-8) naming the queue and why it takes no job; empty for kReady.
-std::string QueueRefusalText(const std::string& queue, const QueueStatus& status);
-
 // Hands a finished PDF to the queue. The job id (> 0) on success; 0 with a German sentence in
 // `error` (UTF-8) naming the queue and the spooler's reason.
 int SubmitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
               const std::vector<std::pair<std::string, std::string>>& options, std::string& error);
-
-// What became of a job the spooler accepted, as far as the spooler knows.
-enum class JobState {
-  kWaiting,    // queued or held
-  kPrinting,   // being sent to the printer
-  kStopped,    // the printer stopped with the job: it waits until the queue is enabled again
-  kCompleted,  // the printer took the whole job
-  kAborted,    // the printer gave the job up (an error of the printer or its backend)
-  kCanceled,   // cancelled by a user or an administrator
-  kForgotten,  // the spooler no longer knows the job (it keeps no history of finished jobs)
-  kUnknown     // the scheduler does not answer
-};
-
-struct JobStatus {
-  JobState state = JobState::kUnknown;
-  std::string reason;  // the printer's or spooler's own words, UTF-8
-};
-
-JobStatus GetJobStatus(const std::string& queue, int jobId);
-
-// Whether the job has come to its end on the printer, printed or not (or is forgotten); a stopped
-// queue counts, since nothing changes before somebody enables it again.
-bool JobSettled(JobState state);
-// Whether the printer or spooler reports that the job is not printed (aborted, cancelled, or
-// waiting in a stopped queue).
-bool JobNotPrinted(JobState state);
-
-// Asks the spooler every quarter of a second until the job has settled or `wait` has passed, and
-// returns the last answer. `stop` (set from another thread) ends the wait early.
-JobStatus WaitForJob(const std::string& queue, int jobId, std::chrono::milliseconds wait,
-                     const std::atomic<bool>* stop = nullptr);
-
-// German sentence (UTF-8) on the job: printed, not printed and why, or not settled after
-// `waitedSeconds`.
-std::string JobStatusText(const std::string& queue, int jobId, const std::string& title, const JobStatus& status,
-                          int waitedSeconds);
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #include "platform/fonts.h"
 
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 
 #include "platform/qt_text.h"
+#include "platform/shared_library.h"
 #include "text/cp1252.h"
 
 namespace platform {
@@ -37,6 +40,14 @@ QString MapFontFace(std::string_view face) {
 }
 
 void InstallFontSubstitutions() {
+  // A program folder may bring the fonts along (on Windows, which has none of them): a form then
+  // lands on the same positions as on Linux.
+  const QDir bundled(PathToQString(GetExecutableFolder() + "fonts"));
+  static bool loaded = false;
+  for (const QString& file : bundled.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
+    if (!loaded) QFontDatabase::addApplicationFont(bundled.filePath(file));
+  }
+  loaded = true;
   for (const auto& m : kFaceMappings) {
     QFont::removeSubstitutions(QString::fromLatin1(m.requested));
     QFont::insertSubstitution(QString::fromLatin1(m.requested), QString::fromLatin1(m.installed));

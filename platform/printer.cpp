@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "platform/cups_spooler.h"
 #include "platform/output_device.h"
 #include "platform/qt_text.h"
+#include "platform/spooler.h"
 #include "settings/output_file.h"
 #include "text/cp1252.h"
 
@@ -118,31 +118,34 @@ bool PrinterDC::StartDoc(const std::string& docName) {
   if (painter_ || completed_) return Fail("Der Druck wurde bereits begonnen.");
   error_.clear();
   docName_ = docName;
-  file_ = std::make_unique<settings::OutputFile>();
+  QPaintDevice* device = nullptr;
   if (!queue_.empty()) {
     // Asked before the first page: a refusing printer is named at once, not after a long job.
     const QueueStatus status = GetQueueStatus(queue_);
     if (status.state != QueueState::kReady) return Fail(QueueRefusalText(queue_, status));
-    const std::string folder = settings::TemporaryFolder();
-    if (file_->CreateTemporary(folder) != settings::OutputStatus::kOk) {
-      return Fail("Die Druckdatei kann nicht angelegt werden (" + folder + "): " + settings::ErrnoText(file_->Error()));
-    }
+    std::string error;
+    spool_ = SpoolDocument::Begin(queue_, layout_, dpi_, copies_, text::ToUtf8(docName), error);
+    if (!spool_) return Fail(error);
+    device = &spool_->Device();
   } else {
+    file_ = std::make_unique<settings::OutputFile>();
     const settings::OutputStatus status = file_->Create(target_);
     if (status != settings::OutputStatus::kOk) return Fail(settings::OutputStatusText(status, target_, file_->Error()));
+    io_ = std::make_unique<OutputDevice>(*file_);
+    device_ = std::make_unique<QPdfWriter>(io_.get());
+    device_->setResolution(dpi_);
+    device_->setPageLayout(layout_);
+    device_->setCreator(QStringLiteral("Borvenda"));
+    device_->setTitle(ToQString(docName));
+    device = device_.get();
   }
-  io_ = std::make_unique<OutputDevice>(*file_);
-  device_ = std::make_unique<QPdfWriter>(io_.get());
-  device_->setResolution(dpi_);
-  device_->setPageLayout(layout_);
-  device_->setCreator(QStringLiteral("Borvenda"));
-  device_->setTitle(ToQString(docName));
   painter_ = std::make_unique<QPainter>();
-  if (!painter_->begin(device_.get())) {
+  if (!painter_->begin(device)) {
     painter_.reset();
     Abort();
     return Fail("Das Dokument kann nicht begonnen werden.");
   }
+  if (spool_) spool_->Opened();
   canvas_ = std::make_unique<Canvas>(*painter_);
   return true;
 }
@@ -150,14 +153,18 @@ bool PrinterDC::StartDoc(const std::string& docName) {
 bool PrinterDC::StartPage() {
   if (!painter_ || !painter_->isActive()) return false;
   // QPainter::begin opened the first page already.
-  if (pagesStarted_++ > 0 && !device_->newPage()) return false;
+  if (pagesStarted_++ > 0 && !(spool_ ? spool_->NewPage() : device_->newPage())) return false;
   // A full disk shows while the pages are written, long before the end of a big job.
+  if (spool_) {
+    const std::string error = spool_->DrawError();
+    if (error.empty()) return true;
+    Abort();
+    return Fail(error);
+  }
   if (file_->Failed()) {
     const int error = file_->Error();
     Abort();
-    return Fail(queue_.empty() ? settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error)
-                               : "Die Druckdatei kann nicht geschrieben werden (" + settings::TemporaryFolder() +
-                                     "): " + settings::ErrnoText(error));
+    return Fail(settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error));
   }
   return true;
 }
@@ -170,22 +177,29 @@ bool PrinterDC::CompleteDoc() {
   canvas_.reset();
   const bool ended = painter_->end();
   painter_.reset();
+  if (spool_) {
+    std::string error;
+    if (!spool_->Complete(ended, error)) {
+      spool_.reset();
+      return Fail(error);
+    }
+    completed_ = true;
+    return true;
+  }
   device_.reset();
   static_cast<OutputDevice*>(io_.get())->FlushAll();
   io_.reset();
   const int error = file_->Error();
   if (!ended || !file_->Close()) {
     file_.reset();
-    if (queue_.empty()) return Fail(settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error));
-    return Fail("Die Druckdatei kann nicht geschrieben werden (" + settings::TemporaryFolder() +
-                "): " + settings::ErrnoText(error));
+    return Fail(settings::OutputStatusText(settings::OutputStatus::kWriteFailed, target_, error));
   }
   completed_ = true;
   return true;
 }
 
 bool PrinterDC::Submit() {
-  if (!completed_ || !file_) return Fail(error_.empty() ? "Das Dokument ist nicht fertig." : error_);
+  if (!completed_ || !(file_ || spool_)) return Fail(error_.empty() ? "Das Dokument ist nicht fertig." : error_);
   if (queue_.empty()) {
     const settings::OutputStatus status = file_->Commit();
     const int error = file_->Error();
@@ -193,15 +207,12 @@ bool PrinterDC::Submit() {
     if (status != settings::OutputStatus::kOk) return Fail(settings::OutputStatusText(status, target_, error));
     return true;
   }
-  std::vector<std::pair<std::string, std::string>> options{{"media", "A4"}};
-  if (copies_ > 1) options.emplace_back("copies", std::to_string(copies_));
   std::string error;
-  const std::string title = text::ToUtf8(docName_);
-  jobId_ = SubmitPdf(queue_, file_->TempPath(), title, options, error);
+  jobId_ = spool_->Submit(error);
   // The spooler has its own copy now (or refused it): ours goes either way.
-  file_.reset();
+  spool_.reset();
   if (jobId_ <= 0) return Fail(error);
-  if (jobSubmitted) jobSubmitted(queue_, jobId_, title);
+  if (jobSubmitted) jobSubmitted(queue_, jobId_, text::ToUtf8(docName_));
   return true;
 }
 
@@ -214,6 +225,7 @@ void PrinterDC::Abort() {
   device_.reset();
   io_.reset();
   file_.reset();
+  spool_.reset();
   completed_ = false;
 }
 

@@ -14,7 +14,7 @@
 #include <QPageLayout>
 
 #include "platform/canvas.h"
-#include "platform/cups_spooler.h"
+#include "platform/spooler.h"
 
 class QPdfWriter;
 class QPainter;
@@ -100,9 +100,12 @@ class PrinterDC {
   int dpi_ = 600;
   int copies_ = 1;
   std::string docName_;
+  // A PDF file: written through these, renamed into place at Submit.
   std::unique_ptr<settings::OutputFile> file_;
   std::unique_ptr<QIODevice> io_;
   std::unique_ptr<QPdfWriter> device_;
+  // A queue: the job's pages until the spooler has them.
+  std::unique_ptr<SpoolDocument> spool_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<Canvas> canvas_;
   int pagesStarted_ = 0;

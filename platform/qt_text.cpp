@@ -1,7 +1,5 @@
 #include "platform/qt_text.h"
 
-#include <QFile>
-
 #include "text/cp1252.h"
 
 namespace platform {
@@ -10,6 +8,9 @@ QString ToQString(std::string_view cp1252) { return QString::fromStdString(text:
 
 std::string FromQString(const QString& s) { return text::FromUtf8Lossy(s.toStdString()); }
 
-QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+// UTF-8 on every system: Qt's own file-name encoding is the ANSI code page on Windows.
+QString PathToQString(const std::string& path) { return QString::fromStdString(path); }
+
+std::string PathFromQString(const QString& path) { return path.toStdString(); }
 
 }  // namespace platform

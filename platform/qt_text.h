@@ -10,7 +10,8 @@ namespace platform {
 QString ToQString(std::string_view cp1252);
 // Characters that code page 1252 cannot hold become '?'.
 std::string FromQString(const QString& s);
-// File names: the bytes of the file system (UTF-8 here), not code page 1252.
+// File names: UTF-8 (the file layer's paths on every system), not code page 1252.
 QString PathToQString(const std::string& path);
+std::string PathFromQString(const QString& path);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// A library loaded at run time (dlopen): load, look up an export, unload.
+// A library loaded at run time (dlopen, LoadLibraryW): load, look up an export, unload.
 
 #include <string>
 

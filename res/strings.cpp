@@ -5,6 +5,13 @@
 #include "borvenda_version.h"
 #include "text/cp1252_literal.h"
 
+// The file name of the separately loaded library, as the user finds it in the program folder.
+#ifdef _WIN32
+#define BORVENDA_VIMBREL_FILE "vimbrel.dll"
+#else
+#define BORVENDA_VIMBREL_FILE "libvimbrel.so"
+#endif
+
 namespace res {
 namespace {
 
@@ -55,7 +62,7 @@ constexpr StringEntry kStrings[] = {
     {57344, "Borvenda"},  // program name
     {57345, "Bereit"},    // idle text of the status bar
     {kIdsMissingLibrary,
-     "Es fehlen Programmdateien im Installationsordner (libvimbrel.so). Eventuell wurde das Programm "
+     "Es fehlen Programmdateien im Installationsordner (" BORVENDA_VIMBREL_FILE "). Eventuell wurde das Programm "
      "auf einen anderen Computer kopiert, oder Windows neu installiert. Bitte installieren Sie das "
      "Programm erneut, damit das Programm einwandfrei arbeiten kann. Bereits eingegebene Daten "
      "bleiben dabei erhalten."_cp},

@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool xclip poppler-utils imagemagick x11-xserver-utils x11-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev
   postgresql-15 libpq-dev
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 zstd
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 zstd nsis make dpkg-dev
 )
 
 missing=()

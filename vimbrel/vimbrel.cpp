@@ -15,8 +15,8 @@ constexpr const char* OrEmpty(const char* s) { return s ? s : ""; }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int Vimbrel_HtmlMessageBox(const char* text, unsigned type,
-                                                                             unsigned colour, const char* picture) {
+extern "C" VIMBREL_EXPORT int Vimbrel_HtmlMessageBox(const char* text, unsigned type, unsigned colour,
+                                                     const char* picture) {
   // A box needs the program's QApplication; called without one there is nobody to ask.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
   vimbrel::MarkupBox box(QApplication::activeWindow(), QApplication::applicationDisplayName(), OrEmpty(text),
@@ -24,9 +24,8 @@ extern "C" __attribute__((visibility("default"))) int Vimbrel_HtmlMessageBox(con
   return box.Run();
 }
 
-extern "C" __attribute__((visibility("default"))) int Vimbrel_Info(unsigned colour, const char* picture,
-                                                                   const char* text, const void* bitmap, int,
-                                                                   void* owner) {
+extern "C" VIMBREL_EXPORT int Vimbrel_Info(unsigned colour, const char* picture, const char* text, const void* bitmap,
+                                           int, void* owner) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
   QWidget* parent = owner ? static_cast<QWidget*>(owner) : QApplication::activeWindow();
   const QImage header = bitmap ? *static_cast<const QImage*>(bitmap) : QImage();

@@ -1,5 +1,5 @@
 #pragma once
-// The C interface of libvimbrel.so, shared by the library and the program that loads it.
+// The C interface of libvimbrel.so (vimbrel.dll on Windows), shared by the library and the program that loads it.
 // Texts are code page 1252 markup; colours are 0x00BBGGRR.
 
 #ifdef __cplusplus
@@ -18,6 +18,12 @@ typedef int (*VimbrelInfoFn)(unsigned colour, const char* picture, const char* t
 }
 #endif
 
+#ifdef _WIN32
+#define VIMBREL_LIBRARY_NAME "vimbrel.dll"
+#define VIMBREL_EXPORT __declspec(dllexport)
+#else
 #define VIMBREL_LIBRARY_NAME "libvimbrel.so"
+#define VIMBREL_EXPORT __attribute__((visibility("default")))
+#endif
 #define VIMBREL_HTML_MESSAGE_BOX "Vimbrel_HtmlMessageBox"
 #define VIMBREL_INFO "Vimbrel_Info"

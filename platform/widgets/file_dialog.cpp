@@ -38,12 +38,9 @@ std::optional<std::string> GetOpenFileName(QWidget* parent, std::string_view cap
   if (Hook()) {
     result = Hook()(caption, filter);
   } else {
-    const QString chosen = QFileDialog::getOpenFileName(parent, ToQString(caption),
-                                                        QFile::decodeName(LastFolder().c_str()), ToQString(filter));
-    if (!chosen.isEmpty()) {
-      const QByteArray bytes = QFile::encodeName(chosen);
-      result = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-    }
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent, ToQString(caption), PathToQString(LastFolder()), ToQString(filter));
+    if (!chosen.isEmpty()) result = PathFromQString(chosen);
   }
   Remember(result);
   return result;

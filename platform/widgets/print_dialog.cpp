@@ -1,10 +1,11 @@
 #include "platform/widgets/print_dialog.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "platform/qt_text.h"
 
 namespace platform {
 
@@ -20,8 +21,7 @@ std::unique_ptr<PrinterDC> ShowPrintDialog(int orientation) {
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   if (dialog.exec() != QDialog::Accepted) return nullptr;
-  if (!printer.outputFileName().isEmpty())
-    return PrinterDC::ForPdfFile(QFile::encodeName(printer.outputFileName()).toStdString());
+  if (!printer.outputFileName().isEmpty()) return PrinterDC::ForPdfFile(PathFromQString(printer.outputFileName()));
   return PrinterDC::ForQueueWithSetup(printer.printerName().toStdString(), printer.pageLayout(), printer.resolution(),
                                       printer.copyCount());
 }

@@ -5,17 +5,19 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <ctime>
 
 #include "platform/fonts.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("LC_ALL", "C.UTF-8", 1);
-  setenv("TZ", "Europe/Berlin", 1);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "C.UTF-8");
+#ifndef _WIN32
+  // The C library of Windows reads no zone names; there the system's zone counts.
+  qputenv("TZ", "Europe/Berlin");
   tzset();
+#endif
   QApplication app(argc, argv);
   platform::InstallFontSubstitutions();
   return RUN_ALL_TESTS();

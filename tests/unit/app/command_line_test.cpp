@@ -71,24 +71,39 @@ TEST(CommandLine, HostileInputIsReadWithoutHarm) {
   EXPECT_LE(hostile.Value("/import:").size(), junk.size());
 }
 
+// Sets (or with an empty value removes) a variable of this process's environment.
+void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty())
+    unsetenv(name);
+  else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
 TEST(VersionOutput, WritesFileThenTheLineAndNothingWhenThePathFails) {
   const auto dir = std::filesystem::temp_directory_path() / "borvenda_version_test";
   std::filesystem::create_directories(dir);
   const auto file = dir / "version.htm";
-  setenv(app::kVersionPathVariable, file.c_str(), 1);
+  SetVariable(app::kVersionPathVariable, file.string());
   std::string out;
   app::WriteVersionOutput(out);
   EXPECT_EQ(out, std::string("Version ") + borvenda_version::kNumber);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), borvenda_version::kNumber);
+  {
+    // Closed again before the folder goes: Windows removes no open file.
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), borvenda_version::kNumber);
+  }
 
-  setenv(app::kVersionPathVariable, (dir / "missing" / "version.htm").c_str(), 1);
+  SetVariable(app::kVersionPathVariable, (dir / "missing" / "version.htm").string());
   out.clear();
   app::WriteVersionOutput(out);
   EXPECT_EQ(out, "");
-  unsetenv(app::kVersionPathVariable);
+  SetVariable(app::kVersionPathVariable, "");
   std::filesystem::remove_all(dir);
 }
 

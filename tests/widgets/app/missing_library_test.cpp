@@ -12,6 +12,7 @@
 #include "platform/widgets/message_box.h"
 #include "settings/folders.h"
 #include "test_view.h"
+#include "vimbrel/vimbrel_api.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST(StartupWithoutLibrary, MessageThenTheProgramEnds) {
 
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0],
-            "Es fehlen Programmdateien im Installationsordner (libvimbrel.so). Eventuell wurde das Programm auf "
+            "Es fehlen Programmdateien im Installationsordner (" VIMBREL_LIBRARY_NAME
+            "). Eventuell wurde das Programm auf "
             "einen anderen Computer kopiert, oder Windows neu installiert. Bitte installieren Sie das Programm "
             "erneut, damit das Programm einwandfrei arbeiten kann. Bereits eingegebene Daten bleiben dabei erhalten.");
   EXPECT_EQ(boxType, platform::mb::kOk);

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "platform/cups_spooler.h"
 #include "platform/printer.h"
+#include "platform/spooler.h"
 #include "tests/widgets/output/cups_queue.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <fstream>
 
-#include "platform/cups_spooler.h"
 #include "platform/printer.h"
+#include "platform/spooler.h"
 
 namespace output_test {
 

@@ -1,0 +1,46 @@
+cmake_minimum_required(VERSION 3.25)
+# Stages the program folder for the installer and writes its file lists (NSIS): "File" lines for
+# the install section, "Delete"/"RMDir" lines for the uninstaller, so that it removes exactly what
+# was installed. Run at build time:
+#   cmake -DPROGRAM_DIR=<program folder> -DSTAGE_DIR=<folder> -DSTRIP=<strip> -DOUT=<files.nsh> -P installer_files.cmake
+# The folder "daten" is the user's and never part of the installation. Programs and DLLs lose
+# their debugging information on the way (a third of the download otherwise).
+file(REMOVE_RECURSE ${STAGE_DIR})
+file(GLOB_RECURSE files RELATIVE ${PROGRAM_DIR} ${PROGRAM_DIR}/*)
+list(FILTER files EXCLUDE REGEX "^daten/")
+list(SORT files)
+set(install "")
+set(uninstall "")
+set(folders "")
+set(current_folder "-")
+foreach(file IN LISTS files)
+  get_filename_component(folder "${file}" DIRECTORY)
+  file(COPY ${PROGRAM_DIR}/${file} DESTINATION ${STAGE_DIR}/${folder})
+  if(file MATCHES "\\.(exe|dll)$")
+    execute_process(COMMAND ${STRIP} --strip-debug ${STAGE_DIR}/${file} RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR "${STRIP} --strip-debug ${STAGE_DIR}/${file} failed")
+    endif()
+  endif()
+  string(REPLACE "/" "\\" windows "${file}")
+  if(NOT folder STREQUAL current_folder)
+    string(REPLACE "/" "\\" windows_folder "\\${folder}")
+    string(REGEX REPLACE "\\\\$" "" windows_folder "${windows_folder}")
+    string(APPEND install "  SetOutPath \"$INSTDIR${windows_folder}\"\n")
+    set(current_folder "${folder}")
+  endif()
+  string(APPEND install "  File \"${STAGE_DIR}/${file}\"\n")
+  string(APPEND uninstall "  Delete \"$INSTDIR\\${windows}\"\n")
+  while(folder AND NOT folder IN_LIST folders)
+    list(APPEND folders "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+# The deepest folders first, so that each is empty when it is removed.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  string(REPLACE "/" "\\" windows_folder "${folder}")
+  string(APPEND uninstall "  RMDir \"$INSTDIR\\${windows_folder}\"\n")
+endforeach()
+file(WRITE ${OUT} "!macro BorvendaInstallFiles\n${install}  SetOutPath \"$INSTDIR\"\n!macroend\n"
+                  "!macro BorvendaUninstallFiles\n${uninstall}!macroend\n")
