@@ -186,9 +186,9 @@ std::string RandomFile(std::mt19937& random, int records) {
 // records, behind a zero byte), lower-cased as the caller would, or spelled out (ä as ae, ß as ss)
 // and then begun or ended inside such a pair.
 std::vector<std::string> TermsFrom(std::mt19937& random, const std::string& bytes, int count) {
-  std::vector<std::string> terms{"",   "k",  "\xFF", "\x9A", "a",  "AB", std::string("a\0b", 3), std::string(41, 'k'),
-                                 "e",  "s",  "u",    "ae",   "oe", "ss", "ue",                   "ea",
-                                 "se", "es", "eu"};
+  std::vector<std::string> terms{
+      "",   "k",  "\xFF", "\x9A", "a",  "AB", std::string("a\0b", 3), std::string(41, 'k'), "e", "s", "u", "ae", "oe",
+      "ss", "ue", "ea",   "se",   "es", "eu"};
   std::uniform_int_distribution<size_t> at(0, bytes.size() - 2);
   std::uniform_int_distribution<size_t> length(1, 6);
   for (int i = 0; i < count; ++i) {
