@@ -2,8 +2,8 @@
 // BORVENDA_BENCH_STORE=server for the server store),
 // as the user meets it: from "Suchen" in the term dialog to the selection list shown with its
 // first rows painted (the time measured), then until every row is in (all_rows_s) and the peak
-// memory of the process (peak_MB). Once for a term every address holds, once for a term that 10
-// hold.
+// memory of the process (peak_MB). Once without a term, once for a term every address holds,
+// once for a term that 10 hold.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -176,6 +176,10 @@ void SearchUntilListShown(benchmark::State& state, const char* term, int expecte
     }
   }
 }
+
+// No term: the whole book, the list's first screen before the last row has come.
+void BM_SearchEmpty(benchmark::State& state) { SearchUntilListShown(state, "", kAddresses); }
+BENCHMARK(BM_SearchEmpty)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SearchAllHold(benchmark::State& state) { SearchUntilListShown(state, "2026", kAddresses); }
 BENCHMARK(BM_SearchAllHold)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -218,29 +218,55 @@ CAddressSearch::CAddressSearch(std::string term, CRecordFile& file) : term_(stor
     for (const std::string_view pair : {"ss", "ae", "oe", "ue"}) {
       if (term_.find(pair) != std::string::npos) lastMask_ = lastValue_ = 0xFF;
     }
+    // One letter: the match starts and ends at the same byte, which may be the second letter of
+    // a spelled-out character ("e" in "ä").
+    if (term_.size() == 1) {
+      lastMask_ = firstMask_;
+      lastValue_ = firstValue_;
+    }
   }
 }
 
 bool CAddressSearch::Next(CAddressRecord& record) {
   while (file_.IterateSelected(record, false, *this)) {
+    if (FoundByScan(record)) return true;
     ToAddress(record, candidate_);
     if (store::AddressHoldsTerm(candidate_, term_)) return true;
   }
   return false;
 }
 
+bool CAddressSearch::FoundByScan(const CAddressRecord& record) {
+  // The records of a chunk come back in file order, and the first of them is the first that
+  // Select marked: that gives the chunk's first record number.
+  if (!chunkFirstKnown_) {
+    if (record.Dnr < firstLoaded_) return false;
+    chunkFirst_ = record.Dnr - firstLoaded_;
+    chunkFirstKnown_ = true;
+  }
+  if (record.Dnr < chunkFirst_) return false;
+  const uint32_t at = record.Dnr - chunkFirst_;
+  return at < verified_.size() && verified_[at];
+}
+
 void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t recordSize, uint8_t* load,
                             int32_t* index) {
   const StoredLayout& layout = Layout();
+  chunkFirstKnown_ = false;
+  firstLoaded_ = 0;
+  verified_.assign(count, 0);
   if (!layout.known || recordSize != CAddressRecord::kRecordSize) {
     std::memset(load, 1, count);
     return;
   }
+  // verified: the term stands in the stored texts; load adds the records to repair, whose texts
+  // the repair may change, so those are compared again once loaded.
   if (loadAll_) {
-    std::memset(load, 1, count);
+    std::memset(verified_.data(), 1, count);
   } else if (!loadNone_) {
-    MarkHits(records, count, load);
+    MarkHits(records, count, verified_.data());
   }
+  std::memcpy(load, verified_.data(), count);
   const uint32_t name = layout.name;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* r = records + size_t{i} * recordSize;
@@ -256,9 +282,13 @@ void CAddressSearch::Select(const uint8_t* records, uint32_t count, uint32_t rec
     // The checks of IsValid: a record failing one is loaded to be repaired.
     const bool valid = nummer >= 0 && externNr >= -1 && externNr <= CNumberedRecord::kExternMax &&
                        HasZeroByte(r + name, CNamedRecord::kNameWidth) && typ >= 0 && symbol >= -1 && symbol <= 999;
-    if (!valid) load[i] = 1;
+    if (!valid) {
+      load[i] = 1;
+      verified_[i] = 0;
+    }
     index[i] = nummer;
   }
+  firstLoaded_ = static_cast<uint32_t>(std::find(load, load + count, 1) - load);
 }
 
 bool CAddressSearch::HitAt(const uint8_t* records, size_t position) const {

@@ -440,14 +440,20 @@ bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor
   return Run([&](Connection& c, Failure& f) {
            // One statement whose rows stream in as the server finds them: no round trip per batch, no
            // table in memory. Binary, so the client only copies bytes into the records. It lasts as
-           // long as the visitor takes, so only the lock wait is limited.
+           // long as the visitor takes, so only the lock wait is limited. In a transaction of its
+           // own, so that its settings end with it whatever happens.
            std::string where;
            if (!likePattern.empty()) {
              std::string literal;
              if (!c.Literal(likePattern, literal, f)) return false;
              where = " WHERE suche LIKE " + literal;
            }
-           if (!c.Exec("SET statement_timeout = 0", f)) return false;
+           if (!c.Exec("BEGIN", f) || !c.Exec("SET LOCAL statement_timeout = 0", f)) return false;
+           // Without a term every row comes: the primary key's index gives them in order from the
+           // first, where a sort (the planner's choice for a whole table) sends nothing before it has
+           // read the last. With a term the trigram index finds the rows and the few are sorted;
+           // walking the key's index instead would read the whole table for a rare term.
+           if (likePattern.empty() && !c.Exec("SET LOCAL enable_sort = off", f)) return false;
            pg::CopyRowReader reader;
            size_t seen = 0;
            const bool done = c.CopyOut(
@@ -459,17 +465,16 @@ bool PgAddressStore::Select(const std::string& likePattern, const AddressVisitor
                  });
                },
                f);
-           Failure reset;
-           const bool limited =
-               c.Broken() ||
-               c.Exec("SET statement_timeout = " + Num(int64_t{connection_.StatementSeconds()} * 1000), reset);
            if (!done) {
              // Rows already handed on must not come a second time from a retry.
              if (seen > 0) f.connectionLost = false;
              return false;
            }
-           if (!limited) {
-             f = reset;
+           // Nothing to keep; a stopped read left the transaction aborted, which this ends as well.
+           // A connection lost now ends the transaction on the server by itself.
+           Failure end;
+           if (!c.Exec("ROLLBACK", end) && !c.Broken()) {
+             f = end;
              return false;
            }
            if (reader.Bad()) {

@@ -109,7 +109,7 @@ class AddressSearchTest : public ::testing::Test {
 // Letters with all their case partners, umlauts and the few capitals that lie outside the usual
 // 0x20 distance in the code page, digits, space and punctuation.
 const std::string kAlphabet =
-    "aAbBkKsSzZ \xE4\xC4\xF6\xD6\xFC\xDC\xDF\x8A\x9A\x8C\x9C\x8E\x9E\x9F\xFF\xE0\xC0\xE9\xC9\xFE\xDE"
+    "aAbBeEkKoOsSuUzZ \xE4\xC4\xF6\xD6\xFC\xDC\xDF\x8A\x9A\x8C\x9C\x8E\x9E\x9F\xFF\xE0\xC0\xE9\xC9\xFE\xDE"
     "0123.-\x80\x10\x30";
 
 std::string RandomText(std::mt19937& random, size_t maxLength) {
@@ -183,9 +183,12 @@ std::string RandomFile(std::mt19937& random, int records) {
 }
 
 // Terms taken from the file: pieces of stored bytes (within a text, across two texts, across two
-// records, behind a zero byte), lower-cased as the caller would.
+// records, behind a zero byte), lower-cased as the caller would, or spelled out (ä as ae, ß as ss)
+// and then begun or ended inside such a pair.
 std::vector<std::string> TermsFrom(std::mt19937& random, const std::string& bytes, int count) {
-  std::vector<std::string> terms{"", "k", "\xFF", "\x9A", "a", "AB", std::string("a\0b", 3), std::string(41, 'k')};
+  std::vector<std::string> terms{
+      "",   "k",  "\xFF", "\x9A", "a",  "AB", std::string("a\0b", 3), std::string(41, 'k'), "e", "s", "u", "ae", "oe",
+      "ss", "ue", "ea",   "se",   "es", "eu"};
   std::uniform_int_distribution<size_t> at(0, bytes.size() - 2);
   std::uniform_int_distribution<size_t> length(1, 6);
   for (int i = 0; i < count; ++i) {
@@ -194,6 +197,12 @@ std::vector<std::string> TermsFrom(std::mt19937& random, const std::string& byte
     if (piece.find('\0') != std::string::npos && random() % 2) piece.erase(piece.find('\0'));
     if (piece.empty()) continue;
     terms.push_back(text::Lower(piece));
+    if (random() % 2) {
+      std::string spelled = store::SearchForm(piece);
+      if (spelled.size() > 1 && random() % 2) spelled.erase(0, 1);
+      if (spelled.size() > 1 && random() % 2) spelled.pop_back();
+      terms.push_back(spelled);
+    }
   }
   return terms;
 }
