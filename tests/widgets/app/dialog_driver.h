@@ -28,15 +28,17 @@ inline QObject& PendingModalSteps() {
 // deferred deletion has not run yet.
 inline constexpr const char* kModalStepsDone = "modalStepsDone";
 
-// Runs `steps` with the modal window that is on top once one other than `previous` is shown. A
-// window that never comes fails the test: when the ModalStepsScope ends, or after about five
-// seconds of waiting.
+// Runs `steps` with the modal window that is on top once one other than `previous` is shown and
+// active. A window that never comes fails the test: when the ModalStepsScope ends, or after about
+// five seconds of waiting.
 inline void OnNextModal(std::function<void(QWidget*)> steps, QWidget* previous = nullptr) {
   auto* timer = new QTimer(&PendingModalSteps());
   auto tries = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, tries, previous, steps = std::move(steps)] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != previous && modal->isVisible()) {
+    // Shown is not yet active: until the window system's activation arrives, keys for the focus
+    // widget and access keys still go to the window below.
+    if (modal && modal != previous && modal->isVisible() && modal->isActiveWindow()) {
       timer->stop();
       timer->setProperty(kModalStepsDone, true);
       timer->deleteLater();
