@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "text/cp1252.h"
 
@@ -50,6 +51,37 @@ const Utf8Table& Table() {
   return table;
 }
 
+// Whether eight bytes are all printable ASCII other than ";" and '"': bytes that ask nothing of
+// a field. May say no for such bytes, never yes for others.
+bool PlainWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;  // a byte below 0x20
+  const uint64_t above = (word | (word + kOnes)) & kHighs;        // a byte from 0x7F on
+  return !(below | above | hasZero(word ^ (kOnes * ';')) | hasZero(word ^ (kOnes * '"')));
+}
+
+// What the bytes of a text ask, taken eight at a time where they ask nothing.
+uint8_t Asks(std::string_view text, const Utf8Table& table) {
+  uint8_t asks = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (PlainWord(word)) continue;
+    for (size_t j = i; j < i + 8; ++j) asks |= table.asks[static_cast<unsigned char>(text[j])];
+  }
+  if (i < text.size() && text.size() >= 8) {
+    // The last eight bytes, overlapping those already seen: asking twice changes nothing.
+    uint64_t word;
+    std::memcpy(&word, text.data() + text.size() - 8, 8);
+    if (PlainWord(word)) i = text.size();
+  }
+  for (; i < text.size(); ++i) asks |= table.asks[static_cast<unsigned char>(text[i])];
+  // Starting bytes of a formula ask only for a closer look at the first one.
+  return asks & static_cast<uint8_t>(~kFormulaStart);
+}
+
 }  // namespace
 
 bool LooksLikeFormula(std::string_view text) {
@@ -61,8 +93,7 @@ bool LooksLikeFormula(std::string_view text) {
 
 void AppendCsvTextField(std::string& out, std::string_view cp1252, CsvFieldForm form) {
   const Utf8Table& table = Table();
-  uint8_t asks = 0;
-  for (const char c : cp1252) asks |= table.asks[static_cast<unsigned char>(c)];
+  const uint8_t asks = Asks(cp1252, table);
   // Decided on the text as it will stand: a replaced line break no longer needs quotes.
   const bool quote = (asks & kQuotes) || ((asks & kLineBreak) && !form.replaceControls);
   const bool plain =

@@ -64,8 +64,7 @@ void ToAddress(const CAddressRecord& record, store::Address& address) {
   for (size_t i = 0; i < std::size(kRecordTexts); ++i) {
     const char* field = kRecordTexts[i].field(r);
     const size_t width = store::kAddressTexts[i].width;
-    const void* zero = std::memchr(field, 0, width);
-    (address.*kRecordTexts[i].text).assign(field, zero ? static_cast<const char*>(zero) - field : width);
+    (address.*kRecordTexts[i].text).assign(field, FieldTextLength(field, width));
   }
 }
 

@@ -25,10 +25,7 @@ void CRecordBuffer::LoadFrom(const uint8_t* bytes, size_t capacity) {
   Reset(Direction::kLoad);
 }
 
-std::string GetFieldText(const char* field, size_t width) {
-  const void* zero = std::memchr(field, 0, width);
-  return std::string(field, zero ? static_cast<const char*>(zero) - field : width);
-}
+std::string GetFieldText(const char* field, size_t width) { return std::string(field, FieldTextLength(field, width)); }
 
 void SetFieldText(char* field, size_t width, std::string_view text) {
   if (width == 0) return;
@@ -89,7 +86,7 @@ void CNamedRecord::Exchange(CRecordBuffer& buffer) {
 }
 
 bool CNamedRecord::IsValid() const {
-  return CNumberedRecord::IsValid() && std::memchr(Name, 0, kNameWidth) != nullptr && Typ >= 0 && Symbol >= -1 &&
+  return CNumberedRecord::IsValid() && FieldTextLength(Name, kNameWidth) < kNameWidth && Typ >= 0 && Symbol >= -1 &&
          Symbol <= 999;
 }
 

@@ -3,6 +3,7 @@
 // rules, and exchanges them with a CRecordBuffer in the stored byte layout (little-endian,
 // fixed-width zero-terminated texts); a derived class appends its fields after its base's.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -112,6 +113,23 @@ class CRecordBuffer {
 
 // Reads a fixed-width text field: up to the first zero byte, at most the width.
 std::string GetFieldText(const char* field, size_t width);
+// The length of a field's text: up to its terminator or the field's end. Eight bytes at a time,
+// as a scan over the whole file measures every text of every record.
+inline size_t FieldTextLength(const char* field, size_t width) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= width; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, field + i, 8);
+      // The lowest marked byte is the first zero byte (marks above it may be false).
+      const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+      if (zeros) return i + static_cast<size_t>(std::countr_zero(zeros)) / 8;
+    }
+  }
+  while (i < width && field[i] != '\0') ++i;
+  return i;
+}
 // Copies at most width - 1 bytes of the text and a zero byte; bytes behind it keep their content.
 void SetFieldText(char* field, size_t width, std::string_view text);
 

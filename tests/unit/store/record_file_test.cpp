@@ -61,6 +61,21 @@ TEST_F(RecordFileTest, MissingDataFolderShowsTheErrorBoxWithThePath) {
   EXPECT_EQ(messages.errors[2], messages.errors[0]);
 }
 
+// A field's text ends at its first zero byte, wherever it is, or at the field's end; the bytes
+// around it (0x01 and 0x80 among them) do not move it.
+TEST(FieldText, LengthEndsAtTheFirstZeroOrTheFieldEnd) {
+  for (size_t width : {1, 7, 8, 9, 20, 28, 40}) {
+    for (size_t zero = 0; zero <= width; ++zero) {
+      std::string field(width, '\x80');
+      for (size_t i = 0; i < width; i += 3) field[i] = '\x01';
+      if (zero < width) field[zero] = '\0';
+      if (zero + 1 < width) field[zero + 1] = '\0';
+      EXPECT_EQ(FieldTextLength(field.data(), width), zero) << width << " " << zero;
+      EXPECT_EQ(GetFieldText(field.data(), width).size(), zero);
+    }
+  }
+}
+
 TEST(FileError, CauseTextsAndErrnoMapping) {
   EXPECT_EQ(FileErrorText("/x", kDiskFull), "Der folgende Fehler ist aufgetreten:\nFestplatte voll\n/x");
   EXPECT_EQ(FileErrorText("/x", 15), "Der folgende Fehler ist aufgetreten:\n Diskerror : 15 \n/x");

@@ -39,4 +39,36 @@ TEST(CsvField, QuotesFormulasEncodingsAndControlsTable) {
   }
 }
 
+// Texts are looked at several bytes at a time: a byte that asks for something must be seen at
+// every place of a text, on every length up to the widest field.
+TEST(CsvField, EveryPlaceOfEveryLengthIsSeen) {
+  const struct {
+    char byte;
+    text::CsvFieldForm form;
+    std::string (*field)(const std::string& before, const std::string& after);
+  } cases[] = {
+      {';', {}, [](const std::string& b, const std::string& a) { return "\"" + b + ";" + a + "\""; }},
+      {'"', {}, [](const std::string& b, const std::string& a) { return "\"" + b + "\"\"" + a + "\""; }},
+      {'\n', {}, [](const std::string& b, const std::string& a) { return "\"" + b + "\n" + a + "\""; }},
+      {'\xFC', {}, [](const std::string& b, const std::string& a) { return b + "\xC3\xBC" + a; }},
+      {'\x7F', {true, true}, [](const std::string& b, const std::string& a) { return b + "?" + a; }},
+      {'\x1F', {true, true}, [](const std::string& b, const std::string& a) { return b + "?" + a; }},
+      // The bytes next to those that ask for something ask for nothing.
+      {'\x7E', {true, true}, [](const std::string& b, const std::string& a) { return b + "~" + a; }},
+      {' ', {true, true}, [](const std::string& b, const std::string& a) { return b + " " + a; }},
+      {':', {}, [](const std::string& b, const std::string& a) { return b + ":" + a; }},
+      {'!', {}, [](const std::string& b, const std::string& a) { return b + "!" + a; }},
+  };
+  for (const auto& c : cases) {
+    for (size_t length = 1; length <= 40; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        const std::string before(at, 'x'), after(length - at - 1, 'y');
+        std::string out;
+        text::AppendCsvTextField(out, before + c.byte + after, c.form);
+        ASSERT_EQ(out, c.field(before, after)) << static_cast<int>(c.byte) << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 }  // namespace
