@@ -155,18 +155,26 @@ bool JournalFile::ReadPlaces(int fd, uint64_t first, uint64_t end, const std::fu
   return true;
 }
 
-bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
-  bool missing = false;
-  Descriptor file;
-  file.fd = OpenFile(false, true, error, &missing);
+bool JournalFile::OpenForReading(int& fd, uint64_t& places, bool& missing, std::string& error) {
+  places = 0;
+  fd = OpenFile(false, true, error, &missing);
   if (missing) return true;
-  if (file.fd < 0) return false;
+  if (fd < 0) return false;
   uint64_t length = 0;
-  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
+  if (const int e = settings::file_io::FileSize(fd, length); e != 0) {
     error = ErrorOf(path_, e);
     return false;
   }
-  const uint64_t rows = length / kJournalRowBytes;
+  places = length / kJournalRowBytes;
+  return true;
+}
+
+bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std::string& error) {
+  bool missing = false;
+  Descriptor file;
+  uint64_t rows = 0;
+  if (!OpenForReading(file.fd, rows, missing, error)) return false;
+  if (missing) return true;
   return ReadPlaces(
       file.fd, 0, rows,
       [&](const JournalRow& row) {
@@ -179,18 +187,12 @@ bool JournalFile::Read(const std::function<void(const JournalRow&)>& visit, std:
 bool JournalFile::CountOpen(OpenCount& count, std::string& error) {
   bool missing = false;
   Descriptor file;
-  file.fd = OpenFile(false, true, error, &missing);
+  uint64_t places = 0;
+  if (!OpenForReading(file.fd, places, missing, error)) return false;
   if (missing) {
     count = {};
     return true;
   }
-  if (file.fd < 0) return false;
-  uint64_t length = 0;
-  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
-    error = ErrorOf(path_, e);
-    return false;
-  }
-  const uint64_t places = length / kJournalRowBytes;
   // The checksum of the whole row at `place` (which leaves its state out), 0 for none.
   const auto checksumAt = [&](uint64_t place) -> uint32_t {
     uint8_t bytes[kJournalRowBytes];
@@ -235,15 +237,9 @@ bool JournalFile::ReadRange(int64_t from, int64_t to, const std::function<void(c
   constexpr int64_t kOrderSlack = 24 * 60 * 60;
   bool missing = false;
   Descriptor file;
-  file.fd = OpenFile(false, true, error, &missing);
+  uint64_t rows = 0;
+  if (!OpenForReading(file.fd, rows, missing, error)) return false;
   if (missing) return true;
-  if (file.fd < 0) return false;
-  uint64_t length = 0;
-  if (const int e = settings::file_io::FileSize(file.fd, length); e != 0) {
-    error = ErrorOf(path_, e);
-    return false;
-  }
-  const uint64_t rows = length / kJournalRowBytes;
   // The time of the row at `place`; false for a row that is not whole (it takes no part).
   const auto timeAt = [&](uint64_t place, int64_t& time) {
     uint8_t bytes[kJournalRowBytes];

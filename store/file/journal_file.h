@@ -74,6 +74,9 @@ class JournalFile {
  private:
   // Opens for reading and writing (creating it when `create`); -1 with `error` set otherwise.
   int OpenFile(bool create, bool readOnly, std::string& error, bool* missing = nullptr);
+  // Opens for reading and counts its row places (a torn end included). A missing file is true
+  // with `missing` set and no descriptor.
+  bool OpenForReading(int& fd, uint64_t& places, bool& missing, std::string& error);
   bool LockAppend(int fd);
   // Where the next row goes: after the last whole row, over a torn one.
   uint64_t AppendOffset(int fd, uint64_t length);
